@@ -1,0 +1,2 @@
+// Emplacement provisoire de la couche plateforme Linux : remplacé par les services réels.
+namespace ordalis::plateforme {}

@@ -1,0 +1,45 @@
+// Loads shipped page scripts, unchanged, into a fresh vm context with stubs for what a browser
+// would give them. Returns the context, whose globals are the scripts' globals.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const vm = require('vm');
+
+const RACINE = path.resolve(__dirname, '..', '..');
+
+// A localStorage that keeps text values, like the browser's.
+class StockageMemoire {
+  constructor(depart = {}) { this.m = new Map(Object.entries(depart)); }
+  get length() { return this.m.size; }
+  key(i) { return [...this.m.keys()][i] ?? null; }
+  getItem(k) { return this.m.has(String(k)) ? this.m.get(String(k)) : null; }
+  setItem(k, v) { this.m.set(String(k), String(v)); }
+  removeItem(k) { this.m.delete(String(k)); }
+  clear() { this.m.clear(); }
+}
+
+// fichiers: paths relative to the repository root, loaded in order into one shared scope.
+// options.globals: extra globals (stubs) put on the window before the scripts run.
+function charger(fichiers, options = {}) {
+  const fenetre = {
+    console,
+    setTimeout, clearTimeout, setInterval, clearInterval, queueMicrotask,
+    URL, URLSearchParams, TextEncoder, TextDecoder, Intl, structuredClone,
+    localStorage: new StockageMemoire(options.stockage),
+    sessionStorage: new StockageMemoire(),
+    navigator: { userAgent: 'Node', language: 'fr-FR', platform: 'Linux' },
+    location: { href: 'http://localhost/', hash: '', search: '', pathname: '/', protocol: 'http:' },
+    ...options.globals,
+  };
+  fenetre.window = fenetre;
+  fenetre.self = fenetre;
+  fenetre.globalThis = fenetre;
+  const contexte = vm.createContext(fenetre);
+  for (const f of fichiers) {
+    const chemin = path.join(RACINE, f);
+    vm.runInContext(fs.readFileSync(chemin, 'utf8'), contexte, { filename: chemin });
+  }
+  return contexte;
+}
+
+module.exports = { charger, StockageMemoire, RACINE };

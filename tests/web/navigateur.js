@@ -1,0 +1,55 @@
+// The web edition in a real browser: serves pages/ on loopback and drives Debian's Chromium
+// through playwright-core. Each test file calls ouvrirNavigateur() once and fermer() at the end.
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const RACINE_PAGES = path.resolve(__dirname, '..', '..', 'pages');
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8', '.json': 'application/json', '.svg': 'image/svg+xml',
+  '.png': 'image/png', '.jpg': 'image/jpeg', '.webp': 'image/webp', '.woff2': 'font/woff2',
+  '.txt': 'text/plain; charset=utf-8', '.webmanifest': 'application/manifest+json', '.gz': 'application/gzip',
+};
+
+function servir(racine = RACINE_PAGES) {
+  const serveur = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    let rel = decodeURIComponent(url.pathname);
+    if (rel.endsWith('/')) rel += 'index.html';
+    const chemin = path.normalize(path.join(racine, rel));
+    if (!chemin.startsWith(racine + path.sep)) { res.writeHead(403); res.end(); return; }
+    fs.readFile(chemin, (err, octets) => {
+      if (err) { res.writeHead(404); res.end('introuvable'); return; }
+      res.writeHead(200, { 'Content-Type': TYPES[path.extname(chemin)] || 'application/octet-stream' });
+      res.end(octets);
+    });
+  });
+  return new Promise(resolve => serveur.listen(0, '127.0.0.1', () => {
+    resolve({ serveur, base: `http://127.0.0.1:${serveur.address().port}/` });
+  }));
+}
+
+async function ouvrirNavigateur(options = {}) {
+  const { serveur, base } = await servir(options.racine);
+  const navigateur = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  async function nouvellePage(opts = {}) {
+    const contexte = await navigateur.newContext({ locale: 'fr-FR', timezoneId: 'Europe/Paris', ...opts });
+    const page = await contexte.newPage();
+    page.on('pageerror', e => { page.erreurs = (page.erreurs || []).concat(String(e)); });
+    return page;
+  }
+  async function fermer() {
+    await navigateur.close();
+    await new Promise(r => serveur.close(r));
+  }
+  return { base, navigateur, nouvellePage, fermer };
+}
+
+module.exports = { ouvrirNavigateur, servir, RACINE_PAGES };
