@@ -6,9 +6,16 @@
 namespace ordalis::pont {
 namespace {
 
+// Trois erreurs du pont distinctes : corps brut au lieu d'arguments, clé absente, mauvais type.
 Statut erreur_argument(const Appel& appel, std::string_view nom, std::string_view attendu) {
-  return Statut::erreur("commande « " + appel.commande + " » : argument « " + std::string(nom) +
-                        " » manquant ou invalide (" + std::string(attendu) + " attendu)");
+  const std::string debut = "commande « " + appel.commande + " » : ";
+  if (appel.corps) {
+    return Statut::erreur(debut + "valeur attendue pour la clé « " + std::string(nom) + " » (corps brut reçu)");
+  }
+  if (!appel.arguments || !appel.arguments->is_object() || !appel.arguments->contains(std::string(nom))) {
+    return Statut::erreur(debut + "argument « " + std::string(nom) + " » manquant");
+  }
+  return Statut::erreur(debut + "argument « " + std::string(nom) + " » invalide (" + std::string(attendu) + " attendu)");
 }
 
 // L'argument nommé, ou nullptr quand la page n'a pas passé d'objet ou pas cette clé.

@@ -25,6 +25,7 @@ struct Appel {
   std::optional<std::string> corps;            // octets bruts, si la page a passé un Uint8Array
   std::map<std::string, std::string> entetes;  // en-têtes de la requête, noms en minuscules
   bool depuis_fenetre = true;                  // l'appelant est la fenêtre de l'application
+  void* vue = nullptr;  // opaque pour le noyau : la vue web appelante, valable sur le fil principal
 };
 
 using Reponse = Resultat<JsonOrdonne>;

@@ -1,0 +1,143 @@
+#include "pont/requete_ipc.h"
+
+#include <gtest/gtest.h>
+
+namespace ordalis::pont {
+namespace {
+
+class ExecuteurSurPlace : public Executeur {
+ public:
+  bool lancer(std::function<void()> travail) override {
+    travail();
+    return true;
+  }
+};
+
+RequeteIpc requete(std::string chemin, std::optional<std::string> corps, std::string type = "application/json",
+                   std::string origine = "ordalis://localhost") {
+  RequeteIpc r;
+  r.methode = "POST";
+  r.chemin = std::move(chemin);
+  r.corps = std::move(corps);
+  if (!type.empty()) r.entetes["content-type"] = type;
+  if (!origine.empty()) r.entetes["origin"] = origine;
+  r.depuis_fenetre = true;
+  return r;
+}
+
+// Une table où chaque commande branchée renvoie ce qu'elle a reçu, pour voir ce que le transport livre.
+struct Banc {
+  TableCommandes table;
+  ExecuteurSurPlace executeur;
+  int executions = 0;
+  Banc() {
+    for (auto nom : noms_des_commandes()) {
+      (void)table.enregistrer(nom, [this](const Appel& a) -> Reponse {
+        ++executions;
+        JsonOrdonne vu;
+        vu["commande"] = a.commande;
+        vu["arguments"] = a.arguments ? JsonOrdonne::parse(a.arguments->dump()) : JsonOrdonne();
+        vu["corps"] = a.corps ? JsonOrdonne(a.corps->size()) : JsonOrdonne();  // sa taille en octets
+        vu["x-nom"] = lire_entete(a, "x-nom") ? JsonOrdonne(*lire_entete(a, "x-nom")) : JsonOrdonne();
+        return vu;
+      });
+    }
+  }
+  ReponseIpc traiter(RequeteIpc r) {
+    std::optional<ReponseIpc> rendu;
+    int fois = 0;
+    traiter_requete_ipc(table, executeur, std::move(r), [&](ReponseIpc ri) {
+      ++fois;
+      rendu = std::move(ri);
+    });
+    EXPECT_EQ(fois, 1);
+    return *rendu;
+  }
+};
+
+TEST(RequeteIpc, OrigineEtrangereRefuseeRienNeSExecute) {
+  Banc banc;
+  for (const char* origine : {"http://127.0.0.1:8080", "ordalis://localhost/", "ordalis://localhost.evil",
+                              "null", "ORDALIS://localhost", "ordalis://autre", ""}) {
+    ReponseIpc r = banc.traiter(requete("/maj_active", "{}", "application/json", origine));
+    EXPECT_EQ(r.statut, 403) << origine;
+    EXPECT_FALSE(r.autoriser_origine) << origine;
+  }
+  EXPECT_EQ(banc.executions, 0);
+}
+
+TEST(RequeteIpc, ArgumentsCorpsEtEntetesRestentDistincts) {
+  Banc banc;
+  struct Cas { RequeteIpc requete; int statut; std::string vu; };
+  RequeteIpc avec_nom = requete("/enregistrer", std::string("\0\x01\xff", 3), "application/octet-stream");
+  avec_nom.entetes["x-nom"] = "D%C3%A9cision.pdf";
+  const Cas cas[] = {
+      {requete("/ouvrir_lien", R"({"url":"https://x.fr","y":1})"), 200,
+       R"({"commande":"ouvrir_lien","arguments":{"url":"https://x.fr","y":1},"corps":null,"x-nom":null})"},
+      {avec_nom, 200, R"({"commande":"enregistrer","arguments":null,"corps":3,"x-nom":"D%C3%A9cision.pdf"})"},
+      // WebKit ne donne aucun corps pour un Uint8Array vide : c'est un corps brut vide.
+      {requete("/copie_ecrire", std::nullopt, "application/octet-stream"), 200,
+       R"({"commande":"copie_ecrire","arguments":null,"corps":0,"x-nom":null})"},
+      {requete("/maj%5Factive", "{}"), 200,
+       R"({"commande":"maj_active","arguments":{},"corps":null,"x-nom":null})"},
+      {requete("/codes_chercher", "{\"q\":", "application/json; charset=utf-8"), 400, ""},
+      {requete("/codes_chercher", "{}", "text/plain"), 400, ""},
+      {requete("/codes_chercher", "{}", ""), 400, ""},
+  };
+  for (const Cas& c : cas) {
+    ReponseIpc r = banc.traiter(c.requete);
+    EXPECT_EQ(r.statut, c.statut) << c.requete.chemin << " " << r.corps;
+    if (!c.vu.empty()) {
+      EXPECT_EQ(r.corps, c.vu);
+    }
+  }
+  // Octets bruts (NUL compris) et en-tête arrivent intacts, l'en-tête non décodé.
+  Resultat<Appel> lu = lire_requete_ipc(avec_nom);
+  ASSERT_TRUE(lu.est_ok());
+  EXPECT_EQ(*lu.valeur().corps, std::string("\0\x01\xff", 3));
+  EXPECT_FALSE(lu.valeur().arguments.has_value());
+  EXPECT_EQ(lire_entete(lu.valeur(), "x-nom").value_or(""), "D%C3%A9cision.pdf");
+}
+
+TEST(RequeteIpc, NomsHorsTableEtMethode) {
+  Banc banc;
+  struct Cas { std::string chemin; int statut; std::string texte; };
+  const Cas cas[] = {
+      {"/Imprimer", 404, "commande inconnue : « Imprimer »"},
+      {"/imprimer%20", 404, "commande inconnue : « imprimer  »"},
+      {"/", 404, "commande inconnue : «  »"},
+      {"/maj_active/x", 404, "commande inconnue : « maj_active/x »"},
+  };
+  for (const Cas& c : cas) {
+    ReponseIpc r = banc.traiter(requete(c.chemin, "{}"));
+    EXPECT_EQ(r.statut, c.statut) << c.chemin;
+    EXPECT_EQ(r.corps, c.texte) << c.chemin;
+    EXPECT_EQ(r.type, "text/plain; charset=utf-8");
+  }
+  RequeteIpc get = requete("/maj_active", std::nullopt);
+  get.methode = "GET";
+  EXPECT_EQ(banc.traiter(get).statut, 400);
+  EXPECT_EQ(banc.executions, 0);
+}
+
+TEST(RequeteIpc, MiseEnFormeDesReponses) {
+  ReponseIpc ok = reponse_ipc(JsonOrdonne(true));
+  EXPECT_EQ(ok.statut, 200);
+  EXPECT_EQ(ok.corps, "true");
+  EXPECT_EQ(ok.type, "application/json");
+  EXPECT_EQ(reponse_ipc(JsonOrdonne(nullptr)).corps, "null");
+  JsonOrdonne ordre;
+  ordre["interne"] = true;
+  ordre["externe"] = "aucun";
+  EXPECT_EQ(reponse_ipc(ordre).corps, R"({"interne":true,"externe":"aucun"})");
+  ReponseIpc erreur = reponse_ipc(Statut::erreur("nom de copie invalide"));
+  EXPECT_EQ(erreur.statut, 400);
+  EXPECT_EQ(erreur.corps, "nom de copie invalide");
+  // Un texte qui n'est pas de l'UTF-8 : l'erreur de l'écrivain JSON, pas une réponse tronquée.
+  ReponseIpc illisible = reponse_ipc(JsonOrdonne(std::string("a\xff")));
+  EXPECT_EQ(illisible.statut, 400);
+  EXPECT_NE(illisible.corps.find("UTF-8"), std::string::npos) << illisible.corps;
+}
+
+}  // namespace
+}  // namespace ordalis::pont
