@@ -194,7 +194,8 @@
     if (Number.isNaN(r.getTime())) return r;
     const n = bornerDelai(nombre, unite);
     switch (unite) {
-      case 'heures': return new Date(r.getTime() + n * 3600000);  // heures écoulées, même au changement d'heure
+      // Heures écoulées : au changement d'heure, l'heure affichée glisse d'une heure.
+      case 'heures': return new Date(r.getTime() + n * 3600000);
       case 'jours': r.setDate(r.getDate() + n); return r;
       case 'semaines': r.setDate(r.getDate() + 7 * n); return r;
       case 'joursOuvres': return marcherJours(r, n, alsace, false);

@@ -75,7 +75,10 @@
       const table = identifiants();
       const cleLien = a.abr + '|' + normaliser(a.numero);
       const id = Object.prototype.hasOwnProperty.call(table, cleLien) ? table[cleLien] : null;
-      if (typeof id === 'string' && RE_IDENTIFIANT.test(id)) return ADRESSE_LEGIFRANCE + '/codes/article_lc/' + id;
+      // Seul un identifiant de la bonne forme devient une adresse.
+      if (typeof id === 'string' && RE_IDENTIFIANT.test(id)) {
+        return ADRESSE_LEGIFRANCE + '/codes/article_lc/' + id;
+      }
     }
     return ADRESSE_LEGIFRANCE + '/search/all?tab_selection=all&searchField=ALL&query=' +
       encodeURIComponent(requeteDe(a)) + '&page=1&init=true';
@@ -111,7 +114,8 @@
     const visible = echapper(texte) + echapper(suffixe);
     const officiel = lienLegifrance(texte);
     let html = officiel
-      ? '<a class="lf" href="' + echapper(officiel) + '" target="_blank" rel="noopener noreferrer">' + visible + '</a>'
+      ? '<a class="lf" href="' + echapper(officiel) + '" target="_blank" rel="noopener noreferrer">' +
+        visible + '</a>'
       : visible;
     const biblio = lienBiblio(texte);
     if (biblio) {

@@ -196,7 +196,9 @@
     const resultat = [];
     for (const e of etapes) {
       if (e.visible !== true || e._ecartee || !e._date) continue;
-      resultat.push({ etape: e, date: e._date, reporte: e._reporte, majore: e._majore, interrompu: e._interrompu });
+      resultat.push({
+        etape: e, date: e._date, reporte: e._reporte, majore: e._majore, interrompu: e._interrompu,
+      });
     }
     return resultat.sort((a, b) => a.date.getTime() - b.date.getTime());  // tri stable
   }
@@ -248,10 +250,13 @@
       const source = (procedure.etapes || []).find((x) => x.id === idBase);
       if (source) base = '« ' + source.libelle + ' »';
     }
-    if (!base && procedure && procedure.declencheur) base = '« ' + minusculeInitiale(procedure.declencheur) + ' »';
+    if (!base && procedure && procedure.declencheur) {
+      base = '« ' + minusculeInitiale(procedure.declencheur) + ' »';
+    }
     if (!base) base = "l'acte de départ";
 
-    const phrases = [Math.abs(n) + ' ' + libelleUnite(e.unite) + (n < 0 ? ' avant ' : ' à compter de ') + base];
+    const sens = n < 0 ? ' avant ' : ' à compter de ';
+    const phrases = [Math.abs(n) + ' ' + libelleUnite(e.unite) + sens + base];
     if (ajuste && e.franc && !apres) phrases.push('délai franc');
     if (apres) {
       phrases.push(UNITES_OUVREES.has(e.unite)

@@ -302,6 +302,19 @@ test('copie de travail, contexte et chargement', () => {
   assert.equal(app.procedure, chargee);
   assert.deepEqual({ ...app.reponses }, {});
   assert.deepEqual({ ...app.vue }, { etapeOuverte: null, ouverte: null, heroPlus: false });
+
+  // Sur la page : l'état et l'historique d'annulation sont ceux de la page.
+  const page = charger(['pages/quantieme-referentiel.js', 'pages/quantieme/calendrier.js', 'pages/quantieme/moteur.js'], {
+    globals: {
+      app: { reponses: { motif: 'faute' }, vue: {}, distance: 1, alsace: true },
+      historique: { pile: [{ empreinte: '{}', libelle: 'x' }], position: 0, gele: false },
+    },
+  });
+  page.chargerProcedure(vm.runInContext("procedureParId('licenciement-proc')", page));
+  assert.equal(page.app.procedure.id, 'licenciement-proc');
+  assert.equal(page.historique.pile.length, 0);
+  assert.equal(page.historique.position, -1);
+  assert.deepEqual({ ...page.optionsCalcul(), reponses: null }, { alsace: true, distanceMois: 1, reponses: null });
 });
 
 test('art. 642 al. 2 CPC : les autres étapes « après expiration » et en heures de la table', () => {
