@@ -50,10 +50,11 @@
     return d;
   }
 
+  const JOURS_DU_MOIS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+
   function joursDansMois(an, mois0) {
-    const d = new Date(0);
-    d.setUTCFullYear(an, mois0 + 1, 0);
-    return d.getUTCDate();
+    const bissextile = (an % 4 === 0 && an % 100 !== 0) || an % 400 === 0;
+    return mois0 === 1 && bissextile ? 29 : JOURS_DU_MOIS[mois0];
   }
 
   function cle(d) {
@@ -180,10 +181,11 @@
 
   // Règle du quantième (art. 641 CPC) : même jour du mois, ramené au dernier jour d'un mois plus court.
   function ajouterMois(d, nombre) {
-    const q = d.getDate();
-    d.setDate(1);
-    d.setMonth(d.getMonth() + nombre);
-    d.setDate(Math.min(q, joursDansMois(d.getFullYear(), d.getMonth())));
+    // Un seul passage par l'heure locale : chaque setter de Date en refait la conversion.
+    const mois = d.getMonth() + nombre;
+    const an = d.getFullYear() + Math.floor(mois / 12);
+    const mois0 = ((mois % 12) + 12) % 12;
+    d.setFullYear(an, mois0, Math.min(d.getDate(), joursDansMois(an, mois0)));
     return d;
   }
 

@@ -232,6 +232,13 @@ test('pse : cas écartés, base substituée, étapes en attente', () => {
   assert.equal(seuil.dates['transmission-pse'], '2026-05-05');
 });
 
+test('prudhommes : audiences estimées et appel en repère, avec ou sans distance', () => {
+  const r = calculer('prudhommes', '2026-01-15');
+  assert.deepEqual({ ...r.dates }, { bco: '2026-04-15', bj: '2027-01-15', appel: '2027-02-15' });
+  assert.equal(C.limiteEtape(r.etape('appel')), false);
+  assert.equal(calculer('prudhommes', '2026-01-15', { distanceMois: 1 }).dates.appel, '2027-03-15');
+});
+
 test('questions : réponses vides, inconnues ou hostiles', () => {
   const r = calculer('appel-da', '2026-10-31', { reponses: { cote: '' } });
   assert.equal(r.etape('c909')._autre, false, 'une réponse vide vaut sans réponse');
