@@ -1,0 +1,277 @@
+#include "stockage/magasin.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
+#include "stockage/disque_faillible.h"
+#include "stockage/entree.h"
+#include "stockage/protocole.h"
+
+namespace ordalis::stockage {
+namespace {
+
+using essai::DisqueFaillible;
+using essai::DossierTemporaire;
+using namespace std::chrono_literals;
+
+std::string lire_fichier(const Chemin& chemin) {
+  std::ifstream f(chemin, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+void ecrire_fichier(const Chemin& chemin, const std::string& octets) {
+  std::ofstream(chemin, std::ios::binary) << octets;
+}
+
+unsigned mode(const Chemin& chemin) {
+  struct stat st;
+  return ::stat(chemin.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+class Persistance : public ::testing::Test {
+ protected:
+  Chemin m() const { return dossier_.chemin() / "Magasin"; }
+  std::unique_ptr<Magasin> ouvrir(std::chrono::milliseconds delai = kDelaiSauvegarde) {
+    return Magasin::charger(disque_, dossier_.chemin(), delai);
+  }
+  DossierTemporaire dossier_;
+  DisqueFaillible disque_;
+};
+
+TEST_F(Persistance, LesClesReviennentAuDemarrageSuivant) {
+  std::string accents;
+  for (int i = 0; i < 120; ++i) accents += "\xC3\xA9";  // 240 octets : nom sous empreinte
+  struct Cas { std::string cle, fichier; };
+  const Cas cas[] = {
+      {"sj-profiles", "sj-profiles.v"}, {"a.b", "a%2Eb.v"}, {"\xC3\xA9", "%C3%A9.v"}, {"", ".v"},
+      {std::string(299, 'a'), ""}, {accents, ""}, {"ligne\nsuite", "ligne%0Asuite.v"},
+  };
+  {
+    auto magasin = ouvrir();
+    for (const Cas& c : cas) magasin->ecrire(c.cle, "valeur de " + c.cle);
+    magasin->sauver();
+    EXPECT_EQ(magasin->nombre_marquees(), 0u);
+  }
+  for (const Cas& c : cas) {
+    const Chemin entree = chemin_entree(m(), c.cle);
+    if (!c.fichier.empty()) EXPECT_EQ(entree.filename(), c.fichier);
+    EXPECT_LE(chemin_temporaire(m(), c.cle).filename().string().size(), 255u);
+    EXPECT_TRUE(std::filesystem::exists(entree)) << entree;
+  }
+  auto relu = ouvrir();
+  for (const Cas& c : cas) EXPECT_EQ(relu->lire(c.cle), "valeur de " + c.cle) << c.cle;
+}
+
+TEST_F(Persistance, FichiersEtrangersEtAbimesIgnores) {
+  std::filesystem::create_directories(m() / "e.v");
+  ecrire_fichier(m() / "a.v", "x");
+  ecrire_fichier(m() / "notes.txt", "n");
+  ecrire_fichier(m() / ".migre", "ok");
+  ecrire_fichier(m() / "b.tmp", "t");
+  ecrire_fichier(m() / "c.V", "c");
+  ecrire_fichier(m() / "d.v", "\xFF\xFE");
+  ecrire_fichier(m() / "f.v", "");
+  ecrire_fichier(m() / "0123.vl", "k\nv");
+  auto magasin = ouvrir();
+  EXPECT_EQ(magasin->lire("a"), "x");
+  EXPECT_EQ(magasin->lire("f"), "");
+  for (const std::string absente : {"notes.txt", "b", "c", "d", "e", "k", ".migre"}) {
+    EXPECT_FALSE(magasin->lire(absente).has_value()) << absente;
+  }
+  const std::string tout = magasin->tout_en_json();
+  EXPECT_TRUE(tout == "{\"a\":\"x\",\"f\":\"\"}" || tout == "{\"f\":\"\",\"a\":\"x\"}") << tout;
+  EXPECT_EQ(lire_fichier(m() / "d.v"), "\xFF\xFE");  // rien n'est touché à l'ouverture
+}
+
+TEST_F(Persistance, DossierAbsentOuIllisibleDonneUnMagasinVide) {
+  EXPECT_EQ(ouvrir()->tout_en_json(), "{}");
+  EXPECT_FALSE(std::filesystem::exists(m()));  // l'ouverture ne crée rien
+  disque_.faire_echouer("lister");
+  std::filesystem::create_directories(m());
+  ecrire_fichier(m() / "a.v", "x");
+  EXPECT_EQ(ouvrir()->tout_en_json(), "{}");
+}
+
+TEST_F(Persistance, SauvegardeDiffereeUnSeulFil) {
+  auto magasin = ouvrir();
+  for (int i = 0; i < 10; ++i) {
+    magasin->ecrire("k" + std::to_string(i), std::to_string(i));
+    magasin->planifier_sauvegarde();
+  }
+  std::this_thread::sleep_for(300ms);
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(std::filesystem::exists(m() / ("k" + std::to_string(i) + ".v")));
+  std::this_thread::sleep_for(900ms);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(lire_fichier(m() / ("k" + std::to_string(i) + ".v")), std::to_string(i));
+  EXPECT_EQ(magasin->fils_lances(), 1);
+  // Une modification après le début de la sauvegarde lance un nouveau fil.
+  magasin->ecrire("k0", "neuf");
+  magasin->planifier_sauvegarde();
+  EXPECT_EQ(magasin->fils_lances(), 2);
+}
+
+TEST_F(Persistance, EcritPuisSupprimeAvantLaSauvegarde) {
+  auto magasin = ouvrir();
+  magasin->ecrire("k", "v");
+  magasin->planifier_sauvegarde();
+  magasin->supprimer("k");
+  magasin->planifier_sauvegarde();
+  magasin->sauver();
+  EXPECT_TRUE(std::filesystem::is_empty(m()));
+  EXPECT_EQ(magasin->nombre_marquees(), 0u);
+}
+
+TEST_F(Persistance, DossierEtFichiersReservesALUtilisateur) {
+  std::filesystem::create_directories(m());
+  ::chmod(m().c_str(), 0755);
+  ecrire_fichier(m() / "k.tmp", "reste");  // un temporaire resté d'avant, lisible de tous
+  ::chmod((m() / "k.tmp").c_str(), 0644);
+  auto magasin = ouvrir();
+  magasin->ecrire("k", "secret");
+  magasin->ecrire(std::string(280, 'l'), "secret aussi");
+  magasin->sauver();
+  EXPECT_EQ(mode(m()), 0700u);
+  EXPECT_EQ(mode(m() / "k.v"), 0600u);
+  EXPECT_EQ(mode(chemin_entree(m(), std::string(280, 'l'))), 0600u);
+  std::filesystem::remove_all(dossier_.chemin() / "Magasin");
+  magasin->ecrire("j", "x");
+  magasin->sauver();
+  EXPECT_EQ(mode(m()), 0700u);
+  magasin->marquer_migre();
+  EXPECT_EQ(mode(m() / ".migre"), 0600u);
+}
+
+TEST_F(Persistance, UnTemporaireBloqueGardeLaCleMarquee) {
+  auto magasin = ouvrir();
+  std::filesystem::create_directories(m() / "k.tmp");
+  magasin->ecrire("k", "v");
+  magasin->sauver();
+  EXPECT_FALSE(std::filesystem::exists(m() / "k.v"));
+  EXPECT_EQ(magasin->nombre_marquees(), 1u);
+  std::filesystem::remove(m() / "k.tmp");
+  magasin->ecrire("autre", "w");
+  magasin->sauver();
+  EXPECT_EQ(lire_fichier(m() / "k.v"), "v");
+  EXPECT_EQ(lire_fichier(m() / "autre.v"), "w");
+}
+
+TEST_F(Persistance, DisqueEnPanne) {
+  struct Cas { std::string operation; };
+  for (const Cas c : {Cas{"ecrire"}, Cas{"forcer"}, Cas{"renommer"}}) {
+    auto magasin = ouvrir();
+    magasin->ecrire("k", "ancienne");
+    magasin->sauver();
+    disque_.faire_echouer(c.operation, "k.");
+    magasin->ecrire("k", "nouvelle");
+    magasin->ecrire("sain", "s");
+    magasin->sauver();
+    // L'entrée garde entière son ancienne valeur ; la clé attend la sauvegarde suivante.
+    EXPECT_EQ(lire_fichier(m() / "k.v"), "ancienne") << c.operation;
+    EXPECT_EQ(magasin->nombre_marquees(), c.operation == "forcer" ? 2u : 1u) << c.operation;
+    EXPECT_EQ(ouvrir()->lire("k"), "ancienne") << c.operation;
+    disque_.reparer();
+    magasin->sauver();
+    EXPECT_EQ(lire_fichier(m() / "k.v"), "nouvelle") << c.operation;
+    EXPECT_EQ(lire_fichier(m() / "sain.v"), "s") << c.operation;
+    EXPECT_EQ(magasin->nombre_marquees(), 0u) << c.operation;
+    std::filesystem::remove_all(m());
+  }
+}
+
+TEST_F(Persistance, UneSuppressionManqueeEstReprise) {
+  auto magasin = ouvrir();
+  magasin->ecrire("profil", "base");
+  magasin->sauver();
+  disque_.faire_echouer("supprimer", "profil.v", EACCES);
+  magasin->supprimer("profil");
+  magasin->sauver();
+  EXPECT_EQ(magasin->nombre_marquees(), 1u);
+  disque_.reparer();
+  magasin->sauver();
+  EXPECT_FALSE(std::filesystem::exists(m() / "profil.v"));
+  EXPECT_FALSE(ouvrir()->lire("profil").has_value());
+}
+
+TEST_F(Persistance, SauvegardeVideCreeLeDossierSansRienToucher) {
+  auto magasin = ouvrir();
+  magasin->sauver();
+  EXPECT_TRUE(std::filesystem::is_directory(m()));
+  EXPECT_TRUE(std::filesystem::is_empty(m()));
+}
+
+TEST_F(Persistance, ViderSupprimeToutesLesEntrees) {
+  auto magasin = ouvrir();
+  magasin->ecrire("a", "1");
+  magasin->ecrire(std::string(290, 'b'), "2");
+  magasin->sauver();
+  magasin->vider();
+  magasin->sauver();
+  EXPECT_TRUE(std::filesystem::is_empty(m()));
+}
+
+// Un disque qui note combien d'écritures se font en même temps.
+class DisqueCompteur final : public Disque {
+ public:
+  Resultat<std::vector<std::string>> lister(const Chemin& d) override { return disque_systeme().lister(d); }
+  Resultat<std::string> lire(const Chemin& f) override { return disque_systeme().lire(f); }
+  bool existe(const Chemin& c) override { return disque_systeme().existe(c); }
+  Statut creer_dossier(const Chemin& d) override { return disque_systeme().creer_dossier(d); }
+  Statut ecrire(const Chemin& f, std::string_view o) override {
+    const int n = ++en_cours_;
+    int vu = maximum_.load();
+    while (n > vu && !maximum_.compare_exchange_weak(vu, n)) {}
+    std::this_thread::sleep_for(200us);
+    Statut s = disque_systeme().ecrire(f, o);
+    --en_cours_;
+    return s;
+  }
+  Statut forcer(const std::vector<Chemin>&) override { return Statut::ok(); }
+  Statut renommer(const Chemin& de, const Chemin& vers) override { return disque_systeme().renommer(de, vers); }
+  Statut supprimer(const Chemin& f) override { return disque_systeme().supprimer(f); }
+  Statut forcer_dossier(const Chemin&) override { return Statut::ok(); }
+  std::atomic<int> en_cours_{0}, maximum_{0};
+};
+
+TEST(Sauvegardes, NeSeChevauchentJamais) {
+  DossierTemporaire dossier;
+  DisqueCompteur disque;
+  auto magasin = Magasin::charger(disque, dossier.chemin(), 1ms);
+  std::vector<std::thread> fils;
+  for (int f = 0; f < 4; ++f) {
+    fils.emplace_back([&, f] {
+      for (int i = 0; i < 50; ++i) {
+        magasin->ecrire("k" + std::to_string(f) + "-" + std::to_string(i % 7), std::to_string(i));
+        if (i % 3 == 0) magasin->sauver(); else magasin->planifier_sauvegarde();
+      }
+    });
+  }
+  for (auto& f : fils) f.join();
+  magasin->sauver();
+  EXPECT_EQ(disque.maximum_.load(), 1);
+  auto relu = Magasin::charger(disque_systeme(), dossier.chemin());
+  for (int f = 0; f < 4; ++f) EXPECT_EQ(relu->lire("k" + std::to_string(f) + "-0"), "49");
+}
+
+TEST(MagasinDuProcessus, FermeOuvertPuisSauveALaSortie) {
+  DossierTemporaire dossier;
+  const RequeteMagasin ping{"GET", "/ping", "", std::string(kOrigineApplication)};
+  ASSERT_EQ(Magasin::ouvert(), nullptr);
+  EXPECT_EQ(protocole_donnees(ping).statut, 503);
+  std::filesystem::create_directories(dossier.chemin() / "Magasin");
+  ecrire_fichier(dossier.chemin() / "Magasin" / "a.v", "x");
+  Magasin::ouvrir(dossier.chemin());
+  Magasin* ouvert = Magasin::ouvert();
+  ASSERT_NE(ouvert, nullptr);
+  Magasin::ouvrir("/ailleurs");  // déjà ouvert : rien ne change
+  EXPECT_EQ(Magasin::ouvert(), ouvert);
+  EXPECT_EQ(protocole_donnees({"GET", "/get?k=a", "", std::string(kOrigineApplication)}).corps, "x");
+  EXPECT_EQ(protocole_donnees({"POST", "/set?k=b", "y", std::string(kOrigineApplication)}).statut, 200);
+  sauver_a_la_sortie();
+  EXPECT_EQ(lire_fichier(dossier.chemin() / "Magasin" / "b.v"), "y");
+  std::this_thread::sleep_for(kDelaiSauvegarde + 200ms);  // le fil endormi se réveille avant le nettoyage
+}
+
+}  // namespace
+}  // namespace ordalis::stockage
