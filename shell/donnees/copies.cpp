@@ -1,0 +1,88 @@
+#include "donnees/copies.h"
+
+#include <mutex>
+
+#include "donnees/nom_copie.h"
+#include "donnees/texte.h"
+
+namespace ordalis::donnees {
+namespace {
+
+using pont::JsonOrdonne;
+
+constexpr const char* kNomInvalide = "nom de copie invalide";
+constexpr const char* kPasUtf8 = "stream did not contain valid UTF-8";
+
+// Deux écritures du même nom partagent le même temporaire : une seule écriture à la fois.
+std::mutex s_verrou_copies;  // garde toute l'écriture d'une copie, interne et externe
+
+// L'en-tête est pris octet pour octet : ni décodage %, ni rognage ; seuls tabulation et 32 à 126.
+bool entete_visible(std::string_view valeur) {
+  for (unsigned char c : valeur) {
+    if (c != '\t' && (c < 32 || c > 126)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Resultat<Chemin> dossier_copies(const EnvironnementCopies& env) {
+  Resultat<Chemin> app = env.dossier_donnees();
+  if (!app.est_ok()) return app.statut();
+  Chemin dossier = app.valeur() / "Sauvegardes";
+  Statut s = creer_dossier(dossier);
+  if (!s.est_ok()) return s;
+  return dossier;
+}
+
+pont::Reponse copie_ecrire(const EnvironnementCopies& env, const pont::Appel& appel) {
+  std::optional<std::string> nom = pont::lire_entete(appel, "x-nom");
+  if (!nom || !entete_visible(*nom) || !nom_de_copie_valide(*nom)) return Statut::erreur(kNomInvalide);
+  if (!appel.corps) return Statut::erreur("contenu manquant");
+  std::lock_guard<std::mutex> garde(s_verrou_copies);
+  Resultat<Chemin> dossier = dossier_copies(env);
+  if (!dossier.est_ok()) return dossier.statut();
+  Statut s = ecrire_atomique(dossier.valeur() / *nom, *appel.corps);
+  if (!s.est_ok()) return s;
+  elaguer_copies(dossier.valeur(), kCopiesGardees, *nom);
+  JsonOrdonne resultat = JsonOrdonne::object();
+  resultat["interne"] = true;
+  resultat["externe"] = copie_externe(env, *nom, *appel.corps);
+  return resultat;
+}
+
+pont::Reponse copies_lister(const EnvironnementCopies& env, const pont::Appel&) {
+  Resultat<Chemin> dossier = dossier_copies(env);
+  if (!dossier.est_ok()) return dossier.statut();
+  JsonOrdonne liste = JsonOrdonne::array();
+  for (const std::string& nom : lister_copies(dossier.valeur())) {
+    JsonOrdonne entree = JsonOrdonne::object();
+    entree["nom"] = nom;
+    entree["taille"] = taille_fichier(dossier.valeur() / nom);
+    liste.push_back(std::move(entree));
+  }
+  return liste;
+}
+
+pont::Reponse copie_lire(const EnvironnementCopies& env, const pont::Appel& appel) {
+  Resultat<std::string> nom = pont::lire_texte(appel, "nom");
+  if (!nom.est_ok()) return nom.statut();
+  // Le nom est jugé avant de toucher au dossier : un mauvais nom ne crée pas Sauvegardes.
+  if (!nom_de_copie_valide(nom.valeur())) return Statut::erreur(kNomInvalide);
+  Resultat<Chemin> dossier = dossier_copies(env);
+  if (!dossier.est_ok()) return dossier.statut();
+  Resultat<std::string> texte = lire_fichier(dossier.valeur() / nom.valeur());
+  if (!texte.est_ok()) return texte.statut();
+  if (!est_utf8(texte.valeur())) return Statut::erreur(kPasUtf8);
+  return JsonOrdonne(std::move(texte).valeur());
+}
+
+pont::Reponse copies_montrer(const EnvironnementCopies& env, const pont::Appel&) {
+  Resultat<Chemin> dossier = dossier_copies(env);
+  if (!dossier.est_ok()) return dossier.statut();
+  Statut s = env.montrer_dossier(dossier.valeur());
+  if (!s.est_ok()) return s;
+  return JsonOrdonne(nullptr);
+}
+
+}  // namespace ordalis::donnees

@@ -1,0 +1,48 @@
+// Les commandes des copies de sécurité : copie_ecrire, copies_lister, copie_lire, copies_montrer,
+// et celles du dossier externe : dossier_externe, dossier_externe_choisir, dossier_externe_oublier.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "donnees/fichiers_copies.h"
+#include "plateforme/statut.h"
+#include "pont/appel.h"
+
+namespace ordalis::donnees {
+
+inline constexpr std::size_t kCopiesGardees = 7;
+inline constexpr std::size_t kCopiesGardeesExterne = 30;
+inline constexpr std::string_view kTitreChoixDossier = "Dossier des copies de Ordalis";
+
+// Ce que les copies demandent au reste du programme ; chaque service peut être appelé d'un fil de
+// travail. Le noyau ne construit aucun d'eux.
+struct EnvironnementCopies {
+  // Le dossier de l'application (créé à chaque appel), ou le texte de l'erreur.
+  std::function<Resultat<Chemin>()> dossier_donnees;
+  // Montre un dossier dans le gestionnaire de fichiers, sans l'attendre ; échec : texte du système.
+  std::function<Statut(const Chemin&)> montrer_dossier;
+  // Ouvre le sélecteur de dossier (titre donné) et attend l'utilisateur : le chemin choisi en texte,
+  // std::nullopt s'il annule. Bloque le fil appelant, jamais la boucle principale.
+  std::function<Resultat<std::optional<std::string>>(std::string_view titre)> choisir_dossier;
+};
+
+// Sauvegardes du dossier de l'application, créé (0700) à chaque appel.
+Resultat<Chemin> dossier_copies(const EnvironnementCopies& env);
+
+// La seconde copie, dans le dossier externe choisi : « ok », « aucun », ou le texte de l'erreur.
+std::string copie_externe(const EnvironnementCopies& env, std::string_view nom, std::string_view octets);
+
+// Les commandes. copie_ecrire et dossier_externe_choisir bloquent : à lancer sur un fil de travail.
+// Deux copie_ecrire ne se chevauchent jamais (un verrou pour tout le processus, copie externe comprise).
+pont::Reponse copie_ecrire(const EnvironnementCopies& env, const pont::Appel& appel);
+pont::Reponse copies_lister(const EnvironnementCopies& env, const pont::Appel& appel);
+pont::Reponse copie_lire(const EnvironnementCopies& env, const pont::Appel& appel);
+pont::Reponse copies_montrer(const EnvironnementCopies& env, const pont::Appel& appel);
+pont::Reponse dossier_externe(const EnvironnementCopies& env, const pont::Appel& appel);
+pont::Reponse dossier_externe_choisir(const EnvironnementCopies& env, const pont::Appel& appel);
+pont::Reponse dossier_externe_oublier(const EnvironnementCopies& env, const pont::Appel& appel);
+
+}  // namespace ordalis::donnees

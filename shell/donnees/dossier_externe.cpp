@@ -1,0 +1,79 @@
+// Le dossier externe des copies : son choix dans deux petits fichiers, et la seconde copie.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "donnees/copies.h"
+#include "donnees/texte.h"
+
+namespace ordalis::donnees {
+namespace {
+
+using pont::JsonOrdonne;
+
+constexpr const char* kFichierTexte = "dossier-copies.txt";
+constexpr const char* kFichierSignet = "dossier-copies.signet";
+
+std::string inaccessible(const std::string& raison) {
+  return "dossier de copies inaccessible (" + raison + ") : choisissez-le de nouveau";
+}
+
+}  // namespace
+
+std::string copie_externe(const EnvironnementCopies& env, std::string_view nom, std::string_view octets) {
+  Resultat<Chemin> app = env.dossier_donnees();
+  if (!app.est_ok()) return app.texte();
+  // Seule l'existence du fichier dit qu'un dossier est choisi ; rien n'est gardé en mémoire.
+  struct stat s;
+  if (::stat((app.valeur() / kFichierTexte).c_str(), &s) != 0) return "aucun";
+  app = env.dossier_donnees();
+  if (!app.est_ok()) return app.texte();
+  Resultat<std::string> texte = lire_fichier(app.valeur() / kFichierTexte);
+  if (!texte.est_ok()) return texte.texte();
+  if (!est_utf8(texte.valeur())) return "stream did not contain valid UTF-8";
+  std::string_view dossier_texte = rogner(texte.valeur());
+  // Un texte vide ou relatif viserait le dossier courant du programme : jamais d'écriture là.
+  if (dossier_texte.empty()) return "aucun";
+  Chemin dossier(dossier_texte);
+  if (!dossier.is_absolute()) return inaccessible("chemin relatif refusé");
+  Statut ecrit = ecrire_atomique(dossier / nom, octets);
+  if (!ecrit.est_ok()) return inaccessible(ecrit.texte());
+  elaguer_copies(dossier, kCopiesGardeesExterne, nom);
+  return "ok";
+}
+
+pont::Reponse dossier_externe(const EnvironnementCopies& env, const pont::Appel&) {
+  Resultat<Chemin> app = env.dossier_donnees();
+  if (!app.est_ok()) return app.statut();
+  Resultat<std::string> texte = lire_fichier(app.valeur() / kFichierTexte);
+  if (!texte.est_ok() || !est_utf8(texte.valeur())) return JsonOrdonne(nullptr);
+  std::string_view dossier = rogner(texte.valeur());
+  if (dossier.empty()) return JsonOrdonne(nullptr);
+  return JsonOrdonne(std::string(dossier));
+}
+
+pont::Reponse dossier_externe_choisir(const EnvironnementCopies& env, const pont::Appel&) {
+  Resultat<std::optional<std::string>> choix = env.choisir_dossier(kTitreChoixDossier);
+  if (!choix.est_ok()) return choix.statut();
+  // Annuler ne touche à rien : un choix d'avant reste en place.
+  if (!choix.valeur()) return JsonOrdonne(nullptr);
+  const std::string& chemin = *choix.valeur();
+  Resultat<Chemin> app = env.dossier_donnees();
+  if (!app.est_ok()) return app.statut();
+  Statut s = ecrire_direct(app.valeur() / kFichierSignet, "");
+  if (!s.est_ok()) return s;
+  s = ecrire_direct(app.valeur() / kFichierTexte, chemin);
+  if (!s.est_ok()) return s;
+  return JsonOrdonne(chemin);
+}
+
+pont::Reponse dossier_externe_oublier(const EnvironnementCopies& env, const pont::Appel&) {
+  Resultat<Chemin> app = env.dossier_donnees();
+  if (!app.est_ok()) return app.statut();
+  (void)::unlink((app.valeur() / kFichierTexte).c_str());
+  app = env.dossier_donnees();
+  if (!app.est_ok()) return app.statut();
+  (void)::unlink((app.valeur() / kFichierSignet).c_str());
+  return JsonOrdonne(nullptr);
+}
+
+}  // namespace ordalis::donnees

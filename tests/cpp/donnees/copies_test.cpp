@@ -1,0 +1,298 @@
+#include "donnees/copies.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "faux/dossier_temporaire.h"
+
+namespace ordalis::donnees {
+namespace {
+
+namespace fs = std::filesystem;
+using faux::ecrire;
+using faux::lire;
+using pont::Appel;
+using pont::Json;
+
+// Un dossier d'application temporaire et les services des copies branchés dessus.
+class Copies : public ::testing::Test {
+ protected:
+  Copies() {
+    fs::create_directories(app());
+    env_.dossier_donnees = [this]() -> Resultat<Chemin> {
+      if (panne_app_) return Statut::erreur(*panne_app_);
+      return app();
+    };
+    env_.montrer_dossier = [this](const Chemin& d) {
+      montre_ = d;
+      return panne_montrer_ ? Statut::erreur(*panne_montrer_) : Statut::ok();
+    };
+    env_.choisir_dossier = [this](std::string_view titre) -> Resultat<std::optional<std::string>> {
+      titre_ = std::string(titre);
+      return choix_;
+    };
+  }
+  fs::path app() const { return tmp_.chemin() / "app"; }
+  fs::path sauvegardes() const { return app() / "Sauvegardes"; }
+
+  // copie_ecrire avec un corps brut ; le résultat en texte JSON, ou « ERREUR: <texte> ».
+  std::string ecrire_copie(const std::string& nom, const std::string& corps) {
+    Appel a;
+    a.commande = "copie_ecrire";
+    a.corps = corps;
+    a.entetes["x-nom"] = nom;
+    return texte(copie_ecrire(env_, a));
+  }
+  static std::string texte(const pont::Reponse& r) { return r.est_ok() ? r.valeur().dump() : "ERREUR: " + r.texte(); }
+  static Appel avec(const char* commande, Json arguments = Json::object()) {
+    Appel a;
+    a.commande = commande;
+    a.arguments = std::move(arguments);
+    return a;
+  }
+  static std::string jour(int n) {
+    char nom[40];
+    std::snprintf(nom, sizeof nom, "ordalis-auto-2025-03-%02d.json", n);
+    return nom;
+  }
+  std::vector<std::string> noms(const fs::path& d) const {
+    std::vector<std::string> v;
+    for (auto& e : fs::directory_iterator(d)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+
+  faux::DossierTemporaire tmp_;
+  EnvironnementCopies env_;
+  std::optional<std::string> panne_app_, panne_montrer_;
+  Chemin montre_;
+  std::string titre_;
+  Resultat<std::optional<std::string>> choix_ = std::optional<std::string>();
+};
+
+TEST_F(Copies, HuitJoursEnGardentSept) {
+  fs::create_directories(sauvegardes());
+  ecrire(sauvegardes() / "notes.txt", "n");
+  ecrire(sauvegardes() / "ordalis-auto-2025-02-28.tmp", "t");  // reste d'une écriture ratée
+  for (int j = 1; j <= 8; ++j) {
+    EXPECT_EQ(ecrire_copie(jour(j), std::to_string(j)), R"({"interne":true,"externe":"aucun"})") << j;
+  }
+  std::vector<std::string> attendus = {"notes.txt", "ordalis-auto-2025-02-28.tmp"};
+  for (int j = 2; j <= 8; ++j) attendus.push_back(jour(j));
+  std::sort(attendus.begin(), attendus.end());
+  EXPECT_EQ(noms(sauvegardes()), attendus);
+  auto liste = copies_lister(env_, avec("copies_lister"));
+  ASSERT_TRUE(liste.est_ok());
+  ASSERT_EQ(liste.valeur().size(), 7u);
+  EXPECT_EQ(liste.valeur()[0].dump(), R"({"nom":"ordalis-auto-2025-03-08.json","taille":1})");
+  EXPECT_EQ(liste.valeur()[6]["nom"], jour(2));
+}
+
+TEST_F(Copies, LeNomEcritNestJamaisElague) {
+  // Sept noms venus d'une horloge avancée précèdent la copie du jour dans l'ordre des noms.
+  fs::create_directories(sauvegardes());
+  for (int j = 1; j <= 7; ++j) ecrire(sauvegardes() / ("ordalis-auto-2030-01-0" + std::to_string(j) + ".json"), "x");
+  EXPECT_EQ(ecrire_copie(jour(14), "du jour"), R"({"interne":true,"externe":"aucun"})");
+  EXPECT_EQ(lire(sauvegardes() / jour(14)), "du jour");
+  EXPECT_EQ(lister_copies(sauvegardes()).size(), 7u);
+  // Même chose avec un nom de lettres, qui se range après les chiffres.
+  ecrire(sauvegardes() / "ordalis-auto-vieux.json", "v");
+  EXPECT_EQ(ecrire_copie(jour(15), "suivant"), R"({"interne":true,"externe":"aucun"})");
+  EXPECT_EQ(lire(sauvegardes() / jour(15)), "suivant");
+}
+
+TEST_F(Copies, MemeJourRemplaceEtCorpsVide) {
+  EXPECT_EQ(ecrire_copie(jour(1), "a"), R"({"interne":true,"externe":"aucun"})");
+  EXPECT_EQ(ecrire_copie(jour(1), ""), R"({"interne":true,"externe":"aucun"})");
+  EXPECT_EQ(texte(copies_lister(env_, avec("copies_lister"))), R"([{"nom":"ordalis-auto-2025-03-01.json","taille":0}])");
+}
+
+TEST_F(Copies, DroitsEtAucunTemporaire) {
+  ::umask(022);
+  ASSERT_EQ(ecrire_copie(jour(1), "secret"), R"({"interne":true,"externe":"aucun"})");
+  struct stat s;
+  ASSERT_EQ(::stat(sauvegardes().c_str(), &s), 0);
+  EXPECT_EQ(s.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((sauvegardes() / jour(1)).c_str(), &s), 0);
+  EXPECT_EQ(s.st_mode & 0777, 0600u);
+  EXPECT_FALSE(fs::exists(sauvegardes() / "ordalis-auto-2025-03-01.tmp"));
+}
+
+TEST_F(Copies, NomsEtCorpsRefuses) {
+  struct Cas { std::optional<std::string> nom; std::optional<std::string> corps; std::string attendu; };
+  const Cas cas[] = {
+      {"ordalis-auto-" + std::string(42, 'a') + ".json", "x", "ERREUR: nom de copie invalide"},
+      {"ordalis-auto-x.JSON", "x", "ERREUR: nom de copie invalide"},
+      {"ordalis-auto-2025%2D03.json", "x", "ERREUR: nom de copie invalide"},
+      {" ordalis-auto-x.json", "x", "ERREUR: nom de copie invalide"},  // jamais rogné
+      {"ordalis-auto-\xc3\xa9.json", "x", "ERREUR: nom de copie invalide"},
+      {std::nullopt, std::nullopt, "ERREUR: nom de copie invalide"},   // le nom passe avant le corps
+      {"ordalis-auto-x.json", std::nullopt, "ERREUR: contenu manquant"},
+  };
+  for (const Cas& c : cas) {
+    Appel a = avec("copie_ecrire", {{"contenu", "x"}});
+    if (c.corps) {
+      a.arguments.reset();
+      a.corps = c.corps;
+    }
+    if (c.nom) a.entetes["x-nom"] = *c.nom;
+    EXPECT_EQ(texte(copie_ecrire(env_, a)), c.attendu) << c.nom.value_or("(sans en-tête)");
+  }
+  EXPECT_TRUE(!fs::exists(sauvegardes()) || fs::is_empty(sauvegardes()));
+}
+
+TEST_F(Copies, LireUneCopie) {
+  ASSERT_EQ(ecrire_copie(jour(1), "{\"a\":\"é\"}"), R"({"interne":true,"externe":"aucun"})");
+  ecrire(sauvegardes() / jour(2), "\xff");
+  struct Cas { Json arguments; std::string attendu; };
+  const Cas cas[] = {
+      {{{"nom", jour(1)}}, R"("{\"a\":\"é\"}")"},
+      {{{"nom", "ordalis-auto-2099-01-01.json"}}, "ERREUR: No such file or directory (os error 2)"},
+      {{{"nom", jour(2)}}, "ERREUR: stream did not contain valid UTF-8"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(texte(copie_lire(env_, avec("copie_lire", c.arguments))), c.attendu) << c.arguments;
+}
+
+TEST_F(Copies, UnMauvaisNomNeCreeRien) {
+  EXPECT_EQ(texte(copie_lire(env_, avec("copie_lire", {{"nom", "../fenetre.json"}}))), "ERREUR: nom de copie invalide");
+  EXPECT_FALSE(fs::exists(sauvegardes()));
+  EXPECT_EQ(texte(copies_lister(env_, avec("copies_lister"))), "[]");  // premier lancement : créé, vide
+  EXPECT_TRUE(fs::is_directory(sauvegardes()));
+}
+
+TEST_F(Copies, DossierDeLApplicationIntrouvable) {
+  panne_app_ = "dossier introuvable";
+  EXPECT_EQ(ecrire_copie(jour(1), "x"), "ERREUR: dossier introuvable");
+  EXPECT_EQ(texte(copies_lister(env_, avec("copies_lister"))), "ERREUR: dossier introuvable");
+  EXPECT_EQ(texte(copies_montrer(env_, avec("copies_montrer"))), "ERREUR: dossier introuvable");
+  EXPECT_EQ(texte(dossier_externe(env_, avec("dossier_externe"))), "ERREUR: dossier introuvable");
+  EXPECT_EQ(texte(dossier_externe_oublier(env_, avec("dossier_externe_oublier"))), "ERREUR: dossier introuvable");
+}
+
+TEST_F(Copies, SauvegardesNePeutEtreCree) {
+  ecrire(sauvegardes(), "un fichier à la place du dossier");
+  EXPECT_EQ(ecrire_copie(jour(1), "x"), "ERREUR: Not a directory (os error 20)");
+}
+
+TEST_F(Copies, Montrer) {
+  EXPECT_EQ(texte(copies_montrer(env_, avec("copies_montrer"))), "null");
+  EXPECT_EQ(montre_, sauvegardes());
+  panne_montrer_ = "No such file or directory (os error 2)";
+  EXPECT_EQ(texte(copies_montrer(env_, avec("copies_montrer"))), "ERREUR: No such file or directory (os error 2)");
+}
+
+TEST_F(Copies, DeuxEcrituresDuMemeNomNeSeMelentPas) {
+  const std::string a(20 << 20, 'A'), b(20 << 20, 'B');
+  std::string ra, rb;
+  std::thread ta([&] { ra = ecrire_copie(jour(1), a); });
+  std::thread tb([&] { rb = ecrire_copie(jour(1), b); });
+  ta.join();
+  tb.join();
+  EXPECT_EQ(ra, R"({"interne":true,"externe":"aucun"})");
+  EXPECT_EQ(rb, R"({"interne":true,"externe":"aucun"})");
+  std::string final = lire(sauvegardes() / jour(1));
+  EXPECT_TRUE(final == a || final == b) << "taille " << final.size();
+}
+
+// Le dossier externe.
+
+class DossierExterne : public Copies {
+ protected:
+  fs::path ext() const { return tmp_.chemin() / "ext"; }
+  void choisir_texte(const std::string& t) { ecrire(app() / "dossier-copies.txt", t); }
+};
+
+TEST_F(DossierExterne, CheminRogneEtCopieIdentique) {
+  fs::create_directories(ext());
+  choisir_texte("  " + ext().string() + "\n");
+  EXPECT_EQ(texte(dossier_externe(env_, avec("dossier_externe"))), Json(ext().string()).dump());
+  EXPECT_EQ(ecrire_copie(jour(1), "octets"), R"({"interne":true,"externe":"ok"})");
+  EXPECT_EQ(lire(ext() / jour(1)), "octets");
+  EXPECT_FALSE(fs::exists(ext() / "ordalis-auto-2025-03-01.tmp"));
+}
+
+TEST_F(DossierExterne, DossierSupprime) {
+  choisir_texte(ext().string());
+  EXPECT_EQ(ecrire_copie(jour(1), "x"),
+            R"({"interne":true,"externe":"dossier de copies inaccessible (No such file or directory (os error 2)) : choisissez-le de nouveau"})");
+  EXPECT_EQ(lire(sauvegardes() / jour(1)), "x");
+  EXPECT_FALSE(fs::exists(ext()));  // jamais créé
+}
+
+TEST_F(DossierExterne, TrenteEtUnJours) {
+  fs::create_directories(ext());
+  ecrire(ext() / "photo.jpg", "p");
+  ecrire(ext() / "ordalis-auto-notes.txt", "n");
+  choisir_texte(ext().string());
+  for (int j = 1; j <= 31; ++j) {
+    char nom[40];
+    std::snprintf(nom, sizeof nom, "ordalis-auto-2025-%02d-%02d.json", 1 + (j - 1) / 28, 1 + (j - 1) % 28);
+    ASSERT_EQ(ecrire_copie(nom, "x"), R"({"interne":true,"externe":"ok"})") << nom;
+  }
+  EXPECT_EQ(lister_copies(ext()).size(), 30u);
+  EXPECT_EQ(lister_copies(ext()).back(), "ordalis-auto-2025-01-02.json");
+  EXPECT_EQ(lister_copies(sauvegardes()).size(), 7u);
+  EXPECT_TRUE(fs::exists(ext() / "photo.jpg"));
+  EXPECT_TRUE(fs::exists(ext() / "ordalis-auto-notes.txt"));
+}
+
+TEST_F(DossierExterne, TexteVideRelatifOuIllisible) {
+  struct Cas { std::string contenu; std::string dossier; std::string externe; };
+  const Cas cas[] = {
+      {" \n\t", "null", "aucun"},  // vide : aucun dossier, jamais le dossier courant
+      {"ext-relatif", "\"ext-relatif\"",
+       "dossier de copies inaccessible (chemin relatif refusé) : choisissez-le de nouveau"},
+      {"\xff", "null", "stream did not contain valid UTF-8"},
+  };
+  fs::path courant = fs::current_path();
+  fs::current_path(tmp_.chemin());
+  for (const Cas& c : cas) {
+    choisir_texte(c.contenu);
+    EXPECT_EQ(texte(dossier_externe(env_, avec("dossier_externe"))), c.dossier) << c.contenu;
+    auto r = ecrire_copie(jour(1), "x");
+    EXPECT_EQ(r, pont::JsonOrdonne({{"interne", true}, {"externe", c.externe}}).dump()) << c.contenu;
+  }
+  EXPECT_FALSE(fs::exists(tmp_.chemin() / jour(1)));
+  EXPECT_FALSE(fs::exists(tmp_.chemin() / "ext-relatif"));
+  fs::current_path(courant);
+}
+
+TEST_F(DossierExterne, Oublier) {
+  fs::create_directories(ext());
+  choisir_texte(ext().string());
+  ecrire(app() / "dossier-copies.signet", "");
+  EXPECT_EQ(texte(dossier_externe_oublier(env_, avec("dossier_externe_oublier"))), "null");
+  EXPECT_EQ(texte(dossier_externe_oublier(env_, avec("dossier_externe_oublier"))), "null");
+  EXPECT_FALSE(fs::exists(app() / "dossier-copies.txt"));
+  EXPECT_FALSE(fs::exists(app() / "dossier-copies.signet"));
+  EXPECT_EQ(texte(dossier_externe(env_, avec("dossier_externe"))), "null");
+  EXPECT_EQ(ecrire_copie(jour(1), "x"), R"({"interne":true,"externe":"aucun"})");
+}
+
+TEST_F(DossierExterne, ChoisirPuisAnnuler) {
+  choix_ = std::optional<std::string>(ext().string());
+  EXPECT_EQ(texte(dossier_externe_choisir(env_, avec("dossier_externe_choisir"))), Json(ext().string()).dump());
+  EXPECT_EQ(titre_, "Dossier des copies de Ordalis");
+  EXPECT_EQ(lire(app() / "dossier-copies.txt"), ext().string());
+  EXPECT_TRUE(fs::exists(app() / "dossier-copies.signet"));
+  choix_ = std::optional<std::string>();
+  EXPECT_EQ(texte(dossier_externe_choisir(env_, avec("dossier_externe_choisir"))), "null");
+  EXPECT_EQ(lire(app() / "dossier-copies.txt"), ext().string());
+  choix_ = Statut::erreur("sélecteur indisponible");
+  EXPECT_EQ(texte(dossier_externe_choisir(env_, avec("dossier_externe_choisir"))), "ERREUR: sélecteur indisponible");
+}
+
+TEST_F(DossierExterne, ChoixNonEnregistrable) {
+  // Le texte ne peut être écrit (un dossier à sa place) : le signet reste, l'erreur remonte.
+  fs::create_directories(app() / "dossier-copies.txt");
+  choix_ = std::optional<std::string>(ext().string());
+  EXPECT_EQ(texte(dossier_externe_choisir(env_, avec("dossier_externe_choisir"))), "ERREUR: Is a directory (os error 21)");
+  EXPECT_TRUE(fs::exists(app() / "dossier-copies.signet"));
+}
+
+}  // namespace
+}  // namespace ordalis::donnees
