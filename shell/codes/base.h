@@ -1,0 +1,53 @@
+// L'index des codes : codes.sqlite dans le dossier des données, une seule connexion pour tout le
+// processus, derrière un seul verrou qui peut porter la marque d'échec (« base occupée »).
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "plateforme/statut.h"
+#include "codes/emplacements.h"
+
+struct sqlite3;
+
+namespace ordalis::codes {
+
+// Le texte d'une erreur SQLite : le message de la connexion ; à défaut, « Error code N: <description> ».
+std::string erreur_texte(sqlite3* db, int code);
+
+class BaseCodes {
+ public:
+  // `dossier_donnees` est appelé à chaque tentative d'ouverture (jamais mis en cache) ; il doit
+  // survivre à la base.
+  explicit BaseCodes(std::function<Resultat<Chemin>()> dossier_donnees);
+  ~BaseCodes();
+  BaseCodes(const BaseCodes&) = delete;
+  BaseCodes& operator=(const BaseCodes&) = delete;
+
+  // La discipline de toute utilisation : ouvre au besoin (l'erreur d'ouverture sinon), prend le
+  // verrou (« base occupée » s'il porte la marque d'échec), fait tout `travail`, rend le verrou.
+  // Une exception qui s'échappe de `travail` marque le verrou pour toujours et devient l'erreur
+  // rendue ; une erreur rendue comme valeur ne marque rien. Appelable de n'importe quel fil.
+  Statut utiliser(const std::function<Statut(sqlite3*)>& travail);
+
+ private:
+  struct Verrou {
+    sqlite3* db = nullptr;
+    std::mutex mutex;
+    bool echoue = false;  // gardé par mutex ; jamais remis à faux
+  };
+  Resultat<Verrou*> ouvrir();
+
+  std::function<Resultat<Chemin>()> dossier_donnees_;
+  std::atomic<Verrou*> emplacement_{nullptr};  // rempli une fois, par la première ouverture réussie
+};
+
+// Les versions indexées, slug → version. Une ligne dont une colonne n'est pas un texte UTF-8 est
+// passée ; une erreur en cours de lecture arrête la lecture sans erreur.
+Resultat<std::map<std::string, std::string>> etat_index(BaseCodes& base);
+
+}  // namespace ordalis::codes

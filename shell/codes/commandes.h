@@ -1,0 +1,40 @@
+// Les cinq commandes de la bibliothèque des codes, sous la forme du pont : Appel → Reponse. Toutes
+// peuvent bloquer (disque, verrou de l'index) : le pont les exécute hors de la boucle principale.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "codes/base.h"
+#include "codes/emplacements.h"
+#include "pont/appel.h"
+
+namespace ordalis::codes {
+
+// Ce dont les commandes ont besoin ; les deux doivent survivre aux commandes enregistrées.
+struct ServicesCodes {
+  Emplacements& emplacements;
+  BaseCodes& base;
+};
+
+// {slug} → le JSON du pack, en une chaîne JSON.
+pont::Reponse codes_lire_pack(ServicesCodes& services, const pont::Appel& appel);
+// {} → {slug: version} des codes indexés. Attend si une indexation tient le verrou.
+pont::Reponse codes_index_etat(ServicesCodes& services, const pont::Appel& appel);
+// corps brut (UTF-8 du Code), ou chaîne JSON, ou valeur JSON réécrite → le nombre d'entrées.
+pont::Reponse codes_indexer(ServicesCodes& services, const pont::Appel& appel);
+// {slug} → lit le pack livré puis l'indexe ; refuse un pack d'un autre slug (« fichier inattendu »).
+pont::Reponse codes_indexer_pack(ServicesCodes& services, const pont::Appel& appel);
+// {q, numero?, slugs, limite} → [ResultatRecherche…].
+pont::Reponse codes_chercher(ServicesCodes& services, const pont::Appel& appel);
+
+// Une commande prête à entrer dans la table du pont. Toutes sont asynchrones (fil de travail) :
+// codes_index_etat aussi, pour que l'attente du verrou ne fige jamais la fenêtre.
+struct CommandeCodes {
+  std::string nom;
+  bool asynchrone;
+  pont::Commande commande;
+};
+std::vector<CommandeCodes> commandes_codes(ServicesCodes& services);
+
+}  // namespace ordalis::codes

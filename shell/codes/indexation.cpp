@@ -1,0 +1,130 @@
+#include "codes/indexation.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "codes/instruction.h"
+#include "codes/numero.h"
+
+namespace ordalis::codes {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string_view element_texte(const Json& entree, std::size_t position) {
+  if (!entree.is_array() || entree.size() <= position) return {};
+  const Json& v = entree[position];
+  return v.is_string() ? std::string_view(v.get_ref<const std::string&>()) : std::string_view();
+}
+
+// Un entier JSON dans l'intervalle d'un i64 (négatif compris) ; -1 pour tout le reste (3.0 aussi).
+std::int64_t element_section(const Json& entree) {
+  if (!entree.is_array() || entree.size() <= 4) return -1;
+  const Json& v = entree[4];
+  if (v.is_number_unsigned()) {
+    auto u = v.get<std::uint64_t>();
+    return u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(u) : -1;
+  }
+  if (v.is_number_integer()) return v.get<std::int64_t>();
+  return -1;
+}
+
+// Annule la transaction encore ouverte quand on sort sans l'avoir validée, exception comprise.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) {}
+  ~Transaction() {
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+ private:
+  sqlite3* db_;
+};
+
+Statut executer(sqlite3* db, std::string_view sql, std::string_view slug, const std::string* version = nullptr) {
+  Instruction ins;
+  int r = ins.preparer(db, sql);
+  if (r == SQLITE_OK) r = lier_texte(ins.get(), 1, slug);
+  if (r == SQLITE_OK && version) r = lier_texte(ins.get(), 2, *version);
+  if (r == SQLITE_OK) r = sqlite3_step(ins.get());
+  if (r != SQLITE_DONE && r != SQLITE_ROW) return Statut::erreur(erreur_texte(db, r));
+  return Statut::ok();
+}
+
+}  // namespace
+
+std::string titres_section(const std::vector<SectionDeCode>& sections, std::int64_t s) {
+  std::vector<const std::string*> chaine;
+  const auto n = static_cast<std::int64_t>(sections.size());
+  while (s >= 0 && s < n && chaine.size() < sections.size()) {
+    chaine.push_back(&sections[static_cast<std::size_t>(s)].titre);
+    s = sections[static_cast<std::size_t>(s)].parent;
+  }
+  std::string titres;
+  for (auto it = chaine.rbegin(); it != chaine.rend(); ++it) {
+    if (it != chaine.rbegin()) titres += " \u203A ";
+    titres += **it;
+  }
+  return titres;
+}
+
+Resultat<std::int64_t> indexer_code(sqlite3* db, std::string_view texte, std::optional<std::string_view> slug_attendu) {
+  auto lu = visiter_code(texte);
+  if (!lu.est_ok()) return Statut::erreur("code illisible : " + lu.texte());
+  const CodeLu& code = lu.valeur();
+  if (slug_attendu && code.slug != *slug_attendu) return Statut::erreur("fichier inattendu");
+
+  int r = sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr);
+  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+  Transaction transaction(db);
+
+  Statut s = executer(db, "DELETE FROM art WHERE slug = ?1", code.slug);
+  if (s.est_ok()) s = executer(db, "DELETE FROM nums WHERE slug = ?1", code.slug);
+  if (!s.est_ok()) return s;
+  {
+    Instruction art, nums;
+    r = art.preparer(db, "INSERT INTO art (slug, i, num, texte, titres) VALUES (?1, ?2, ?3, ?4, ?5)");
+    if (r == SQLITE_OK) r = nums.preparer(db, "INSERT INTO nums (slug, i, num) VALUES (?1, ?2, ?3)");
+    if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+    std::int64_t i = 0;
+    for (const Json& entree : code.articles) {
+      std::string_view numero = element_texte(entree, 0);
+      std::string titres = titres_section(code.sections, element_section(entree));
+      std::string normal = normaliser_num(numero);
+      sqlite3_stmt* a = art.get();
+      sqlite3_stmt* n = nums.get();
+      r = lier_texte(a, 1, code.slug);
+      if (r == SQLITE_OK) r = sqlite3_bind_int64(a, 2, i);
+      if (r == SQLITE_OK) r = lier_texte(a, 3, numero);
+      if (r == SQLITE_OK) r = lier_texte(a, 4, element_texte(entree, 1));
+      if (r == SQLITE_OK) r = lier_texte(a, 5, titres);
+      if (r == SQLITE_OK) r = sqlite3_step(a);
+      if (r == SQLITE_DONE) r = lier_texte(n, 1, code.slug);
+      if (r == SQLITE_OK) r = sqlite3_bind_int64(n, 2, i);
+      if (r == SQLITE_OK) r = lier_texte(n, 3, normal);
+      if (r == SQLITE_OK) r = sqlite3_step(n);
+      if (r != SQLITE_DONE) return Statut::erreur(erreur_texte(db, r));
+      sqlite3_reset(a);
+      sqlite3_reset(n);
+      ++i;
+    }
+  }
+  s = executer(db, "INSERT OR REPLACE INTO codes (slug, version) VALUES (?1, ?2)", code.slug, &code.version);
+  if (!s.est_ok()) return s;
+  r = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+  return static_cast<std::int64_t>(code.articles.size());
+}
+
+Resultat<std::int64_t> tache_indexer(BaseCodes& base, std::string_view texte,
+                                     std::optional<std::string_view> slug_attendu) {
+  std::optional<Resultat<std::int64_t>> resultat;
+  Statut s = base.utiliser([&](sqlite3* db) {
+    resultat = indexer_code(db, texte, slug_attendu);
+    return resultat->statut();
+  });
+  if (!s.est_ok()) return s;
+  return *resultat;
+}
+
+}  // namespace ordalis::codes

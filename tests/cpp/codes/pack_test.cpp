@@ -1,0 +1,99 @@
+#include "codes/pack.h"
+
+#include <gtest/gtest.h>
+
+#include "codes/outils.h"
+
+namespace ordalis::codes {
+namespace {
+
+using essai::DossierTemporaire;
+using essai::FauxEmplacements;
+
+class Pack : public ::testing::Test {
+ protected:
+  DossierTemporaire dossier;
+  FauxEmplacements emplacements{dossier.chemin()};
+  void poser(const std::string& nom, const std::string& octets) {
+    essai::ecrire_fichier(emplacements.dossier_packs() / nom, octets);
+  }
+};
+
+TEST_F(Pack, SlugsRefusesAvantToutAcces) {
+  // Un pack au nom piège existe : il ne doit jamais être lu.
+  poser("Code-civil.json.gz", essai::gzip("{}"));
+  for (const char* slug : {"Code-civil", "a.b", "../x", "a/b", "a\\b", "a_b", "a b", "é", "x\n"}) {
+    auto r = lire_pack(emplacements, slug);
+    ASSERT_FALSE(r.est_ok()) << slug;
+    EXPECT_EQ(r.texte(), "nom de code invalide") << slug;
+  }
+}
+
+TEST_F(Pack, RendLeTexteDecompresseTelQuel) {
+  const std::string json = " {\"slug\":\"code-civil\",\"nom\":\"Code civil ; é\"}\n";
+  poser("code-civil.json.gz", essai::gzip(json));
+  poser("pas-json.json.gz", essai::gzip("ceci n'est pas du JSON"));
+  EXPECT_EQ(lire_pack(emplacements, "code-civil").valeur(), json);
+  EXPECT_EQ(lire_pack(emplacements, "pas-json").valeur(), "ceci n'est pas du JSON");
+}
+
+TEST_F(Pack, FichierAbimeDitSaPropreErreurSansScriptEmbarque) {
+  const std::string gz = essai::gzip(std::string(5000, 'x') + "fin");
+  std::string crc = gz;
+  crc[crc.size() - 6] ^= 0x01;  // un octet du CRC32 de fin
+  std::string longueur = gz;
+  longueur[longueur.size() - 2] ^= 0x01;  // la longueur de fin
+  struct Cas { std::string nom, octets, erreur; };
+  const Cas cas[] = {
+      {"tronque", gz.substr(0, gz.size() / 2), "gzip : flux tronqué (fin de fichier inattendue)"},
+      {"sans-fin", gz.substr(0, gz.size() - 4), "gzip : flux tronqué (fin de fichier inattendue)"},
+      {"crc", crc, "gzip : incorrect data check"},
+      {"longueur", longueur, "gzip : incorrect length check"},
+      {"pas-gzip", "{\"slug\":\"x\"}", "gzip : incorrect header check"},
+      {"vide", "", "gzip : flux tronqué (fin de fichier inattendue)"},
+      {"latin1", essai::gzip("{\"nom\":\"Code p\xE9nal\"}"), "texte UTF-8 invalide à l'octet 14"},
+  };
+  for (const Cas& c : cas) {
+    poser(c.nom + ".json.gz", c.octets);
+    emplacements.embarques["bibliotheque/" + c.nom + ".js"] = "window.X[\"a\"] = {};";
+    auto r = lire_pack(emplacements, c.nom);
+    ASSERT_FALSE(r.est_ok()) << c.nom;
+    EXPECT_EQ(r.texte(), c.erreur) << c.nom;
+  }
+}
+
+TEST_F(Pack, SansFichierLeScriptEmbarqueDeNomExact) {
+  emplacements.embarques["bibliotheque/code-civil.js"] =
+      "window.ORDALIS_BIBLIO = window.ORDALIS_BIBLIO || {}; window.ORDALIS_BIBLIO[\"code-civil\"] = {\"a\":\"x;y\"};\n";
+  emplacements.embarques["index.html"] = "<html>";
+  EXPECT_EQ(lire_pack(emplacements, "code-civil").valeur(), "{\"a\":\"x;y\"}");
+  EXPECT_EQ(lire_pack(emplacements, "code-penal").texte(), "absent");
+  EXPECT_EQ(lire_pack(emplacements, "").texte(), "absent");
+  emplacements.ressources_ok = false;  // sans dossier de ressources, on passe aussi au script
+  EXPECT_EQ(lire_pack(emplacements, "code-civil").valeur(), "{\"a\":\"x;y\"}");
+  emplacements.embarques["bibliotheque/latin1.js"] = "x[\"a\"] = \"\xE9\";";
+  EXPECT_EQ(lire_pack(emplacements, "latin1").texte(), "texte UTF-8 invalide à l'octet 10");
+}
+
+TEST(ScriptDePack, Extraction) {
+  struct Cas { std::string script; std::optional<std::string> json; };
+  const Cas cas[] = {
+      {"w[\"s\"] = {\"a\":1};\n", "{\"a\":1}"},
+      {"w[\"s\"] = {\"a\":\"x;y\"};", "{\"a\":\"x;y\"}"},
+      {"a; w[\"s\"] = {}", std::nullopt},  // le seul « ; » est avant « ] = »
+      {"w[\"s\"] = {}", std::nullopt},
+      {"w = {};", std::nullopt},
+      {"w[\"s\"] = ;", ""},
+  };
+  for (const Cas& c : cas) {
+    auto r = extraire_script_pack(c.script);
+    if (c.json) {
+      EXPECT_EQ(r.valeur(), *c.json) << c.script;
+    } else {
+      EXPECT_EQ(r.texte(), "fichier inattendu") << c.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ordalis::codes
