@@ -82,8 +82,10 @@ Resultat<std::int64_t> indexer_code(sqlite3* db, std::string_view texte, std::op
   if (s.est_ok()) s = executer(db, "DELETE FROM nums WHERE slug = ?1", code.slug);
   if (!s.est_ok()) return s;
   {
+    // Chaque ligne de `art` prend le rowid de sa ligne de `nums` : la recherche par numéro va
+    // ainsi de l'une à l'autre sans parcourir toute la table plein texte.
     Instruction art, nums;
-    r = art.preparer(db, "INSERT INTO art (slug, i, num, texte, titres) VALUES (?1, ?2, ?3, ?4, ?5)");
+    r = art.preparer(db, "INSERT INTO art (rowid, slug, i, num, texte, titres) VALUES (?6, ?1, ?2, ?3, ?4, ?5)");
     if (r == SQLITE_OK) r = nums.preparer(db, "INSERT INTO nums (slug, i, num) VALUES (?1, ?2, ?3)");
     if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
     std::int64_t i = 0;
@@ -93,16 +95,17 @@ Resultat<std::int64_t> indexer_code(sqlite3* db, std::string_view texte, std::op
       std::string normal = normaliser_num(numero);
       sqlite3_stmt* a = art.get();
       sqlite3_stmt* n = nums.get();
-      r = lier_texte(a, 1, code.slug);
+      r = lier_texte(n, 1, code.slug);
+      if (r == SQLITE_OK) r = sqlite3_bind_int64(n, 2, i);
+      if (r == SQLITE_OK) r = lier_texte(n, 3, normal);
+      if (r == SQLITE_OK) r = sqlite3_step(n);
+      if (r == SQLITE_DONE) r = lier_texte(a, 1, code.slug);
       if (r == SQLITE_OK) r = sqlite3_bind_int64(a, 2, i);
       if (r == SQLITE_OK) r = lier_texte(a, 3, numero);
       if (r == SQLITE_OK) r = lier_texte(a, 4, element_texte(entree, 1));
       if (r == SQLITE_OK) r = lier_texte(a, 5, titres);
+      if (r == SQLITE_OK) r = sqlite3_bind_int64(a, 6, sqlite3_last_insert_rowid(db));
       if (r == SQLITE_OK) r = sqlite3_step(a);
-      if (r == SQLITE_DONE) r = lier_texte(n, 1, code.slug);
-      if (r == SQLITE_OK) r = sqlite3_bind_int64(n, 2, i);
-      if (r == SQLITE_OK) r = lier_texte(n, 3, normal);
-      if (r == SQLITE_OK) r = sqlite3_step(n);
       if (r != SQLITE_DONE) return Statut::erreur(erreur_texte(db, r));
       sqlite3_reset(a);
       sqlite3_reset(n);

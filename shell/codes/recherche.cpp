@@ -10,9 +10,12 @@ namespace ordalis::codes {
 namespace {
 
 // Le filtre des codes est un paramètre lié (un tableau JSON lu par json_each), jamais du texte SQL.
+// La ligne de `art` se trouve par le rowid que l'indexation lui a donné (celui de sa ligne de
+// `nums`) ; slug et i restent vérifiés, si bien qu'un rowid discordant manque la ligne sans tromper.
 constexpr std::string_view kParNumero =
-    "SELECT n.slug, n.i, a.num, a.titres, substr(a.texte, 1, 260) FROM nums n JOIN art a ON a.slug = n.slug AND "
-    "a.i = n.i WHERE n.num = ?1 AND (?2 IS NULL OR n.slug IN (SELECT value FROM json_each(?2)))";
+    "SELECT n.slug, n.i, a.num, a.titres, substr(a.texte, 1, 260) FROM nums n JOIN art a ON a.rowid = n.rowid "
+    "WHERE n.num = ?1 AND a.slug = n.slug AND a.i = n.i "
+    "AND (?2 IS NULL OR n.slug IN (SELECT value FROM json_each(?2)))";
 
 constexpr std::string_view kParMots =
     "SELECT slug, i, num, titres, snippet(art, 3, '\x01', '\x02', '\xE2\x80\xA6', 28), "

@@ -1,0 +1,109 @@
+// Sur les vrais textes générés (npm run generer) : le Code du travail livré, et trois autres codes.
+#include <gtest/gtest.h>
+
+#include "codes/commandes.h"
+#include "codes/indexation.h"
+#include "codes/pack.h"
+#include "codes/recherche.h"
+#include "codes/outils.h"
+
+namespace ordalis::codes {
+namespace {
+
+using essai::DossierTemporaire;
+
+std::size_t vers_u32_taille(const std::string& utf8) {
+  std::size_t n = 0;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// Les packs du dépôt de sources, vus comme le dossier de l'exécutable.
+class PacksDuDepot : public Emplacements {
+ public:
+  explicit PacksDuDepot(Chemin donnees) : donnees_(std::move(donnees)) {}
+  Resultat<Chemin> dossier_ressources() override { return essai::source() / "resources"; }
+  Resultat<Chemin> dossier_donnees() override { return donnees_; }
+  std::optional<std::string> fichier_embarque(std::string_view) override { return std::nullopt; }
+
+ private:
+  Chemin donnees_;
+};
+
+const char* const kTravail = "code-du-travail";
+const char* const kCrpa = "code-des-relations-entre-le-public-et-l-administration";
+
+class CodesReels : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dossier_ = new DossierTemporaire();
+    emplacements_ = new PacksDuDepot(dossier_->chemin());
+    base_ = new BaseCodes([]() { return emplacements_->dossier_donnees(); });
+    ServicesCodes services{*emplacements_, *base_};
+    for (const char* slug : {kTravail, "code-de-la-securite-sociale", kCrpa}) {
+      auto n = codes_indexer_pack(services, pont::Appel{"codes_indexer_pack", pont::Json{{"slug", slug}}, {}, {}, true});
+      ASSERT_TRUE(n.est_ok()) << slug << " : " << n.texte() << " (packs absents ? lancer npm run generer)";
+    }
+    // Le code rural n'est pas livré : c'est celui que le dépôt public propose.
+    auto rural = essai::lire_fichier(essai::source() / "tests/web/depot/codes/code-rural-et-de-la-peche-maritime.json");
+    auto n = tache_indexer(*base_, rural);
+    ASSERT_TRUE(n.est_ok()) << n.texte();
+    EXPECT_GT(n.valeur(), 9000);
+  }
+  static void TearDownTestSuite() {
+    delete base_;
+    delete emplacements_;
+    delete dossier_;
+  }
+  static std::vector<ResultatRecherche> chercher(std::string q, std::optional<std::string> numero,
+                                                 std::vector<std::string> slugs, std::uint64_t limite) {
+    auto r = tache_chercher(*base_, q, numero, slugs, limite);
+    EXPECT_TRUE(r.est_ok()) << r.texte();
+    return r.est_ok() ? r.valeur() : std::vector<ResultatRecherche>();
+  }
+  static inline DossierTemporaire* dossier_;
+  static inline PacksDuDepot* emplacements_;
+  static inline BaseCodes* base_;
+};
+
+TEST_F(CodesReels, LePackLuEstLeJsonDuFichier) {
+  auto texte = lire_pack(*emplacements_, kTravail);
+  ASSERT_TRUE(texte.est_ok()) << texte.texte();
+  auto code = visiter_code(texte.valeur());
+  ASSERT_TRUE(code.est_ok()) << code.texte();
+  EXPECT_EQ(code.valeur().slug, kTravail);
+  EXPECT_EQ(essai::lignes(*base_, "SELECT count(*) FROM nums WHERE slug='code-du-travail'"),
+            std::to_string(code.valeur().articles.size()));
+}
+
+TEST_F(CodesReels, LesFormesDuNumeroL1235_3DonnentUnSeulArticle) {
+  for (const char* forme : {"art. L. 1235-3", "Article L1235-3", "L1235-3", "l 1235-3"}) {
+    auto hits = chercher("", std::string(forme), {}, 60);
+    ASSERT_EQ(hits.size(), 1u) << forme;
+    EXPECT_EQ(hits[0].slug, kTravail);
+    EXPECT_EQ(hits[0].num, "L1235-3");
+    EXPECT_EQ(hits[0].score, 1000.0);
+    EXPECT_LE(vers_u32_taille(hits[0].extrait), 260u);
+    EXPECT_EQ(hits[0].extrait.rfind("Si le licenciement d'un salarié survient", 0), 0u);
+  }
+  EXPECT_TRUE(chercher("", std::string("ART L1235-3"), {}, 60).empty());
+}
+
+// Parmi quatre codes, « salarié » dans le seul CRPA : ses articles sortent, même mal classés ailleurs.
+TEST_F(CodesReels, RechercheParMotsDansUnSeulCode) {
+  auto tous = chercher("salarié", std::nullopt, {}, 60);
+  ASSERT_EQ(tous.size(), 240u);
+  for (const auto& h : tous) ASSERT_NE(h.slug, kCrpa);  // d'où la panne d'un filtre après la coupe
+  auto crpa = chercher("salarié", std::nullopt, {kCrpa}, 60);
+  ASSERT_FALSE(crpa.empty());
+  for (const auto& h : crpa) {
+    EXPECT_EQ(h.slug, kCrpa);
+    EXPECT_NE(h.extrait.find('\x01'), std::string::npos);
+  }
+  auto licenciement = chercher("licenciement cause réelle", std::nullopt, {}, 1);
+  ASSERT_FALSE(licenciement.empty());
+  EXPECT_LE(licenciement.size(), 4u);
+}
+
+}  // namespace
+}  // namespace ordalis::codes
