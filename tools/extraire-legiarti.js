@@ -26,12 +26,12 @@ const IDENTIFIANTS_RELEVES = {
 const RE_ARTICLE = /art\.?\s*(?:([LRD])\.?\s?\*?\s?)?(\d[\d.-]*)/i;
 const normaliser = (lettre, chiffres) => ((lettre || '') + chiffres).replace(/[\s.*]/g, '').replace(/-$/, '').toUpperCase();
 
-// Numéro d'article → identifiant de la version en vigueur, pour un texte du paquet.
+// Numéro d'article → identifiant de la version en vigueur (ou dont l'abrogation est différée).
 function articlesEnVigueur(legitext) {
   const fichier = path.join(RACINE, 'node_modules/@socialgouv/legi-data/data', legitext + '.json');
   const carte = new Map();
   (function parcourir(noeud) {
-    if (noeud.type === 'article' && noeud.data.num && noeud.data.etat === 'VIGUEUR') carte.set(noeud.data.num.toUpperCase(), noeud.data.id);
+    if (noeud.type === 'article' && noeud.data.num && (noeud.data.etat === 'VIGUEUR' || noeud.data.etat === 'ABROGE_DIFF')) carte.set(noeud.data.num.toUpperCase(), noeud.data.id);
     for (const enfant of noeud.children || []) parcourir(enfant);
   })(JSON.parse(fs.readFileSync(fichier, 'utf8')));
   return carte;
