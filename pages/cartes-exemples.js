@@ -1,0 +1,3 @@
+// cartes-exemples.js — les cartes d’exemple par année d’études (window.ORDALIS_CARTES), pour Zeredo devo.
+// Pas encore écrit dans cette version : le fichier existe pour la liste hors ligne de l'édition web et
+// ne publie rien, de sorte que les pages, qui testent ce global avant de s'en servir, s'en passent.

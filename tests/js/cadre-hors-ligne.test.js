@@ -1,0 +1,85 @@
+// L'édition web : la liste hors ligne du service worker et le manifeste.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const vm = require('vm');
+const { RACINE } = require('./charger.js');
+
+const PAGES = path.join(RACINE, 'pages');
+const SW = fs.readFileSync(path.join(PAGES, 'sw.js'), 'utf8');
+
+function coquille() {
+  const ecouteurs = {};
+  const ctx = vm.createContext({ self: { addEventListener: (n, f) => { ecouteurs[n] = f; }, location: { origin: 'http://x' } }, URL, Request: class {} });
+  vm.runInContext(SW + '\n;globalThis.__c = { VERSION, COQUILLE, STATIQUE };', ctx);
+  return { ...JSON.parse(JSON.stringify({ VERSION: ctx.__c.VERSION, COQUILLE: ctx.__c.COQUILLE })), STATIQUE: ctx.__c.STATIQUE, ecouteurs };
+}
+
+// Fichiers de la liste que d'autres chantiers livrent encore (le service worker ne s'installe pas
+// tant qu'il en manque un) : signalés, sans faire échouer les couches de tests entre-temps.
+const AILLEURS = new Set(['donnees.js', 'migration.js', 'codes.html', 'diligences.html', 'diligences.css',
+  'decouvrir-diligences.html', 'quantieme.html', 'quantieme-referentiel.js', 'liens-legifrance.js', 'bibliotheque.js',
+  'bibliotheque/catalogue.js', 'diligences/1-etat-et-profils.js', 'diligences/2-interface.js',
+  'diligences/3-dossiers.js', 'diligences/4-outils.js', 'diligences/5-demarrage.js', 'diligences/6-complements.js',
+  'icons/favicon.svg', 'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png']);
+
+test('la coquille : 73 adresses, dans l’ordre, version ordalis-v53', () => {
+  const { VERSION, COQUILLE } = coquille();
+  assert.equal(VERSION, 'ordalis-v53');
+  assert.equal(COQUILLE.length, 73);
+  assert.equal(new Set(COQUILLE).size, 73);
+  assert.deepEqual(COQUILLE.slice(0, 3), ['./', 'Hub.html', 'index.html']);
+  assert.deepEqual(COQUILLE.slice(-4), ['icons/favicon.svg', 'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png']);
+  assert.equal(COQUILLE.filter(a => a.endsWith('.woff2')).length, 16);
+  for (const absent of ['sw.js', 'fonts/LICENCE-POLICES.txt']) assert.ok(!COQUILLE.includes(absent));
+  assert.ok(!COQUILLE.some(a => a.startsWith('img/')));
+});
+
+test('chaque fichier de la coquille existe', t => {
+  const { COQUILLE } = coquille();
+  const manquants = COQUILLE.filter(a => a !== './' && !fs.existsSync(path.join(PAGES, a)));
+  const attendus = manquants.filter(a => AILLEURS.has(a));
+  assert.deepEqual(manquants.filter(a => !AILLEURS.has(a)), []);
+  if (attendus.length) t.todo('encore à livrer ailleurs : ' + attendus.join(', '));
+});
+
+test('les fichiers servis qui accompagnent la coquille existent aussi', () => {
+  const autres = ['sw.js', 'fonts/LICENCE-POLICES.txt', 'Rivivirorurave.html', 'index.html', 'confidentialite.html'];
+  for (const o of ['arret', 'codes', 'considerant', 'diligences', 'memo', 'quantieme']) {
+    autres.push(`img/vides/${o}-jour.webp`, `img/vides/${o}-nuit.webp`);
+  }
+  for (const f of autres) assert.ok(fs.existsSync(path.join(PAGES, f)), f);
+});
+
+test('STATIQUE : polices et images seulement', () => {
+  const { STATIQUE } = coquille();
+  const cas = [['/fonts/a.woff2', true], ['/icons/i.png', true], ['/icons/f.svg', true], ['/img/x.jpg', true],
+    ['/img/vides/memo-jour.webp', false], ['/Hub.html', false], ['/style.css', false], ['/a.png?x', false]];
+  for (const [p, attendu] of cas) assert.equal(STATIQUE.test(p), attendu, p);
+});
+
+test('le manifeste, membres dans l’ordre', () => {
+  const m = JSON.parse(fs.readFileSync(path.join(PAGES, 'manifest.json'), 'utf8'));
+  assert.deepEqual(Object.keys(m), ['name', 'short_name', 'description', 'start_url', 'scope', 'display',
+    'orientation', 'background_color', 'theme_color', 'icons']);
+  assert.match(m.name, /^Ordalis — \S/);
+  assert.equal(m.description, "Zeredo devo, dovoru d'uraru, codes & articles, Zezevovovo, Duzaroduzov, Dodevozez.");
+  assert.deepEqual([m.short_name, m.start_url, m.scope, m.display, m.orientation, m.background_color, m.theme_color],
+    ['Ordalis', 'Hub.html', './', 'standalone', 'portrait', '#F7F6F2', '#131316']);
+  assert.deepEqual(m.icons, [
+    { src: 'icons/icon-192.png', sizes: '192x192', type: 'image/png' },
+    { src: 'icons/icon-512.png', sizes: '512x512', type: 'image/png' },
+    { src: 'icons/icon-180.png', sizes: '180x180', type: 'image/png' }]);
+});
+
+test('chaque page charge donnees.js en premier script', () => {
+  for (const nom of fs.readdirSync(PAGES).filter(n => n.endsWith('.html'))) {
+    const html = fs.readFileSync(path.join(PAGES, nom), 'utf8');
+    const premier = /<script\b[^>]*>/i.exec(html);
+    assert.ok(premier, nom);
+    assert.match(premier[0], /src="donnees\.js"/, nom);
+    assert.ok(!/defer|async/.test(premier[0]), nom);
+  }
+});
