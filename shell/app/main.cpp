@@ -1,7 +1,42 @@
-// Point d'entrée : assemble les modules, rien d'autre.
-#include <cstdio>
+// Point d'entrée : assemble les modules, rien d'autre. Le démarrage lui-même (reprise du profil,
+// configuration, fenêtre, fermeture, sortie) est dans plateforme/linux/application.cpp.
+//
+// Points de branchement, dans l'ordre d'assemblage ; chaque module ajoute ses lignes dans SA
+// section ci-dessous, sans toucher aux autres :
+//   (a) b.schemas      : un schéma d'adresses de plus sur le contexte web, avant que la vue existe.
+//                        Utiliser plateforme::enregistrer_schema(contexte, "nom", rappel, donnee) :
+//                        le schéma est alors sûr (isSecureContext) et ouvert au CORS.
+//                        `ipc` (pont de commandes), `ordalis-data` (magasin des pages).
+//   (b) b.contenus     : scripts au début de chaque document, dans tous les cadres
+//                        (webkit_user_script_new(..., WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+//                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, ...)) et gestionnaires de
+//                        messages (webkit_user_content_manager_register_script_message_handler).
+//                        L'ordre d'ajout est l'ordre d'exécution : le pont d'abord, puis
+//                        le greffon ordalis-impression.
+//   (c) b.ouvrir_magasin : dans le crochet `initialiser`, après la création du dossier de
+//                        l'application, avant la restauration de la fenêtre et la première page :
+//                        Magasin::ouvrir(dossier) ; rien quand le dossier est indéterminable.
+//   (d) b.a_la_sortie  : après la fin de la boucle, sur le fil principal : vidange du magasin.
+//   (e) b.lien_externe : une navigation ou une nouvelle fenêtre vers https:// ; à brancher sur
+//                        ouvrir_lien (navigateur du système). Tout autre schéma est ignoré.
+// La fenêtre `main` et sa vue : plateforme::fenetre_principale(), plateforme::vue_principale().
+#include "plateforme/linux/application.h"
 
-int main() {
-  std::puts("Ordalis");
-  return 0;
+int main(int argc, char** argv) {
+  ordalis::plateforme::Branchements b;
+
+  // --- 1. Gestionnaire de commandes (pont) : schéma ipc ---------------------------------------
+
+  // --- 2. Schéma ordalis-data (magasin des pages) ----------------------------------------------
+
+  // --- 3. Greffon ordalis-impression (script d'initialisation) ---------------------------------
+
+  // --- 4. Crochet initialiser : ouverture du magasin --------------------------------------------
+  b.ouvrir_magasin = [](const std::optional<std::filesystem::path>&) {};
+
+  // --- 5. Sortie : vidange du magasin -----------------------------------------------------------
+
+  // --- 6. Liens https vers le navigateur du système ---------------------------------------------
+
+  return ordalis::plateforme::lancer_application(argc, argv, b);
 }

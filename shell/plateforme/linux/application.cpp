@@ -1,0 +1,349 @@
+#include "plateforme/linux/application.h"
+
+#include <glib-unix.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "config/configuration.h"
+#include "config/dossiers.h"
+#include "config/pages_embarquees.h"
+#include "config/reprise_profil.h"
+#include "config/verrou_instance.h"
+#include "config/verrou_navigation.h"
+#include "plateforme/linux/etat_fenetre_gtk.h"
+#include "plateforme/linux/schema_pages.h"
+
+namespace ordalis::plateforme {
+
+namespace {
+
+constexpr char kPageDepart[] = "ordalis://localhost/Hub.html";
+constexpr guint kDelaiFermetureMs = 5000;
+
+// L'état du programme ; le fil principal seul y touche.
+struct Etat {
+  const Branchements* branchements = nullptr;
+  config::Configuration configuration;
+  bool automation = false;
+  WebKitWebContext* contexte = nullptr;
+  GtkWindow* fenetre = nullptr;
+  WebKitWebView* vue = nullptr;
+  bool fermeture_demandee = false;
+  bool etat_sauve = false;
+};
+Etat s_etat;
+
+void detruire_fenetre() {
+  if (s_etat.fenetre != nullptr) gtk_widget_destroy(GTK_WIDGET(s_etat.fenetre));
+}
+
+void sauver_une_fois() {
+  if (s_etat.etat_sauve || s_etat.fenetre == nullptr) return;
+  s_etat.etat_sauve = true;
+  sauver_fenetre(s_etat.fenetre);
+}
+
+gboolean sur_delai_fermeture(gpointer) {
+  if (!s_etat.fermeture_demandee || s_etat.vue == nullptr) return G_SOURCE_REMOVE;
+  // Une page qui ne répond plus ne doit pas retenir la fenêtre ; une page qui répond a pu
+  // demander à rester (beforeunload) : la prochaine demande repart de zéro.
+  if (!webkit_web_view_get_is_web_process_responsive(s_etat.vue)) {
+    detruire_fenetre();
+  } else {
+    s_etat.fermeture_demandee = false;
+    s_etat.etat_sauve = false;
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// Fermeture par le bouton, par un signal ou par une demande de la vue : l'état de la fenêtre est
+// écrit, puis la page reçoit beforeunload et pagehide avant que la vue ne dise « close ».
+void demander_fermeture() {
+  if (s_etat.fenetre == nullptr) return;
+  sauver_une_fois();
+  if (s_etat.fermeture_demandee) return;
+  s_etat.fermeture_demandee = true;
+  webkit_web_view_try_close(s_etat.vue);
+  g_timeout_add(kDelaiFermetureMs, sur_delai_fermeture, nullptr);
+}
+
+gboolean sur_suppression(GtkWidget*, GdkEvent*, gpointer) {
+  demander_fermeture();
+  return TRUE;  // la fenêtre ne part qu'au signal « close » de la vue
+}
+
+void sur_fermeture_vue(WebKitWebView*, gpointer) {
+  sauver_une_fois();
+  detruire_fenetre();
+}
+
+void sur_destruction(GtkWidget*, gpointer) {
+  s_etat.fenetre = nullptr;
+  s_etat.vue = nullptr;
+  gtk_main_quit();
+}
+
+gboolean sur_signal(gpointer) {
+  // Un second signal pendant une fermeture en cours ferme sans attendre la page.
+  if (s_etat.fermeture_demandee) detruire_fenetre();
+  else demander_fermeture();
+  return G_SOURCE_CONTINUE;
+}
+
+void confier_lien(const char* adresse) {
+  if (adresse != nullptr && s_etat.branchements->lien_externe) s_etat.branchements->lien_externe(adresse);
+}
+
+gboolean sur_decision(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // Une réponse que la vue ne sait pas afficher deviendrait un téléchargement : refusée.
+    WebKitResponsePolicyDecision* r = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_mime_type_supported(r)) webkit_policy_decision_ignore(decision);
+    else webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* adresse = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const config::Navigation choix = config::decider_navigation(adresse != nullptr ? adresse : "");
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // Jamais de seconde fenêtre : https part au navigateur du système, le reste est ignoré.
+    if (choix == config::Navigation::lien_externe) confier_lien(adresse);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  switch (choix) {
+    case config::Navigation::autoriser:
+      webkit_policy_decision_use(decision);
+      break;
+    case config::Navigation::lien_externe:
+      confier_lien(adresse);
+      webkit_policy_decision_ignore(decision);
+      break;
+    case config::Navigation::ignorer:
+      webkit_policy_decision_ignore(decision);
+      break;
+  }
+  return TRUE;
+}
+
+void sur_telechargement(WebKitWebContext*, WebKitDownload* telechargement, gpointer) {
+  // Les pages enregistrent par la commande enregistrer ; un téléchargement qu'elles n'ont pas
+  // intercepté ne doit rien écrire en silence.
+  webkit_download_cancel(telechargement);
+}
+
+gboolean sur_menu_contextuel(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  // Ces entrées ouvriraient une autre fenêtre ou téléchargeraient sans passer par les pages.
+  static const WebKitContextMenuAction kRetirees[] = {
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,  WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,   WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+  };
+  GList* elements = g_list_copy(webkit_context_menu_get_items(menu));
+  for (GList* l = elements; l != nullptr; l = l->next) {
+    auto* element = static_cast<WebKitContextMenuItem*>(l->data);
+    const WebKitContextMenuAction a = webkit_context_menu_item_get_stock_action(element);
+    for (WebKitContextMenuAction r : kRetirees)
+      if (a == r) webkit_context_menu_remove(menu, element);
+  }
+  g_list_free(elements);
+  return FALSE;
+}
+
+WebKitWebView* sur_vue_demandee(WebKitAutomationSession*, gpointer) { return s_etat.vue; }
+
+void sur_automation(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
+  // La session pilote la fenêtre elle-même, jamais une autre.
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "Ordalis");
+  webkit_application_info_set_version(info, guint64(s_etat.configuration.version.majeure),
+                                      guint64(s_etat.configuration.version.mineure),
+                                      guint64(s_etat.configuration.version.correctif));
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(sur_vue_demandee), nullptr);
+}
+
+void poser_icone(GtkWindow* fenetre) {
+  std::optional<std::string> png = config::fichier_embarque("icons/icon-192.png");
+  if (!png) return;
+  g_autoptr(GdkPixbufLoader) chargeur = gdk_pixbuf_loader_new();
+  bool ok = gdk_pixbuf_loader_write(chargeur, reinterpret_cast<const guchar*>(png->data()), png->size(), nullptr);
+  ok = gdk_pixbuf_loader_close(chargeur, nullptr) && ok;
+  GdkPixbuf* image = ok ? gdk_pixbuf_loader_get_pixbuf(chargeur) : nullptr;
+  if (image == nullptr) return;
+  GList* liste = nullptr;
+  for (int taille : {16, 32, 48, 64, 128}) {
+    liste = g_list_append(liste, gdk_pixbuf_scale_simple(image, taille, taille, GDK_INTERP_BILINEAR));
+  }
+  gtk_window_set_icon_list(fenetre, liste);
+  g_list_free_full(liste, g_object_unref);
+}
+
+WebKitWebContext* creer_contexte(const config::Environnement& env) {
+  // Le profil du moteur (stockage des pages, IndexedDB des pièces jointes) est persistant et
+  // jamais dans le cache : il contient des données de l'utilisateur.
+  std::optional<config::Chemin> local = config::dossier_local(env);
+  WebKitWebsiteDataManager* donnees = nullptr;
+  if (local) {
+    const std::string web = (*local / "web").string();
+    g_autofree char* cache = g_build_filename(g_get_user_cache_dir(), config::kIdentifiant.data(), "web", nullptr);
+    donnees = webkit_website_data_manager_new("base-data-directory", web.c_str(), "base-cache-directory", cache,
+                                              nullptr);
+  } else {
+    donnees = webkit_website_data_manager_new(nullptr);
+  }
+  WebKitWebContext* contexte = webkit_web_context_new_with_website_data_manager(donnees);
+  g_object_unref(donnees);
+  if (s_etat.automation) webkit_web_context_set_automation_allowed(contexte, TRUE);
+  enregistrer_schema(contexte, "ordalis", servir_page, &s_etat.configuration.politique_securite);
+  for (const auto& schema : s_etat.branchements->schemas) schema(contexte);
+  g_signal_connect(contexte, "download-started", G_CALLBACK(sur_telechargement), nullptr);
+  if (s_etat.automation) g_signal_connect(contexte, "automation-started", G_CALLBACK(sur_automation), nullptr);
+  return contexte;
+}
+
+void creer_fenetre() {
+  const config::DefinitionFenetre& def = s_etat.configuration.fenetre;
+  GtkWidget* fenetre = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  s_etat.fenetre = GTK_WINDOW(fenetre);
+  gtk_window_set_role(s_etat.fenetre, def.etiquette.c_str());
+  gtk_window_set_title(s_etat.fenetre, def.titre.c_str());
+  gtk_window_set_default_size(s_etat.fenetre, def.largeur, def.hauteur);
+  GdkGeometry limites{};
+  limites.min_width = def.largeur_min;
+  limites.min_height = def.hauteur_min;
+  gtk_window_set_geometry_hints(s_etat.fenetre, nullptr, &limites, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(s_etat.fenetre, def.redimensionnable);
+  if (def.centree) gtk_window_set_position(s_etat.fenetre, GTK_WIN_POS_CENTER);
+  poser_icone(s_etat.fenetre);
+
+  WebKitUserContentManager* contenus = webkit_user_content_manager_new();
+  for (const auto& ajout : s_etat.branchements->contenus) ajout(contenus);
+  WebKitSettings* reglages = webkit_settings_new_with_settings(
+      "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
+      "enable-write-console-messages-to-stdout", s_etat.automation ? TRUE : FALSE, nullptr);
+  s_etat.vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s_etat.contexte,
+                                            "user-content-manager", contenus, "settings", reglages,
+                                            "is-controlled-by-automation", s_etat.automation ? TRUE : FALSE,
+                                            nullptr));
+  g_object_unref(reglages);
+  g_object_unref(contenus);
+  gtk_container_add(GTK_CONTAINER(fenetre), GTK_WIDGET(s_etat.vue));
+
+  g_signal_connect(s_etat.vue, "decide-policy", G_CALLBACK(sur_decision), nullptr);
+  g_signal_connect(s_etat.vue, "close", G_CALLBACK(sur_fermeture_vue), nullptr);
+  g_signal_connect(s_etat.vue, "context-menu", G_CALLBACK(sur_menu_contextuel), nullptr);
+  g_signal_connect(fenetre, "delete-event", G_CALLBACK(sur_suppression), nullptr);
+  g_signal_connect(fenetre, "destroy", G_CALLBACK(sur_destruction), nullptr);
+}
+
+// Le crochet d'installation : dossier de l'application, magasin, puis la fenêtre restaurée.
+// Il tourne avant que la fenêtre se montre et que la première page se charge, pour que la
+// première requête au magasin le trouve ouvert.
+void initialiser() {
+  std::optional<config::Chemin> dossier;
+  if (std::optional<config::Chemin> base = config::dossier_donnees_utilisateur(config::environnement_du_processus())) {
+    dossier = *base / std::string(config::kIdentifiant);
+    std::error_code e;
+    std::filesystem::create_directories(*dossier, e);  // un échec laisse le magasin s'ouvrir vide
+  }
+  if (s_etat.branchements->ouvrir_magasin) s_etat.branchements->ouvrir_magasin(dossier);
+  restaurer_fenetre(s_etat.fenetre);
+}
+
+void dire_deja_ouvert(const config::Chemin& dossier, bool dialogue) {
+  const std::string texte = std::string(config::kTexteDejaOuvert) + " (" + dossier.string() +
+                            ") : utilisez la fenêtre déjà ouverte.";
+  std::fprintf(stderr, "%s\n", texte.c_str());
+  if (!dialogue) return;
+  GtkWidget* boite = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_CLOSE, "%s",
+                                            texte.c_str());
+  gtk_window_set_title(GTK_WINDOW(boite), "Ordalis");
+  gtk_dialog_run(GTK_DIALOG(boite));
+  gtk_widget_destroy(boite);
+}
+
+}  // namespace
+
+void enregistrer_schema(WebKitWebContext* contexte, const char* nom, WebKitURISchemeRequestCallback rappel,
+                        gpointer donnee) {
+  webkit_web_context_register_uri_scheme(contexte, nom, rappel, donnee, nullptr);
+  WebKitSecurityManager* securite = webkit_web_context_get_security_manager(contexte);
+  webkit_security_manager_register_uri_scheme_as_secure(securite, nom);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(securite, nom);
+}
+
+GtkWindow* fenetre_principale() { return s_etat.fenetre; }
+WebKitWebView* vue_principale() { return s_etat.vue; }
+bool sous_automation() { return s_etat.automation; }
+
+int lancer_application(int argc, char** argv, const Branchements& branchements) {
+  s_etat.branchements = &branchements;
+  const config::Environnement env = config::environnement_du_processus();
+
+  // 1. Le profil web de l'identifiant précédent, une fois ; aucune erreur n'arrête le démarrage.
+  config::reprendre_profil(env);
+
+  // 2. La configuration, sur son propre fil à grande pile.
+  std::optional<Resultat<config::Configuration>> configuration;
+  int e = config::executer_sur_fil([&] { configuration.emplace(config::construire_configuration()); },
+                                   config::kPileConfiguration);
+  if (e != 0) {
+    std::fprintf(stderr, "impossible de créer le fil de la configuration : %s\n", std::strerror(e));
+    return 1;
+  }
+  if (!configuration || !configuration->est_ok()) {
+    std::fprintf(stderr, "la configuration générée a échoué pendant sa création%s%s\n",
+                 configuration ? " : " : "", configuration ? configuration->texte().c_str() : "");
+    return config::kSortieConfigurationRatee;
+  }
+  s_etat.configuration = std::move(*configuration).valeur();
+
+  // 3. L'application : GTK, puis un seul processus par dossier de données.
+  g_set_prgname(config::kIdentifiant.data());
+  g_set_application_name(s_etat.configuration.nom.c_str());
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "error while building Ordalis: aucun écran utilisable (DISPLAY ou WAYLAND_DISPLAY)\n");
+    return 1;
+  }
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0) s_etat.automation = true;
+
+  std::optional<config::VerrouInstance> verrou;
+  if (Resultat<config::Chemin> dossier = config::dossier_donnees(env); dossier.est_ok()) {
+    Resultat<config::VerrouInstance> pris = config::VerrouInstance::prendre(dossier.valeur());
+    if (pris.est_ok()) {
+      verrou.emplace(std::move(pris).valeur());
+    } else if (pris.texte() == config::kTexteDejaOuvert) {
+      dire_deja_ouvert(dossier.valeur(), !s_etat.automation);
+      return 1;
+    }
+    // Un verrou impossible à créer (dossier en lecture seule) n'empêche pas de s'ouvrir.
+  }
+
+  // 4. La fenêtre `main` et sa vue, le crochet d'installation, puis la première page.
+  s_etat.contexte = creer_contexte(env);
+  creer_fenetre();
+  initialiser();
+  gtk_widget_show_all(GTK_WIDGET(s_etat.fenetre));
+  webkit_web_view_load_uri(s_etat.vue, kPageDepart);
+
+  g_unix_signal_add(SIGTERM, sur_signal, nullptr);
+  g_unix_signal_add(SIGINT, sur_signal, nullptr);
+  g_unix_signal_add(SIGHUP, sur_signal, nullptr);
+  gtk_main();
+
+  // 5. La sortie : les modules vident ce qu'ils gardent en mémoire.
+  for (const auto& sortie : branchements.a_la_sortie) sortie();
+  g_clear_object(&s_etat.contexte);
+  return 0;
+}
+
+}  // namespace ordalis::plateforme

@@ -1,0 +1,78 @@
+#include "config/dossiers.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace ordalis::config {
+namespace {
+
+namespace fs = std::filesystem;
+
+Environnement faux(std::map<std::string, std::string> variables) {
+  return [variables](const char* nom) -> std::optional<std::string> {
+    auto it = variables.find(nom);
+    if (it == variables.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+fs::path temporaire() {
+  std::string modele = (fs::temp_directory_path() / "ordalis-dossiers-XXXXXX").string();
+  return fs::path(mkdtemp(modele.data()));
+}
+
+TEST(Dossiers, DonneesUtilisateur) {
+  struct Cas { std::map<std::string, std::string> env; const char* attendu; };
+  const Cas cas[] = {
+      {{{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/h"}}, "/x/data"},
+      {{{"XDG_DATA_HOME", ""}, {"HOME", "/h"}}, "/h/.local/share"},          // vide : ignoré
+      {{{"XDG_DATA_HOME", "relatif"}, {"HOME", "/h"}}, "/h/.local/share"},   // relatif : ignoré
+      {{{"HOME", "/h"}}, "/h/.local/share"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(dossier_donnees_utilisateur(faux(c.env)), fs::path(c.attendu)) << c.attendu;
+}
+
+TEST(Dossiers, DossierDeLApplicationCreeAChaqueAppel) {
+  const fs::path t = temporaire();
+  const Environnement env = faux({{"XDG_DATA_HOME", (t / "a" / "b").string()}});
+  Resultat<Chemin> d = dossier_donnees(env);
+  ASSERT_TRUE(d.est_ok());
+  EXPECT_EQ(d.valeur(), t / "a" / "b" / "com.ordalis.ordalis");
+  EXPECT_TRUE(fs::is_directory(d.valeur()));
+  fs::remove_all(t / "a");
+  ASSERT_TRUE(dossier_donnees(env).est_ok());  // rien en cache : recréé
+  EXPECT_TRUE(fs::is_directory(d.valeur()));
+  fs::remove_all(t);
+}
+
+TEST(Dossiers, DossierImpossibleACreer) {
+  const fs::path t = temporaire();
+  { std::FILE* f = std::fopen((t / "fichier").c_str(), "w"); std::fclose(f); }
+  Resultat<Chemin> d = dossier_donnees(faux({{"XDG_DATA_HOME", (t / "fichier").string()}}));
+  ASSERT_FALSE(d.est_ok());
+  EXPECT_NE(d.texte().find("(os error 20)"), std::string::npos) << d.texte();  // ENOTDIR
+  fs::remove_all(t);
+}
+
+TEST(Dossiers, DossierLocal) {
+  EXPECT_EQ(dossier_local(faux({{"LOCALAPPDATA", "/l"}, {"XDG_DATA_HOME", "/x"}})), fs::path("/l/com.ordalis.ordalis"));
+  EXPECT_EQ(dossier_local(faux({{"XDG_DATA_HOME", "/x"}})), fs::path("/x/com.ordalis.ordalis"));
+}
+
+TEST(Dossiers, Ressources) {
+  const fs::path t = temporaire();
+  fs::create_directories(t / "bin");
+  EXPECT_EQ(dossier_ressources_pour(t / "bin" / "ordalis"), t / "bin");
+  fs::create_directories(t / "share" / "ordalis");
+  EXPECT_EQ(dossier_ressources_pour(t / "bin" / "ordalis"), t / "share" / "ordalis");
+  Resultat<Chemin> r = dossier_ressources();
+  ASSERT_TRUE(r.est_ok());
+  EXPECT_TRUE(fs::is_directory(r.valeur()));
+  fs::remove_all(t);
+}
+
+}  // namespace
+}  // namespace ordalis::config
