@@ -51,6 +51,7 @@
   }
 
   const STYLE = `
+.opal-fond[hidden]{display:none}
 .opal-fond{position:fixed;inset:0;z-index:5000;display:flex;align-items:flex-start;justify-content:center;padding-top:12vh;background:rgba(10,10,20,.45)}
 .opal{width:min(600px,calc(100vw - 24px));border-radius:16px;overflow:hidden;background:var(--carte,#fff);color:var(--encre,#16161c);box-shadow:0 20px 60px rgba(0,0,0,.35);font-size:calc(15px*var(--ech,1))}
 body.sombre .opal{background:#181822;color:#EEEEF4}

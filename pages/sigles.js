@@ -89,6 +89,7 @@
     const parent = texte.parentElement;
     const valeur = texte.data;
     const morceaux = [];
+    const iciDeja = new Set(); // développés dans ce même nœud, pas encore insérés
     let debut = 0;
     MOTIF.lastIndex = 0;
     let m;
@@ -102,7 +103,8 @@
       if (!parent.closest('button, a, [role="button"], summary, label')) abbr.tabIndex = 0;
       abbr.textContent = sigle;
       morceaux.push(abbr);
-      if (peutDevelopper(sigle, parent)) {
+      if (!iciDeja.has(sigle) && peutDevelopper(sigle, parent)) {
+        iciDeja.add(sigle);
         const plein = doc.createElement('span');
         plein.className = 'sigle-plein';
         plein.textContent = ' (' + SENS.get(sigle) + ')';

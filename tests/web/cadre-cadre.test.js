@@ -113,9 +113,10 @@ test('thème : drapeau enregistré, libellés, bascule ; sans drapeau, le systè
 
 test('Commun.annoncer : un seul message, remplacé, effacé 4,2 s après le dernier appel', async () => {
   const page = await nav.nouvellePage();
-  await page.clock.install();
+  await page.clock.install({ time: new Date('2026-05-12T10:00:00') });
   await servirEssai(page, 'flashcards.html', pageEssai('<main></main>', [], '<script src="commun.js"></script>'));
   await page.goto(nav.base + 'flashcards.html');
+  await page.clock.pauseAt(new Date('2026-05-12T10:01:00'));
   assert.equal(await page.evaluate(() => typeof Commun === 'object' && window.Commun === undefined), true);
   await page.evaluate(() => Commun.annoncer('<b>a</b>'));
   await page.clock.runFor(1000);
