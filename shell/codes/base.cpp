@@ -90,6 +90,19 @@ Statut BaseCodes::utiliser(const std::function<Statut(sqlite3*)>& travail) {
   if (!ouvert.est_ok()) return ouvert.statut();
   Verrou& v = *ouvert.valeur();
   std::lock_guard<std::mutex> garde(v.mutex);
+  return executer(v, travail);
+}
+
+std::optional<Statut> BaseCodes::essayer(const std::function<Statut(sqlite3*)>& travail) {
+  auto ouvert = ouvrir();
+  if (!ouvert.est_ok()) return ouvert.statut();
+  Verrou& v = *ouvert.valeur();
+  std::unique_lock<std::mutex> garde(v.mutex, std::try_to_lock);
+  if (!garde.owns_lock()) return std::nullopt;
+  return executer(v, travail);
+}
+
+Statut BaseCodes::executer(Verrou& v, const std::function<Statut(sqlite3*)>& travail) {
   if (v.echoue) return Statut::erreur("base occupée");
   try {
     return travail(v.db);
@@ -102,9 +115,26 @@ Statut BaseCodes::utiliser(const std::function<Statut(sqlite3*)>& travail) {
   }
 }
 
+std::optional<std::map<std::string, std::string>> BaseCodes::versions_validees() const {
+  std::lock_guard<std::mutex> garde(mutex_versions_);
+  return versions_;
+}
+
+void BaseCodes::noter_versions(std::map<std::string, std::string> versions) {
+  std::lock_guard<std::mutex> garde(mutex_versions_);
+  versions_ = std::move(versions);
+}
+
+void BaseCodes::noter_version(const std::string& slug, const std::string& version) {
+  std::lock_guard<std::mutex> garde(mutex_versions_);
+  // Sans lecture complète d'abord, une seule version ferait croire les autres codes absents.
+  if (versions_) (*versions_)[slug] = version;
+}
+
 Resultat<std::map<std::string, std::string>> etat_index(BaseCodes& base) {
   std::map<std::string, std::string> versions;
-  Statut s = base.utiliser([&](sqlite3* db) {
+  auto lire = [&](sqlite3* db) {
+    versions.clear();
     Instruction requete;
     int r = requete.preparer(db, "SELECT slug, version FROM codes");
     if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
@@ -113,9 +143,17 @@ Resultat<std::map<std::string, std::string>> etat_index(BaseCodes& base) {
       auto version = colonne_texte(requete.get(), 1);
       if (slug && version) versions[*slug] = *version;
     }
+    base.noter_versions(versions);
     return Statut::ok();
-  });
-  if (!s.est_ok()) return s;
+  };
+  // Une indexation tient le verrou : les versions validées sont ce que la base montre à tout
+  // autre lecteur pendant ce temps ; inutile de faire attendre l'appelant.
+  std::optional<Statut> s = base.essayer(lire);
+  if (!s) {
+    if (auto validees = base.versions_validees()) return *validees;
+    s = base.utiliser(lire);
+  }
+  if (!s->est_ok()) return *s;
   return versions;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "plateforme/statut.h"
@@ -33,6 +34,15 @@ class BaseCodes {
   // Une exception qui s'échappe de `travail` marque le verrou pour toujours et devient l'erreur
   // rendue ; une erreur rendue comme valeur ne marque rien. Appelable de n'importe quel fil.
   Statut utiliser(const std::function<Statut(sqlite3*)>& travail);
+  // La même chose sans attendre : nullopt, sans rien faire, quand un autre tient le verrou.
+  std::optional<Statut> essayer(const std::function<Statut(sqlite3*)>& travail);
+
+  // Les versions validées (slug → version) telles que la base les montre hors de toute transaction
+  // en cours : posées par la lecture des versions, tenues à jour à chaque indexation validée ;
+  // nullopt avant la première lecture. Ce qu'un autre lecteur de la base verrait, sans l'attendre.
+  std::optional<std::map<std::string, std::string>> versions_validees() const;
+  void noter_versions(std::map<std::string, std::string> versions);
+  void noter_version(const std::string& slug, const std::string& version);
 
  private:
   struct Verrou {
@@ -43,11 +53,16 @@ class BaseCodes {
   Resultat<Verrou*> ouvrir();
 
   std::function<Resultat<Chemin>()> dossier_donnees_;
+  Statut executer(Verrou& v, const std::function<Statut(sqlite3*)>& travail);
+
   std::atomic<Verrou*> emplacement_{nullptr};  // rempli une fois, par la première ouverture réussie
+  mutable std::mutex mutex_versions_;
+  std::optional<std::map<std::string, std::string>> versions_;  // gardé par mutex_versions_
 };
 
 // Les versions indexées, slug → version. Une ligne dont une colonne n'est pas un texte UTF-8 est
-// passée ; une erreur en cours de lecture arrête la lecture sans erreur.
+// passée ; une erreur en cours de lecture arrête la lecture sans erreur. N'attend pas une
+// indexation en cours quand une lecture a déjà eu lieu : les versions validées répondent alors.
 Resultat<std::map<std::string, std::string>> etat_index(BaseCodes& base);
 
 }  // namespace ordalis::codes

@@ -1,5 +1,4 @@
-// Les cinq commandes de la bibliothèque des codes, sous la forme du pont : Appel → Reponse. Toutes
-// peuvent bloquer (disque, verrou de l'index) : le pont les exécute hors de la boucle principale.
+// Les cinq commandes de la bibliothèque des codes, sous la forme du pont : Appel → Reponse.
 #pragma once
 
 #include <string>
@@ -8,6 +7,7 @@
 #include "codes/base.h"
 #include "codes/emplacements.h"
 #include "pont/appel.h"
+#include "pont/table.h"
 
 namespace ordalis::codes {
 
@@ -28,13 +28,10 @@ pont::Reponse codes_indexer_pack(ServicesCodes& services, const pont::Appel& app
 // {q, numero?, slugs, limite} → [ResultatRecherche…].
 pont::Reponse codes_chercher(ServicesCodes& services, const pont::Appel& appel);
 
-// Une commande prête à entrer dans la table du pont. Toutes sont asynchrones (fil de travail) :
-// codes_index_etat aussi, pour que l'attente du verrou ne fige jamais la fenêtre.
-struct CommandeCodes {
-  std::string nom;
-  bool asynchrone;
-  pont::Commande commande;
-};
-std::vector<CommandeCodes> commandes_codes(ServicesCodes& services);
+// Branche les cinq commandes dans la table du pont (au démarrage, avant le premier appel) ; la table
+// fixe leur sorte. Toutes peuvent attendre le verrou de l'index, sauf codes_index_etat qui, une fois
+// les versions lues, répond sans attendre une indexation en cours : elle tient donc sur la boucle
+// principale, et mieux encore en tâche. La première erreur de la table est rendue.
+Statut enregistrer_commandes_codes(pont::TableCommandes& table, ServicesCodes& services);
 
 }  // namespace ordalis::codes

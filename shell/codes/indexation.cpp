@@ -68,12 +68,17 @@ std::string titres_section(const std::vector<SectionDeCode>& sections, std::int6
   return titres;
 }
 
-Resultat<std::int64_t> indexer_code(sqlite3* db, std::string_view texte, std::optional<std::string_view> slug_attendu) {
+namespace {
+
+Resultat<CodeLu> lire_code(std::string_view texte, std::optional<std::string_view> slug_attendu) {
   auto lu = visiter_code(texte);
   if (!lu.est_ok()) return Statut::erreur("code illisible : " + lu.texte());
-  const CodeLu& code = lu.valeur();
-  if (slug_attendu && code.slug != *slug_attendu) return Statut::erreur("fichier inattendu");
+  if (slug_attendu && lu.valeur().slug != *slug_attendu) return Statut::erreur("fichier inattendu");
+  return lu;
+}
 
+// Toutes les lignes du code remplacées et sa version notée, en une transaction.
+Resultat<std::int64_t> ecrire_code(sqlite3* db, const CodeLu& code) {
   int r = sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr);
   if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
   Transaction transaction(db);
@@ -119,11 +124,21 @@ Resultat<std::int64_t> indexer_code(sqlite3* db, std::string_view texte, std::op
   return static_cast<std::int64_t>(code.articles.size());
 }
 
+}  // namespace
+
+Resultat<std::int64_t> indexer_code(sqlite3* db, std::string_view texte, std::optional<std::string_view> slug_attendu) {
+  auto code = lire_code(texte, slug_attendu);
+  if (!code.est_ok()) return code.statut();
+  return ecrire_code(db, code.valeur());
+}
+
 Resultat<std::int64_t> tache_indexer(BaseCodes& base, std::string_view texte,
                                      std::optional<std::string_view> slug_attendu) {
   std::optional<Resultat<std::int64_t>> resultat;
   Statut s = base.utiliser([&](sqlite3* db) {
-    resultat = indexer_code(db, texte, slug_attendu);
+    auto code = lire_code(texte, slug_attendu);
+    resultat = code.est_ok() ? ecrire_code(db, code.valeur()) : Resultat<std::int64_t>(code.statut());
+    if (resultat->est_ok()) base.noter_version(code.valeur().slug, code.valeur().version);
     return resultat->statut();
   });
   if (!s.est_ok()) return s;

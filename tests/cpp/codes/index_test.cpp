@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "codes/base.h"
@@ -142,6 +143,30 @@ TEST_F(Index, TravailInterrompuMarqueLeVerrouPourToujours) {
   // Une autre connexion voit que rien n'a été perdu.
   BaseCodes autre([this]() -> Resultat<Chemin> { return dossier.chemin() / "donnees"; });
   EXPECT_EQ(essai::lignes(autre, "SELECT count(*) FROM art"), "4");
+}
+
+// Pendant qu'une indexation tient le verrou, l'état répond sans attendre : les versions validées.
+TEST_F(Index, EtatNAttendPasUneIndexationEnCours) {
+  ASSERT_TRUE(tache_indexer(base, kFixture).est_ok());
+  EXPECT_EQ(etat_lisible(), "t=2026-01-01;");
+  ASSERT_TRUE(tache_indexer(base, R"({"slug":"u","version":"3","sections":[],"articles":[]})").est_ok());
+
+  std::promise<void> tenu, relache;
+  std::thread indexation([&] {
+    Statut s = base.utiliser([&](sqlite3* db) {
+      sqlite3_exec(db, "BEGIN; DELETE FROM codes;", nullptr, nullptr, nullptr);
+      tenu.set_value();
+      relache.get_future().wait();
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return Statut::ok();
+    });
+    EXPECT_TRUE(s.est_ok());
+  });
+  tenu.get_future().wait();
+  EXPECT_EQ(etat_lisible(), "t=2026-01-01;u=3;");  // sans attendre, ni voir la transaction en cours
+  relache.set_value();
+  indexation.join();
+  EXPECT_EQ(etat_lisible(), "t=2026-01-01;u=3;");
 }
 
 TEST_F(Index, PremieresUtilisationsSimultanees) {

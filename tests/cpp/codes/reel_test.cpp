@@ -33,50 +33,38 @@ class PacksDuDepot : public Emplacements {
 const char* const kTravail = "code-du-travail";
 const char* const kCrpa = "code-des-relations-entre-le-public-et-l-administration";
 
-class CodesReels : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dossier_ = new DossierTemporaire();
-    emplacements_ = new PacksDuDepot(dossier_->chemin());
-    base_ = new BaseCodes([]() { return emplacements_->dossier_donnees(); });
-    ServicesCodes services{*emplacements_, *base_};
-    for (const char* slug : {kTravail, "code-de-la-securite-sociale", kCrpa}) {
-      auto n = codes_indexer_pack(services, pont::Appel{"codes_indexer_pack", pont::Json{{"slug", slug}}, {}, {}, true});
-      ASSERT_TRUE(n.est_ok()) << slug << " : " << n.texte() << " (packs absents ? lancer npm run generer)";
-    }
-    // Le code rural n'est pas livré : c'est celui que le dépôt public propose.
-    auto rural = essai::lire_fichier(essai::source() / "tests/web/depot/codes/code-rural-et-de-la-peche-maritime.json");
-    auto n = tache_indexer(*base_, rural);
-    ASSERT_TRUE(n.est_ok()) << n.texte();
-    EXPECT_GT(n.valeur(), 9000);
+// Un seul test, pour n'indexer qu'une fois les quatre codes (près de 29 000 articles).
+TEST(CodesReels, QuatreCodesIndexes) {
+  DossierTemporaire dossier;
+  PacksDuDepot emplacements(dossier.chemin());
+  BaseCodes base([&]() { return emplacements.dossier_donnees(); });
+  ServicesCodes services{emplacements, base};
+  for (const char* slug : {kTravail, "code-de-la-securite-sociale", kCrpa}) {
+    auto n = codes_indexer_pack(services, pont::Appel{"codes_indexer_pack", pont::Json{{"slug", slug}}, {}, {}, true});
+    ASSERT_TRUE(n.est_ok()) << slug << " : " << n.texte() << " (packs absents ? lancer npm run generer)";
   }
-  static void TearDownTestSuite() {
-    delete base_;
-    delete emplacements_;
-    delete dossier_;
-  }
-  static std::vector<ResultatRecherche> chercher(std::string q, std::optional<std::string> numero,
-                                                 std::vector<std::string> slugs, std::uint64_t limite) {
-    auto r = tache_chercher(*base_, q, numero, slugs, limite);
+  // Le code rural n'est pas livré : c'est celui que le dépôt public propose.
+  auto rural = essai::lire_fichier(essai::source() / "tests/web/depot/codes/code-rural-et-de-la-peche-maritime.json");
+  auto indexes = tache_indexer(base, rural);
+  ASSERT_TRUE(indexes.est_ok()) << indexes.texte();
+  EXPECT_GT(indexes.valeur(), 9000);
+  auto chercher = [&](std::string q, std::optional<std::string> numero, std::vector<std::string> slugs,
+                      std::uint64_t limite) {
+    auto r = tache_chercher(base, q, numero, slugs, limite);
     EXPECT_TRUE(r.est_ok()) << r.texte();
     return r.est_ok() ? r.valeur() : std::vector<ResultatRecherche>();
-  }
-  static inline DossierTemporaire* dossier_;
-  static inline PacksDuDepot* emplacements_;
-  static inline BaseCodes* base_;
-};
+  };
 
-TEST_F(CodesReels, LePackLuEstLeJsonDuFichier) {
-  auto texte = lire_pack(*emplacements_, kTravail);
+  // Le pack livré se lit et s'indexe entier, sous son slug.
+  auto texte = lire_pack(emplacements, kTravail);
   ASSERT_TRUE(texte.est_ok()) << texte.texte();
   auto code = visiter_code(texte.valeur());
   ASSERT_TRUE(code.est_ok()) << code.texte();
   EXPECT_EQ(code.valeur().slug, kTravail);
-  EXPECT_EQ(essai::lignes(*base_, "SELECT count(*) FROM nums WHERE slug='code-du-travail'"),
+  EXPECT_EQ(essai::lignes(base, "SELECT count(*) FROM nums WHERE slug='code-du-travail'"),
             std::to_string(code.valeur().articles.size()));
-}
 
-TEST_F(CodesReels, LesFormesDuNumeroL1235_3DonnentUnSeulArticle) {
+  // Les formes du numéro L1235-3 donnent un seul article.
   for (const char* forme : {"art. L. 1235-3", "Article L1235-3", "L1235-3", "l 1235-3"}) {
     auto hits = chercher("", std::string(forme), {}, 60);
     ASSERT_EQ(hits.size(), 1u) << forme;
@@ -87,13 +75,12 @@ TEST_F(CodesReels, LesFormesDuNumeroL1235_3DonnentUnSeulArticle) {
     EXPECT_EQ(hits[0].extrait.rfind("Si le licenciement d'un salarié survient", 0), 0u);
   }
   EXPECT_TRUE(chercher("", std::string("ART L1235-3"), {}, 60).empty());
-}
 
-// Parmi quatre codes, « salarié » dans le seul CRPA : ses articles sortent, même mal classés ailleurs.
-TEST_F(CodesReels, RechercheParMotsDansUnSeulCode) {
+  // « salarié » dans le seul CRPA : ses articles sortent, bien qu'aucun ne soit parmi les 240
+  // meilleurs des quatre codes (un filtre appliqué après la coupe n'en rendrait aucun).
   auto tous = chercher("salarié", std::nullopt, {}, 60);
   ASSERT_EQ(tous.size(), 240u);
-  for (const auto& h : tous) ASSERT_NE(h.slug, kCrpa);  // d'où la panne d'un filtre après la coupe
+  for (const auto& h : tous) ASSERT_NE(h.slug, kCrpa);
   auto crpa = chercher("salarié", std::nullopt, {kCrpa}, 60);
   ASSERT_FALSE(crpa.empty());
   for (const auto& h : crpa) {
