@@ -12,6 +12,7 @@ test('la table respecte chaque invariant (le rapport donne les comptes)', t => {
   const r = valider(charger(FICHIERS));
   t.diagnostic(rapport(r));
   assert.deepEqual(r.erreurs, []);
+  assert.deepEqual(r.manquantes, [], 'chaque procédure arrêtée est écrite');
 });
 
 test('procedureParId rend la procédure de la table, ou null', () => {
