@@ -98,6 +98,8 @@ header.barre{position:sticky;top:0;z-index:900}`;
   function remplirNav(hote, courante, numero) {
     if (hote.dataset.qvnRempli) return;
     hote.dataset.qvnRempli = '1';
+    // Dans la barre latérale de Zezevovovo, le composant porte la classe que sa feuille de style attend.
+    if (hote.classList.contains('qvn-sb')) hote.classList.add('sb-nav');
     const accueil = el('a', 'qvn-accueil');
     accueil.href = 'Hub.html';
     accueil.append(el('span', 'qvn-logo', '◆'), el('span', 'qvn-texte', 'Accueil'));

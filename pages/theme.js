@@ -64,6 +64,8 @@
   }
 
   function brancher() {
+    // Chargé trop tôt (dans l'en-tête), le script n'a pas trouvé le corps : la classe est posée ici.
+    if (!appliquee) { poser(choixInitial === null ? systemeSombre() : choixInitial); appliquee = !!corps(); }
     const bouton = global.document.getElementById('theme-toggle');
     if (!bouton || bouton.dataset.themeBranche) return;
     bouton.dataset.themeBranche = '1';
@@ -80,7 +82,9 @@
   if (!global.document) return;
 
   const choix = lireChoix();
+  const choixInitial = choix;
   poser(choix === null ? systemeSombre() : choix);
+  let appliquee = !!corps();
   // Sans choix enregistré, la page suit le système quand il change.
   if (choix === null && typeof global.matchMedia === 'function') {
     try {

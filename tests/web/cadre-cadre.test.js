@@ -134,3 +134,32 @@ test('Commun.annoncer : un seul message, remplacé, effacé 4,2 s après le dern
   assert.equal(await page.locator('[role="status"] img').count(), 0);
   await page.context().close();
 });
+
+test('mises en page communes : mise-cote à 1280 et 1199 px, filtres repliés sur téléphone', async () => {
+  const corps = `<main class="mise-cote"><aside id="col" class="card barre"><div class="barre-filtres"><input aria-label="f"></div>
+<p class="barre-note">note</p></aside><section id="contenu" class="card">contenu</section></main>`;
+  const mesure = () => {
+    const c = document.getElementById('col').getBoundingClientRect();
+    const s = document.getElementById('contenu').getBoundingClientRect();
+    return { largeur: c.width, gouttiere: s.left - c.right, empile: s.top >= c.bottom };
+  };
+  for (const [largeur, attendu] of [[1280, { largeur: 320, gouttiere: 40, empile: false }], [1199, { empile: true }]]) {
+    const page = await nav.nouvellePage({ viewport: { width: largeur, height: 800 } });
+    await servirEssai(page, 'codes.html', pageEssai(corps, [], '<script src="commun.js"></script>'));
+    await page.goto(nav.base + 'codes.html');
+    const m = await page.evaluate(mesure);
+    for (const [k, v] of Object.entries(attendu)) assert.equal(m[k], v, `${largeur} px : ${k}`);
+    assert.equal(await page.isVisible('.barre-replier'), false);
+    await page.context().close();
+  }
+  const tel = await nav.nouvellePage({ viewport: { width: 400, height: 800 } });
+  await servirEssai(tel, 'codes.html', pageEssai(corps, [], '<script src="commun.js"></script>'));
+  await tel.goto(nav.base + 'codes.html');
+  const bouton = tel.locator('.card.barre > button.barre-replier');
+  assert.equal(await bouton.textContent(), 'Filtres et actions');
+  assert.equal(await tel.isVisible('.barre-filtres'), false);
+  await bouton.click();
+  assert.equal(await tel.isVisible('.barre-filtres'), true);
+  assert.equal(await bouton.getAttribute('aria-expanded'), 'true');
+  await tel.context().close();
+});
