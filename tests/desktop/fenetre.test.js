@@ -1,20 +1,186 @@
-// La fenêtre s'ouvre sur la page d'accueil embarquée, dans un contexte sécurisé.
+// La fenêtre : ouverture sur la page d'accueil embarquée, fenetre.json, fermeture, une instance.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
 const { execFileSync } = require('child_process');
-const { demarrer } = require('./pilote.js');
+const { demarrer, lancerSansPilote, nouveauDossier, pause } = require('./pilote.js');
+
+// Les fenêtres visibles du programme titrées « Ordalis », avec leur géométrie sous Xvfb (sans
+// gestionnaire de fenêtres, la position est exactement celle que GTK demande).
+function fenetres(pid) {
+  let ids = [];
+  try {
+    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', '^Ordalis$'])
+      .toString().trim().split('\n').filter(Boolean);
+  } catch { return []; }
+  return ids.map(id => {
+    const t = execFileSync('xdotool', ['getwindowgeometry', id]).toString();
+    const [, x, y] = t.match(/Position: (-?\d+),(-?\d+)/);
+    const [, l, h] = t.match(/Geometry: (\d+)x(\d+)/);
+    return { id, x: +x, y: +y, largeur: +l, hauteur: +h };
+  });
+}
+async function laFenetre(o) { return o.attendre(() => fenetres(o.pid)[0]); }
+
+const fichierEtat = o => path.join(o.dossierApp, 'fenetre.json');
+const DEFAUT = '{"x":320.0,"y":110.0,"largeur":1280.0,"hauteur":860.0,"agrandie":false}';
+
+function dossierAvecEtat(texte) {
+  const d = nouveauDossier();
+  const app = path.join(d, 'data', 'com.ordalis.ordalis');
+  fs.mkdirSync(app, { recursive: true });
+  fs.writeFileSync(path.join(app, 'fenetre.json'), texte);
+  return d;
+}
 
 test('la fenêtre « Ordalis » s’ouvre sur ordalis://localhost/Hub.html, 1280 × 860 au centre', async () => {
   const o = await demarrer();
   try {
     assert.equal(await o.adresse(), 'ordalis://localhost/Hub.html');
-    assert.equal(await o.titre(), 'Ordalis');
-    // Le titre de la fenêtre GTK elle-même, et sa géométrie sur l'écran 1920 × 1080 de Xvfb.
-    const ids = execFileSync('xdotool', ['search', '--pid', String(o.pid), '--name', '^Ordalis$']).toString().trim().split('\n');
-    const geometries = ids.map(id => execFileSync('xdotool', ['getwindowgeometry', id]).toString());
-    assert.ok(geometries.some(g => /Geometry: 1280x860/.test(g) && /Position: 320,110/.test(g)), geometries.join('\n'));
+    const f = await laFenetre(o);
+    assert.deepEqual([f.x, f.y, f.largeur, f.hauteur], [320, 110, 1280, 860]);
+    // On ne la rend pas plus petite que 860 × 560.
+    execFileSync('xdotool', ['windowsize', f.id, '500', '400']);
+    await pause(300);
+    const g = fenetres(o.pid)[0];
+    assert.ok(g.largeur >= 860 && g.hauteur >= 560, JSON.stringify(g));
+    // Fermée par SIGTERM : l'état (ici la taille minimale) est écrit, le processus sort.
+    o.signal('SIGTERM');
+    await o.finProgramme();
+    assert.equal(fs.readFileSync(fichierEtat(o), 'utf8'),
+      '{"x":320.0,"y":110.0,"largeur":860.0,"hauteur":560.0,"agrandie":false}');
   } finally {
     await o.arreter();
   }
+});
+
+test('contexte sécurisé, politique de sécurité dans l’en-tête, eval refusé', async () => {
+  const o = await demarrer();
+  try {
+    assert.equal(await o.executer('return window.isSecureContext'), true);
+    assert.equal(await o.executer('return typeof crypto.subtle === "object" && crypto.subtle !== null'), true);
+    const entetes = await o.executerAsync(`const fin = arguments[0];
+      Promise.all(['Hub.html', 'icons/favicon.svg'].map(n => fetch(n).then(r =>
+        [r.status, r.headers.get('content-type'), r.headers.get('content-security-policy')])))
+        .then(fin, e => fin(String(e)));`);
+    const [page, image] = entetes;
+    assert.equal(page[0], 200);
+    assert.equal(page[1], 'text/html');
+    assert.match(page[2], /^default-src 'self'; script-src 'self' 'unsafe-inline'; /);
+    assert.equal(Buffer.byteLength(page[2]), 516);
+    assert.deepEqual(image, [200, 'image/svg+xml', null]);
+    assert.equal(await o.executer(`try { eval('1'); return 'exécuté'; } catch (e) { return e.name; }`), 'EvalError');
+    // Un gestionnaire en ligne s'exécute, lui.
+    assert.equal(await o.executer(`const b = document.createElement('button');
+      b.setAttribute('onclick', 'window.__clic = 1'); document.body.append(b); b.click(); return window.__clic;`), 1);
+  } finally {
+    await o.arreter();
+  }
+});
+
+test('le cadre principal ne quitte pas les pages de l’application', async () => {
+  const o = await demarrer();
+  try {
+    for (const ailleurs of ['http://127.0.0.1:9/', 'file:///etc/hostname', 'https://exemple.invalid/',
+      'ordalis-data://localhost/all', 'data:text/html,<p>x</p>']) {
+      await o.executer('location.href = arguments[0]', ailleurs);
+      await pause(400);
+      assert.equal(await o.adresse(), 'ordalis://localhost/Hub.html', ailleurs);
+      assert.equal(await o.executer('return document.readyState'), 'complete', ailleurs);
+    }
+    // Une nouvelle fenêtre n'est jamais ouverte.
+    assert.equal(await o.executer(`return window.open('http://127.0.0.1:9/') === null`), true);
+    assert.equal(fenetres(o.pid).length, 1);
+    // Une page de l'application, elle, s'ouvre.
+    await o.executer(`location.href = 'ordalis://localhost/confidentialite.html'`);
+    await o.attendre(async () => (await o.adresse()) === 'ordalis://localhost/confidentialite.html');
+  } finally {
+    await o.arreter();
+  }
+});
+
+test('fenetre.json : une fenêtre déplacée et redimensionnée revient telle quelle', async () => {
+  let o = await demarrer({ dossier: dossierAvecEtat('{"x":100,"y":50,"largeur":900,"hauteur":600,"agrandie":false}') });
+  try {
+    let f = await laFenetre(o);
+    assert.deepEqual([f.x, f.y, f.largeur, f.hauteur], [100, 50, 900, 600]);
+    execFileSync('xdotool', ['windowmove', f.id, '210', '140']);
+    execFileSync('xdotool', ['windowsize', f.id, '1000', '700']);
+    await o.attendre(() => { const g = fenetres(o.pid)[0]; return g && g.x === 210 && g.largeur === 1000; });
+    await pause(200);
+    o = await o.redemarrer();
+    assert.equal(fs.readFileSync(fichierEtat(o), 'utf8'),
+      '{"x":210.0,"y":140.0,"largeur":1000.0,"hauteur":700.0,"agrandie":false}');
+    f = await laFenetre(o);
+    assert.deepEqual([f.x, f.y, f.largeur, f.hauteur], [210, 140, 1000, 700]);
+  } finally {
+    await o.arreter();
+  }
+});
+
+test('fenetre.json abîmé ou trop petit : la fenêtre par défaut, sans plantage', async () => {
+  const cas = [
+    ['{"x":100,"y":50,"largeur":859,"hauteur":900,"agrandie":true}', 'sous la largeur minimale'],
+    ['{"x":100,"y":50,"largeur":900,"hauteur":600,"agrandie":false}x', 'suivi d’autre chose'],
+    ['{"x":100,"x":100,"y":50,"largeur":900,"hauteur":600,"agrandie":false}', 'clé répétée'],
+    ['\u0000\u00ff{{{', 'illisible'],
+  ];
+  for (const [texte, pourquoi] of cas) {
+    const o = await demarrer({ dossier: dossierAvecEtat(texte) });
+    try {
+      const f = await laFenetre(o);
+      assert.deepEqual([f.x, f.y, f.largeur, f.hauteur], [320, 110, 1280, 860], pourquoi);
+      o.signal('SIGTERM');
+      await o.finProgramme();
+      assert.equal(fs.readFileSync(fichierEtat(o), 'utf8'), DEFAUT, pourquoi);
+    } finally {
+      await o.arreter();
+    }
+  }
+  // Une position hors de tout écran : la taille seulement.
+  const o = await demarrer({ dossier: dossierAvecEtat('{"x":5000,"y":50,"largeur":900,"hauteur":600,"agrandie":false}') });
+  try {
+    const f = await laFenetre(o);
+    assert.deepEqual([f.largeur, f.hauteur], [900, 600]);
+    assert.ok(f.x < 1920, JSON.stringify(f));
+  } finally {
+    await o.arreter();
+  }
+});
+
+test('la fermeture laisse la page recevoir beforeunload et pagehide', async () => {
+  const o = await demarrer();
+  try {
+    await o.executer(`addEventListener('beforeunload', () => console.log('[essai] beforeunload'));
+      addEventListener('pagehide', () => console.log('[essai] pagehide'));`);
+    o.signal('SIGTERM');
+    await o.finProgramme();
+    // La sortie du programme arrive par un tube : elle peut suivre de peu sa fin.
+    await o.attendre(() => /\[essai\] pagehide/.test(o.journal()), 3000).catch(() => {});
+    assert.match(o.journal(), /\[essai\] beforeunload/);
+    assert.match(o.journal(), /\[essai\] pagehide/);
+  } finally {
+    await o.arreter();
+  }
+});
+
+test('un second lancement sur le même dossier le dit et s’arrête', async () => {
+  const o = await demarrer();
+  try {
+    const r = await lancerSansPilote({ dossier: o.dossier, args: ['--automation'] });
+    assert.equal(r.code, 1);
+    assert.match(r.stderr, /Ordalis est déjà ouvert sur ce dossier de données/);
+    // Le premier est intact.
+    assert.equal(await o.executer('return document.readyState'), 'complete');
+  } finally {
+    await o.arreter();
+  }
+});
+
+test('sans écran : « error while building Ordalis » et un code non nul', async () => {
+  const r = await lancerSansPilote({ env: { DISPLAY: undefined, WAYLAND_DISPLAY: undefined } });
+  assert.notEqual(r.code, 0);
+  assert.match(r.stderr, /error while building Ordalis/);
 });

@@ -156,6 +156,14 @@ gboolean sur_menu_contextuel(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
   return FALSE;
 }
 
+// Sous --automation seulement : une ligne par page chargée, que les tests et le banc de
+// démarrage attendent.
+void sur_chargement(WebKitWebView* vue, WebKitLoadEvent evenement, gpointer) {
+  if (evenement != WEBKIT_LOAD_FINISHED) return;
+  std::printf("ordalis: page chargée %s\n", webkit_web_view_get_uri(vue));
+  std::fflush(stdout);
+}
+
 WebKitWebView* sur_vue_demandee(WebKitAutomationSession*, gpointer) { return s_etat.vue; }
 
 void sur_automation(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
@@ -240,6 +248,7 @@ void creer_fenetre() {
   g_signal_connect(s_etat.vue, "decide-policy", G_CALLBACK(sur_decision), nullptr);
   g_signal_connect(s_etat.vue, "close", G_CALLBACK(sur_fermeture_vue), nullptr);
   g_signal_connect(s_etat.vue, "context-menu", G_CALLBACK(sur_menu_contextuel), nullptr);
+  if (s_etat.automation) g_signal_connect(s_etat.vue, "load-changed", G_CALLBACK(sur_chargement), nullptr);
   g_signal_connect(fenetre, "delete-event", G_CALLBACK(sur_suppression), nullptr);
   g_signal_connect(fenetre, "destroy", G_CALLBACK(sur_destruction), nullptr);
 }
