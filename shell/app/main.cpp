@@ -21,15 +21,22 @@
 //                        ouvrir_lien (navigateur du système). Tout autre schéma est ignoré.
 // La fenêtre `main` et sa vue : plateforme::fenetre_principale(), plateforme::vue_principale().
 #include "plateforme/linux/application.h"
+#include "plateforme/linux/pont_webkit.h"
 
 int main(int argc, char** argv) {
   ordalis::plateforme::Branchements b;
 
   // --- 1. Gestionnaire de commandes (pont) : schéma ipc ---------------------------------------
+  // Les modules branchent leurs commandes par pont.table().enregistrer("nom", corps) ; les
+  // dialogues et xdg-open : pont.dialogues(), pont.lanceur().
+  static ordalis::plateforme::PontWebKit pont(ordalis::plateforme::sous_automation,
+                                              ordalis::plateforme::fenetre_principale);
+  b.schemas.push_back([](WebKitWebContext* contexte) { pont.installer_schema(contexte); });
 
   // --- 2. Schéma ordalis-data (magasin des pages) ----------------------------------------------
 
   // --- 3. Greffon ordalis-impression (script d'initialisation) ---------------------------------
+  b.contenus.push_back([](WebKitUserContentManager* contenus) { pont.installer_scripts(contenus); });
 
   // --- 4. Crochet initialiser : ouverture du magasin --------------------------------------------
   b.ouvrir_magasin = [](const std::optional<std::filesystem::path>&) {};
@@ -37,6 +44,7 @@ int main(int argc, char** argv) {
   // --- 5. Sortie : vidange du magasin -----------------------------------------------------------
 
   // --- 6. Liens https vers le navigateur du système ---------------------------------------------
+  b.lien_externe = [](const std::string& adresse) { (void)pont.ouvrir_lien(adresse); };
 
   return ordalis::plateforme::lancer_application(argc, argv, b);
 }
