@@ -7,61 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "stockage/codage.h"
 
 namespace ordalis::pont {
 namespace {
-
-int hexa(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Longueur de la séquence UTF-8 valide qui commence à `i`, 0 si elle ne l'est pas.
-size_t sequence_utf8(std::string_view s, size_t i) {
-  const auto o = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = o(i);
-  if (c < 0x80) return 1;
-  size_t n;
-  unsigned char bas = 0x80, haut = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) { n = 3; if (c == 0xE0) bas = 0xA0; if (c == 0xED) haut = 0x9F; }
-  else if (c >= 0xF0 && c <= 0xF4) { n = 4; if (c == 0xF0) bas = 0x90; if (c == 0xF4) haut = 0x8F; }
-  else return 0;
-  if (i + n > s.size()) return 0;
-  if (o(i + 1) < bas || o(i + 1) > haut) return 0;
-  for (size_t k = 2; k < n; ++k) {
-    if (o(i + k) < 0x80 || o(i + k) > 0xBF) return 0;
-  }
-  return n;
-}
-
-// « % » et deux chiffres hexadécimaux donnent un octet, le reste passe ; puis UTF-8 indulgent
-// (chaque octet d'une séquence invalide devient U+FFFD).
-std::string decoder_pourcent(std::string_view x) {
-  std::string octets;
-  for (size_t i = 0; i < x.size(); ++i) {
-    if (x[i] == '%' && i + 2 < x.size() && hexa(x[i + 1]) >= 0 && hexa(x[i + 2]) >= 0) {
-      octets.push_back(static_cast<char>(hexa(x[i + 1]) * 16 + hexa(x[i + 2])));
-      i += 2;
-    } else {
-      octets.push_back(x[i]);
-    }
-  }
-  std::string texte;
-  for (size_t i = 0; i < octets.size();) {
-    size_t n = sequence_utf8(octets, i);
-    if (n == 0) {
-      texte += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      texte.append(octets, i, n);
-      i += n;
-    }
-  }
-  return texte;
-}
 
 bool octets_de_texte(std::string_view s) {
   for (unsigned char c : s) {
@@ -70,9 +19,18 @@ bool octets_de_texte(std::string_view s) {
   return true;
 }
 
+// Vrai quand le texte (UTF-8 valide) n'a que des blancs au sens d'Unicode (White_Space).
 bool blanc(std::string_view s) {
-  for (unsigned char c : s) {
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return false;
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t p = n == 1 ? c : c & (0xFF >> (n + 1));
+    for (size_t k = 1; k < n && i + k < s.size(); ++k) p = (p << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += n;
+    const bool espace = (p >= 0x09 && p <= 0x0D) || p == 0x20 || p == 0x85 || p == 0xA0 || p == 0x1680 ||
+                        (p >= 0x2000 && p <= 0x200A) || p == 0x2028 || p == 0x2029 || p == 0x202F ||
+                        p == 0x205F || p == 0x3000;
+    if (!espace) return false;
   }
   return true;
 }
@@ -102,7 +60,7 @@ Statut ecrire_tout(int fd, std::string_view octets) {
 
 std::string nom_propose(const std::optional<std::string>& x_nom) {
   if (!x_nom || x_nom->empty() || !octets_de_texte(*x_nom)) return "document";
-  std::string nom = nom_de_base(decoder_pourcent(*x_nom));
+  std::string nom = nom_de_base(stockage::decoder_pourcent(*x_nom));
   if (nom.empty() || blanc(nom)) return "document";
   return nom;
 }

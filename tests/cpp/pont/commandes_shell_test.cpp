@@ -72,6 +72,8 @@ TEST(NomPropose, ReglesDeLEnTete) {
       {"%20D%C3%A9cision%20%20.pdf", " Décision  .pdf"},  // espaces gardés, pas de rognage
       {"%20%20", "document"},
       {"%09", "document"},
+      {"%C2%A0%E3%80%80", "document"},  // espace insécable et espace idéographique
+      {"%C2%A0a", "\xC2\xA0" "a"},
       {"a%", "a%"},
       {"abc%4", "abc%4"},
       {"abc%4g", "abc%4g"},
