@@ -17,6 +17,12 @@ constexpr std::string_view kParNumero =
     "WHERE n.num = ?1 AND a.slug = n.slug AND a.i = n.i "
     "AND (?2 IS NULL OR n.slug IN (SELECT value FROM json_each(?2)))";
 
+// Sur tous les codes, FTS5 trie lui-même par rang (les mêmes poids bm25) et l'extrait n'est calculé
+// que pour les lignes rendues ; avec un filtre, seules les lignes des codes voulus sont classées.
+constexpr std::string_view kParMotsTous =
+    "SELECT slug, i, num, titres, snippet(art, 3, '\x01', '\x02', '\xE2\x80\xA6', 28), rank\n"
+    "             FROM art WHERE art MATCH ?1 AND rank MATCH 'bm25(0.0, 0.0, 2.0, 1.0, 5.0)' ORDER BY rank LIMIT ?2";
+
 constexpr std::string_view kParMots =
     "SELECT slug, i, num, titres, snippet(art, 3, '\x01', '\x02', '\xE2\x80\xA6', 28), "
     "bm25(art, 0.0, 0.0, 2.0, 1.0, 5.0)\n"
@@ -47,6 +53,9 @@ std::vector<ResultatRecherche> lire_lignes(sqlite3_stmt* st, bool par_mots) {
 
 }  // namespace
 
+std::string_view sql_par_numero() { return kParNumero; }
+std::string_view sql_par_mots(bool filtre) { return filtre ? kParMots : kParMotsTous; }
+
 Resultat<std::vector<ResultatRecherche>> chercher_articles(sqlite3* db, std::string_view q,
                                                            const std::optional<std::string>& numero,
                                                            const std::vector<std::string>& slugs,
@@ -60,10 +69,10 @@ Resultat<std::vector<ResultatRecherche>> chercher_articles(sqlite3* db, std::str
   } else {
     const std::string fts = requete_fts(q);
     if (fts.empty()) return std::vector<ResultatRecherche>();
-    r = requete.preparer(db, kParMots);
+    r = requete.preparer(db, slugs.empty() ? kParMotsTous : kParMots);
     if (r == SQLITE_OK) r = lier_texte(requete.get(), 1, fts);
     if (r == SQLITE_OK) r = sqlite3_bind_int64(requete.get(), 2, static_cast<sqlite3_int64>(4 * limite));
-    if (r == SQLITE_OK) r = lier_slugs(requete.get(), 3, slugs);
+    if (r == SQLITE_OK && !slugs.empty()) r = lier_slugs(requete.get(), 3, slugs);
   }
   if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
   return lire_lignes(requete.get(), !numero.has_value());

@@ -1,0 +1,323 @@
+// Banc de l'index des codes, sur les quatre vrais codes (près de 29 000 articles) :
+// - l'indexation par la bibliothèque (lecture stricte, titres, numéros normaux, une transaction par
+//   code) contre les mêmes lignes insérées à nu par SQLite, préparées d'avance ;
+// - 100 recherches fixes (50 par numéro, 50 par mots) par la bibliothèque (ouverture, verrou,
+//   termes, lecture des lignes) contre le même SQL exécuté à nu sur les mêmes lignes ;
+// - la taille de l'index par article.
+// Chaque mesure est faite deux fois de chaque côté, en alternance ; on garde la meilleure.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "codes/base.h"
+#include "codes/indexation.h"
+#include "codes/numero.h"
+#include "codes/pack.h"
+#include "codes/recherche.h"
+#include "codes/termes.h"
+
+namespace fs = std::filesystem;
+using namespace ordalis;
+using namespace ordalis::codes;
+using Horloge = std::chrono::steady_clock;
+
+namespace {
+
+const fs::path kSource = ORDALIS_SOURCE;
+
+class Ressources : public Emplacements {
+ public:
+  Resultat<Chemin> dossier_ressources() override { return kSource / "resources"; }
+  Resultat<Chemin> dossier_donnees() override { return Statut::erreur("sans objet"); }
+  std::optional<std::string> fichier_embarque(std::string_view) override { return std::nullopt; }
+};
+
+double ms_depuis(Horloge::time_point debut) {
+  return std::chrono::duration<double, std::milli>(Horloge::now() - debut).count();
+}
+
+fs::path dossier_neuf(const char* nom) {
+  fs::path d = fs::temp_directory_path() / ("banc-codes-" + std::to_string(::getpid()) + "-" + nom);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+void verifier(int r, sqlite3* db, const char* quoi) {
+  if (r != SQLITE_OK && r != SQLITE_DONE && r != SQLITE_ROW) {
+    std::fprintf(stderr, "%s : %s\n", quoi, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+// Les lignes d'un code, calculées d'avance pour l'insertion à nu.
+struct Ligne {
+  std::string num, texte, titres, normal;
+};
+struct CodePrepare {
+  std::string slug, version;
+  std::vector<Ligne> lignes;
+};
+
+CodePrepare preparer(const std::string& texte) {
+  auto lu = visiter_code(texte);
+  if (!lu.est_ok()) {
+    std::fprintf(stderr, "code illisible : %s\n", lu.texte().c_str());
+    std::exit(1);
+  }
+  CodePrepare c{lu.valeur().slug, lu.valeur().version, {}};
+  for (const auto& a : lu.valeur().articles) {
+    Ligne l;
+    if (a.is_array() && a.size() > 0 && a[0].is_string()) l.num = a[0];
+    if (a.is_array() && a.size() > 1 && a[1].is_string()) l.texte = a[1];
+    std::int64_t s = (a.is_array() && a.size() > 4 && a[4].is_number_integer()) ? a[4].get<std::int64_t>() : -1;
+    l.titres = titres_section(lu.valeur().sections, s);
+    l.normal = normaliser_num(l.num);
+    c.lignes.push_back(std::move(l));
+  }
+  return c;
+}
+
+sqlite3* ouvrir_nu(const fs::path& dossier) {
+  sqlite3* db = nullptr;
+  verifier(sqlite3_open_v2((dossier / "codes.sqlite").c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+           db, "ouverture");
+  verifier(sqlite3_exec(db,
+                        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                        "CREATE TABLE IF NOT EXISTS codes (slug TEXT PRIMARY KEY, version TEXT NOT NULL);"
+                        "CREATE TABLE IF NOT EXISTS nums (slug TEXT NOT NULL, i INTEGER NOT NULL, num TEXT NOT NULL);"
+                        "CREATE INDEX IF NOT EXISTS nums_num ON nums(num);"
+                        "CREATE VIRTUAL TABLE IF NOT EXISTS art USING fts5(slug UNINDEXED, i UNINDEXED, num, texte, "
+                        "titres, tokenize = 'unicode61 remove_diacritics 2');",
+                        nullptr, nullptr, nullptr),
+           db, "schéma");
+  return db;
+}
+
+void inserer_nu(sqlite3* db, const CodePrepare& c) {
+  auto texte = [](sqlite3_stmt* st, int k, const std::string& v) {
+    sqlite3_bind_text(st, k, v.c_str(), static_cast<int>(v.size()), SQLITE_STATIC);
+  };
+  verifier(sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr), db, "begin");
+  for (const char* sql : {"DELETE FROM art WHERE slug = ?1", "DELETE FROM nums WHERE slug = ?1"}) {
+    sqlite3_stmt* st;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    texte(st, 1, c.slug);
+    verifier(sqlite3_step(st), db, "delete");
+    sqlite3_finalize(st);
+  }
+  sqlite3_stmt *art, *nums;
+  sqlite3_prepare_v2(db, "INSERT INTO art (rowid, slug, i, num, texte, titres) VALUES (?6, ?1, ?2, ?3, ?4, ?5)", -1,
+                     &art, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO nums (slug, i, num) VALUES (?1, ?2, ?3)", -1, &nums, nullptr);
+  std::int64_t i = 0;
+  for (const Ligne& l : c.lignes) {
+    texte(nums, 1, c.slug);
+    sqlite3_bind_int64(nums, 2, i);
+    texte(nums, 3, l.normal);
+    verifier(sqlite3_step(nums), db, "nums");
+    sqlite3_reset(nums);
+    texte(art, 1, c.slug);
+    sqlite3_bind_int64(art, 2, i);
+    texte(art, 3, l.num);
+    texte(art, 4, l.texte);
+    texte(art, 5, l.titres);
+    sqlite3_bind_int64(art, 6, sqlite3_last_insert_rowid(db));
+    verifier(sqlite3_step(art), db, "art");
+    sqlite3_reset(art);
+    ++i;
+  }
+  sqlite3_finalize(art);
+  sqlite3_finalize(nums);
+  sqlite3_stmt* st;
+  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO codes (slug, version) VALUES (?1, ?2)", -1, &st, nullptr);
+  texte(st, 1, c.slug);
+  texte(st, 2, c.version);
+  verifier(sqlite3_step(st), db, "codes");
+  sqlite3_finalize(st);
+  verifier(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+}
+
+struct Requete {
+  std::string q;
+  std::optional<std::string> numero;
+  std::vector<std::string> slugs;
+};
+
+// La recherche à nu : le même SQL, les mêmes liaisons, les colonnes copiées comme la bibliothèque.
+std::size_t chercher_nu(sqlite3* db, const Requete& r, const std::string& lie, const std::string& slugs_json) {
+  sqlite3_stmt* st;
+  std::string_view sql = r.numero ? sql_par_numero() : sql_par_mots(!r.slugs.empty());
+  sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr);
+  sqlite3_bind_text(st, 1, lie.c_str(), static_cast<int>(lie.size()), SQLITE_STATIC);
+  int position_slugs = r.numero ? 2 : 3;
+  if (!r.numero) sqlite3_bind_int64(st, 2, 240);
+  if (r.slugs.empty()) {
+    if (r.numero) sqlite3_bind_null(st, position_slugs);
+  } else {
+    sqlite3_bind_text(st, position_slugs, slugs_json.c_str(), static_cast<int>(slugs_json.size()), SQLITE_STATIC);
+  }
+  std::vector<ResultatRecherche> hits;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    auto col = [&](int k) {
+      return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, k)),
+                         static_cast<std::size_t>(sqlite3_column_bytes(st, k)));
+    };
+    hits.push_back({col(0), sqlite3_column_int64(st, 1), col(2), col(3), col(4),
+                    r.numero ? 1000.0 : -sqlite3_column_double(st, 5)});
+  }
+  sqlite3_finalize(st);
+  return hits.size();
+}
+
+double centile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  std::size_t k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(k, v.size() - 1)];
+}
+
+}  // namespace
+
+int main() {
+  Ressources ressources;
+  std::vector<std::string> textes;
+  for (const char* slug : {"code-du-travail", "code-de-la-securite-sociale",
+                           "code-des-relations-entre-le-public-et-l-administration"}) {
+    auto t = lire_pack(ressources, slug);
+    if (!t.est_ok()) {
+      std::fprintf(stderr, "pack %s : %s (lancer npm run generer)\n", slug, t.texte().c_str());
+      return 1;
+    }
+    textes.push_back(std::move(t).valeur());
+  }
+  std::ifstream rural(kSource / "tests/web/depot/codes/code-rural-et-de-la-peche-maritime.json", std::ios::binary);
+  textes.emplace_back(std::istreambuf_iterator<char>(rural), std::istreambuf_iterator<char>());
+  std::vector<CodePrepare> prepares;
+  std::size_t articles = 0;
+  for (const auto& t : textes) {
+    prepares.push_back(preparer(t));
+    articles += prepares.back().lignes.size();
+  }
+  std::printf("banc codes : %zu codes, %zu articles\n", prepares.size(), articles);
+
+  // ---- indexation
+  double meilleur_lib = 1e30, meilleur_nu = 1e30;
+  fs::path dossier_lib, dossier_nu;
+  std::unique_ptr<BaseCodes> base;
+  for (int tour = 0; tour < 2; ++tour) {
+    dossier_lib = dossier_neuf(("lib" + std::to_string(tour)).c_str());
+    base = std::make_unique<BaseCodes>([d = dossier_lib]() -> Resultat<Chemin> { return d; });
+    (void)etat_index(*base);  // ouverture et schéma hors mesure, comme à nu
+    auto debut = Horloge::now();
+    for (const auto& t : textes) {
+      auto n = tache_indexer(*base, t);
+      if (!n.est_ok()) {
+        std::fprintf(stderr, "indexation : %s\n", n.texte().c_str());
+        return 1;
+      }
+    }
+    meilleur_lib = std::min(meilleur_lib, ms_depuis(debut));
+
+    dossier_nu = dossier_neuf(("nu" + std::to_string(tour)).c_str());
+    sqlite3* db = ouvrir_nu(dossier_nu);
+    debut = Horloge::now();
+    for (const auto& c : prepares) inserer_nu(db, c);
+    meilleur_nu = std::min(meilleur_nu, ms_depuis(debut));
+    sqlite3_close(db);
+  }
+  std::printf("indexation : bibliothèque %.0f ms (%.0f articles/s) ; insertions nues %.0f ms (%.0f articles/s) ; "
+              "rapport %.2f (cible ≤ 1,3)\n",
+              meilleur_lib, articles / meilleur_lib * 1000, meilleur_nu, articles / meilleur_nu * 1000,
+              meilleur_lib / meilleur_nu);
+
+  // ---- recherches : 50 numéros sous quatre écritures, 50 mots sur tous les codes ou un seul
+  std::vector<Requete> requetes;
+  const char* formes[] = {"%s", "art. %s", "Article %s", " %s "};
+  for (int k = 0; k < 50; ++k) {
+    const CodePrepare& c = prepares[static_cast<std::size_t>(k) % prepares.size()];
+    const Ligne& l = c.lignes[(static_cast<std::size_t>(k) * 7919) % c.lignes.size()];
+    char tampon[256];
+    std::snprintf(tampon, sizeof tampon, formes[k % 4], l.num.c_str());
+    requetes.push_back({"", std::string(tampon), k % 5 == 0 ? std::vector<std::string>{c.slug} : std::vector<std::string>{}});
+  }
+  const char* mots[] = {"licenciement", "salarié", "cotisations sociales", "responsabilité", "contrat de travail",
+                        "délai", "recours", "administration", "exploitation agricole", "pêche maritime",
+                        "assurance maladie", "indemnité", "décision", "obligation", "employeur", "sécurité",
+                        "pension", "convention collective", "durée du travail", "rupture conventionnelle",
+                        "accident du travail", "prestations familiales", "bail rural", "médecin du travail",
+                        "silence vaut acceptation"};
+  for (int k = 0; k < 50; ++k) {
+    std::vector<std::string> slugs;
+    if (k >= 25) slugs = {prepares[static_cast<std::size_t>(k) % prepares.size()].slug};
+    requetes.push_back({mots[k % 25], std::nullopt, slugs});
+  }
+
+  sqlite3* nu = nullptr;
+  sqlite3_open_v2((dossier_lib / "codes.sqlite").c_str(), &nu, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::vector<double> lib, brut;
+  std::size_t resultats = 0;
+  for (int tour = 0; tour < 3; ++tour) {
+    for (const Requete& r : requetes) {
+      std::string lie = r.numero ? normaliser_num(*r.numero) : requete_fts(r.q);
+      std::string slugs_json = nlohmann::json(r.slugs).dump();
+      auto debut = Horloge::now();
+      auto hits = tache_chercher(*base, r.q, r.numero, r.slugs, 60);
+      double t_lib = ms_depuis(debut);
+      debut = Horloge::now();
+      std::size_t n = chercher_nu(nu, r, lie, slugs_json);
+      double t_nu = ms_depuis(debut);
+      if (!hits.est_ok() || hits.valeur().size() != n) {
+        std::fprintf(stderr, "écart sur « %s » : %s\n", r.numero ? r.numero->c_str() : r.q.c_str(),
+                     hits.est_ok() ? "nombre de résultats" : hits.texte().c_str());
+        return 1;
+      }
+      if (tour == 0) continue;  // tour de chauffe
+      resultats += n;
+      lib.push_back(t_lib);
+      brut.push_back(t_nu);
+    }
+  }
+  sqlite3_close(nu);
+  auto ligne = [](const char* nom, const std::vector<double>& l, const std::vector<double>& n) {
+    double p50l = centile(l, 0.5), p99l = centile(l, 0.99), p50n = centile(n, 0.5), p99n = centile(n, 0.99);
+    std::printf("  %-8s bibliothèque p50 %6.2f ms  p99 %6.2f ms | SQL nu p50 %6.2f ms  p99 %6.2f ms | rapports p50 %.2f  p99 %.2f\n",
+                nom, p50l, p99l, p50n, p99n, p50l / p50n, p99l / p99n);
+  };
+  std::printf("recherche (%zu requêtes × 2 tours, %zu résultats par tour) ; cible : rapports ≤ 1,2, p99 < 20 ms\n",
+              requetes.size(), resultats / 2);
+  std::vector<double> lib_num, lib_mots, nu_num, nu_mots;
+  for (std::size_t k = 0; k < lib.size(); ++k) {
+    bool numero = (k % requetes.size()) < 50;
+    (numero ? lib_num : lib_mots).push_back(lib[k]);
+    (numero ? nu_num : nu_mots).push_back(brut[k]);
+  }
+  // La médiane de l'ensemble tombe entre numéros (rapides) et mots (lents) : chaque sorte a sa ligne.
+  ligne("toutes", lib, brut);
+  ligne("numeros", lib_num, nu_num);
+  ligne("mots", lib_mots, nu_mots);
+
+  // ---- taille
+  (void)base->utiliser([](sqlite3* db) {
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    return Statut::ok();
+  });
+  std::uintmax_t taille = fs::file_size(dossier_lib / "codes.sqlite");
+  std::printf("taille : %.0f octets par article (codes.sqlite %.1f Mo)\n", static_cast<double>(taille) / articles,
+              taille / 1e6);
+  base.reset();
+  for (int tour = 0; tour < 2; ++tour) {
+    fs::remove_all(fs::temp_directory_path() / ("banc-codes-" + std::to_string(::getpid()) + "-lib" + std::to_string(tour)));
+    fs::remove_all(fs::temp_directory_path() / ("banc-codes-" + std::to_string(::getpid()) + "-nu" + std::to_string(tour)));
+  }
+  return 0;
+}
