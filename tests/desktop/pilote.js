@@ -17,7 +17,9 @@
 //   await o.signal('SIGTERM')           // au programme ; await o.finProgramme() → code de sortie
 //   await o.arreter()                   // ferme le programme (SIGTERM) puis le pilote
 //   const o2 = await o.redemarrer()     // arrêt, puis nouveau départ sur le même dossier
-//   o.journal()                         // sorties du pilote et du programme
+//   o.journal()                         // sorties du pilote et du programme : sous --automation,
+//                                       // chaque console.log des pages (« CONSOLE LOG … ») et une
+//                                       // ligne « ordalis: page chargée <adresse> » par page
 //   await lancerSansPilote({ dossier, env, args, delaiMs }) → { code, signal, stdout, stderr }
 //       le programme seul, sans WebDriver (second lancement, absence d'écran…).
 'use strict';
