@@ -17,8 +17,8 @@ const TEINTES = {
 // Chaque dessin reçoit les teintes et rend le contenu d'un SVG de 480 × 320.
 const DESSINS = {
   memo: t => `
-    <rect x="150" y="70" width="200" height="130" rx="14" fill="${t.doux}" stroke="${t.trait}" transform="rotate(-8 250 135)"/>
-    <rect x="140" y="90" width="200" height="130" rx="14" fill="none" stroke="${t.trait}" transform="rotate(4 240 155)"/>
+    <rect x="180" y="60" width="200" height="130" rx="14" fill="${t.doux}" stroke="${t.trait}"/>
+    <rect x="160" y="80" width="200" height="130" rx="14" fill="${t.doux}" stroke="${t.trait}"/>
     <rect x="140" y="100" width="200" height="130" rx="14" fill="${t.doux}" stroke="${t.acc}"/>
     <path d="M175 140h120M175 165h90M175 190h105" stroke="${t.trait}"/>
     <path d="M330 250l12 12 26-30" stroke="${t.acc}"/>`,
@@ -26,8 +26,9 @@ const DESSINS = {
     <path d="M170 60h110l40 40v160H170z" fill="${t.doux}" stroke="${t.trait}"/>
     <path d="M280 60v40h40" stroke="${t.trait}"/>
     <path d="M195 130h100M195 155h100M195 180h70" stroke="${t.trait}"/>
-    <path d="M300 215l40-40M320 195l30 30M290 205l30 30" stroke="${t.acc}"/>
-    <path d="M330 255h60" stroke="${t.acc}"/>`,
+    <path d="M292 178l26-26 22 22-26 26z" fill="${t.doux}" stroke="${t.acc}"/>
+    <path d="M327 189l42 42" stroke="${t.acc}"/>
+    <path d="M300 262h80" stroke="${t.acc}"/>`,
   codes: t => `
     <path d="M240 90c-30-18-70-22-110-14v160c40-8 80-4 110 14z" fill="${t.doux}" stroke="${t.trait}"/>
     <path d="M240 90c30-18 70-22 110-14v160c-40-8-80-4-110 14z" fill="${t.doux}" stroke="${t.trait}"/>
@@ -38,7 +39,7 @@ const DESSINS = {
     <rect x="195" y="50" width="90" height="44" rx="10" fill="${t.doux}" stroke="${t.acc}"/>
     <rect x="110" y="150" width="90" height="44" rx="10" fill="${t.doux}" stroke="${t.trait}"/>
     <rect x="280" y="150" width="90" height="44" rx="10" fill="${t.doux}" stroke="${t.trait}"/>
-    <rect x="240" y="240" width="80" height="40" rx="10" fill="none" stroke="${t.trait}" stroke-dasharray="6 6"/>
+    <rect x="285" y="240" width="80" height="40" rx="10" fill="none" stroke="${t.trait}" stroke-dasharray="6 6"/>
     <path d="M240 94v28H155v28M240 122h85v28M325 194v46" stroke="${t.trait}"/>`,
   diligences: t => `
     <rect x="130" y="110" width="220" height="140" rx="14" fill="${t.doux}" stroke="${t.trait}"/>
