@@ -7,6 +7,7 @@ async function ouvrirQuantieme(nav, suite = '', { quand = '2026-03-02T10:00:00+0
   const page = await nav.nouvellePage(contexte);
   await page.clock.setFixedTime(new Date(quand));
   await page.addInitScript((s) => {
+    if (!/^https?:$/.test(location.protocol)) return;  // about:blank n'a pas de stockage
     if (sessionStorage.getItem('essai-pose')) return;  // une seule fois : les rechargements gardent l'état
     sessionStorage.setItem('essai-pose', '1');
     for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v);
