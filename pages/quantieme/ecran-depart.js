@@ -32,6 +32,7 @@
   function afficherResultats(saisie) {
     const boite = $('resultats');
     actif = -1;
+    $('recherche').removeAttribute('aria-activedescendant');
     if (!String(saisie || '').trim()) { boite.hidden = true; boite.innerHTML = ''; hits = []; return; }
     hits = rechercher(saisie);
     boite.hidden = false;
