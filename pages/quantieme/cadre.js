@@ -273,6 +273,8 @@
     }
     majBoutonNuit();
     majFormulaire();
+    // « Mon dossier » ouvre le panneau du dossier : sans lui, le bouton n'est pas montré.
+    $('bt-dossier').hidden = typeof global.ouvrirPanneau !== 'function';
     // 3. Commandes, fichiers ouverts et déposés.
     installerResultat();
     installerDossier();

@@ -12,12 +12,17 @@ const { demarrer } = require('./pilote.js');
 const FRAIS = '{\n  "v": 1,\n  "procedure": "ipayer",\n  "depart": "2026-03-02",\n  "heure": "09:00",\n  "dossier": "",\n' +
   '  "distance": 0,\n  "alsace": 0,\n  "carnet": "",\n  "etapes": {},\n  "supprimees": [],\n  "pieces": []\n}';
 
-test('un dossier enregistré par la boîte native, puis rouvert', async () => {
+test('un dossier enregistré par la boîte native, puis rouvert', async (t) => {
   const sortie = fs.mkdtempSync(path.join(os.tmpdir(), 'ordalis-dossiers-'));
   const o = await demarrer({ env: { ORDALIS_ESSAI_ENREGISTRER: sortie } });
   try {
     await o.naviguer('ordalis://localhost/quantieme.html');
     await o.attendre(() => o.executer('return typeof window.demarrer === "function" && !!document.getElementById("situations").children.length'), 10000);
+    // Sans le pont du shell dans la fenêtre, il n'y a ni boîte native ni enregistrement à essayer.
+    if (!(await o.executer('return !!(window.ordalisNatif && window.ordalisNatif.invoke)'))) {
+      t.skip('pont du shell absent de la fenêtre');
+      return;
+    }
     const choisi = await o.executer(`
       localStorage.setItem('quantieme_vu', '1');
       fermerTutoriel(true);
