@@ -138,3 +138,32 @@ test('boîte : une écriture refusée laisse « Stockage indisponible », on res
   assert.equal(await page.evaluate(() => localStorage.getItem('sj-boite-quantieme')), '[]');
   await page.context().close();
 });
+
+test('un dossier reçu piégé reste du texte : libellé, pièces, nom, copie de secours', async () => {
+  const piege = '<img src=x onerror="window.pirate=1">';
+  const page = await ouvrirQuantieme(nav);
+  const hash = await page.evaluate((p) => {
+    const etat = { v: 1, procedure: 'ipayer', depart: '2026-03-02', heure: '09:00', dossier: p, distance: 0, alsace: 0, carnet: p,
+      etapes: { 'perso-x': { n: { libelle: p, delai: 1, unite: 'mois', depuis: '', texte: p, nature: 'imperatif', note: p,
+        pieces: ['"><b onmouseover="window.pirate=2">', p], distance: false, franc: false, reporteOuvrable: true } } },
+      supprimees: [], pieces: [], ordre: ['opp', 'exe', 'perso-x'] };
+    localStorage.setItem('quantieme_secours', JSON.stringify({ quand: new Date().toISOString(), nom: p, etat: JSON.stringify(etat) }));
+    return '#d=' + texteVersBase64(JSON.stringify(etat));
+  }, piege);
+  await page.goto('about:blank');
+  await page.goto(nav.base + 'quantieme.html' + hash);
+  await page.waitForSelector('#resultat:not([hidden])');
+  await page.evaluate(() => { app.vue.ouverte = 'perso-x'; dessinerSuite(); });
+  const ligne = page.locator('.etape[data-cle="perso-x"]');
+  assert.ok((await ligne.innerText()).includes(piege));
+  assert.equal(await ligne.locator('img').count(), 0);
+  assert.equal(await ligne.locator('.piece b').count(), 0);
+  await ligne.locator('.piece').first().hover();
+  await page.goto('about:blank');
+  await page.goto(nav.base + 'quantieme.html');
+  await page.waitForSelector('#bandeau-secours:not([hidden])');
+  assert.ok((await page.locator('#bandeau-secours').innerText()).includes(piege));
+  await page.waitForTimeout(200);
+  assert.equal(await page.evaluate(() => window.pirate), undefined);
+  await page.context().close();
+});
