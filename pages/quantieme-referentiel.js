@@ -164,7 +164,7 @@ const PROCEDURES = [
         pieces: ["Requête", "Certificat médical circonstancié d'un médecin inscrit"] },
       { id: "jugement-tut", libelle: "Jugement d'ouverture (estimation)", delai: 6, unite: "mois", texte: "—", nature: "indicatif",
         pieces: [] },
-      { id: "appel-tut", libelle: "Appel du jugement", delai: 15, unite: "jours", depuis: "jugement-tut", texte: "art. 1215 CPC", nature: "indicatif",
+      { id: "appel-tut", libelle: "Appel du jugement", delai: 15, unite: "jours", depuis: "jugement-tut", texte: "art. 1239 CPC", nature: "indicatif",
         note: "Quinze jours à compter de la notification, ou du jugement pour les personnes qui pouvaient faire appel sans notification ; fixez la date réelle.",
         pieces: ["Jugement notifié", "Déclaration d'appel au greffe du tribunal"] },
       { id: "revision", libelle: "Renouvellement de la mesure (durée maximale initiale)", delai: 5, unite: "ans", depuis: "jugement-tut", texte: "art. 441 C. civ.", nature: "indicatif",
@@ -474,7 +474,7 @@ const PROCEDURES = [
     matiere: "Procédure civile",
     declencheur: "Date de notification du jugement",
     etapes: [
-      { id: "to-notif", libelle: "Tierce opposition du tiers à qui le jugement a été notifié", delai: 2, unite: "mois", texte: "art. 586 CPC", nature: "imperatif",
+      { id: "to-notif", libelle: "Tierce opposition du tiers à qui le jugement a été notifié", delai: 2, unite: "mois", texte: "art. 586 CPC", nature: "imperatif", distance: true,
         note: "Le délai est ramené à deux mois à compter de la notification faite au tiers, qui doit indiquer ce délai et les modalités du recours.",
         pieces: ["Jugement notifié au tiers", "Assignation en tierce opposition"] },
       { id: "revision", libelle: "Recours en révision", delai: 2, unite: "mois", texte: "art. 596 CPC", nature: "indicatif", distance: true,
@@ -771,7 +771,7 @@ const PROCEDURES = [
     matiere: "Procédure civile",
     declencheur: "Date de l'ordonnance du conseiller de la mise en état",
     etapes: [
-      { id: "defere", libelle: "Requête en déféré à la cour", delai: 15, unite: "jours", texte: "art. 916 CPC", nature: "imperatif", distance: true,
+      { id: "defere", libelle: "Requête en déféré à la cour", delai: 15, unite: "jours", texte: "art. 916 CPC", nature: "imperatif",
         note: "Quinze jours à compter de la date de l'ordonnance ; seules certaines ordonnances peuvent être déférées (caducité, irrecevabilité, fin de non-recevoir, incident mettant fin à l'instance).",
         pieces: ["Ordonnance", "Requête en déféré motivée"] },
       { id: "aud-defere", libelle: "Audience de la cour sur le déféré (estimation)", delai: 2, unite: "mois", depuis: "defere", texte: "—", nature: "indicatif",
@@ -2293,7 +2293,7 @@ const PROCEDURES = [
     matiere: "Arbitrage interne",
     declencheur: "Date de notification de la sentence au tiers",
     etapes: [
-      { id: "to-notif-arb", libelle: "Tierce opposition du tiers à qui la sentence a été notifiée", delai: 2, unite: "mois", texte: "art. 1501 CPC", nature: "imperatif",
+      { id: "to-notif-arb", libelle: "Tierce opposition du tiers à qui la sentence a été notifiée", delai: 2, unite: "mois", texte: "art. 1501 CPC", nature: "imperatif", distance: true,
         note: "Portée devant la juridiction qui eût été compétente à défaut d'arbitrage ; délai de deux mois à compter de la notification au tiers (art. 586 CPC).",
         pieces: ["Sentence", "Assignation en tierce opposition"] },
       { id: "to-30-arb", libelle: "Tierce opposition sans notification (délai de droit commun)", delai: 30, unite: "ans", texte: "art. 586 CPC", nature: "indicatif",
