@@ -71,3 +71,20 @@ test('le validateur relève les fautes de la table', () => {
   assert.ok(appel);  // la table d'origine n'a pas été touchée
   assert.deepEqual(valider(c).erreurs, []);
 });
+
+test('les comptes de liens du contrôle sont ceux que bâtissent les fonctions de la page', () => {
+  const refs = Object.values(vm.runInContext('REF_BIBLIO', charger(FICHIERS))).map(ref => ({ ref }));
+  const c = charger([...FICHIERS, 'pages/quantieme/liens.js'], { globals: { ORDALIS_CATALOGUE: { codes: refs } } });
+  const compte = { 'lien article': 0, 'lien recherche': 0, 'sans lien': 0, 'lien lire': 0 };
+  for (const p of vm.runInContext('PROCEDURES', c)) {
+    for (const e of p.etapes) {
+      const lien = c.lienLegifrance(e.texte);
+      if (!lien) compte['sans lien']++;
+      else if (lien.includes('/codes/article_lc/LEGIARTI')) compte['lien article']++;
+      else compte['lien recherche']++;
+      if (c.lienBiblio(e.texte)) compte['lien lire']++;
+    }
+  }
+  const r = valider(charger(FICHIERS));
+  for (const [nom, n] of Object.entries(compte)) assert.equal(r.comptes[nom], n, nom);
+});
