@@ -55,7 +55,10 @@ function litteral(cle) {
   return s + '"';
 }
 
-const cles = lister(racine).sort((a, b) => Buffer.compare(Buffer.from(a, 'utf8'), Buffer.from(b, 'utf8')));
+// Les scripts de pack (bibliotheque/<slug>.js) sont pour l'édition web : le programme lit ses packs
+// .json.gz à côté de l'exécutable et n'embarque que le catalogue.
+const scriptDePack = cle => /^\/bibliotheque\/[^/]+\.js$/.test(cle) && cle !== '/bibliotheque/catalogue.js';
+const cles = lister(racine).filter(cle => !scriptDePack(cle)).sort((a, b) => Buffer.compare(Buffer.from(a, 'utf8'), Buffer.from(b, 'utf8')));
 const morceaux = [];
 const lignes = [];
 let decalage = 0;

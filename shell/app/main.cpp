@@ -20,6 +20,8 @@
 //   (e) b.lien_externe : une navigation ou une nouvelle fenêtre vers https:// ; à brancher sur
 //                        ouvrir_lien (navigateur du système). Tout autre schéma est ignoré.
 // La fenêtre `main` et sa vue : plateforme::fenetre_principale(), plateforme::vue_principale().
+#include "codes/commandes.h"
+#include "codes/emplacements_programme.h"
 #include "plateforme/linux/application.h"
 #include "plateforme/linux/pont_webkit.h"
 
@@ -32,6 +34,12 @@ int main(int argc, char** argv) {
   static ordalis::plateforme::PontWebKit pont(ordalis::plateforme::sous_automation,
                                               ordalis::plateforme::fenetre_principale);
   b.schemas.push_back([](WebKitWebContext* contexte) { pont.installer_schema(contexte); });
+
+  // Bibliothèque des codes : ses cinq commandes ; l'index s'ouvre à sa première utilisation.
+  static ordalis::codes::EmplacementsProgramme emplacements_codes;
+  static ordalis::codes::BaseCodes base_codes([] { return emplacements_codes.dossier_donnees(); });
+  static ordalis::codes::ServicesCodes services_codes{emplacements_codes, base_codes};
+  (void)ordalis::codes::enregistrer_commandes_codes(pont.table(), services_codes);
 
   // --- 2. Schéma ordalis-data (magasin des pages) ----------------------------------------------
 
