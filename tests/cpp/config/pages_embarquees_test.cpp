@@ -147,6 +147,13 @@ TEST(PagesEmbarquees, TableDuProgrammeFideleAPages) {
     if (!e.is_regular_file()) continue;
     const std::string relatif = fs::relative(e.path(), racine).generic_string();
     if (relatif.find("/.") != std::string::npos || relatif[0] == '.') continue;
+    // Les scripts de pack de la bibliothèque sont pour l'édition web : le programme n'en a aucun.
+    const bool script_de_pack = relatif.rfind("bibliotheque/", 0) == 0 && relatif != "bibliotheque/catalogue.js" &&
+                                relatif.size() > 3 && relatif.compare(relatif.size() - 3, 3, ".js") == 0;
+    if (script_de_pack) {
+      EXPECT_FALSE(fichier_embarque(relatif).has_value()) << relatif;
+      continue;
+    }
     std::ifstream entree(e.path(), std::ios::binary);
     std::ostringstream attendu;
     attendu << entree.rdbuf();
