@@ -190,3 +190,16 @@ test('étiquettes : noms donnés, étiquette reliée, zone qui défile focalisab
   assert.deepEqual(r, { lien: 'champ', champ2: 'Ville', choix: '— Tribunal —', defile: '0' });
   await page.context().close();
 });
+
+test('états vides de Zezevovovo : sombres sauf sous body.light, accueil de démarrage compris', async () => {
+  const page = await nav.nouvellePage();
+  await page.route(nav.base + 'diligences.html*', r => r.fulfill({ status: 200, contentType: 'text/html; charset=utf-8',
+    body: pageEssai('<div class="acc-demarrage" id="demarrage">Bienvenue</div><p class="empty-state" id="liste">Aucun litige.</p>') }));
+  await page.goto(nav.base + 'diligences.html');
+  await page.waitForFunction(() => document.querySelectorAll('img.vide-image').length === 2);
+  assert.deepEqual(await page.locator('img.vide-image').evaluateAll(l => l.map(i => i.getAttribute('src'))),
+    ['img/vides/diligences-nuit.webp', 'img/vides/diligences-nuit.webp']);
+  await page.evaluate(() => document.body.classList.add('light'));
+  await page.waitForFunction(() => [...document.querySelectorAll('img.vide-image')].every(i => i.getAttribute('src') === 'img/vides/diligences-jour.webp'));
+  await page.context().close();
+});
