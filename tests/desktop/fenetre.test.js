@@ -80,16 +80,26 @@ test('contexte sécurisé, politique de sécurité dans l’en-tête, eval refus
   }
 });
 
-test('le cadre principal ne quitte pas les pages de l’application', async () => {
-  const o = await demarrer();
+test('le cadre principal ne quitte pas les pages de l’application ; https part au navigateur', async () => {
+  // Un faux xdg-open, premier sur le PATH, note chaque adresse qu'on lui confie.
+  const dossier = nouveauDossier();
+  const bin = path.join(dossier, 'bin');
+  fs.mkdirSync(bin);
+  const notes = path.join(dossier, 'xdg-open.log');
+  fs.writeFileSync(path.join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$*" >> '${notes}'\n`, { mode: 0o755 });
+  const confiees = () => (fs.existsSync(notes) ? fs.readFileSync(notes, 'utf8').split('\n').filter(Boolean) : []);
+  const o = await demarrer({ dossier, env: { PATH: `${bin}:${process.env.PATH}` } });
   try {
-    for (const ailleurs of ['http://127.0.0.1:9/', 'file:///etc/hostname', 'https://exemple.invalid/',
-      'ordalis-data://localhost/all', 'data:text/html,<p>x</p>']) {
+    for (const ailleurs of ['http://127.0.0.1:9/', 'file:///etc/hostname', 'https://exemple.invalid/nav',
+      'ordalis-data://localhost/all', 'data:text/html,<p>x</p>', 'ordalis://autre/Hub.html']) {
       await o.executer('location.href = arguments[0]', ailleurs);
       await pause(400);
       assert.equal(await o.adresse(), 'ordalis://localhost/Hub.html', ailleurs);
       assert.equal(await o.executer('return document.readyState'), 'complete', ailleurs);
     }
+    // Seule l'adresse https a été confiée au navigateur du système.
+    await o.attendre(() => confiees().length > 0, 5000);
+    assert.deepEqual(confiees(), ['https://exemple.invalid/nav']);
     // Une nouvelle fenêtre n'est jamais ouverte.
     assert.equal(await o.executer(`return window.open('http://127.0.0.1:9/') === null`), true);
     assert.equal(fenetres(o.pid).length, 1);
