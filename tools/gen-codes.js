@@ -27,7 +27,19 @@ function aJour() {
   const temoin = fs.statSync(TEMOIN).mtimeMs;
   const entrees = [path.join(PAQUET, 'package.json'), __filename,
     ...fs.readdirSync(path.join(__dirname, 'codes')).map(n => path.join(__dirname, 'codes', n))];
-  return entrees.every(f => fs.statSync(f).mtimeMs < temoin);
+  if (!entrees.every(f => fs.statSync(f).mtimeMs < temoin)) return false;
+  // Un fichier produit qui manque (effacé à la main) fait tout refaire.
+  try {
+    const depot = JSON.parse(fs.readFileSync(path.join(SORTIES.depot, 'catalogue.json'), 'utf8'));
+    const attendus = [path.join(SORTIES.pages, 'catalogue.js')];
+    for (const c of depot.codes) {
+      attendus.push(path.join(SORTIES.depot, 'codes', c.slug + '.json'));
+      if (c.inclus) attendus.push(path.join(SORTIES.packs, c.slug + '.json.gz'), path.join(SORTIES.pages, c.slug + '.js'));
+    }
+    return attendus.every(f => fs.existsSync(f));
+  } catch {
+    return false;
+  }
 }
 
 function ecrire(fichier, contenu) {
