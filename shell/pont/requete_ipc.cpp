@@ -46,16 +46,16 @@ ReponseIpc erreur(int statut, const std::string& texte) {
 
 }  // namespace
 
-Resultat<Appel> lire_requete_ipc(const RequeteIpc& requete) {
+Resultat<Appel> lire_requete_ipc(RequeteIpc requete) {
   if (requete.methode != "POST") return Statut::erreur("pont : méthode " + requete.methode + " refusée (POST attendu)");
   Appel appel;
   appel.commande = nom_du_chemin(requete.chemin);
-  appel.entetes = requete.entetes;
+  appel.entetes = std::move(requete.entetes);
   appel.depuis_fenetre = requete.depuis_fenetre;
   appel.vue = requete.vue;
-  std::string type = type_sans_parametres(requete.entetes);
+  const std::string type = type_sans_parametres(appel.entetes);
   if (type == "application/octet-stream") {
-    appel.corps = requete.corps.value_or("");
+    appel.corps = requete.corps ? std::move(*requete.corps) : std::string();
   } else if (type == "application/json") {
     const std::string texte = requete.corps.value_or("");
     if (texte.empty()) {
@@ -88,7 +88,7 @@ void traiter_requete_ipc(const TableCommandes& table, Executeur& executeur, Requ
     finir(erreur(403, "origine refusée"));
     return;
   }
-  Resultat<Appel> appel = lire_requete_ipc(requete);
+  Resultat<Appel> appel = lire_requete_ipc(std::move(requete));
   if (!appel.est_ok()) {
     finir(erreur(400, appel.texte()));
     return;

@@ -34,7 +34,8 @@ struct ReponseIpc {
 using FinirIpc = std::function<void(ReponseIpc)>;
 
 // La requête lue : l'Appel, ou le texte d'erreur du pont (méthode, nom ou arguments illisibles).
-Resultat<Appel> lire_requete_ipc(const RequeteIpc& requete);
+// Prise par valeur : le corps (jusqu'à des dizaines de Mo) passe à l'Appel sans copie.
+Resultat<Appel> lire_requete_ipc(RequeteIpc requete);
 
 // Une réponse de commande mise en forme ; une valeur que le JSON ne sait pas écrire devient
 // l'erreur de l'écrivain JSON.
