@@ -11,7 +11,9 @@ struct Ligne {
 };
 
 // Les rapides sont courtes et tiennent sur la boucle principale ; les tâches peuvent attendre un
-// dialogue, le disque ou le réseau.
+// dialogue, le disque ou le réseau. L'état de l'index est une tâche : sa première ouverture de la base,
+// ou une indexation qui tient le verrou, ne doivent pas figer la fenêtre (le magasin passe par la même
+// boucle).
 constexpr Ligne kTable[] = {
     {"enregistrer", Sorte::tache},       {"ouvrir_lien", Sorte::rapide},
     {"imprimer", Sorte::rapide},         {"copie_ecrire", Sorte::tache},
@@ -21,7 +23,7 @@ constexpr Ligne kTable[] = {
     {"dossier_externe_oublier", Sorte::rapide},
     {"secret_lire", Sorte::rapide},      {"secret_ecrire", Sorte::rapide},
     {"maj_active", Sorte::rapide},       {"maj_verifier", Sorte::tache},
-    {"codes_index_etat", Sorte::rapide}, {"codes_indexer", Sorte::tache},
+    {"codes_index_etat", Sorte::tache}, {"codes_indexer", Sorte::tache},
     {"codes_indexer_pack", Sorte::tache}, {"codes_lire_pack", Sorte::tache},
     {"codes_chercher", Sorte::tache},    {"codes_essai_rapport", Sorte::rapide},
 };

@@ -39,11 +39,11 @@ TEST(TableCommandes, VingtNomsEtLeurSorte) {
   ASSERT_EQ(noms.size(), 20u);
   int rapides = 0;
   for (auto n : noms) rapides += sorte_de(n) == Sorte::rapide;
-  EXPECT_EQ(rapides, 12);
+  EXPECT_EQ(rapides, 11);  // codes_index_etat quitte la boucle principale
   struct Cas { const char* nom; std::optional<Sorte> sorte; };
   const Cas cas[] = {
       {"enregistrer", Sorte::tache},          {"imprimer", Sorte::rapide},
-      {"codes_index_etat", Sorte::rapide},    {"codes_chercher", Sorte::tache},
+      {"codes_index_etat", Sorte::tache},     {"codes_chercher", Sorte::tache},
       {"dossier_externe_choisir", Sorte::tache}, {"secret_lire", Sorte::rapide},
       {"Imprimer", std::nullopt},             {"imprimer ", std::nullopt},
       {"", std::nullopt},
