@@ -115,6 +115,17 @@ ReponseMagasin reponse_ok(std::string corps) { return reponse(200, std::move(cor
 
 ReponseMagasin reponse_texte(std::uint16_t statut, std::string texte) { return reponse(statut, std::move(texte)); }
 
+std::string adresse_de_uri(std::string_view uri) {
+  uri = uri.substr(0, uri.find('#'));
+  const std::size_t schema = uri.find("://");
+  std::size_t debut = schema == std::string_view::npos ? 0 : schema + 3;
+  const std::size_t fin_autorite = uri.find_first_of("/?", debut);
+  if (fin_autorite == std::string_view::npos) return "/";
+  std::string adresse(uri.substr(fin_autorite));
+  if (adresse.front() == '?') adresse.insert(adresse.begin(), '/');
+  return adresse;
+}
+
 std::optional<std::string> cle_de_requete(std::string_view adresse) {
   const std::size_t q = adresse.find('?');
   if (q == std::string_view::npos) return std::nullopt;

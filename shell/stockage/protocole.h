@@ -36,6 +36,10 @@ ReponseMagasin traiter_requete(const RequeteMagasin& requete, Magasin* magasin);
 // Le gestionnaire du schéma : traiter_requete sur le magasin du processus.
 ReponseMagasin protocole_donnees(const RequeteMagasin& requete);
 
+// Le chemin et la requête d'une adresse complète (« ordalis-data://localhost/get?k=a#x » donne
+// « /get?k=a ») : le fragment ôté, rien de décodé ; « / » quand l'adresse n'a pas de chemin.
+std::string adresse_de_uri(std::string_view uri);
+
 // La clé de l'adresse : le premier morceau « k=… » de la requête, décodé, de 1 à 299 octets.
 std::optional<std::string> cle_de_requete(std::string_view adresse);
 

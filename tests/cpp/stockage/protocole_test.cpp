@@ -121,6 +121,20 @@ TEST_F(Protocole, DecodageDesCles) {
   }
 }
 
+TEST(AdresseDeUri, CheminEtRequeteSansFragment) {
+  struct Cas { std::string uri, adresse; };
+  const Cas cas[] = {
+      {"ordalis-data://localhost/get?k=%C3%A9#frag", "/get?k=%C3%A9"},
+      {"ordalis-data://localhost///ping", "///ping"},
+      {"ordalis-data://localhost/p%69ng", "/p%69ng"},
+      {"ordalis-data://localhost", "/"},
+      {"ordalis-data://localhost?k=a", "/?k=a"},
+      {"ordalis-data://localhost/set?k=a#b?c", "/set?k=a"},
+      {"http://ordalis-data.localhost/all", "/all"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(adresse_de_uri(c.uri), c.adresse) << c.uri;
+}
+
 TEST_F(Protocole, AllGetSetDelClear) {
   EXPECT_EQ(court("GET", "/all"), "200 {}");
   EXPECT_EQ(court("POST", "/set?k=vide", ""), "200 ok");
