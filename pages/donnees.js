@@ -156,7 +156,7 @@
       // L'ordre d'énumération du moteur : clés d'index de tableau d'abord, puis ordre de la réponse.
       const cache = new Map();
       for (const k of Object.keys(tout)) cache.set(k, tout[k]);
-      ecouterDepart();
+      try { ecouterDepart(); } catch (e) { console.warn('[Ordalis] écritures de départ indisponibles :', e); }
       const facade = construireFacade(cache);
       Object.defineProperty(global, 'localStorage', { configurable: true, enumerable: true, get: () => facade });
       if (global.localStorage !== facade) throw new Error('localStorage non remplaçable');
