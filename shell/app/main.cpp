@@ -24,6 +24,8 @@
 #include "codes/emplacements_programme.h"
 #include "plateforme/linux/application.h"
 #include "plateforme/linux/pont_webkit.h"
+#include "plateforme/linux/schema_magasin.h"
+#include "stockage/magasin.h"
 
 int main(int argc, char** argv) {
   ordalis::plateforme::Branchements b;
@@ -42,14 +44,19 @@ int main(int argc, char** argv) {
   (void)ordalis::codes::enregistrer_commandes_codes(pont.table(), services_codes);
 
   // --- 2. Schéma ordalis-data (magasin des pages) ----------------------------------------------
+  b.schemas.push_back(ordalis::plateforme::brancher_schema_magasin);
+  b.contenus.push_back(ordalis::plateforme::brancher_messages_magasin);
 
   // --- 3. Greffon ordalis-impression (script d'initialisation) ---------------------------------
   b.contenus.push_back([](WebKitUserContentManager* contenus) { pont.installer_scripts(contenus); });
 
   // --- 4. Crochet initialiser : ouverture du magasin --------------------------------------------
-  b.ouvrir_magasin = [](const std::optional<std::filesystem::path>&) {};
+  b.ouvrir_magasin = [](const std::optional<std::filesystem::path>& dossier) {
+    if (dossier) ordalis::stockage::Magasin::ouvrir(*dossier);
+  };
 
   // --- 5. Sortie : vidange du magasin -----------------------------------------------------------
+  b.a_la_sortie.push_back(ordalis::stockage::sauver_a_la_sortie);
 
   // --- 6. Liens https vers le navigateur du système ---------------------------------------------
   b.lien_externe = [](const std::string& adresse) { (void)pont.ouvrir_lien(adresse); };

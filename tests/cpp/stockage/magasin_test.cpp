@@ -57,7 +57,9 @@ TEST_F(Persistance, LesClesReviennentAuDemarrageSuivant) {
   }
   for (const Cas& c : cas) {
     const Chemin entree = chemin_entree(m(), c.cle);
-    if (!c.fichier.empty()) EXPECT_EQ(entree.filename(), c.fichier);
+    if (!c.fichier.empty()) {
+      EXPECT_EQ(entree.filename(), c.fichier);
+    }
     EXPECT_LE(chemin_temporaire(m(), c.cle).filename().string().size(), 255u);
     EXPECT_TRUE(std::filesystem::exists(entree)) << entree;
   }
@@ -159,7 +161,7 @@ TEST_F(Persistance, UnTemporaireBloqueGardeLaCleMarquee) {
 
 TEST_F(Persistance, DisqueEnPanne) {
   struct Cas { std::string operation; };
-  for (const Cas c : {Cas{"ecrire"}, Cas{"forcer"}, Cas{"renommer"}}) {
+  for (const Cas& c : {Cas{"ecrire"}, Cas{"forcer"}, Cas{"renommer"}}) {
     auto magasin = ouvrir();
     magasin->ecrire("k", "ancienne");
     magasin->sauver();
