@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -93,7 +94,8 @@ struct Course {
   pid_t pid = -1;
   int sortie = -1;
   long long tue_a = 0;
-  std::chrono::milliseconds vie{0};
+  std::chrono::milliseconds vie{0};  // comptée depuis le premier acquittement
+  std::atomic<long long> premier{0};  // instant du premier acquittement reçu, 0 avant
   std::string lu;
 };
 
@@ -119,7 +121,10 @@ void lancer(Course& course) {
 void lire_tout(Course& course) {
   char tampon[65536];
   ssize_t n;
-  while ((n = ::read(course.sortie, tampon, sizeof tampon)) > 0) course.lu.append(tampon, n);
+  while ((n = ::read(course.sortie, tampon, sizeof tampon)) > 0) {
+    if (course.premier.load() == 0) course.premier.store(maintenant_ns());
+    course.lu.append(tampon, n);
+  }
   ::close(course.sortie);
 }
 
@@ -162,9 +167,9 @@ TEST(ArretBrutal, RafalesTueesAuHasard) {
     }
     std::vector<std::thread> lecteurs;
     for (auto& c : courses) lecteurs.emplace_back([&c] { lire_tout(*c); });
-    // Les vies couvrent 0,3 à 2,5 s (avant, pendant et après une ou plusieurs sauvegardes), avec un
-    // peu de hasard pour tomber à des moments différents d'une sauvegarde à chaque passage.
-    const auto debut = std::chrono::steady_clock::now();
+    // Les vies couvrent 0,3 à 2,5 s après la première écriture (avant, pendant et après une ou
+    // plusieurs sauvegardes), avec un peu de hasard pour tomber ailleurs dans une sauvegarde à chaque
+    // passage. Un enfant lent à démarrer (machine chargée) est attendu jusqu'à 10 s.
     for (int c = 0; c < kEnParallele; ++c) {
       const int rang = c * kTours + tour;
       courses[c]->vie = std::chrono::milliseconds(300 + rang * 2200 / (kTours * kEnParallele) + hasard() % 100);
@@ -173,7 +178,10 @@ TEST(ArretBrutal, RafalesTueesAuHasard) {
     for (auto& c : courses) par_echeance.push_back(c.get());
     std::sort(par_echeance.begin(), par_echeance.end(), [](Course* a, Course* b) { return a->vie < b->vie; });
     for (Course* c : par_echeance) {
-      std::this_thread::sleep_until(debut + c->vie);
+      const auto limite = std::chrono::steady_clock::now() + 10s;
+      while (c->premier.load() == 0 && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(5ms);
+      const long long echeance = c->premier.load() + std::chrono::nanoseconds(c->vie).count();
+      while (maintenant_ns() < echeance) std::this_thread::sleep_for(1ms);
       c->tue_a = maintenant_ns();
       ::kill(c->pid, SIGKILL);
     }
