@@ -29,11 +29,10 @@ void sur_reponse(GtkNativeDialog* dialogue, gint reponse, gpointer donnee) {
     }
   }
   g_object_unref(dialogue);
-  {
-    std::lock_guard<std::mutex> garde(attente->verrou);
-    attente->choisi = std::move(choisi);
-    attente->fini = true;
-  }
+  // Prévenir sous le verrou : sitôt réveillé, le fil de travail détruit `attente`.
+  std::lock_guard<std::mutex> garde(attente->verrou);
+  attente->choisi = std::move(choisi);
+  attente->fini = true;
   attente->fini_cv.notify_one();
 }
 
