@@ -103,6 +103,25 @@ test('le cadre principal ne quitte pas les pages de l’application ; https part
     // Une nouvelle fenêtre n'est jamais ouverte.
     assert.equal(await o.executer(`return window.open('http://127.0.0.1:9/') === null`), true);
     assert.equal(fenetres(o.pid).length, 1);
+    // Un PDF dans un cadre blob: s'affiche dans le lecteur du moteur (ni bloqué ni téléchargé).
+    await o.executer(`const pdf = '%PDF-1.1\\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\\n' +
+        '2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\\n3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 99 99]>>endobj\\n' +
+        'trailer<</Root 1 0 R>>\\n%%EOF';
+      const f = document.createElement('iframe');
+      f.src = URL.createObjectURL(new Blob([pdf], { type: 'application/pdf' }));
+      document.body.prepend(f);`);
+    await o.attendre(() => /PDF\.js/.test(o.journal()), 10000);
+    // Un téléchargement que les pages n'interceptent pas est annulé : rien n'arrive sur le disque.
+    await o.executer(`const a = document.createElement('a');
+      a.href = 'ordalis://localhost/icons/icon-192.png'; a.download = 'icone.png'; a.id = 'telecharger';
+      a.textContent = 'télécharger'; document.body.prepend(a);`);
+    await o.cliquer('#telecharger');
+    await o.attendre(() => /ordalis: téléchargement annulé ordalis:\/\/localhost\/icons\/icon-192\.png/.test(o.journal()), 5000);
+    await pause(500);
+    const tout = d => fs.readdirSync(d, { withFileTypes: true }).flatMap(e =>
+      e.isDirectory() ? tout(path.join(d, e.name)) : [e.name]);
+    assert.deepEqual(tout(path.join(dossier, 'home')).filter(n => /icone|icon-192/.test(n)), []);
+    assert.equal(await o.adresse(), 'ordalis://localhost/Hub.html');
     // Une page de l'application, elle, s'ouvre.
     await o.executer(`location.href = 'ordalis://localhost/confidentialite.html'`);
     await o.attendre(async () => (await o.adresse()) === 'ordalis://localhost/confidentialite.html');

@@ -19,7 +19,9 @@
 //   const o2 = await o.redemarrer()     // arrêt, puis nouveau départ sur le même dossier
 //   o.journal()                         // sorties du pilote et du programme : sous --automation,
 //                                       // chaque console.log des pages (« CONSOLE LOG … ») et une
-//                                       // ligne « ordalis: page chargée <adresse> » par page
+//                                       // ligne « ordalis: page chargée <adresse> » par page,
+//                                       // « ordalis: téléchargement annulé <adresse> » par
+//                                       // téléchargement que les pages n'ont pas intercepté
 //   await lancerSansPilote({ dossier, env, args, delaiMs }) → { code, signal, stdout, stderr }
 //       le programme seul, sans WebDriver (second lancement, absence d'écran…).
 'use strict';

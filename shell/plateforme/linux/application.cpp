@@ -134,6 +134,11 @@ void sur_telechargement(WebKitWebContext*, WebKitDownload* telechargement, gpoin
   // Les pages enregistrent par la commande enregistrer ; un téléchargement qu'elles n'ont pas
   // intercepté ne doit rien écrire en silence.
   webkit_download_cancel(telechargement);
+  if (s_etat.automation) {
+    WebKitURIRequest* requete = webkit_download_get_request(telechargement);
+    std::printf("ordalis: téléchargement annulé %s\n", requete ? webkit_uri_request_get_uri(requete) : "");
+    std::fflush(stdout);
+  }
 }
 
 gboolean sur_menu_contextuel(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
