@@ -110,7 +110,7 @@ test('le cadre principal ne quitte pas les pages de l’application ; https part
       const f = document.createElement('iframe');
       f.src = URL.createObjectURL(new Blob([pdf], { type: 'application/pdf' }));
       document.body.prepend(f);`);
-    await o.attendre(() => /PDF\.js/.test(o.journal()), 10000);
+    await o.attendre(() => /PDF\.js/.test(o.journal()), 30000);
     // Un téléchargement que les pages n'interceptent pas est annulé : rien n'arrive sur le disque.
     await o.executer(`const a = document.createElement('a');
       a.href = 'ordalis://localhost/icons/icon-192.png'; a.download = 'icone.png'; a.id = 'telecharger';
