@@ -168,3 +168,28 @@ test('un cadre d’une autre origine qui appelle invoke est refusé, et rien ne 
     await o.arreter();
   }
 });
+
+test('le vrai dialogue d’enregistrement laisse la boucle libre ; Échap annule', async () => {
+  const { execFileSync } = require('child_process');
+  const dossier = fs.mkdtempSync(path.join(os.tmpdir(), 'ordalis-pont-'));
+  const o = await demarrer({ dossier });  // sans réponse des essais : le dialogue GTK s'ouvre
+  const fenetres = () => {
+    try { return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(o.pid), '--name', '.']).toString().trim().split('\n'); }
+    catch { return []; }
+  };
+  try {
+    const avant = fenetres();
+    await o.executer(`const a = document.createElement('a');
+      a.href = URL.createObjectURL(new Blob(['abc']));
+      a.download = 'réel.txt';
+      a.click();`);
+    const dialogue = await o.attendre(() => fenetres().find(id => !avant.includes(id)), 15000);
+    // La tâche attend l'utilisateur sur un fil de travail : une commande rapide répond quand même.
+    assert.equal(await o.executerAsync("window.ordalisNatif.invoke('maj_active').then(arguments[0])"), true);
+    execFileSync('xdotool', ['windowfocus', '--sync', dialogue]);
+    execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape']);
+    assert.equal(await o.executerAsync('window.ordalisSortie.then(arguments[0])'), false);
+  } finally {
+    await o.arreter();
+  }
+});
