@@ -21,7 +21,9 @@ constexpr Ligne kTable[] = {
     {"copies_montrer", Sorte::rapide},   {"dossier_externe", Sorte::rapide},
     {"dossier_externe_choisir", Sorte::tache},
     {"dossier_externe_oublier", Sorte::rapide},
-    {"secret_lire", Sorte::rapide},      {"secret_ecrire", Sorte::rapide},
+    // Le trousseau peut attendre une invite de déverrouillage ou le délai de D-Bus : jamais sur la
+    // boucle de la fenêtre. La page attend la promesse de toute façon.
+    {"secret_lire", Sorte::tache},       {"secret_ecrire", Sorte::tache},
     {"maj_active", Sorte::rapide},       {"maj_verifier", Sorte::tache},
     {"codes_index_etat", Sorte::tache}, {"codes_indexer", Sorte::tache},
     {"codes_indexer_pack", Sorte::tache}, {"codes_lire_pack", Sorte::tache},

@@ -39,12 +39,12 @@ TEST(TableCommandes, VingtNomsEtLeurSorte) {
   ASSERT_EQ(noms.size(), 20u);
   int rapides = 0;
   for (auto n : noms) rapides += sorte_de(n) == Sorte::rapide;
-  EXPECT_EQ(rapides, 11);  // codes_index_etat quitte la boucle principale
+  EXPECT_EQ(rapides, 9);  // codes_index_etat et les deux commandes du trousseau quittent la boucle principale
   struct Cas { const char* nom; std::optional<Sorte> sorte; };
   const Cas cas[] = {
       {"enregistrer", Sorte::tache},          {"imprimer", Sorte::rapide},
       {"codes_index_etat", Sorte::tache},     {"codes_chercher", Sorte::tache},
-      {"dossier_externe_choisir", Sorte::tache}, {"secret_lire", Sorte::rapide},
+      {"dossier_externe_choisir", Sorte::tache}, {"secret_lire", Sorte::tache},
       {"Imprimer", std::nullopt},             {"imprimer ", std::nullopt},
       {"", std::nullopt},
   };
