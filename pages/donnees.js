@@ -1,6 +1,7 @@
 // donnees.js — les données des pages dans l'application de bureau. Premier script de chaque page,
 // chargé sans defer juste après la déclaration du jeu de caractères.
-// Publie : window.ordalisStockage ({ actif: true } une fois la façade en place).
+// Publie : window.ordalisStockage ({ actif: true } une fois la façade en place) ; les copies de
+// sécurité publient window.ordalisCoffre (toutes éditions), ordalisCles, ordalisDonnees, ordalisMaj.
 // Dans l'édition web (pas de window.ordalisNatif.invoke), rien n'est remplacé et le script s'arrête
 // au garde.
 // Partagé avec la suite du fichier : ls (le stockage à utiliser), vrai (celui du moteur),
@@ -13,7 +14,7 @@
   // ======================================================================================
 
   const natif = global.ordalisNatif;
-  if (!natif || typeof natif.invoke !== 'function') return;
+  if (!natif || typeof natif.invoke !== 'function') { coffreDeBase(); return; }
   const invoke = natif.invoke.bind(natif);
 
   let vrai = null;
@@ -239,5 +240,383 @@
   // ======================================================================================
   // Fin de la façade du magasin. Les services qui suivent se servent de ls, vrai, magasinNeuf
   // et invoke.
+  // ======================================================================================
+
+  // ======================================================================================
+  // Copies de sécurité, trousseau et mise à jour.
+  // Publie : window.ordalisCoffre dans toutes les éditions (estChiffre, chiffrer, dechiffrer ; le
+  // garde ci-dessus l'appelle dans l'édition web) ; dans l'application, en plus : ses proteger,
+  // ouvrir et protection, window.ordalisCles, window.ordalisDonnees, window.ordalisMaj, la reprise
+  // d'un magasin perdu et les copies automatiques.
+  // ======================================================================================
+
+  // Le coffre de toutes les éditions : l'enveloppe chiffrée d'un paquet (PBKDF2-SHA-256 puis
+  // AES-256-GCM). Publie window.ordalisCoffre et rend ses rouages à la suite de ce fichier. Tout ce
+  // dont il a besoin est ici : le garde l'appelle avant que le reste du fichier n'ait tourné.
+  function coffreDeBase() {
+    // ---- Le paquet chiffré : PBKDF2-SHA-256 puis AES-256-GCM (toutes éditions) ----
+    const ITERATIONS = 600000;
+    // Un nombre d'itérations lu dans un fichier peut être démesuré et figer la page : au-delà, refus.
+    const ITERATIONS_MAX = 10000000;
+    const INCORRECT = 'Mot de passe incorrect.';
+
+    // Base64 standard, avec remplissage, en octets ASCII. Encodé à la main dans un tableau d'octets : les voies par
+    // String.fromCharCode prennent des secondes sur une copie de 50 Mo, ou débordent la pile.
+    const ALPHABET = new TextEncoder().encode('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/');
+    const VALEURS = new Int16Array(256).fill(-1);
+    ALPHABET.forEach((c, i) => { VALEURS[c] = i; });
+    function versBase64(o) {
+      const n = o.length, sortie = new Uint8Array(Math.ceil(n / 3) * 4);
+      let i = 0, j = 0;
+      for (; i + 2 < n; i += 3) {
+        const v = (o[i] << 16) | (o[i + 1] << 8) | o[i + 2];
+        sortie[j++] = ALPHABET[v >> 18]; sortie[j++] = ALPHABET[(v >> 12) & 63];
+        sortie[j++] = ALPHABET[(v >> 6) & 63]; sortie[j++] = ALPHABET[v & 63];
+      }
+      if (i < n) {
+        const v = (o[i] << 16) | (i + 1 < n ? o[i + 1] << 8 : 0);
+        sortie[j++] = ALPHABET[v >> 18]; sortie[j++] = ALPHABET[(v >> 12) & 63];
+        sortie[j++] = i + 1 < n ? ALPHABET[(v >> 6) & 63] : 61; sortie[j++] = 61;
+      }
+      return sortie;
+    }
+    // Le décodage strict des grands champs ; toute faute lève une erreur.
+    function deBase64(texte) {
+      if (typeof texte !== 'string') throw new TypeError('Base64 attendu');
+      const e = new TextEncoder().encode(texte), n = e.length;
+      if (n % 4) throw new Error('Base64 invalide');
+      const reste = n && e[n - 1] === 61 ? (e[n - 2] === 61 ? 2 : 1) : 0;
+      const sortie = new Uint8Array((n / 4) * 3 - reste);
+      let j = 0;
+      for (let i = 0; i < n; i += 4) {
+        const a = VALEURS[e[i]], b = VALEURS[e[i + 1]];
+        const c = e[i + 2] === 61 && i + 4 === n ? 0 : VALEURS[e[i + 2]];
+        const d = e[i + 3] === 61 && i + 4 === n ? 0 : VALEURS[e[i + 3]];
+        if ((a | b | c | d) < 0) throw new Error('Base64 invalide');
+        const v = (a << 18) | (b << 12) | (c << 6) | d;
+        sortie[j++] = v >> 16;
+        if (j < sortie.length) sortie[j++] = (v >> 8) & 255;
+        if (j < sortie.length) sortie[j++] = v & 255;
+      }
+      return sortie;
+    }
+    // Le sel garde l'erreur de décodage du navigateur, que l'appelant montre telle quelle.
+    function selDe(texte) {
+      const binaire = atob(texte);
+      const octets = new Uint8Array(binaire.length);
+      for (let i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i);
+      return octets;
+    }
+
+    async function deriverCle(mdp, sel, iterations) {
+      const brut = await crypto.subtle.importKey('raw', new TextEncoder().encode(mdp), 'PBKDF2', false, ['deriveKey']);
+      return crypto.subtle.deriveKey({ name: 'PBKDF2', salt: sel, iterations, hash: 'SHA-256' }, brut,
+        { name: 'AES-GCM', length: 256 }, false, ['encrypt', 'decrypt']);
+    }
+
+    // estChiffre(o) : vrai pour une enveloppe, reconnue à son seul format.
+    function estChiffre(o) {
+      return o !== null && typeof o === 'object' && o.format === 'ordalis-sauvegarde-chiffree';
+    }
+
+    // Le chiffrement, avec les données en octets Base64 : une grosse copie évite ainsi de passer par un
+    // texte de 70 Mo puis de le réencoder.
+    async function chiffrerEnOctets(texte, mdp) {
+      const sel = crypto.getRandomValues(new Uint8Array(16));
+      const iv = crypto.getRandomValues(new Uint8Array(12));
+      const cle = await deriverCle(mdp, sel, ITERATIONS);
+      const chiffre = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, tagLength: 128 }, cle, new TextEncoder().encode(texte));
+      const entete = {
+        format: 'ordalis-sauvegarde-chiffree', version: 1, date: new Date().toISOString(), kdf: 'PBKDF2-SHA256',
+        iterations: ITERATIONS, sel: new TextDecoder().decode(versBase64(sel)), iv: new TextDecoder().decode(versBase64(iv)),
+      };
+      return { entete, donnees: versBase64(new Uint8Array(chiffre)) };
+    }
+    // chiffrer(texte, mdp) : promesse de l'enveloppe ; sel et nonce neufs à chaque fois.
+    async function chiffrer(texte, mdp) {
+      const { entete, donnees } = await chiffrerEnOctets(texte, mdp);
+      return { ...entete, donnees: new TextDecoder().decode(donnees) };
+    }
+    // Les octets du JSON compact de l'enveloppe, identiques à ceux de JSON.stringify : le Base64
+    // n'a rien à échapper.
+    function octetsEnveloppe({ entete, donnees }) {
+      const debut = new TextEncoder().encode(JSON.stringify({ ...entete, donnees: '' }).slice(0, -2));
+      const corps = new Uint8Array(debut.length + donnees.length + 2);
+      corps.set(debut);
+      corps.set(donnees, debut.length);
+      corps.set([34, 125], debut.length + donnees.length);  // "}
+      return corps;
+    }
+
+    // dechiffrer(env, mdp) : promesse de l'objet contenu. Un sel illisible rejette avec l'erreur de
+    // décodage ; toute panne de dérivation ou de déchiffrement, avec « Mot de passe incorrect. ».
+    async function dechiffrer(env, mdp) {
+      const sel = selDe(env.sel);
+      let clair;
+      try {
+        const iterations = Number(env.iterations || ITERATIONS);
+        if (!Number.isInteger(iterations) || iterations < 1 || iterations > ITERATIONS_MAX) throw new Error('itérations');
+        const cle = await deriverCle(mdp, sel, iterations);
+        clair = await crypto.subtle.decrypt({ name: 'AES-GCM', iv: deBase64(env.iv), tagLength: 128 }, cle, deBase64(env.donnees));
+      } catch (e) {
+        throw new Error(INCORRECT);
+      }
+      return JSON.parse(new TextDecoder().decode(clair));
+    }
+
+    const coffre = { estChiffre, chiffrer, dechiffrer };
+    global.ordalisCoffre = coffre;
+    return { coffre, INCORRECT, chiffrer, dechiffrer, chiffrerEnOctets, octetsEnveloppe, selDe, estChiffre };
+  }
+
+  // ---- Dans l'application seulement : le pont et la façade sont là ----
+  const { coffre, INCORRECT, chiffrer, dechiffrer, chiffrerEnOctets, octetsEnveloppe, selDe, estChiffre } = coffreDeBase();
+  const appeler = invoke;
+
+  const EXCLUES = new Set(['sj_ai_keys', 'ordalis_derniere_sauvegarde', 'ordalis_auto_derniere', 'ordalis_maj_verifiee']);
+  const PRINCIPAUX = ['droit_flashcards', 'droit_fiches_arret', 'droit_codes', 'attendu-cubes-v1', 'sj-profiles', 'quantieme_agenda'];
+  const PERIODE_COPIE = 6 * 3600 * 1000;
+  const AVANCE_TOLEREE = 5 * 60 * 1000;
+  const PREMIERE_COPIE = 20000, INTERVALLE_COPIE = 30 * 60 * 1000;
+  const TEXTE_REPRISE = 'Vos données ont été retrouvées.\n\nLe stockage de l’application était vide ; ' +
+    'Ordalis a remis en place sa dernière copie de sécurité.';
+  const TEXTE_TROUSSEAU = 'Le trousseau du système n’a pas retenu le mot de passe.';
+
+  // Les clés du stockage, dans son ordre ; une panne arrête la liste à ce qui a été lu.
+  function cles(stockage) {
+    const liste = [];
+    try {
+      const n = stockage.length;
+      for (let i = 0; i < n; i++) liste.push(stockage.key(i));
+    } catch (e) { /* la liste s'arrête là */ }
+    return liste;
+  }
+  // Vrai quand l'une des clés est un magasin principal, quelle que soit sa valeur.
+  function aDesDonnees(liste) {
+    return liste.some(k => typeof k === 'string' && (PRINCIPAUX.includes(k) || k.startsWith('sjp-')));
+  }
+  // La date locale AAAA-MM-JJ (et non toISOString, qui donne la veille à 0 h 30 à Paris).
+  function jour(d) {
+    return [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n, i) => String(n).padStart(i ? 2 : 4, '0')).join('-');
+  }
+  // Une copie automatique est due quand la dernière date de six heures, n'est pas une date, ou est
+  // dans le futur de plus de quelques minutes (une horloge avancée une fois bloquerait tout sinon).
+  function copieDue(derniere, maintenant) {
+    const t = derniere == null ? NaN : Date.parse(derniere);
+    if (isNaN(t) || t > maintenant + AVANCE_TOLEREE) return true;
+    return maintenant - t >= PERIODE_COPIE;
+  }
+  function lireCle(cle) {
+    try { return ls.getItem(cle); } catch (e) { return null; }
+  }
+  function ecrireCle(cle, valeur) {
+    try { ls.setItem(cle, valeur); } catch (e) { console.warn('[Ordalis] écriture refusée :', cle, e && e.message); }
+  }
+
+  // instantane() : le membre localStorage d'un paquet, sans les clés exclues.
+  function instantane() {
+    const r = {};
+    for (const k of cles(ls)) if (!EXCLUES.has(k)) r[k] = ls.getItem(k);
+    return r;
+  }
+  // octets(objet) : le corps d'une copie, l'UTF-8 du JSON compact.
+  function octets(objet) { return new TextEncoder().encode(JSON.stringify(objet)); }
+
+  function ouvrirBasePJ() {
+    if (typeof global.ordalisOuvrirPJ === 'function') return Promise.resolve(global.ordalisOuvrirPJ());
+    return new Promise((resolve, reject) => {
+      const req = indexedDB.open('ordalis-pj', 1);
+      req.onupgradeneeded = () => {
+        if (!req.result.objectStoreNames.contains('pieces')) req.result.createObjectStore('pieces');
+      };
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+  }
+  // lirePieces() : promesse de { id: valeur } par ordre des clés ; une panne donne {}.
+  function lirePieces() {
+    return ouvrirBasePJ().then(base => new Promise(resolve => {
+      const pieces = {};
+      const curseur = base.transaction('pieces', 'readonly').objectStore('pieces').openCursor();
+      curseur.onsuccess = () => {
+        const c = curseur.result;
+        if (!c) { resolve(pieces); return; }
+        pieces[c.key] = c.value;
+        c.continue();
+      };
+      curseur.onerror = () => resolve({});
+    })).catch(() => ({}));
+  }
+  // rendrePieces(pieces) : ajoute les pièces absentes, sans jamais remplacer ; ne rejette jamais.
+  function rendrePieces(pieces) {
+    const ids = pieces && typeof pieces === 'object' ? Object.keys(pieces) : [];
+    if (!ids.length) return Promise.resolve();
+    return ouvrirBasePJ().then(base => new Promise(resolve => {
+      const tx = base.transaction('pieces', 'readwrite');
+      tx.oncomplete = tx.onerror = tx.onabort = () => resolve();
+      const magasin = tx.objectStore('pieces');
+      for (const id of ids) {
+        const req = magasin.add(pieces[id], id);
+        // Sans cela, le premier id déjà présent annulerait toute la transaction.
+        req.onerror = ev => { ev.preventDefault(); ev.stopPropagation(); };
+      }
+    })).catch(() => undefined);
+  }
+
+  // Le mot de passe des copies : le texte, null s'il n'y en a pas ; rejette si le trousseau échoue.
+  function motDePasseStrict() {
+    return appeler('secret_lire', { compte: 'mdp-copies' });
+  }
+  function motDePasse() {
+    return motDePasseStrict().catch(() => null);
+  }
+  // Le mot de passe pour une copie. Un trousseau en panne n'est pas « pas de mot de passe » : rien ne
+  // part alors en clair, la promesse rejette.
+  async function motDePassePourCopie() {
+    try {
+      return await motDePasseStrict();
+    } catch (e) {
+      throw new Error('Le trousseau du système est inaccessible : ' + ((e && e.message) || e));
+    }
+  }
+  // proteger(paquet) : l'enveloppe quand un mot de passe est rangé, le paquet sinon.
+  async function proteger(paquet) {
+    const mdp = await motDePassePourCopie();
+    return mdp ? chiffrer(JSON.stringify(paquet), mdp) : paquet;
+  }
+  // Les mêmes octets que octets(await proteger(paquet)), sans le détour par un grand texte.
+  async function protegerEnOctets(paquet) {
+    const mdp = await motDePassePourCopie();
+    return mdp ? octetsEnveloppe(await chiffrerEnOctets(JSON.stringify(paquet), mdp)) : octets(paquet);
+  }
+  // ouvrir(objet, demander) : le contenu lisible d'une sauvegarde ; null si l'utilisateur renonce.
+  async function ouvrir(objet, demander) {
+    if (!estChiffre(objet)) return objet;
+    selDe(objet.sel);  // un sel illisible rejette tout de suite, sans rien demander
+    const stocke = await motDePasse();
+    if (stocke) {
+      try { return await dechiffrer(objet, stocke); } catch (e) {
+        if (e && e.message !== INCORRECT && !(e instanceof SyntaxError)) throw e;  // sel illisible
+      }
+    }
+    if (!demander) return null;
+    let erreur;
+    for (;;) {
+      const mdp = await demander(erreur);
+      if (mdp == null || mdp === '') return null;
+      try { return await dechiffrer(objet, mdp); } catch (e) {
+        if (e && e.message !== INCORRECT && !(e instanceof SyntaxError)) throw e;
+        erreur = INCORRECT;
+      }
+    }
+  }
+  Object.assign(coffre, { proteger, ouvrir, protection: { motDePasse } });
+
+  // ---- La reprise d'un magasin perdu, depuis la copie la plus récente ----
+  async function reprendre() {
+    const liste = await appeler('copies_lister', {});
+    if (!Array.isArray(liste) || !liste.length) return false;
+    const contenu = await ouvrir(JSON.parse(await appeler('copie_lire', { nom: liste[0].nom })), null);
+    // Une copie de sécurité n'est reprise que sous son propre format.
+    if (!contenu || contenu.format !== 'ordalis-sauvegarde') return false;
+    const donnees = contenu.localStorage;
+    if (!donnees || typeof donnees !== 'object' || !aDesDonnees(Object.keys(donnees))) return false;
+    await rendrePieces(contenu.pieces);
+    for (const k of Object.keys(donnees)) {
+      try { ls.setItem(k, donnees[k]); } catch (e) { /* la clé suivante */ }
+    }
+    // La page rechargée ne doit pas écraser la copie source par une copie peut-être partielle.
+    ecrireCle('ordalis_auto_derniere', new Date().toISOString());
+    try { sessionStorage.setItem('ordalis_reprise_faite', '1'); } catch (e) { /* ignoré */ }
+    alert(TEXTE_REPRISE);
+    location.reload();
+    return true;
+  }
+  let repriseFaite = null;
+  try { repriseFaite = sessionStorage.getItem('ordalis_reprise_faite'); } catch (e) { /* pas faite */ }
+  const pret = magasinNeuf && !aDesDonnees(cles(ls)) && repriseFaite === null
+    ? new Promise(resolve => {
+      // Après une reprise la page se recharge : la promesse ne se règle jamais, aucune copie ne part.
+      reprendre().then(fait => { if (!fait) resolve(); },
+        e => { console.warn('[Ordalis] reprise :', (e && e.message) || e); resolve(); });
+    })
+    : Promise.resolve();
+
+  // ---- Les copies ----
+  async function copierMaintenant() {
+    await pret;
+    if (!aDesDonnees(cles(ls))) return { ignoree: true };
+    const pieces = await lirePieces();
+    const paquet = { format: 'ordalis-sauvegarde', version: 1, date: new Date().toISOString(), localStorage: instantane(), pieces };
+    const corps = await protegerEnOctets(paquet);
+    const nom = 'ordalis-auto-' + jour(new Date()) + '.json';
+    const resultat = await appeler('copie_ecrire', corps, { headers: { 'x-nom': nom } });
+    ecrireCle('ordalis_auto_derniere', paquet.date);
+    return resultat;
+  }
+  function copieAuto() {
+    if (!copieDue(lireCle('ordalis_auto_derniere'), Date.now())) return;
+    copierMaintenant().catch(e => console.warn('[Ordalis] copie de sécurité :', (e && e.message) || e));
+  }
+  setTimeout(copieAuto, PREMIERE_COPIE);
+  setInterval(copieAuto, INTERVALLE_COPIE);
+
+  // ---- Les services publiés ----
+  global.ordalisCles = {
+    lire: () => appeler('secret_lire', { compte: 'cles-ia' }).then(t => (t == null || t === '' ? {} : JSON.parse(t))),
+    ecrire: objet => appeler('secret_ecrire', { compte: 'cles-ia', valeur: JSON.stringify(objet == null ? {} : objet) }),
+  };
+
+  global.ordalisDonnees = {
+    copierMaintenant,
+    copies: () => appeler('copies_lister', {}),
+    lireCopie: nom => appeler('copie_lire', { nom }).then(t => JSON.parse(t)),
+    dossier: () => appeler('dossier_externe', {}),
+    choisirDossier: () => appeler('dossier_externe_choisir', {}),
+    oublierDossier: () => appeler('dossier_externe_oublier', {}),
+    montrer: () => appeler('copies_montrer', {}),
+    derniere: () => lireCle('ordalis_auto_derniere'),
+    viderAncienStockage: () => { try { vrai.clear(); } catch (e) { /* ignoré */ } },
+    protection: {
+      motDePasse,
+      active: () => motDePasse().then(m => !!m),
+      activer: async mdp => {
+        await appeler('secret_ecrire', { compte: 'mdp-copies', valeur: mdp });
+        if ((await appeler('secret_lire', { compte: 'mdp-copies' })) !== mdp) throw new Error(TEXTE_TROUSSEAU);
+      },
+      retirer: () => appeler('secret_ecrire', { compte: 'mdp-copies', valeur: '' }),
+    },
+  };
+
+  // Les textes des dialogues de la recherche de mise à jour.
+  function texteNouvelle(r) {
+    let t = `Ordalis ${r.derniere} est disponible (vous avez la ${r.courante}).`;
+    if (Array.isArray(r.nouveautes) && r.nouveautes.length) t += '\n\nNouveautés :\n• ' + r.nouveautes.join('\n• ');
+    return t + '\n\nOuvrir la page de téléchargement ?';
+  }
+  const TEXTE_ECHEC_MAJ = 'La recherche de mise à jour a échoué.\n\nVérifiez votre connexion à Internet, puis réessayez.';
+
+  global.ordalisMaj = async function ordalisMaj(manuel) {
+    if (!(await appeler('maj_active', {}))) return null;
+    let r;
+    try {
+      r = await appeler('maj_verifier', {});
+    } catch (e) {
+      if (manuel) alert(TEXTE_ECHEC_MAJ);
+      throw e;
+    }
+    ecrireCle('ordalis_maj_verifiee', jour(new Date()));
+    if (manuel) {
+      if (r.nouvelle) {
+        if (confirm(texteNouvelle(r))) appeler('ouvrir_lien', { url: r.lien }).catch(() => {});
+      } else {
+        alert(`Ordalis est à jour.\n\nVous avez la version ${r.courante}, la plus récente.`);
+      }
+    }
+    return r;
+  };
+
+  // ======================================================================================
+  // Fin des copies de sécurité, du trousseau et de la mise à jour.
   // ======================================================================================
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "config/configuration.h"
 #include "donnees/copies.h"
 #include "donnees/maj.h"
 #include "donnees/secrets.h"
@@ -15,7 +16,7 @@ Statut brancher_commandes_donnees(pont::TableCommandes& table, plateforme::Lance
                                   std::function<Resultat<std::filesystem::path>()> dossier_donnees) {
   // Tout vit jusqu'à la fin du programme : les commandes gardent des références à ces services.
   static donnees::EnvironnementCopies env;
-  static plateforme::CoffreLibsecret coffre("com.ordalis.ordalis");
+  static plateforme::CoffreLibsecret coffre{std::string(config::kIdentifiant)};
   static plateforme::ClientCurl client;
   static const donnees::ReglagesMaj reglages;
   env.dossier_donnees = std::move(dossier_donnees);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/configuration.h"
 #include "plateforme/client_https.h"
 #include "pont/appel.h"
 
@@ -16,8 +17,8 @@ inline constexpr std::size_t kNouveautesMax = 12;
 // Les réglages de la recherche. La racine du site est une adresse https finissant par
 // « Ordalis-Site/ » ; les liens de téléchargement restent sous elle.
 struct ReglagesMaj {
-  std::string racine = "https://www.ordalis.fr/Ordalis-Site/";
-  std::string courante = "1.3.1";  // la version de ce programme, en texte
+  std::string racine = std::string(config::kOrigineDepot) + "/Ordalis-Site/";
+  std::string courante = std::string(config::kTexteVersion);  // la version de ce programme, en texte
   std::string flux() const { return racine + "logiciels/version.json"; }
 };
 
