@@ -26,6 +26,8 @@
 #include "plateforme/linux/pont_webkit.h"
 #include "plateforme/linux/schema_magasin.h"
 #include "stockage/magasin.h"
+#include "app/donnees_commandes.h"
+#include "config/dossiers.h"
 
 int main(int argc, char** argv) {
   ordalis::plateforme::Branchements b;
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
 
   // --- 6. Liens https vers le navigateur du système ---------------------------------------------
   b.lien_externe = [](const std::string& adresse) { (void)pont.ouvrir_lien(adresse); };
+
+  // --- 7. Copies de sécurité, dossier externe, trousseau, mise à jour ---------------------------
+  (void)ordalis::app::brancher_commandes_donnees(pont.table(), pont.lanceur(), pont.dialogues(),
+                                                []() { return ordalis::config::dossier_donnees(); });
 
   return ordalis::plateforme::lancer_application(argc, argv, b);
 }

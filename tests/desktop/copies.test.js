@@ -1,0 +1,121 @@
+// Les copies de sécurité dans le vrai programme : le mot de passe des copies va au trousseau et nulle
+// part ailleurs, une copie chiffrée arrive dans Sauvegardes, et un magasin perdu est remis en place
+// depuis la copie la plus récente.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { demarrer, nouveauDossier } = require('./pilote.js');
+
+const MDP = 'mdp-essai-bureau-7f3a';
+
+// Exécute une promesse de la page et rend sa valeur, ou « ERREUR … ».
+function promesse(o, corps, ...args) {
+  return o.executerAsync(`const fini = arguments[arguments.length - 1];
+    Promise.resolve().then(() => { ${corps} }).then(v => fini(v === undefined ? null : v), e => fini('ERREUR ' + ((e && e.message) || e)));`, ...args);
+}
+
+function secretTool(compte) {
+  try {
+    return execFileSync('secret-tool', ['lookup', 'service', 'com.ordalis.ordalis', 'account', compte]).toString();
+  } catch { return null; }  // pas d'élément : secret-tool sort en erreur
+}
+
+// Les fichiers sous `dossier` dont les octets contiennent `texte`.
+function fichiersContenant(dossier, texte) {
+  const trouves = [];
+  const aiguille = Buffer.from(texte);
+  const parcourir = d => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      const p = path.join(d, e.name);
+      if (e.isDirectory()) parcourir(p);
+      else if (e.isFile() && fs.readFileSync(p).includes(aiguille)) trouves.push(p);
+    }
+  };
+  parcourir(dossier);
+  return trouves;
+}
+
+function jourLocal(d = new Date()) {
+  return [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n, i) => String(n).padStart(i ? 2 : 4, '0')).join('-');
+}
+
+test('le mot de passe des copies va au trousseau, et la copie chiffrée dans Sauvegardes', async () => {
+  const o = await demarrer();
+  try {
+    assert.equal(await promesse(o, `return window.ordalisDonnees.protection.activer(arguments[0]).then(() => 'ok');`, MDP), 'ok');
+    assert.equal(secretTool('mdp-copies'), MDP);
+    const r = await promesse(o, `localStorage.setItem('droit_codes', '[]'); return window.ordalisDonnees.copierMaintenant();`);
+    assert.deepEqual(r, { interne: true, externe: 'aucun' });
+    const sauvegardes = path.join(o.dossierApp, 'Sauvegardes');
+    const fichier = path.join(sauvegardes, `ordalis-auto-${jourLocal()}.json`);
+    const env = JSON.parse(fs.readFileSync(fichier, 'utf8'));
+    assert.equal(env.format, 'ordalis-sauvegarde-chiffree');
+    assert.equal(fs.statSync(fichier).mode & 0o777, 0o600);
+    assert.equal(fs.statSync(sauvegardes).mode & 0o777, 0o700);
+    // Nulle part dans le dossier de l'application, le stockage web ou la copie.
+    await o.executer(`localStorage.setItem('ordalis_essai', 'x'); return 1`);
+    assert.deepEqual(fichiersContenant(o.dossier, MDP), []);
+    assert.equal(await promesse(o, `return window.ordalisDonnees.protection.retirer().then(() => window.ordalisDonnees.protection.active());`), false);
+    assert.equal(secretTool('mdp-copies'), null);
+  } finally {
+    await o.arreter();
+  }
+});
+
+// Un dossier d'essai dont Sauvegardes tient une copie, et aucun Magasin.
+function dossierAvecCopie(contenu) {
+  const d = nouveauDossier();
+  const s = path.join(d, 'data', 'com.ordalis.ordalis', 'Sauvegardes');
+  fs.mkdirSync(s, { recursive: true });
+  fs.writeFileSync(path.join(s, 'ordalis-auto-2025-03-12.json'), JSON.stringify({ format: 'ordalis-sauvegarde', version: 1,
+    date: '2025-03-12T08:00:00.000Z', localStorage: { droit_codes: '[{"id":"vieux"}]' }, pieces: {} }));
+  fs.writeFileSync(path.join(s, 'ordalis-auto-2025-03-13.json'), JSON.stringify(contenu));
+  return d;
+}
+
+const ARTICLES = '[{"id":"art-1","code":"Code civil","numero":"1240"}]';
+const PAQUET = { format: 'ordalis-sauvegarde', version: 1, date: '2025-03-13T08:00:00.000Z',
+  localStorage: { droit_codes: ARTICLES, ordalis_taille: '1.15' }, pieces: {} };
+
+const alerte = o => o._requete('GET', o._s('/alert/text')).catch(() => null);
+
+test('un Magasin supprimé est remis en place depuis la copie la plus récente', async t => {
+  const o = await demarrer({ dossier: dossierAvecCopie(PAQUET), attendreChargement: false });
+  try {
+    const texte = await o.attendre(() => alerte(o), 20000).catch(() => null);
+    if (texte === null && !(await o.executer('return !!(window.ordalisStockage && window.ordalisStockage.actif)'))) {
+      t.skip('magasin des pages pas encore branché dans ce programme');
+      return;
+    }
+    assert.equal(texte, 'Vos données ont été retrouvées.\n\nLe stockage de l’application était vide ; ' +
+      'Ordalis a remis en place sa dernière copie de sécurité.');
+    await o._requete('POST', o._s('/alert/accept'), {});
+    await o.attendre(async () => (await o.executer(`return document.readyState === 'complete' && localStorage.getItem('droit_codes')`)) === ARTICLES, 15000);
+    assert.equal(await o.executer(`return localStorage.getItem('ordalis_taille')`), '1.15');
+    assert.equal(await o.executer(`return sessionStorage.getItem('ordalis_reprise_faite')`), '1');
+    // La page rechargée ne refera pas la copie du jour à partir de ce qu'elle vient de reprendre.
+    assert.ok(await o.executer(`return localStorage.getItem('ordalis_auto_derniere')`));
+  } finally {
+    await o.arreter();
+  }
+});
+
+test('une copie chiffrée sans mot de passe rangé n’est pas reprise, et rien n’est demandé', async t => {
+  const enveloppe = { format: 'ordalis-sauvegarde-chiffree', version: 1, date: '2025-03-13T08:00:00.000Z', kdf: 'PBKDF2-SHA256',
+    iterations: 600000, sel: 'AAECAwQFBgcICQoLDA0ODw==', iv: 'oKGio6Slpqeoqaqr', donnees: 'AAAAAAAAAAAAAAAAAAAAAA==' };
+  const o = await demarrer({ dossier: dossierAvecCopie(enveloppe) });
+  try {
+    if (!(await o.executer('return !!(window.ordalisStockage && window.ordalisStockage.actif)'))) {
+      t.skip('magasin des pages pas encore branché dans ce programme');
+      return;
+    }
+    await new Promise(r => setTimeout(r, 2000));
+    assert.equal(await alerte(o), null);
+    assert.equal(await o.executer(`return localStorage.getItem('droit_codes')`), null);
+  } finally {
+    await o.arreter();
+  }
+});
