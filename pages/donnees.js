@@ -558,8 +558,10 @@
     if (!copieDue(lireCle('ordalis_auto_derniere'), Date.now())) return;
     copierMaintenant().catch(e => console.warn('[Ordalis] copie de sécurité :', (e && e.message) || e));
   }
-  setTimeout(copieAuto, PREMIERE_COPIE);
-  setInterval(copieAuto, INTERVALLE_COPIE);
+  // Sous Node (les essais qui chargent ce script), les minuteries ne doivent pas retenir le processus.
+  for (const m of [setTimeout(copieAuto, PREMIERE_COPIE), setInterval(copieAuto, INTERVALLE_COPIE)]) {
+    if (m && typeof m.unref === 'function') m.unref();
+  }
 
   // ---- Les services publiés ----
   global.ordalisCles = {
