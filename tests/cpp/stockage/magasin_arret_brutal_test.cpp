@@ -29,8 +29,9 @@ using namespace std::chrono_literals;
 constexpr const char* kVariable = "ORDALIS_RAFALE_DOSSIER";
 constexpr int kAcquits = 3;  // descripteur des acquittements de l'enfant (sa sortie standard est celle de gtest)
 constexpr int kCles = 24;
-// Une sauvegarde commence au plus tard une période après l'acquittement ; la marge couvre sa durée.
-constexpr auto kAcquiseSure = kDelaiSauvegarde + 400ms;
+// Une sauvegarde commence une période après l'acquittement, ou dès la fin de celle en cours (elles ne
+// se chevauchent jamais) ; la marge couvre ces deux durées sur un disque lent ou une machine chargée.
+constexpr auto kAcquiseSure = kDelaiSauvegarde + 1500ms;
 
 long long maintenant_ns() {
   timespec t;
@@ -167,12 +168,12 @@ TEST(ArretBrutal, RafalesTueesAuHasard) {
     }
     std::vector<std::thread> lecteurs;
     for (auto& c : courses) lecteurs.emplace_back([&c] { lire_tout(*c); });
-    // Les vies couvrent 0,3 à 2,5 s après la première écriture (avant, pendant et après une ou
+    // Les vies couvrent 0,3 à 4 s après la première écriture (avant, pendant et après une ou
     // plusieurs sauvegardes), avec un peu de hasard pour tomber ailleurs dans une sauvegarde à chaque
     // passage. Un enfant lent à démarrer (machine chargée) est attendu jusqu'à 10 s.
     for (int c = 0; c < kEnParallele; ++c) {
       const int rang = c * kTours + tour;
-      courses[c]->vie = std::chrono::milliseconds(300 + rang * 2200 / (kTours * kEnParallele) + hasard() % 100);
+      courses[c]->vie = std::chrono::milliseconds(300 + rang * 3700 / (kTours * kEnParallele) + hasard() % 100);
     }
     std::vector<Course*> par_echeance;
     for (auto& c : courses) par_echeance.push_back(c.get());
