@@ -1,0 +1,986 @@
+// bibliotheque.js — l'onglet « Tous les codes » de codes.html : les codes officiels sur l'appareil et à
+// télécharger, leur lecture par le plan, la copie d'un article dans « Mes articles » et la recherche
+// par numéro ou par mots (index du programme de bureau, ou dans la page).
+// Publie : window.OrdalisBibliotheque { monter(), ouvrir(ref, num), chercher(q), connait(ref) } ;
+// ses aides pures sous _outils (pour les essais). Attend : bibliotheque/catalogue.js
+// (window.ORDALIS_CATALOGUE), commun.js (Commun.annoncer), liens-juridiques.js (OrdalisRefs),
+// window.CodesArticles (la page), window.ordalisNatif dans l'édition de bureau. Chacun peut manquer.
+// Tout texte venu d'un code, du catalogue, de l'adresse ou d'une saisie passe par esc() avant le balisage.
+(function (global) {
+  'use strict';
+
+  // --- Réglages ------------------------------------------------------------------------------------
+  // Le dépôt public Ordalis-Codes (son origine figure dans la politique de sécurité du programme) et
+  // le site officiel vers lequel pointent les liens « Légifrance ↗ ».
+  const DEPOT = 'https://depot.ordalis.page/Ordalis-Codes/';
+  const LEGIFRANCE = 'https://www.legifrance.gouv.fr';
+  const CLE_VERIF = 'ordalis_codes_verification';
+  const SEMAINE = 7 * 24 * 3600 * 1000;
+  const DELAI_FRAPPE = 250;
+  const MAX_RESULTATS = 60;
+  const MAX_DEBUTS = 40;
+  const SLUG = /^[a-z0-9-]+$/;
+
+  const doc = global.document;
+  const natif = global.ordalisNatif && typeof global.ordalisNatif.invoke === 'function' ? global.ordalisNatif : null;
+  const invoke = (c, a, o) => natif.invoke(c, a, o);
+
+  // --- Aides pures ---------------------------------------------------------------------------------
+  function esc(t) {
+    return String(t == null ? '' : t).replace(/[&<>"']/g, c =>
+      ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
+  }
+  const FR = new Intl.NumberFormat('fr-FR');
+  const nombre = n => FR.format(Number(n) || 0);
+  function mo(octets) {
+    const o = Number(octets) || 0;
+    const f = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: o < 1e6 ? 2 : 1 });
+    return f.format(o / 1e6) + ' Mo';
+  }
+  const MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre',
+    'octobre', 'novembre', 'décembre'];
+  const jourMot = j => (j === 1 ? '1er' : String(j));
+  // Une date ISO lue à midi, heure locale : « 24 octobre 2026 », « 1er mars 2026 ».
+  function dateFr(iso) {
+    const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(iso || ''));
+    if (!m) return '';
+    const d = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), 12);
+    if (isNaN(d)) return '';
+    return jourMot(d.getDate()) + ' ' + MOIS[d.getMonth()] + ' ' + d.getFullYear();
+  }
+  // Le jour et le mois d'un instant (millisecondes) : « 17 décembre ».
+  function jourEtMois(ms) {
+    const d = new Date(Number(ms));
+    return isNaN(d) ? '' : jourMot(d.getDate()) + ' ' + MOIS[d.getMonth()];
+  }
+
+  // Forme des numéros de la bibliothèque : « Art. L. 1235-3 » → L1235-3, « premier » → 1ER.
+  function numero(n) {
+    let t = String(n == null ? '' : n).toUpperCase();
+    t = t.replace(/^ART(?:ICLE)?\.?\s*/, '');
+    t = t.replace('PREMIER', '1ER');
+    return t.replace(/[\s.*]/g, '');
+  }
+
+  const NUMERO_DEMANDE = /^(?:art(?:icle)?s?\.?\s*)?((?:[LRDA]\.?\s?)?\d+(?:-\d+)*(?:\s?(?:bis|ter|quater|[A-Z]))?)\s*$/i;
+  // Le numéro demandé tel que tapé, ou null quand le texte n'en est pas un.
+  function numeroDemande(q) {
+    const m = NUMERO_DEMANDE.exec(String(q == null ? '' : q).trim());
+    return m ? m[1] : null;
+  }
+
+  // Minuscules sans accents, apostrophe typographique lue "'" : garde la longueur d'un texte précomposé.
+  function plat(t) {
+    return String(t == null ? '' : t).toLowerCase().normalize('NFD').replace(/[\u0300-\u036f]/g, '')
+      .replace(/\u2019/g, "'");
+  }
+  const VIDES = new Set(['le', 'la', 'les', 'de', 'du', 'des', 'un', 'une', 'et', 'ou', 'a', 'au', 'aux', 'en',
+    'l', 'd', 'art', 'article', 'code']);
+  function motsDe(q) {
+    return plat(q).split(/[^a-z0-9-]+/).filter(m => m.length > 1 && !VIDES.has(m));
+  }
+
+  // Rang dans le catalogue intégré : 8 pour le premier code, 0,5 de moins à chaque rang, 0 au-delà.
+  function priorite(slug) {
+    const cat = global.ORDALIS_CATALOGUE;
+    const codes = cat && Array.isArray(cat.codes) ? cat.codes : [];
+    const i = codes.findIndex(c => c && c.slug === slug);
+    return i < 0 ? 0 : Math.max(0, 8 - 0.5 * i);
+  }
+
+  // La matière d'un article copié, d'après son code et son numéro ; "" : celle du code.
+  const MATIERES = {
+    CIV: [[1100, 1239, 'Droit des contrats'], [1240, 1299, 'Responsabilité civile'],
+      [1300, 1581, 'Régime général des obligations'], [1582, 1831, 'Contrats spéciaux'],
+      [1832, 1873, 'Droit des sociétés'], [2059, 2068, 'Arbitrage'], [2219, 2283, 'Prescription'],
+      [2284, 2499, 'Sûretés'], [-Infinity, 515, 'Droit des personnes et de la famille'],
+      [-Infinity, 1099, 'Biens, successions et libéralités'], [-Infinity, Infinity, 'Droit civil']],
+    COM: [[210, 259, 'Droit des sociétés'], [600, 699, 'Entreprises en difficulté'],
+      [420, 479, 'Droit de la concurrence'], [145, 145, 'Baux commerciaux'],
+      [700, 799, 'Juridictions commerciales'], [-Infinity, Infinity, 'Droit commercial']],
+    TRAV: [[1400, 1499, 'Prud\'hommes'], [-Infinity, Infinity, 'Droit du travail']],
+  };
+  function matiere(ref, num) {
+    const lignes = MATIERES[ref];
+    if (!lignes) return '';
+    const m = /\d+/.exec(String(num == null ? '' : num));
+    const n = m ? parseInt(m[0], 10) : 0;
+    const l = lignes.find(([de, a]) => n >= de && n <= a);
+    return l ? l[2] : '';
+  }
+
+  // Occurrences qui ne se chevauchent pas, comptées jusqu'à `max`.
+  function compter(texte, mot, max) {
+    let n = 0;
+    for (let p = texte.indexOf(mot); p >= 0 && n < max; p = texte.indexOf(mot, p + mot.length)) n++;
+    return n;
+  }
+
+  // Un extrait de 260 caractères qui commence 80 caractères avant le premier mot trouvé.
+  function extrait(texte, q) {
+    const t = String(texte == null ? '' : texte);
+    const p = plat(t);
+    let pos = Infinity;
+    for (const m of motsDe(q)) { const k = p.indexOf(m); if (k >= 0 && k < pos) pos = k; }
+    if (pos === Infinity) pos = 0;
+    const debut = Math.max(0, pos - 80);
+    const morceau = t.slice(debut, debut + 260).replace(/\n/g, ' ');
+    return (debut > 0 ? '…' : '') + morceau + (debut + 260 < t.length ? '…' : '');
+  }
+
+  // Le texte échappé, les mots de la requête entourés de <mark>, jamais dans une entité (&#39;…).
+  function surligner(texte, q) {
+    const e = esc(texte);
+    const mots = motsDe(q);
+    if (!mots.length) return e;
+    // Aplatit caractère par caractère en gardant, pour chaque position, celle du texte échappé.
+    let p = '';
+    const pos = [];
+    for (let i = 0; i < e.length;) {
+      const cp = e.codePointAt(i);
+      const ch = String.fromCodePoint(cp);
+      const f = plat(ch);
+      for (let k = 0; k < f.length; k++) pos.push(i);
+      p += f;
+      i += ch.length;
+    }
+    pos.push(e.length);
+    const entites = [];
+    for (const m of e.matchAll(/&(?:amp|lt|gt|quot|#39);/g)) entites.push([m.index, m.index + m[0].length]);
+    const dedans = (a, b) => entites.some(([x, y]) => a < y && b > x);
+    const trouves = [];
+    for (const mot of mots) {
+      for (let k = p.indexOf(mot); k >= 0; k = p.indexOf(mot, k + mot.length)) {
+        const a = pos[k], b = pos[k + mot.length];
+        if (!dedans(a, b)) trouves.push([a, b]);
+      }
+    }
+    trouves.sort((x, y) => y[0] - x[0] || y[1] - x[1]);  // à début égal, la plus longue
+    let sortie = e;
+    let limite = Infinity;
+    for (const [a, b] of trouves) {
+      if (b > limite) continue;
+      sortie = sortie.slice(0, a) + '<mark>' + sortie.slice(a, b) + '</mark>' + sortie.slice(b);
+      limite = a;
+    }
+    return sortie;
+  }
+
+  // L'extrait d'un résultat de l'index : \x01 et \x02 y bornent les termes trouvés.
+  function extraitIndex(t) {
+    return esc(String(t == null ? '' : t).replace(/\n/g, ' ')).replace(/\u0001/g, '<mark>').replace(/\u0002/g, '</mark>');
+  }
+
+  // Le catalogue du dépôt, gardé seulement s'il a la forme attendue : un objet avec un tableau codes,
+  // chaque entrée avec un slug sûr, une version texte et une taille numérique. null sinon.
+  function catalogueDistantValide(brut) {
+    if (!brut || typeof brut !== 'object' || Array.isArray(brut) || !Array.isArray(brut.codes)) return null;
+    const codes = brut.codes.filter(c => c && typeof c === 'object' && typeof c.slug === 'string' &&
+      SLUG.test(c.slug) && typeof c.version === 'string' && typeof c.taille === 'number' && isFinite(c.taille));
+    return Object.assign({}, brut, { codes });
+  }
+
+  // --- Le catalogue --------------------------------------------------------------------------------
+  const lire = (cle) => { try { return global.localStorage.getItem(cle); } catch (e) { return null; } };
+
+  function verification() {
+    try {
+      const r = JSON.parse(lire(CLE_VERIF));
+      if (!r || typeof r !== 'object' || typeof r.quand !== 'number') return null;
+      const catalogue = catalogueDistantValide(r.catalogue);
+      return catalogue ? { quand: r.quand, catalogue } : null;
+    } catch (e) { return null; }
+  }
+
+  function catalogue() {
+    const cat = global.ORDALIS_CATALOGUE;
+    const base = cat && Array.isArray(cat.codes) ? cat.codes : [];
+    const codes = base.map(c => Object.assign({}, c));
+    const v = verification();
+    if (v) {
+      for (const d of v.catalogue.codes) {
+        const c = codes.find(x => x.slug === d.slug);
+        if (c) Object.assign(c, { distant: d.version, tailleDistante: d.taille });
+        else {
+          codes.push(Object.assign({}, d, {
+            nom: typeof d.nom === 'string' ? d.nom : d.slug, abrev: typeof d.abrev === 'string' ? d.abrev : '',
+            ref: typeof d.ref === 'string' ? d.ref : '', articles: Number(d.articles) || 0,
+            inclus: false, distant: d.version, tailleDistante: d.taille,
+          }));
+        }
+      }
+    }
+    return codes;
+  }
+
+  // --- La base des codes téléchargés (IndexedDB) : ses opérations ne lèvent jamais ---------------------
+  const idb = (function () {
+    let ouverture = null;
+    function ouvrir() {
+      if (!ouverture) {
+        ouverture = new Promise((ok, ko) => {
+          if (!global.indexedDB) { ko(new Error('IndexedDB indisponible')); return; }
+          let r;
+          try { r = global.indexedDB.open('ordalis-codes', 1); } catch (e) { ko(e); return; }
+          r.onupgradeneeded = () => { if (!r.result.objectStoreNames.contains('codes')) r.result.createObjectStore('codes'); };
+          r.onsuccess = () => ok(r.result);
+          r.onerror = () => ko(r.error || new Error('ouverture impossible'));
+          r.onblocked = () => ko(new Error('base bloquée'));
+        });
+        ouverture.catch(() => {});
+      }
+      return ouverture;
+    }
+    function requete(mode, faire) {
+      return ouvrir().then(db => new Promise((ok, ko) => {
+        const tx = db.transaction('codes', mode);
+        const r = faire(tx.objectStore('codes'));
+        tx.oncomplete = () => ok(r.result);
+        tx.onerror = () => ko(tx.error);
+        tx.onabort = () => ko(tx.error || new Error('transaction annulée'));
+      }));
+    }
+    return {
+      lire: slug => requete('readonly', s => s.get(slug)).then(v => v || undefined, () => undefined),
+      ecrire: (slug, code) => requete('readwrite', s => s.put(code, slug)).then(() => true, () => false),
+      versions: () => requete('readonly', s => s.getAll()).then(liste => {
+        const v = {};
+        for (const c of liste || []) if (c && typeof c.slug === 'string') v[c.slug] = String(c.version || '');
+        return v;
+      }, () => ({})),
+    };
+  })();
+
+  // --- État de la page -----------------------------------------------------------------------------
+  let telecharges = {};
+  const enMemoire = new Map();
+  const scripts = new Map();
+  const vue = { slug: '', recherche: '', dansCode: '' };
+  let ouvertDl = false;
+
+  const connu = slug => catalogue().find(c => c.slug === slug);
+  const disponible = c => !!(c && (c.inclus || telecharges[c.slug]));
+  function versionLocale(c) {
+    const pack = c.inclus ? String(c.version || '') : '';
+    const dl = telecharges[c.slug] || '';
+    return dl > pack ? dl : pack;
+  }
+  const copieEnVigueur = c => !!telecharges[c.slug] && (!c.inclus || telecharges[c.slug] > String(c.version || ''));
+  function aMettreAJour() {
+    return catalogue().filter(c => disponible(c) && c.distant && c.distant > versionLocale(c));
+  }
+
+  // --- Chargement des codes ------------------------------------------------------------------------
+  function chargerPack(slug) {
+    if (scripts.has(slug)) return scripts.get(slug);
+    let charge;
+    if (natif) {
+      charge = invoke('codes_lire_pack', { slug }).then(t => JSON.parse(t));
+      charge.catch(() => scripts.delete(slug));
+    } else {
+      const registre = () => global.ORDALIS_BIBLIO && global.ORDALIS_BIBLIO[slug];
+      if (registre()) charge = Promise.resolve(registre());
+      else {
+        charge = new Promise((ok, ko) => {
+          const s = doc.createElement('script');
+          s.src = 'bibliotheque/' + encodeURIComponent(slug) + '.js';
+          s.onload = () => { const c = registre(); if (c) ok(c); else ko(new Error('code vide')); };
+          s.onerror = () => { scripts.delete(slug); s.remove(); ko(new Error('fichier absent')); };
+          doc.head.appendChild(s);
+        });
+      }
+    }
+    scripts.set(slug, charge);
+    return charge;
+  }
+
+  function preparer(code) {
+    const sections = Array.isArray(code.sections) ? code.sections : [];
+    const articles = Array.isArray(code.articles) ? code.articles : [];
+    code.enfants = sections.map(() => []);
+    code.racine = [];
+    sections.forEach((s, i) => { const p = s[1]; if (p >= 0 && p < sections.length) code.enfants[p].push(i); else code.racine.push(i); });
+    code.parSection = sections.map(() => []);
+    code.auSommet = [];
+    articles.forEach((a, i) => { const s = a[4]; if (s >= 0 && s < sections.length) code.parSection[s].push(i); else code.auSommet.push(i); });
+    code.chemin = function (s) {
+      const titres = [];
+      for (let k = 0; s >= 0 && s < sections.length && k <= sections.length; k++, s = sections[s][1]) titres.unshift(sections[s][0]);
+      return titres;
+    };
+    code.numPlat = articles.map(a => numero(a[0]));
+    return code;
+  }
+
+  async function charger(slug) {
+    if (enMemoire.has(slug)) return enMemoire.get(slug);
+    const c = connu(slug);
+    let code;
+    if (telecharges[slug] && (!c || !c.inclus || telecharges[slug] > String(c.version || ''))) code = await idb.lire(slug);
+    if (!code && c && c.inclus) code = await chargerPack(slug);
+    if (!code) throw new Error('code non disponible');
+    preparer(code);
+    enMemoire.set(slug, code);
+    return code;
+  }
+
+  async function telecharger(slug) {
+    if (!SLUG.test(slug)) throw new Error('fichier inattendu');
+    const r = await global.fetch(DEPOT + 'codes/' + slug + '.json', { cache: 'no-store' });
+    if (!r.ok) throw new Error('réponse ' + r.status);
+    const code = JSON.parse(await r.text());
+    if (!code || typeof code !== 'object' || !('articles' in code) || code.slug !== slug) throw new Error('fichier inattendu');
+    if (!(await idb.ecrire(slug, code))) throw new Error('enregistrement impossible');
+    telecharges[slug] = String(code.version || '');
+    enMemoire.delete(slug);
+    if (natif) index.envoyer(slug, code).catch(e => console.warn('indexation', slug, e));
+    return code;
+  }
+
+  async function verifierMisesAJour(forcer) {
+    const v = verification();
+    if (!forcer && v && Date.now() - v.quand < SEMAINE) return v.catalogue;
+    let brut;
+    try {
+      const r = await global.fetch(DEPOT + 'catalogue.json', { cache: 'no-store' });
+      if (!r.ok) return null;
+      brut = JSON.parse(await r.text());
+    } catch (e) { return null; }
+    const cat = catalogueDistantValide(brut);
+    if (!cat) return null;
+    try { global.localStorage.setItem(CLE_VERIF, JSON.stringify({ quand: Date.now(), catalogue: cat })); } catch (e) { /* marqueur */ }
+    return cat;
+  }
+
+  // --- L'index plein texte du programme de bureau ------------------------------------------------------
+  const index = {
+    etat: {},
+    enCours: null,
+    pret(codes) {
+      return !!natif && codes.every(c => { const v = index.etat[c.slug]; return !!v && v === versionLocale(c); });
+    },
+    async envoyer(slug, code) {
+      const corps = new TextEncoder().encode(JSON.stringify(code));
+      await invoke('codes_indexer', corps);
+      index.etat[slug] = String(code.version || '');
+    },
+    remplir() {
+      if (!natif) return null;
+      if (index.enCours) return index.enCours;
+      index.enCours = (async () => {
+        try {
+          try { index.etat = (await invoke('codes_index_etat')) || {}; } catch (e) { index.etat = {}; return; }
+          const liste = catalogue().filter(c => disponible(c) && index.etat[c.slug] !== versionLocale(c));
+          const m = liste.length;
+          for (let n = 1; n <= m; n++) {
+            const c = liste[n - 1];
+            statutIndex('Préparation de la recherche : ' + n + ' code' + (n > 1 ? 's' : '') + ' sur ' + m + '…');
+            try {
+              if (copieEnVigueur(c)) {
+                const copie = await idb.lire(c.slug);
+                if (copie) await index.envoyer(c.slug, copie);
+                continue;
+              }
+              try {
+                await invoke('codes_indexer_pack', { slug: c.slug });
+                index.etat[c.slug] = String(c.version || '');
+              } catch (e) {
+                await index.envoyer(c.slug, await chargerPack(c.slug));
+              }
+            } catch (e) { console.warn('indexation', c.slug, e); }
+          }
+        } finally {
+          statutIndex('');
+          index.fini = true;
+        }
+      })();
+      return index.enCours;
+    },
+    fini: false,
+  };
+  const remplissageEnCours = () => !!index.enCours && !index.fini;
+
+  // --- Dessin --------------------------------------------------------------------------------------
+  const $ = id => doc.getElementById(id);
+  function annoncer(t) { if (typeof Commun !== 'undefined' && Commun.annoncer) Commun.annoncer(t); }
+  function statutIndex(t) { const e = $('biblioIndex'); if (e) { e.textContent = t; e.hidden = !t; } }
+  const contenu = () => $('biblioContenu');
+  const attente = (t, id) => '<p class="b-attente"' + (id ? ' id="' + id + '"' : '') + '>' + esc(t) + '</p>';
+  const vide = t => '<div class="empty-state">' + esc(t) + '</div>';
+  const legifranceCode = c => LEGIFRANCE + '/codes/texte_lc/' + encodeURIComponent(c.id || '');
+  const legifranceArticle = a => LEGIFRANCE + '/codes/article_lc/LEGIARTI' + encodeURIComponent(a[3] || '');
+  const lienExterne = (href, t) => '<a href="' + esc(href) + '" target="_blank" rel="noopener noreferrer">' + esc(t) + '</a>';
+
+  function boutonCode(c) {
+    const dispo = disponible(c);
+    const titre = nombre(c.articles) + ' articles' + (dispo ? (copieEnVigueur(c) || !c.inclus ? ', téléchargé' : ', fourni') : '');
+    return '<li><button type="button" class="b-code' + (c.slug === vue.slug ? ' actif' : '') + '" data-code="' + esc(c.slug) + '"' +
+      (dispo ? '' : ' data-absent="1"') + '><span class="b-nom">' + esc(c.nom) + '</span><small title="' + esc(titre) + '">' +
+      esc(nombre(c.articles)) + '</small>' +
+      (dispo ? '' : '<span class="b-dl">Télécharger · ' + esc(mo(c.tailleDistante != null ? c.tailleDistante : c.taille)) + '</span>') +
+      '</button></li>';
+  }
+
+  function listeCodes() {
+    const codes = catalogue();
+    const dispo = codes.filter(disponible);
+    const absents = codes.filter(c => !disponible(c));
+    let h = '<p class="b-groupe"><span>Sur cet appareil · ' + dispo.length + ' code' + (dispo.length > 1 ? 's' : '') +
+      '</span><span>articles</span></p><ul>' + dispo.map(boutonCode).join('') + '</ul>';
+    if (absents.length) {
+      h += '<details class="b-adl"' + (ouvertDl ? ' open' : '') + '><summary>À télécharger · ' + absents.length + ' code' +
+        (absents.length > 1 ? 's' : '') + '</summary><p class="b-adl-note">Un clic télécharge le code (quelques Ko à 3 Mo) ; ' +
+        'il reste ensuite sur l\'appareil, même hors connexion.</p><ul>' + absents.map(boutonCode).join('') + '</ul></details>';
+    }
+    $('biblioCodes').innerHTML = h;
+    const adl = $('biblioCodes').querySelector('.b-adl');
+    if (adl) adl.addEventListener('toggle', () => { ouvertDl = adl.open; });
+
+    const portee = $('biblioPortee');
+    const avant = portee.value;
+    portee.innerHTML = '<option value="">Dans tous les codes</option>' +
+      dispo.map(c => '<option value="' + esc(c.slug) + '">' + esc(c.nom) + '</option>').join('');
+    portee.value = dispo.some(c => c.slug === avant) ? avant : '';
+
+    const maj = aMettreAJour();
+    let m;
+    if (maj.length) {
+      const taille = maj.reduce((s, c) => s + (Number(c.tailleDistante != null ? c.tailleDistante : c.taille) || 0), 0);
+      m = '<p class="b-maj-dispo"><b>Mise à jour des codes disponible</b> : ' + esc(maj.map(c => c.nom).join(', ')) +
+        ', version consolidée au ' + esc(dateFr(maj[0].distant)) + '.</p><button type="button" class="primary" id="biblioMettreAJour">' +
+        'Mettre à jour (' + esc(mo(taille)) + ')</button>';
+    } else {
+      const v = verification();
+      m = '<p class="b-maj-ok">Codes à jour' + (v ? ', vérifié le ' + esc(jourEtMois(v.quand)) : '') +
+        '. <button type="button" class="lien" id="biblioVerifier">Vérifier maintenant</button></p>';
+    }
+    $('biblioMaj').innerHTML = m;
+  }
+
+  function marquerColonne() {
+    doc.querySelectorAll('#biblioCodes .b-code').forEach(b => b.classList.toggle('actif', b.dataset.code === vue.slug));
+  }
+
+  function accueil() {
+    vue.slug = '';
+    marquerColonne();
+    const codes = catalogue();
+    const dispo = codes.filter(disponible);
+    const k = codes.length - dispo.length;
+    const total = dispo.reduce((s, c) => s + (Number(c.articles) || 0), 0);
+    contenu().innerHTML = '<header class="b-tete"><h2>Tous les codes</h2><p>' + esc(nombre(total)) + ' articles en vigueur dans ' +
+      dispo.length + ' code' + (dispo.length > 1 ? 's' : '') + ' sur cet appareil' +
+      (k ? ', ' + k + ' autre' + (k > 1 ? 's' : '') + ' à télécharger' : '') + '.</p></header>' +
+      '<div class="b-accueil">' + dispo.map(c => '<button type="button" class="b-carte" data-code="' + esc(c.slug) + '"><b>' +
+        esc(c.nom) + '</b><span>' + esc(nombre(c.articles)) + ' articles</span></button>').join('') + '</div>' +
+      '<p class="b-conseil">Choisissez un code pour parcourir son plan, ou cherchez à gauche un numéro (« 1240 », « L1235-3 ») ' +
+      'ou des mots (« clause compromissoire »).</p>';
+  }
+
+  function compteSection(code, s) {
+    if (!code.compte) code.compte = [];
+    if (code.compte[s] == null) {
+      let n = code.parSection[s].length;
+      for (const e of code.enfants[s]) n += compteSection(code, e);
+      code.compte[s] = n;
+    }
+    return code.compte[s];
+  }
+
+  function sectionHTML(code, s) {
+    return '<details class="b-sec" data-s="' + s + '"><summary><span>' + esc(code.sections[s][0]) + '</span><small>' +
+      esc(nombre(compteSection(code, s))) + ' art.</small></summary><div class="b-dedans"></div></details>';
+  }
+
+  function texteHTML(texte) {
+    const lignes = String(texte == null ? '' : texte).split('\n');
+    let h = '';
+    for (let i = 0; i < lignes.length;) {
+      if (lignes[i].includes(' | ')) {
+        let t = '<div class="b-tableau-cadre"><table class="b-tableau">';
+        let premiere = true;
+        for (; i < lignes.length && lignes[i].includes(' | '); i++) {
+          const cell = premiere ? 'th' : 'td';
+          t += '<tr>' + lignes[i].split(' | ').map(x => '<' + cell + '>' + esc(x) + '</' + cell + '>').join('') + '</tr>';
+          premiere = false;
+        }
+        h += t + '</table></div>';
+      } else {
+        h += '<span class="b-ligne">' + esc(lignes[i]) + '</span>';
+        i++;
+      }
+    }
+    return h;
+  }
+
+  function actionHTML(code, a, i) {
+    const ca = global.CodesArticles;
+    const mien = ca && typeof ca.trouver === 'function' ? ca.trouver(code.nom, a[0]) : null;
+    if (mien) {
+      return '<a class="lien-action actif" href="#art-' + esc(encodeURIComponent(mien.id)) + '" data-mien="' + esc(mien.id) +
+        '">✓ Dans mes articles</a>';
+    }
+    return '<button type="button" class="lien-action" data-ajouter="' + i + '">+ Ajouter à mes articles</button>';
+  }
+
+  function articleHTML(code, i, cible) {
+    const a = code.articles[i];
+    let meta = 'En vigueur depuis le ' + esc(dateFr(a[2]));
+    if (a[5]) meta += ' · <span class="b-futur">nouvelle rédaction à partir du ' + esc(dateFr(a[5])) + '</span>';
+    if (a[6]) meta += ' · <span class="b-futur">abrogé à compter du ' + esc(dateFr(a[6])) + '</span>';
+    meta += ' · ' + lienExterne(legifranceArticle(a), 'Légifrance ↗');
+    return '<article class="b-art' + (cible ? ' cible' : '') + '" id="b-' + esc(code.slug) + '-' + i + '" data-i="' + i + '">' +
+      '<h3>Art. ' + esc(a[0]) + '</h3><div class="b-texte">' + texteHTML(a[1]) + '</div><p class="b-meta">' + meta + '</p>' +
+      '<p class="b-actions">' + actionHTML(code, a, i) + '</p></article>';
+  }
+
+  function remplirSection(code, el) {
+    if (el.dataset.fait) return;
+    el.dataset.fait = '1';
+    const s = Number(el.dataset.s);
+    el.querySelector(':scope > .b-dedans').innerHTML =
+      code.parSection[s].map(i => articleHTML(code, i)).join('') + code.enfants[s].map(e => sectionHTML(code, e)).join('');
+  }
+
+  const codeOuvert = () => (vue.slug && enMemoire.get(vue.slug)) || null;
+
+  async function ouvrirCode(slug, num) {
+    vue.slug = slug; vue.recherche = ''; vue.dansCode = '';
+    marquerColonne();
+    const c = connu(slug);
+    contenu().innerHTML = attente('Ouverture du ' + (c ? c.nom : 'code') + '…');
+    let code;
+    try { code = await charger(slug); } catch (e) {
+      if (vue.slug !== slug) return false;
+      contenu().innerHTML = vide('Ce code n\'est pas encore sur cet appareil. Téléchargez-le dans la liste à gauche.');
+      return false;
+    }
+    if (vue.slug !== slug) return false;
+    dessinerCode(code);
+    if (num !== undefined && num !== null && num !== '') montrerArticle(code, num);
+    return true;
+  }
+
+  function dessinerCode(code) {
+    const n = code.articles.length;
+    const exemple = n ? code.articles[Math.floor(n / 3)][0] : '1';
+    contenu().innerHTML = '<header class="b-tete"><h2>' + esc(code.nom) + '</h2><p>' + esc(nombre(n)) +
+      ' articles en vigueur · version consolidée au ' + esc(dateFr(code.version)) + ' · ' +
+      lienExterne(legifranceCode(code), 'le code sur Légifrance ↗') + '</p></header>' +
+      '<div class="b-dans" role="search"><label for="biblioDansQ">Chercher dans ce code</label>' +
+      '<input type="search" id="biblioDansQ" autocomplete="off" spellcheck="false" placeholder="Un numéro d\'article (« ' +
+      esc(exemple) + ' ») ou des mots"><p id="biblioDansEtat" aria-live="polite" hidden></p></div>' +
+      '<ol id="biblioDansRes" class="b-resultats" hidden></ol>' +
+      '<div class="b-plan">' + code.auSommet.map(i => articleHTML(code, i)).join('') +
+      code.racine.map(s => sectionHTML(code, s)).join('') + '</div>';
+  }
+
+  function montrerArticle(code, num) {
+    let i = num;
+    if (typeof num !== 'number') {
+      i = code.numPlat.indexOf(numero(num));
+      if (i < 0) { annoncer('Article ' + num + ' introuvable dans le ' + code.nom + '.'); return false; }
+    }
+    const a = code.articles[i];
+    if (!a) return false;
+    const chemin = [];
+    for (let s = a[4], k = 0; s >= 0 && s < code.sections.length && k <= code.sections.length; s = code.sections[s][1], k++) chemin.unshift(s);
+    const zone = contenu();
+    for (const s of chemin) {
+      const el = zone.querySelector('.b-sec[data-s="' + s + '"]');
+      if (!el) break;
+      remplirSection(code, el);
+      el.open = true;
+    }
+    zone.querySelectorAll('.b-art.cible').forEach(e => e.classList.remove('cible'));
+    const el = doc.getElementById('b-' + code.slug + '-' + i);
+    if (!el) return false;
+    el.classList.add('cible');
+    if (el.scrollIntoView) el.scrollIntoView({ block: 'center' });
+    return true;
+  }
+
+  function copier(code, i) {
+    const ca = global.CodesArticles;
+    if (!ca || typeof ca.ajouter !== 'function') return;
+    const a = code.articles[i];
+    ca.ajouter({
+      matiere: matiere(code.ref, a[0]) || code.matiere || '', code: code.nom, numero: a[0], texte: a[1], vigueur: a[2],
+      verifie: code.version, source: 'LEGI (DILA), version consolidée au ' + dateFr(code.version), legiarti: 'LEGIARTI' + a[3],
+    });
+    const el = doc.getElementById('b-' + code.slug + '-' + i);
+    if (el) {
+      const cible = el.classList.contains('cible');
+      el.outerHTML = articleHTML(code, i, cible);
+      const lien = doc.querySelector('#b-' + code.slug + '-' + i + ' [data-mien]');
+      if (lien) lien.focus();
+    }
+    annoncer('Art. ' + a[0] + ' ajouté à vos articles : vous pouvez l\'annoter, le marquer « à retenir » ou en faire une carte.');
+  }
+
+  // --- Recherche -----------------------------------------------------------------------------------
+  function ligneRes(slug, i, num, titres, extraitHTML) {
+    const c = connu(slug) || enMemoire.get(slug);
+    const court = c ? (c.abrev || c.nom || '') : '';
+    return '<li><button type="button" class="b-res" data-slug="' + esc(slug) + '" data-i="' + Number(i) + '"><b>Art. ' + esc(num) +
+      (court ? ' <span>' + esc(court) + '</span>' : '') + '</b><small>' + esc(titres.slice(-2).join(' › ')) + '</small>' +
+      '<span class="b-extrait">' + extraitHTML + '</span></button></li>';
+  }
+
+  const titresIndex = t => (t ? String(t).split(' › ') : []);
+  const ligneIndex = r => ligneRes(r.slug, r.i, r.num, titresIndex(r.titres), extraitIndex(r.extrait));
+  function lignePage(h, q) {
+    const a = h.code.articles[h.i];
+    return ligneRes(h.code.slug, h.i, a[0], h.code.chemin(a[4]), surligner(extrait(a[1], q), q));
+  }
+
+  const citations = q => (global.OrdalisRefs && typeof global.OrdalisRefs.extraire === 'function' ? global.OrdalisRefs.extraire(q) : []);
+
+  function chercherNumero(codes, q) {
+    let refs = citations(q);
+    if (!refs.length) { const n = numeroDemande(q); refs = n ? [{ code: '', numero: n }] : []; }
+    const hits = [];
+    for (const r of refs) {
+      const cherche = numero(r.numero);
+      for (const code of codes) {
+        if (r.code && code.ref !== r.code) continue;
+        const i = code.numPlat.indexOf(cherche);
+        if (i >= 0) hits.push({ code, i, score: 1000 });
+      }
+    }
+    return hits;
+  }
+
+  function cachesMots(code) {
+    if (!code.textePlat) code.textePlat = code.articles.map(a => plat(a[1]));
+    if (!code.sectionPlat) code.sectionPlat = code.sections.map(s => plat(s[0]));
+  }
+
+  function chercherMots(codes, q) {
+    const mots = motsDe(q);
+    if (!mots.length) return [];
+    const suite = mots.join(' ');
+    const hits = [];
+    for (const code of codes) {
+      cachesMots(code);
+      const bonus = (code.slug === vue.slug ? 2 : 0) + priorite(code.slug);
+      const titresDe = new Map();
+      for (let i = 0; i < code.articles.length; i++) {
+        const t = code.textePlat[i];
+        const s = code.articles[i][4];
+        let titres = titresDe.get(s);
+        if (titres === undefined) {
+          const chemin = [];
+          for (let x = s, k = 0; x >= 0 && x < code.sections.length && k <= code.sections.length; x = code.sections[x][1], k++) chemin.push(code.sectionPlat[x]);
+          titres = { tous: chemin.join(' '), propre: chemin[0] || '' };
+          titresDe.set(s, titres);
+        }
+        let score = 0;
+        let garde = true;
+        for (const m of mots) {
+          const n = compter(t, m, 20);
+          const dansTitres = titres.tous.includes(m);
+          if (!n && !dansTitres) { garde = false; break; }
+          score += Math.min(n, 6) + (dansTitres ? 8 : 0) + (titres.propre.includes(m) ? 4 : 0);
+        }
+        if (!garde) continue;
+        score += (t.includes(suite) ? 10 : 0) - Math.min(t.length / 2000, 3) + bonus;
+        hits.push({ code, i, score });
+      }
+    }
+    return trier(hits).slice(0, MAX_RESULTATS);
+  }
+
+  // Tri par score décroissant, stable.
+  function trier(hits) {
+    return hits.map((h, k) => [h, k]).sort((x, y) => y[0].score - x[0].score || x[1] - y[1]).map(x => x[0]);
+  }
+
+  const pause = () => new Promise(r => setTimeout(r, 0));
+
+  function entete(q, nHits, titreCodes, k) {
+    const titre = nHits ? nHits + (nHits === MAX_RESULTATS ? ' premiers' : '') + ' résultat' + (nHits > 1 ? 's' : '') : 'Aucun résultat';
+    return '<header class="b-tete"><h2>' + esc(titre) + '</h2><p>pour « ' + esc(q) + ' » dans ' + esc(titreCodes) +
+      (k ? ' (' + k + ' autre' + (k > 1 ? 's' : '') + ' à télécharger)' : '') + '</p></header>';
+  }
+
+  function dessinerResultats(q, lignes, titreCodes, k) {
+    contenu().innerHTML = entete(q, lignes.length, titreCodes, k) + (lignes.length
+      ? '<ol class="b-resultats">' + lignes.join('') + '</ol>'
+      : vide('Essayez un autre mot, ou un numéro d\'article (« 1240 », « L1235-3 »).'));
+  }
+
+  async function chercher(texte) {
+    vue.recherche = texte;
+    const q = String(texte == null ? '' : texte).trim();
+    const perime = () => vue.recherche.trim() !== q;
+    if (!q) {
+      if (vue.slug) await ouvrirCode(vue.slug); else accueil();
+      return;
+    }
+    const codes = catalogue();
+    const choix = $('biblioPortee').value;
+    const portee = codes.filter(c => disponible(c) && (!choix || c.slug === choix));
+    if (!portee.length) { contenu().innerHTML = vide('Aucun code sur cet appareil pour l\'instant.'); return; }
+    const k = choix ? 0 : codes.filter(c => !disponible(c)).length;
+    const nomCodes = n => (choix ? 'le ' + portee[0].nom : n + ' code' + (n > 1 ? 's' : ''));
+
+    if (natif && remplissageEnCours()) {
+      contenu().innerHTML = attente('Préparation de la recherche, une seule fois par version des codes…');
+      await index.enCours;
+      if (perime()) return;
+    }
+
+    if (index.pret(portee)) {
+      try {
+        const refs = citations(q);
+        const ref = refs.length ? refs[0] : (numeroDemande(q) ? { code: '', numero: numeroDemande(q) } : null);
+        let hits = null;
+        if (ref) {
+          const pourNumero = portee.filter(c => !ref.code || c.ref === ref.code);
+          if (pourNumero.length) {
+            const r = await invoke('codes_chercher', { q, numero: ref.numero, slugs: pourNumero.map(c => c.slug), limite: MAX_RESULTATS });
+            if (r && r.length) hits = r;
+          }
+        }
+        if (!hits) {
+          const r = await invoke('codes_chercher', { q, numero: null, slugs: portee.map(c => c.slug), limite: MAX_RESULTATS });
+          hits = trier((r || []).map(h => Object.assign({}, h, { score: h.score + priorite(h.slug) / 10 + (h.slug === vue.slug ? 0.5 : 0) })))
+            .slice(0, MAX_RESULTATS);
+        }
+        if (perime()) return;
+        dessinerResultats(q, hits.map(ligneIndex), nomCodes(portee.length), k);
+        return;
+      } catch (e) {
+        console.warn('index des codes indisponible', e);
+        if (perime()) return;
+      }
+    }
+
+    const n = portee.length;
+    contenu().innerHTML = attente('Recherche dans ' + (choix ? 'le ' + portee[0].nom : n + ' codes') + '…', 'biblioAvance');
+    const charges = [];
+    for (const c of portee) {
+      const deja = enMemoire.has(c.slug);
+      try { charges.push(await charger(c.slug)); } catch (e) { /* un code illisible est laissé de côté */ }
+      if (perime()) return;
+      if (!deja) {
+        const av = $('biblioAvance');
+        if (av) { av.textContent = 'Ouverture des codes : ' + charges.length + ' sur ' + n + '…'; await pause(); if (perime()) return; }
+      }
+    }
+    let hits = chercherNumero(charges, q);
+    if (!hits.length) hits = chercherMots(charges, q);
+    if (perime()) return;
+    dessinerResultats(q, hits.map(h => lignePage(h, q)), nomCodes(charges.length), k);
+  }
+
+  function montrerPlan(plan) {
+    const p = contenu().querySelector('.b-plan');
+    const r = $('biblioDansRes');
+    if (p) p.hidden = !plan;
+    if (r) r.hidden = plan;
+  }
+  function etatDans(html) { const e = $('biblioDansEtat'); if (e) { e.innerHTML = html; e.hidden = !html; } }
+
+  async function chercherDansCode(texte) {
+    const code = codeOuvert();
+    if (!code) return;
+    vue.dansCode = texte;
+    const q = String(texte == null ? '' : texte).trim();
+    const perime = () => vue.dansCode.trim() !== q || codeOuvert() !== code;
+    if (!q) { montrerPlan(true); $('biblioDansRes').innerHTML = ''; etatDans(''); return; }
+    const demande = numeroDemande(q);
+    if (demande) {
+      const forme = numero(demande);
+      const i = code.numPlat.indexOf(forme);
+      if (i >= 0) {
+        montrerPlan(true); $('biblioDansRes').innerHTML = '';
+        montrerArticle(code, i);
+        etatDans(esc('Art. ' + code.articles[i][0] + ' : ouvert dans le plan, ci-dessous.'));
+        return;
+      }
+      const debuts = [];
+      for (let k = 0; k < code.numPlat.length && debuts.length < MAX_DEBUTS; k++) if (code.numPlat[k].startsWith(forme)) debuts.push(k);
+      if (debuts.length) {
+        $('biblioDansRes').innerHTML = debuts.map(k => {
+          const t = String(code.articles[k][1] || '').replace(/\n/g, ' ');
+          return ligneRes(code.slug, k, code.articles[k][0], code.chemin(code.articles[k][4]), esc(t.slice(0, 200)) + (t.length > 200 ? '…' : ''));
+        }).join('');
+        montrerPlan(false);
+        const nb = debuts.length;
+        etatDans(esc('Pas d\'article ' + q + ' exactement : ' + (nb === MAX_DEBUTS ? 'les 40 premiers' : nb) + ' article' +
+          (nb > 1 ? 's commencent' : ' commence') + ' ainsi.'));
+        return;
+      }
+    }
+    let lignes = null;
+    if (index.pret([connu(code.slug) || { slug: code.slug, inclus: false }])) {
+      try {
+        const r = await invoke('codes_chercher', { q, numero: null, slugs: [code.slug], limite: MAX_RESULTATS });
+        lignes = (r || []).map(ligneIndex);
+      } catch (e) { console.warn('index des codes indisponible', e); }
+    }
+    if (perime()) return;
+    if (!lignes) lignes = chercherMots([code], q).map(h => lignePage(h, q));
+    $('biblioDansRes').innerHTML = lignes.join('');
+    montrerPlan(false);
+    const n = lignes.length;
+    etatDans(esc(n
+      ? n + (n === MAX_RESULTATS ? ' premiers' : '') + ' article' + (n > 1 ? 's' : '') + ' pour « ' + q + ' » dans ce code.'
+      : demande ? 'Aucun article ' + q + ' dans ce code, ni de texte « ' + q + ' ».'
+        : 'Aucun article de ce code ne contient « ' + q + ' ». Essayez un autre mot ou un numéro.'));
+  }
+
+  // --- Clics et montage ----------------------------------------------------------------------------
+  async function clicCode(bouton) {
+    const slug = bouton.dataset.code;
+    const c = connu(slug);
+    if (!c) return;
+    if (bouton.dataset.absent) {
+      bouton.disabled = true;
+      const dl = bouton.querySelector('.b-dl');
+      if (dl) dl.textContent = 'Téléchargement…';
+      annoncer('Téléchargement du ' + c.nom + ' depuis le dépôt public Ordalis-Codes. Rien de vos données n\'est envoyé.');
+      try { await telecharger(slug); } catch (e) {
+        annoncer('Téléchargement impossible (pas de connexion ?). Réessayez plus tard.');
+        bouton.disabled = false;
+        listeCodes();
+        return;
+      }
+      annoncer(c.nom + ' téléchargé : il reste sur cet appareil, même hors connexion.');
+      listeCodes();
+    }
+    $('biblioQ').value = '';
+    await ouvrirCode(slug);
+  }
+
+  async function mettreAJour(bouton) {
+    bouton.disabled = true;
+    bouton.textContent = 'Mise à jour…';
+    const liste = aMettreAJour();
+    let ok = 0;
+    for (const c of liste) { try { await telecharger(c.slug); ok++; } catch (e) { /* compté */ } }
+    annoncer(ok === liste.length ? 'Codes mis à jour.' : 'Mise à jour incomplète (' + ok + ' sur ' + liste.length + ') : réessayez plus tard.');
+    listeCodes();
+    if (vue.slug) await ouvrirCode(vue.slug);
+  }
+
+  function surClic(ev) {
+    const t = ev.target;
+    if (!t || !t.closest) return;
+    const code = codeOuvert();
+    let el;
+    if ((el = t.closest('[data-code]'))) { clicCode(el); return; }
+    if ((el = t.closest('#biblioDansRes .b-res'))) {
+      if (!code) return;
+      montrerPlan(true);
+      montrerArticle(code, Number(el.dataset.i));
+      etatDans(esc('Art. ' + code.articles[Number(el.dataset.i)][0] + ' : ouvert dans le plan. ') +
+        '<button type="button" class="lien-action actif" data-retour-res>Revenir aux résultats</button>');
+      return;
+    }
+    if ((el = t.closest('[data-retour-res]'))) {
+      montrerPlan(false);
+      etatDans('');
+      const f = $('biblioDansQ');
+      chercherDansCode(f ? f.value : '');
+      return;
+    }
+    if ((el = t.closest('.b-res'))) {
+      const slug = el.dataset.slug, i = Number(el.dataset.i);
+      $('biblioQ').value = '';
+      ouvrirCode(slug).then(ok => { const c = codeOuvert(); if (ok && c && c.slug === slug) montrerArticle(c, i); });
+      return;
+    }
+    if ((el = t.closest('[data-ajouter]'))) { if (code) copier(code, Number(el.dataset.ajouter)); return; }
+    if ((el = t.closest('[data-mien]'))) {
+      ev.preventDefault();
+      if (global.CodesArticles && typeof global.CodesArticles.ouvrirMien === 'function') global.CodesArticles.ouvrirMien(el.dataset.mien);
+      return;
+    }
+    if ((el = t.closest('#biblioVerifier'))) {
+      el.disabled = true;
+      verifierMisesAJour(true).finally(listeCodes);
+      return;
+    }
+    if ((el = t.closest('#biblioMettreAJour'))) mettreAJour(el);
+  }
+
+  let minuterieQ = null;
+  let minuterieDans = null;
+  function attacher() {
+    $('vueCodes').addEventListener('click', surClic);
+    contenu().addEventListener('toggle', ev => {
+      const el = ev.target;
+      const code = codeOuvert();
+      if (el && el.classList && el.classList.contains('b-sec') && el.open && code) remplirSection(code, el);
+    }, true);
+    $('biblioQ').addEventListener('input', () => {
+      clearTimeout(minuterieQ);
+      minuterieQ = setTimeout(() => chercher($('biblioQ').value), DELAI_FRAPPE);
+    });
+    $('biblioPortee').addEventListener('change', () => {
+      if ($('biblioQ').value.trim()) { clearTimeout(minuterieQ); chercher($('biblioQ').value); }
+    });
+    contenu().addEventListener('input', ev => {
+      if (ev.target.id !== 'biblioDansQ') return;
+      clearTimeout(minuterieDans);
+      minuterieDans = setTimeout(() => chercherDansCode(ev.target.value), DELAI_FRAPPE);
+    });
+    contenu().addEventListener('keydown', ev => {
+      if (ev.target.id !== 'biblioDansQ') return;
+      if (ev.key === 'Enter') {
+        ev.preventDefault(); clearTimeout(minuterieDans); chercherDansCode(ev.target.value);
+      } else if (ev.key === 'Escape' && ev.target.value) {
+        ev.preventDefault(); clearTimeout(minuterieDans); ev.target.value = ''; chercherDansCode('');
+      }
+    });
+  }
+
+  let montage = null;
+  function monter() {
+    if (!montage) {
+      montage = (async () => {
+        telecharges = await idb.versions();
+        listeCodes();
+        accueil();
+        attacher();
+        verifierMisesAJour(false).then(cat => { if (cat) listeCodes(); });
+        index.remplir();
+      })();
+    }
+    return montage;
+  }
+
+  async function ouvrir(ref, num) {
+    await monter();
+    const c = catalogue().find(x => x.ref === ref || x.slug === ref);
+    if (!c) return false;
+    if (!disponible(c)) {
+      accueil();
+      annoncer('Le ' + c.nom + ' n\'est pas encore sur cet appareil : téléchargez-le dans la liste.');
+      return false;
+    }
+    $('biblioQ').value = '';
+    await ouvrirCode(c.slug, num == null || num === '' ? undefined : String(num));
+    return true;
+  }
+
+  async function chercherPublic(q) {
+    await monter();
+    $('biblioQ').value = q;
+    chercher(q);
+  }
+
+  const connait = ref => catalogue().some(c => c.ref === ref);
+
+  global.OrdalisBibliotheque = {
+    monter, ouvrir, chercher: chercherPublic, connait,
+    _outils: {
+      esc, nombre, mo, dateFr, jourEtMois, numero, numeroDemande, plat, motsDe, priorite, matiere, extrait, surligner,
+      extraitIndex, catalogueDistantValide, catalogue, verification, verifierMisesAJour, chercherNumero, chercherMots,
+      preparer, index, DEPOT,
+    },
+  };
+})(typeof window !== 'undefined' ? window : globalThis);
