@@ -1,0 +1,181 @@
+// La bibliothèque des codes dans l'édition web : vérification hebdomadaire du dépôt, téléchargement,
+// avis de mise à jour, liens profonds, copie dans « Mes articles ». Vrais codes générés, faux dépôt.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { ouvrirNavigateur } = require('./navigateur.js');
+const { ouvrirCodes, annonce, entete } = require('./codes-commun.js');
+
+let nav;
+test.before(async () => { nav = await ouvrirNavigateur(); });
+test.after(async () => { await nav.fermer(); });
+
+const JOUR = 24 * 3600 * 1000;
+const verif = (ilYa, codes = []) => ({ ordalis_codes_verification: { quand: Date.now() - ilYa, catalogue: { codes } } });
+const montee = page => page.waitForSelector('#biblioCodes .b-code');
+const verifiee = page => page.waitForFunction(() => !!localStorage.getItem('ordalis_codes_verification'));
+
+test('vérification hebdomadaire : sans relevé, à 6 jours, à 7 jours, forcée, en échec', async () => {
+  const cas = [[null, 1], [6 * JOUR, 0], [7 * JOUR, 1], [8 * JOUR, 1]];
+  for (const [ilYa, attendu] of cas) {
+    const { page, demandes } = await ouvrirCodes(nav, '#codes', { stockage: ilYa === null ? {} : verif(ilYa) });
+    await montee(page);
+    if (attendu) await page.waitForFunction(q => JSON.parse(localStorage.getItem('ordalis_codes_verification')).quand > q, Date.now() - JOUR);
+    else await page.waitForTimeout(500);
+    assert.equal(demandes.filter(d => d === 'catalogue.json').length, attendu, `relevé ${ilYa}`);
+    if (attendu) assert.match(await page.locator('#biblioMaj').innerText(), /^Codes à jour, vérifié le \d+(er)? \S+\. Vérifier maintenant$/);
+    await page.context().close();
+  }
+  // « Vérifier maintenant » hors connexion : l'avis et la date du relevé restent.
+  const avant = verif(2 * JOUR);
+  const { page, demandes } = await ouvrirCodes(nav, '#codes', { stockage: avant, depot: { 'catalogue.json': { status: 503, body: 'non' } } });
+  await montee(page);
+  const texte = await page.locator('#biblioMaj').innerText();
+  await page.click('#biblioVerifier');
+  await page.waitForFunction(() => !document.querySelector('#biblioVerifier').disabled);
+  assert.equal(demandes.filter(d => d === 'catalogue.json').length, 1);
+  assert.equal(await page.locator('#biblioMaj').innerText(), texte);
+  assert.equal(JSON.parse(await page.evaluate(() => localStorage.getItem('ordalis_codes_verification'))).quand, avant.ordalis_codes_verification.quand);
+  await page.context().close();
+});
+
+test('catalogue distant mal formé : jamais gardé, la colonne reste entière', async () => {
+  for (const corps of ['{}', '{"codes":5}', '[1,2]', 'pas du json', JSON.stringify({ codes: [{ slug: '../../x', version: 'v', taille: 1 }] })]) {
+    const { page } = await ouvrirCodes(nav, '#codes', { depot: { 'catalogue.json': { body: corps } } });
+    await montee(page);
+    await page.waitForTimeout(300);
+    const garde = await page.evaluate(() => localStorage.getItem('ordalis_codes_verification'));
+    if (corps.startsWith('{"codes":[')) assert.deepEqual(JSON.parse(garde).catalogue.codes, [], corps);
+    else assert.equal(garde, null, corps);
+    assert.equal(await page.locator('#biblioCodes .b-code').count(), 26, corps);
+    assert.deepEqual(page.erreurs || [], []);
+    await page.context().close();
+  }
+});
+
+test('avis de mise à jour, code nouveau du dépôt, téléchargement et mise à jour', async () => {
+  const fs = require('fs');
+  const path = require('path');
+  const { DOSSIER_DEPOT } = require('./codes-commun.js');
+  const distant = JSON.parse(fs.readFileSync(path.join(DOSSIER_DEPOT, 'catalogue.json'), 'utf8'));
+  const crpa = distant.codes.find(c => c.ref === 'CRPA');
+  const nouveau = Object.assign({}, crpa, { version: '2026-12-01', taille: 70000 });
+  const pack = JSON.parse(fs.readFileSync(path.join(DOSSIER_DEPOT, 'codes', crpa.slug + '.json'), 'utf8'));
+  pack.version = '2026-12-01';
+  pack.articles[0][1] = 'Texte de la nouvelle version.';
+  const codes = distant.codes.map(c => (c.slug === crpa.slug ? nouveau : c))
+    .concat([{ slug: 'code-inconnu', nom: 'Code inconnu', version: '2026-01-01', taille: 5000, articles: 3 }]);
+  const { page, demandes } = await ouvrirCodes(nav, '#codes', { depot: {
+    'catalogue.json': { body: { codes } },
+    ['codes/' + crpa.slug + '.json']: { body: pack },
+    'codes/code-inconnu.json': { body: { slug: 'autre-chose', articles: [] } },
+  } });
+  await page.waitForSelector('#biblioMettreAJour');
+  assert.equal(await page.locator('.b-maj-dispo').innerText(),
+    'Mise à jour des codes disponible : Code des relations entre le public et l\'administration, version consolidée au 1er décembre 2026.');
+  assert.equal(await page.locator('#biblioMettreAJour').innerText(), 'Mettre à jour (0,07 Mo)');
+  // Le code inconnu du catalogue intégré vient en dernier, à télécharger ; un fichier d'un autre code est refusé.
+  const dernier = page.locator('.b-adl .b-code').last();
+  assert.equal(await dernier.getAttribute('data-code'), 'code-inconnu');
+  await page.click('.b-adl summary');
+  await dernier.click();
+  await page.waitForFunction(() => /impossible/.test(document.querySelector('.commun-annonce')?.textContent || ''));
+  assert.equal(await annonce(page), 'Téléchargement impossible (pas de connexion ?). Réessayez plus tard.');
+  assert.equal(await page.locator('.b-adl').getAttribute('open'), '', 'le groupe reste déplié');
+  // Mise à jour : téléchargée, le code ouvert montre sa nouvelle version.
+  await page.click('#biblioCodes .b-code[data-code="' + crpa.slug + '"]');
+  await page.waitForSelector('#biblioDansQ');
+  await page.click('#biblioMettreAJour');
+  await page.waitForFunction(() => /Codes mis à jour/.test(document.querySelector('.commun-annonce')?.textContent || ''));
+  await page.waitForFunction(() => /1er décembre 2026/.test(document.querySelector('#biblioContenu .b-tete')?.textContent || ''));
+  assert.match(await page.locator('#biblioMaj').innerText(), /^Codes à jour/);
+  assert.ok(demandes.includes('codes/' + crpa.slug + '.json'));
+  await page.context().close();
+});
+
+test('télécharger un code du dépôt : il passe sur l’appareil et s’ouvre, même après rechargement', async () => {
+  const { page } = await ouvrirCodes(nav, '#codes');
+  await montee(page);
+  assert.equal(await page.locator('#biblioCodes > ul .b-code').count(), 3);
+  const rural = page.locator('.b-code[data-code="code-rural-et-de-la-peche-maritime"]');
+  assert.equal(await rural.locator('.b-dl').textContent(), 'Télécharger · 2 Mo');
+  await page.click('.b-adl summary');
+  await rural.click();
+  await page.waitForSelector('#biblioDansQ', { timeout: 30000 });
+  assert.equal(await annonce(page), 'Code rural et de la pêche maritime téléchargé : il reste sur cet appareil, même hors connexion.');
+  assert.equal(await page.locator('#biblioCodes > ul .b-code').count(), 4);
+  assert.equal(await page.locator('#biblioCodes > ul .b-code.actif').getAttribute('data-code'), 'code-rural-et-de-la-peche-maritime');
+  assert.equal(await page.locator('#biblioCodes > ul .b-code.actif small').getAttribute('title'), '9\u202f724 articles, téléchargé');
+  assert.match(await entete(page), /^Code rural et de la pêche maritime\n9\u202f724 articles en vigueur · version consolidée au 27 mars 2026/);
+  await page.reload();
+  await page.waitForSelector('.b-accueil');
+  assert.match(await entete(page), /^Tous les codes\n29\u202f115 articles en vigueur dans 4 codes sur cet appareil, 22 autres à télécharger\.$/);
+  await page.context().close();
+});
+
+test('liens profonds : par clé, par slug, article absent, code absent, échappement cassé, texte hostile', async () => {
+  for (const suite of ['#code=TRAV&art=L1235-3', '#code=code-du-travail&art=L.%201235-3']) {
+    const { page } = await ouvrirCodes(nav, suite);
+    await page.waitForSelector('.b-art.cible', { timeout: 20000 });
+    assert.equal(await page.locator('#vueCodes').isVisible(), true);
+    assert.equal(await page.locator('.b-art.cible').count(), 1);
+    assert.equal(await page.locator('.b-art.cible h3').innerText(), 'Art. L1235-3');
+    assert.equal(await page.locator('.b-art.cible').getAttribute('id'), 'b-code-du-travail-401');
+    // Les sections du chemin sont ouvertes et remplies ; le tableau de l'article a sa ligne d'en-tête.
+    assert.equal(await page.evaluate(() => { let n = 0; for (let e = document.querySelector('.b-art.cible'); e; e = e.parentElement) if (e.matches('.b-sec[open][data-fait]')) n++; return n; }) >= 3, true);
+    assert.ok(await page.locator('.b-art.cible .b-tableau tr:first-child th').count() > 1);
+    await page.context().close();
+  }
+  const { page } = await ouvrirCodes(nav, '#code=TRAV&art=L9999-9');
+  await page.waitForSelector('#biblioDansQ');
+  await page.waitForFunction(() => document.querySelector('.commun-annonce'));
+  assert.equal(await annonce(page), 'Article L9999-9 introuvable dans le Code du travail.');
+  // Un échappement mal formé : le texte brut sert ; un code absent laisse l'accueil et le dit.
+  await page.evaluate(() => { location.hash = '#code=CIV&art=100%'; });
+  await page.waitForFunction(() => /pas encore/.test(document.querySelector('.commun-annonce').textContent));
+  assert.equal(await annonce(page), 'Le Code civil n\'est pas encore sur cet appareil : téléchargez-le dans la liste.');
+  assert.equal(await page.locator('.b-accueil').count(), 1);
+  await page.evaluate(() => { location.hash = '#code=TRAV&art=%3Cimg%20src%3Dx%20onerror%3D%22window.pris%3D1%22%3E%25'; });
+  await page.waitForFunction(() => /introuvable/.test(document.querySelector('.commun-annonce').textContent));
+  assert.equal(await annonce(page), 'Article <img src=x onerror="window.pris=1">% introuvable dans le Code du travail.');
+  assert.equal(await page.evaluate(() => document.querySelectorAll('img[src="x"]').length + (window.pris || 0)), 0);
+  assert.equal(await page.evaluate(() => window.OrdalisBibliotheque.ouvrir('ZZZ', '')), false);
+  assert.deepEqual(page.erreurs || [], []);
+  await page.context().close();
+});
+
+test('copier un article dans « Mes articles », puis y aller', async () => {
+  const { page } = await ouvrirCodes(nav, '#code=TRAV&art=L1411-1');
+  await page.waitForSelector('.b-art.cible [data-ajouter]', { timeout: 20000 });
+  await page.click('.b-art.cible [data-ajouter]');
+  const lien = page.locator('.b-art.cible [data-mien]');
+  assert.match(await lien.innerText(), /^\s*Dans mes articles$/);  // le ✓ devient une icône
+  assert.equal(await page.evaluate(() => document.activeElement.matches('.b-art.cible [data-mien]')), true);
+  assert.equal(await annonce(page), 'Art. L1411-1 ajouté à vos articles : vous pouvez l\'annoter, le marquer « à retenir » ou en faire une carte.');
+  const [art] = JSON.parse(await page.evaluate(() => localStorage.getItem('droit_codes')));
+  assert.match(art.id, /^art-\d+-[0-9a-z]{4}$/);
+  assert.deepEqual(Object.keys(art), ['id', 'note', 'star', 'arrets', 'matiere', 'code', 'numero', 'texte', 'vigueur', 'verifie', 'source', 'legiarti']);
+  assert.equal(art.matiere, 'Prud\'hommes');
+  assert.equal(art.code, 'Code du travail');
+  assert.equal(art.source, 'LEGI (DILA), version consolidée au 27 mars 2026');
+  assert.match(art.legiarti, /^LEGIARTI\d{12}$/);
+  assert.equal(await page.locator('#compteMiens').innerText(), '1');
+  await lien.click();
+  await page.waitForSelector('#vueMiens:not([hidden]) .mien.cible[open]');
+  assert.equal(await page.evaluate(() => location.hash), '#art-' + art.id);
+  assert.equal(await page.locator('.mien.cible').getAttribute('id'), art.id);
+  // Les onglets remplacent l'adresse sans nouvelle entrée d'historique.
+  const longueur = await page.evaluate(() => history.length);
+  await page.click('#ongCodes');
+  assert.equal(await page.evaluate(() => location.hash), '#codes');
+  await page.click('#ongMiens');
+  assert.equal(await page.evaluate(() => location.hash), '');
+  assert.equal(await page.evaluate(() => history.length), longueur);
+  // Une recherche vaine qui ressemble à un numéro mène à la bibliothèque.
+  await page.fill('#miensQ', 'L1235-3');
+  await page.click('[data-chercher-codes]');
+  await page.waitForFunction(() => /résultat/.test(document.querySelector('#biblioContenu > .b-tete h2')?.textContent || ''), null, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => location.hash), '#codes');
+  assert.equal(await page.inputValue('#biblioQ'), 'L1235-3');
+  await page.context().close();
+});
