@@ -980,7 +980,7 @@
     _outils: {
       esc, nombre, mo, dateFr, jourEtMois, numero, numeroDemande, plat, motsDe, priorite, matiere, extrait, surligner,
       extraitIndex, catalogueDistantValide, catalogue, verification, verifierMisesAJour, chercherNumero, chercherMots,
-      preparer, index, DEPOT,
+      preparer, charger, index, DEPOT,
     },
   };
 })(typeof window !== 'undefined' ? window : globalThis);
