@@ -1,0 +1,267 @@
+// pages/quantieme/exports.js — les textes qui sortent un dossier de Dodevozez : le fichier
+// iCalendar pour l'agenda de l'utilisateur, les tableaux CSV (dossier et agenda), la note Markdown et
+// la liste des pièces. Rien ici ne télécharge ni ne copie : on rend des textes et des noms de fichier.
+// Publie (propriétés de window) : BOM, echapperICS, plierICS, genreICS, etapesICS, texteICS,
+// nomFichierICS, champCSV, texteCSV, ENTETE_CSV, lignesCSVDossier, lignesCSVAgenda,
+// nomFichierCSVDossier, nomFichierCSVAgenda, texteMarkdown, texteListePieces, slugNom.
+// Attend : calendrier.js (texteDate, texteHeure, joursJusque, cle, deuxChiffres, jourDeCle, JOURS),
+// moteur.js (limiteEtape, RE_PLANCHER_LIBELLE), points.js (enAttenteDuCas), DEFAUTS de la table ; tous
+// lus à l'appel. Le dossier est un argument {procedure, depart, echeances, dossier, carnet,
+// piecesCochees ou pieces, reponses}, par défaut window.app ; « maintenant » aussi (par défaut l'horloge).
+(function (global) {
+  'use strict';
+
+  const BOM = '\uFEFF';
+  const MOINS = '\u2212';
+  const CALCUL_INDICATIF = 'Calcul indicatif — à vérifier au regard des textes et des actes du dossier.';
+  const ENTETE_CSV = ['Date', 'Jour', 'Dossier', 'Procédure', 'Étape', 'Fondement', 'Nature', 'Pièces', 'Statut'];
+
+  const ctx = (d) => d || global.app || {};
+  const texte = (v) => (typeof v === 'string' ? v : '');
+  const nomDe = (d) => texte(ctx(d).dossier).trim();
+
+  // Les coches de pièces (« id|rang ») : piecesCochees pour le dossier ouvert, pieces pour un dossier
+  // de l'agenda.
+  function coches(d) {
+    const a = ctx(d);
+    const s = a.piecesCochees || a.pieces;
+    return s && typeof s.has === 'function' ? s : new Set();
+  }
+
+  // « Affaire Été 2 » → « affaire-t-2- » ; sans nom, le texte vide.
+  function slugNom(nom) {
+    const n = texte(nom).trim();
+    return n ? n.replace(/[^A-Za-z0-9_-]+/g, '-').toLowerCase() + '-' : '';
+  }
+
+  // ---- iCalendar ----
+
+  // Un retour chariot venu d'une note reçue finirait la ligne de contenu : CRLF et CR valent LF.
+  function echapperICS(t) {
+    return texte(t).replace(/\r\n?/g, '\n').replace(/\\/g, '\\\\').replace(/[;,]/g, (c) => '\\' + c)
+      .replace(/\n/g, '\\n');
+  }
+
+  function octets(caractere) {
+    const c = caractere.codePointAt(0);
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  }
+
+  // Pliage des lignes longues : morceaux de 75 octets UTF-8 au plus pour le premier, 74 ensuite (l'espace
+  // de continuation fait le 75e), coupés entre deux caractères.
+  function plierICS(ligne) {
+    const morceaux = [];
+    let courant = '';
+    let taille = 0;
+    for (const c of ligne) {
+      const n = octets(c);
+      const max = morceaux.length ? 74 : 75;
+      if (taille + n > max) {
+        morceaux.push(courant);
+        courant = '';
+        taille = 0;
+      }
+      courant += c;
+      taille += n;
+    }
+    morceaux.push(courant);
+    return morceaux.join('\r\n ');
+  }
+
+  // Le genre d'une étape pour l'agenda : étiquette du titre et phrase de la description.
+  function genreICS(e) {
+    if (limiteEtape(e)) return { etiquette: '[Délai] ', phrase: 'Délai impératif.' };
+    if (e.charge || e._autre) {
+      return { etiquette: '[À surveiller] ', phrase: "Délai d'un autre intervenant, à surveiller." };
+    }
+    if (e.plancher || RE_PLANCHER_LIBELLE.test(texte(e.libelle))) {
+      return { etiquette: '[Pas avant] ', phrase: 'Pas avant cette date.' };
+    }
+    return { etiquette: '[Repère] ', phrase: 'Repère indicatif à confirmer.' };
+  }
+
+  // Les échéances qui partent vers l'agenda : cochées « Exporter » et qui n'attendent pas une réponse.
+  function etapesICS(d) {
+    const a = ctx(d);
+    return (a.echeances || []).filter((x) => x.etape.exporte !== false &&
+      !enAttenteDuCas({ etape: x.etape }, a));
+  }
+
+  const jourICS = (d) => d.getFullYear() + deuxChiffres(d.getMonth() + 1) + deuxChiffres(d.getDate());
+  const heureICS = (d) => jourICS(d) + 'T' + deuxChiffres(d.getHours()) + deuxChiffres(d.getMinutes()) + '00';
+  const instantICS = (d) => d.toISOString().replace(/[-:]/g, '').replace(/\.\d+Z$/, 'Z');
+
+  function prefixeICS(d) {
+    const nom = nomDe(d);
+    return nom ? nom.replace(/[,;\\]/g, '') + ' — ' : '';
+  }
+
+  function descriptionICS(x, a, genre) {
+    const e = x.etape;
+    const pieces = (e.pieces || []).filter((p) => texte(p) !== '');
+    const lignes = [
+      a.procedure.nom,
+      'Déclencheur : ' + a.procedure.declencheur + ' — ' + texteDate(a.depart),
+      e.texte ? 'Fondement : ' + e.texte : '',
+      e.note ? 'Note : ' + e.note : '',
+      pieces.length ? 'Pièces et diligences :\n' + pieces.map((p) => '  - ' + p).join('\n') : '',
+      x.reporte ? 'Échéance reportée au premier jour ouvrable (art. 642 CPC).' : '',
+      genre.phrase,
+      CALCUL_INDICATIF,
+    ];
+    return lignes.filter((l) => l).join('\n');
+  }
+
+  // Le fichier .ics du dossier : { texte (BOM compris), nombre } ; null quand aucune échéance ne part.
+  // `hasard` rend un nombre dans [0, 1) pour les identifiants des événements.
+  function texteICS(d, maintenant = new Date(), hasard = Math.random) {
+    const a = ctx(d);
+    const etapes = etapesICS(a);
+    if (!etapes.length) return null;
+    const prefixe = prefixeICS(a);
+    const defauts = typeof DEFAUTS !== 'undefined' ? DEFAUTS : {};
+    const rappelJours = defauts.rappelICS || '-P7D';
+    const ms = maintenant.getTime();
+    const lignes = [
+      'BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//Riveroded//Delais de procedure//FR', 'CALSCALE:GREGORIAN',
+      'METHOD:PUBLISH',
+      'X-WR-CALNAME:' + echapperICS(prefixe ? prefixe + 'délais' : 'Dodevozez — ' + a.procedure.nom),
+    ];
+    etapes.forEach((x, i) => {
+      const e = x.etape;
+      const genre = genreICS(e);
+      const enHeures = e.unite === 'heures';
+      lignes.push('BEGIN:VEVENT',
+        'UID:' + ms + '-' + i + '-' + hasard().toString(36).slice(2, 9) + '@quantieme',
+        'DTSTAMP:' + instantICS(maintenant));
+      if (enHeures) {
+        lignes.push('DTSTART:' + heureICS(x.date), 'DTEND:' + heureICS(new Date(x.date.getTime() + 3600000)));
+      } else {
+        const lendemain = new Date(x.date.getFullYear(), x.date.getMonth(), x.date.getDate() + 1);
+        lignes.push('DTSTART;VALUE=DATE:' + jourICS(x.date), 'DTEND;VALUE=DATE:' + jourICS(lendemain));
+      }
+      lignes.push(
+        'SUMMARY:' + echapperICS(prefixe + genre.etiquette + e.libelle),
+        'DESCRIPTION:' + echapperICS(descriptionICS(x, a, genre)),
+        'CATEGORIES:' + echapperICS(texte(a.procedure.matiere)),
+        'TRANSP:TRANSPARENT', 'CLASS:PRIVATE',
+        'BEGIN:VALARM', 'ACTION:DISPLAY', 'DESCRIPTION:' + echapperICS('Échéance : ' + e.libelle),
+        'TRIGGER:' + (enHeures ? '-PT2H' : rappelJours), 'END:VALARM',
+        'END:VEVENT');
+    });
+    lignes.push('END:VCALENDAR');
+    return { texte: BOM + lignes.map((l) => plierICS(l) + '\r\n').join(''), nombre: etapes.length };
+  }
+
+  function nomFichierICS(d) {
+    const a = ctx(d);
+    return slugNom(a.dossier) + 'quantieme-' + a.procedure.id + '-' + jourICS(a.depart) + '.ics';
+  }
+
+  // ---- CSV ----
+
+  // Une cellule qui commence par = + - @ serait lue comme une formule par le tableur : une apostrophe
+  // devant la garde en texte. Guillemets autour d'une cellule qui porte un guillemet, un « ; » ou un
+  // saut de ligne.
+  function champCSV(v) {
+    let t = v === undefined || v === null ? '' : String(v);
+    if (/^[=+\-@]/.test(t)) t = "'" + t;
+    return /[";\r\n]/.test(t) ? '"' + t.replace(/"/g, '""') + '"' : t;
+  }
+
+  // Le fichier CSV, en-tête compris, BOM en tête, CRLF entre les enregistrements et pas après le dernier.
+  function texteCSV(lignes) {
+    return BOM + [ENTETE_CSV].concat(lignes).map((l) => l.map(champCSV).join(';')).join('\r\n');
+  }
+
+  const natureCSV = (e) => (e.nature === 'imperatif' ? 'Impératif' : 'Indicatif');
+
+  function statutJours(jours) {
+    return jours < 0 ? 'En retard' : jours === 0 ? "Aujourd'hui" : 'J ' + MOINS + ' ' + jours;
+  }
+
+  // Une ligne par échéance du dossier, dans l'ordre des dates.
+  function lignesCSVDossier(d, maintenant = new Date()) {
+    const a = ctx(d);
+    const nom = nomDe(a) || '—';
+    return (a.echeances || []).map((x) => {
+      const e = x.etape;
+      let statut;
+      if (e.fait) {
+        const le = jourDeCle(e.faitLe);
+        statut = 'Accompli' + (le ? ' le ' + texteDate(le) : '');
+      } else {
+        statut = statutJours(joursJusque(x.date, maintenant));
+      }
+      return [texteDate(x.date), JOURS[x.date.getDay()], nom, a.procedure.nom, e.libelle, e.texte, natureCSV(e),
+        (e.pieces || []).join(' / '), statut];
+    });
+  }
+
+  // Une ligne par ligne de l'agenda (LigneAgenda), dans l'ordre de la vue.
+  function lignesCSVAgenda(lignesAgenda) {
+    return lignesAgenda.map((l) => {
+      const e = l.etape;
+      return [texteDate(l.date), JOURS[l.date.getDay()], l.dossier || 'Sans référence', l.procedure, e.libelle,
+        e.texte, natureCSV(e), (e.pieces || []).join(' / '), statutJours(l.jours)];
+    });
+  }
+
+  function nomFichierCSVDossier(d, maintenant = new Date()) {
+    return slugNom(ctx(d).dossier) + 'echeances-' + cle(maintenant) + '.csv';
+  }
+
+  function nomFichierCSVAgenda(maintenant = new Date()) {
+    return 'agenda-' + cle(maintenant) + '.csv';
+  }
+
+  // ---- Markdown et liste des pièces ----
+
+  function texteMarkdown(d) {
+    const a = ctx(d);
+    const p = a.procedure;
+    const nom = nomDe(a);
+    const ticks = coches(a);
+    const lignes = ['# ' + (nom ? nom + ' — ' : '') + p.nom, ''];
+    lignes.push('**' + p.declencheur + '** : ' + texteDate(a.depart) + (p.avecHeure ? ' à ' + texteHeure(a.depart) : ''), '');
+    lignes.push('## Échéances', '');
+    for (const x of a.echeances || []) {
+      const e = x.etape;
+      const marques = [];
+      if (e.nature === 'imperatif') marques.push('impératif');
+      if (e.franc) marques.push('franc');
+      if (x.majore) marques.push('+ distance');
+      if (x.reporte) marques.push('reporté');
+      const parenthese = [texte(e.texte)].concat(marques).filter((m) => m).join(', ');
+      lignes.push('- [' + (e.fait ? 'x' : ' ') + '] **' + texteDate(x.date) + '** — ' + e.libelle + ' (' + parenthese + ')');
+      if (e.note) lignes.push('  - *' + e.note + '*');
+      (e.pieces || []).forEach((piece, i) => {
+        lignes.push('  - [' + (ticks.has(e.id + '|' + i) ? 'x' : ' ') + '] ' + piece);
+      });
+    }
+    const carnet = texte(a.carnet).trim();
+    if (carnet) lignes.push('', '## Carnet', '', carnet);
+    lignes.push('', '---', '*Calculs indicatifs — à vérifier au regard des textes et des actes du dossier.*');
+    return lignes.join('\n');
+  }
+
+  function texteListePieces(d) {
+    const a = ctx(d);
+    const ticks = coches(a);
+    const lignes = [a.procedure.nom, a.procedure.declencheur + ' : ' + texteDate(a.depart), ''];
+    for (const x of a.echeances || []) {
+      const e = x.etape;
+      if (!e.pieces || !e.pieces.length) continue;
+      lignes.push(texteDate(x.date) + ' — ' + e.libelle + '  (' + texte(e.texte) + ')');
+      e.pieces.forEach((piece, i) => lignes.push((ticks.has(e.id + '|' + i) ? '  [x] ' : '  [ ] ') + piece));
+      lignes.push('');
+    }
+    return lignes.join('\n');
+  }
+
+  Object.assign(global, {
+    BOM, echapperICS, plierICS, genreICS, etapesICS, texteICS, nomFichierICS, champCSV, texteCSV, ENTETE_CSV,
+    lignesCSVDossier, lignesCSVAgenda, nomFichierCSVDossier, nomFichierCSVAgenda, texteMarkdown,
+    texteListePieces, slugNom,
+  });
+})(typeof window !== 'undefined' ? window : globalThis);
