@@ -1,0 +1,205 @@
+// pages/quantieme/preferences.js — ce que Dodevozez garde d'une visite à l'autre en dehors des
+// dossiers : les préférences d'affichage (quantieme_prefs) et les attestations de vérification d'une
+// procédure (quantieme_verifications), avec la puce qui les montre sous le titre du résultat.
+// Publie (propriétés de window) : PREFS_DEFAUT, prefsValides, chargerPrefs, appliquerThemeCommun,
+// enregistrerPrefs, appliquerPrefs, chargerVerifications, enregistrerVerifications, verificationDe,
+// etatVerification, attester, retirerAttestation, majBandeauVerification, demanderAttestation.
+// Attend : outils.js (lireStockage, ecrireStockage, $, echapper, bulle), app.js, calendrier.js (texteDate,
+// jourDeCle, cle), REFERENTIEL_ARRETE de la table ; à l'appel : PALETTES, appliquerPalette, appliquerEchelle
+// (cadre.js), majBoutonNuit, et le crochet facultatif imprimerFiche.
+(function (global) {
+  'use strict';
+
+  const CLE_PREFS = 'quantieme_prefs';
+  const CLE_VERIFS = 'quantieme_verifications';
+  const LARGEURS = ['proportionnelle', 'egale', 'stricte'];
+  const DENSITES = [64, 88, 116];
+
+  const PREFS_DEFAUT = () => ({
+    palette: 'vives', largeur: 'proportionnelle', sombre: false, densite: 88, echelle: 100,
+    afficher: { ref: true, note: true, jour: true, piece: true }, memoAgenda: false,
+  });
+
+  const estObjet = (o) => !!o && typeof o === 'object' && !Array.isArray(o);
+
+  // Les préférences d'un texte stocké : chaque champ n'est repris que s'il est valide.
+  function prefsValides(texte, palettes) {
+    const p = PREFS_DEFAUT();
+    let o = null;
+    try { o = JSON.parse(texte); } catch (e) { return p; }
+    if (!estObjet(o)) return p;
+    if (typeof o.palette === 'string' && palettes && Object.prototype.hasOwnProperty.call(palettes, o.palette)) p.palette = o.palette;
+    if (LARGEURS.includes(o.largeur)) p.largeur = o.largeur;
+    if (typeof o.sombre === 'boolean') p.sombre = o.sombre;
+    if (typeof o.memoAgenda === 'boolean') p.memoAgenda = o.memoAgenda;
+    if (DENSITES.includes(o.densite)) p.densite = o.densite;
+    if (typeof o.echelle === 'number' && o.echelle >= 85 && o.echelle <= 125) p.echelle = o.echelle;
+    if (estObjet(o.afficher)) {
+      for (const k of Object.keys(p.afficher)) if (typeof o.afficher[k] === 'boolean') p.afficher[k] = o.afficher[k];
+    }
+    return p;
+  }
+
+  function chargerPrefs() {
+    const texte = lireStockage(CLE_PREFS);
+    app.prefs = prefsValides(texte, global.PALETTES);
+    app.memoAgenda = app.prefs.memoAgenda;
+    app.vue.palette = app.prefs.palette;
+    app.vue.largeur = app.prefs.largeur;
+    appliquerThemeCommun(texte === null);
+    return app.prefs;
+  }
+
+  // La nuit de la suite l'emporte ; sans elle ni préférences (première visite), le système décide.
+  function appliquerThemeCommun(premiereVisite) {
+    const v = lireStockage('droit_sombre');
+    if (v !== null && v !== '') app.prefs.sombre = v === '1';
+    else if (premiereVisite) app.prefs.sombre = !!(global.matchMedia && global.matchMedia('(prefers-color-scheme: dark)').matches);
+  }
+
+  function enregistrerPrefs() {
+    const p = app.prefs || PREFS_DEFAUT();
+    if (typeof document !== 'undefined' && document.body) p.sombre = document.body.classList.contains('sombre');
+    p.memoAgenda = !!app.memoAgenda;
+    p.palette = app.vue.palette || p.palette;
+    app.prefs = p;
+    ecrireStockage(CLE_PREFS, JSON.stringify({
+      palette: p.palette, largeur: p.largeur, sombre: p.sombre, densite: p.densite, echelle: p.echelle,
+      afficher: p.afficher, memoAgenda: p.memoAgenda,
+    }));
+    ecrireStockage('droit_sombre', p.sombre ? '1' : '0');
+  }
+
+  function appliquerPrefs() {
+    const p = app.prefs || PREFS_DEFAUT();
+    document.body.classList.toggle('sombre', p.sombre);
+    document.documentElement.style.setProperty('--bande', p.densite + 'px');
+    crochet('appliquerEchelle', p.echelle);
+    crochet('appliquerPalette', p.palette);
+    crochet('majBoutonNuit');
+  }
+
+  // --- Attestations ---------------------------------------------------------------------------------
+
+  let verifications = null;
+
+  function chargerVerifications() {
+    try {
+      const o = JSON.parse(lireStockage(CLE_VERIFS) || '{}');
+      verifications = estObjet(o) ? o : {};
+    } catch (e) {
+      verifications = {};
+    }
+    return verifications;
+  }
+
+  function enregistrerVerifications() {
+    ecrireStockage(CLE_VERIFS, JSON.stringify(verifications || {}));
+  }
+
+  function verificationDe(id) {
+    if (!verifications) chargerVerifications();
+    const v = Object.prototype.hasOwnProperty.call(verifications, id) ? verifications[id] : null;
+    return estObjet(v) && typeof v.le === 'string' ? v : null;
+  }
+
+  // « aucune », « perimee » ou « valide ».
+  function etatVerification(v) {
+    if (!v) return 'aucune';
+    return v.arrete !== REFERENTIEL_ARRETE ? 'perimee' : 'valide';
+  }
+
+  function attester(id, par, maintenant = new Date()) {
+    if (!verifications) chargerVerifications();
+    verifications[id] = { le: cle(maintenant), par: String(par || '').trim(), arrete: REFERENTIEL_ARRETE };
+    enregistrerVerifications();
+  }
+
+  function retirerAttestation(id) {
+    if (!verifications) chargerVerifications();
+    delete verifications[id];
+    enregistrerVerifications();
+  }
+
+  const dateAttestation = (le) => {
+    const d = jourDeCle(le, 12, 0);
+    return d ? texteDate(d) : le;
+  };
+
+  let puceOuverte = false;
+
+  function majBandeauVerification() {
+    const zone = $('puce-verif');
+    if (!zone) return;
+    if (!app.procedure) { zone.innerHTML = ''; return; }
+    const v = verificationDe(app.procedure.id);
+    const etat = etatVerification(v);
+    const fiche = typeof global.imprimerFiche === 'function' ? '<button type="button" data-verif="fiche">Imprimer la fiche</button>' : '';
+    let marque, titre, texte, boutons;
+    if (etat === 'aucune') {
+      marque = '!';
+      titre = 'À vérifier par vous sur Légifrance : chaque délai cite son article';
+      texte = 'Chaque délai de cette procédure cite son article. Pour l\'attester sur votre dossier : imprimez la fiche de ' +
+        'vérification, contrôlez chaque texte sur Légifrance, puis indiquez-le ici (date et nom). Ordalis garde cette ' +
+        'attestation sur cet appareil, pour cette procédure.';
+      boutons = fiche + '<button type="button" data-verif="attester">Je l\'ai vérifiée</button>';
+    } else if (etat === 'perimee') {
+      marque = '⚠';
+      titre = 'Vérification à reprendre';
+      texte = 'Le référentiel a été modifié depuis cette vérification (droit arrêté au ' + dateAttestation(REFERENTIEL_ARRETE) +
+        ') : reprenez le contrôle.';
+      boutons = fiche + '<button type="button" data-verif="attester">Revérifier</button>' +
+        '<button type="button" data-verif="retirer">Retirer l\'attestation</button>';
+    } else {
+      marque = '✓';
+      titre = 'Vérifiée le ' + dateAttestation(v.le) + (v.par ? ' par ' + v.par : '');
+      texte = 'Vous avez attesté avoir contrôlé ces délais au regard des textes en vigueur.';
+      boutons = fiche + '<button type="button" data-verif="retirer">Retirer l\'attestation</button>';
+    }
+    zone.className = 'puce-verif verif-' + etat;
+    zone.innerHTML = `<button type="button" class="puce-tete" data-verif="plier" aria-expanded="${puceOuverte}">` +
+      `<span class="puce-marque">${echapper(marque)}</span> ${echapper(titre)} ${puceOuverte ? '▴' : '▾'}</button>` +
+      (puceOuverte ? `<div class="puce-corps"><p>${echapper(texte)}</p><div class="bandeau-actions">${boutons}</div></div>` : '');
+  }
+
+  function demanderAttestation() {
+    if (!app.procedure) return false;
+    const reponse = global.prompt('Vous attestez avoir contrôlé les délais de « ' + app.procedure.nom +
+      ' » au regard des textes en vigueur.\n\nNom ou initiales (facultatif) :', '');
+    if (reponse === null) return false;
+    attester(app.procedure.id, reponse);
+    puceOuverte = false;
+    majBandeauVerification();
+    bulle('Procédure marquée comme vérifiée.');
+    return true;
+  }
+
+  function installerPreferences() {
+    if (typeof document === 'undefined') return;
+    const zone = $('puce-verif');
+    if (!zone) return;
+    zone.addEventListener('click', (ev) => {
+      const b = ev.target.closest('[data-verif]');
+      if (!b || !app.procedure) return;
+      switch (b.dataset.verif) {
+        case 'plier': puceOuverte = !puceOuverte; majBandeauVerification(); break;
+        case 'fiche': crochet('imprimerFiche'); break;
+        case 'attester': demanderAttestation(); break;
+        case 'retirer':
+          retirerAttestation(app.procedure.id);
+          majBandeauVerification();
+          bulle('Attestation retirée.');
+          break;
+        default: break;
+      }
+    });
+  }
+
+  installerPreferences();
+
+  Object.assign(global, {
+    PREFS_DEFAUT, prefsValides, chargerPrefs, appliquerThemeCommun, enregistrerPrefs, appliquerPrefs, chargerVerifications,
+    enregistrerVerifications, verificationDe, etatVerification, attester, retirerAttestation, majBandeauVerification,
+    demanderAttestation,
+  });
+})(typeof window !== 'undefined' ? window : globalThis);
