@@ -4,7 +4,7 @@
 // Publie (propriétés de window) : deposerDossier, synchroniserPortefeuille, basculerAgenda,
 // basculerPortefeuille, majMenuDossier, echeancesGlobales, lignesVueAgenda, dessinerAgenda,
 // accomplirDepuisAgenda, enregistrerAgenda, afficherRappels, majBandeauRappels, notifierRappels,
-// notifierJour, basculerMemoAgenda.
+// notifierJour, basculerMemoAgenda, restaurerAgenda (celui d'agenda.js, qui montre en plus « Mes affaires »).
 // Remplace deposerDossier et dessinerAgenda de dossier.js (chargé avant). Attend : agenda.js,
 // calendrier.js, moteur.js, points.js (niveauUrgence), etat.js, outils.js, dossier.js ; à l'appel :
 // appliquerEtat, marquerEnregistre, aDesModifications, rafraichir, montrerEcran, csvAgenda, et le
@@ -330,11 +330,20 @@
     global.addEventListener('pagehide', () => memoriserAgenda());
   }
 
+  // Au démarrage : l'agenda mémorisé relu montre le bouton « Mes affaires ».
+  const restaurerSeul = global.restaurerAgenda;
+  function restaurerAgenda() {
+    const n = restaurerSeul();
+    if (n > 0 && $('bt-agenda')) $('bt-agenda').hidden = false;
+    return n;
+  }
+
   installerAgenda();
 
   Object.assign(global, {
     deposerDossier, synchroniserPortefeuille, basculerAgenda, basculerPortefeuille: basculerAgenda, majMenuDossier,
     echeancesGlobales, lignesVueAgenda: echeancesGlobales, dessinerAgenda, accomplirDepuisAgenda, enregistrerAgenda,
     afficherRappels, majBandeauRappels: afficherRappels, notifierRappels, notifierJour: notifierRappels, basculerMemoAgenda,
+    restaurerAgenda,
   });
 })(typeof window !== 'undefined' ? window : globalThis);

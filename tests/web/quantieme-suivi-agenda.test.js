@@ -30,6 +30,7 @@ test('agenda mémorisé : rouvert par ?agenda=1, et intact après une visite par
   assert.equal(new URL(page.url()).search, '');
   assert.equal(await page.locator('.ag-compte').innerText(), '2 dossiers · 3 échéances · 1 en retard');
   assert.ok(await page.locator('#bandeau-rappels').isVisible());
+  assert.ok(await page.locator('#bt-agenda').isVisible());
   assert.match(await page.locator('#bandeau-rappels').innerText(), /^1 échéance en retard/);
   // Le résumé pour l'Accueil suit le portefeuille dès qu'une écriture a lieu (page cachée).
   await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
@@ -111,6 +112,7 @@ test('notification du jour : permise une fois par jour, jamais quand les rappels
       assert.equal(await lire(p, 'quantieme_rappel_jour'), '2026-06-01');
     }
     assert.ok(await p.locator('#bandeau-rappels').isVisible());
+    assert.ok(await p.locator('#bt-agenda').isVisible(), 'agenda relu au démarrage : « Mes affaires » montré');
     await p.context().close();
   }
 });
