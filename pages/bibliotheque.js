@@ -710,10 +710,14 @@
       : vide('Essayez un autre mot, ou un numéro d\'article (« 1240 », « L1235-3 »).'));
   }
 
+  let derniereRecherche = 0;  // chaque appel à chercher() rend périmés les précédents
   async function chercher(texte) {
     vue.recherche = texte;
     const q = String(texte == null ? '' : texte).trim();
-    const perime = () => vue.recherche.trim() !== q;
+    // Le texte seul ne suffit pas : un changement de portée relance la même requête, et la recherche
+    // plus ancienne (tous les codes, plus lente) ne doit pas écraser la nouvelle en finissant après elle.
+    const numero = ++derniereRecherche;
+    const perime = () => numero !== derniereRecherche || vue.recherche.trim() !== q;
     if (!q) {
       if (vue.slug) await ouvrirCode(vue.slug); else accueil();
       return;
