@@ -15,11 +15,16 @@ if (!racine || !sortie) {
   process.exit(2);
 }
 
-// Les fichiers cachés (.DS_Store et semblables) ne sont pas des pages.
+// Les fragments de Zezevovovo sont joints d'abord : la table embarque toujours leur dernier état.
+require('./gen-diligences.js').joindre(path.resolve(racine));
+
+// Les fichiers cachés (.DS_Store et semblables) ne sont pas des pages ; les fragments sources de
+// Zezevovovo (diligences/src) ne sont pas servis, seuls les fichiers joints le sont.
 function lister(dossier, prefixe = '') {
   const noms = [];
   for (const e of fs.readdirSync(dossier, { withFileTypes: true })) {
     if (e.name.startsWith('.')) continue;
+    if (e.isDirectory() && prefixe + '/' + e.name === '/diligences/src') continue;
     const relatif = prefixe + '/' + e.name;
     if (e.isDirectory()) noms.push(...lister(path.join(dossier, e.name), relatif));
     else if (e.isFile()) noms.push(relatif);
