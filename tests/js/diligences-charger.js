@@ -1,0 +1,83 @@
+// Loads Zezevovovo's six served scripts (joined from their fragments first) into a vm context with a
+// forgiving stand-in document: enough for the scripts' load-time wiring (listeners, lookups) to run,
+// so that their functions can be called from Node. Behaviour that needs real layout or events is
+// tested in Chromium (tests/web/).
+'use strict';
+const path = require('path');
+const { charger, RACINE } = require('./charger');
+const { joindre, SCRIPTS } = require('../../tools/gen-diligences.js');
+
+// An element that accepts everything and finds nothing.
+function elementFactice(id = '') {
+  const attributs = new Map();
+  const classes = new Set();
+  const el = {
+    id, tagName: 'DIV', nodeName: 'DIV', children: [], childNodes: [], style: {}, dataset: {},
+    innerHTML: '', textContent: '', value: '', checked: false, disabled: false, hidden: false,
+    parentNode: null, parentElement: null, firstChild: null, firstElementChild: null,
+    offsetWidth: 0, offsetHeight: 0, clientWidth: 0, clientHeight: 0, scrollTop: 0, scrollHeight: 0,
+    classList: {
+      add: (...c) => c.forEach((x) => classes.add(x)),
+      remove: (...c) => c.forEach((x) => classes.delete(x)),
+      toggle: (c, force) => { const on = force === undefined ? !classes.has(c) : !!force; if (on) classes.add(c); else classes.delete(c); return on; },
+      contains: (c) => classes.has(c),
+    },
+    get className() { return [...classes].join(' '); },
+    set className(v) { classes.clear(); String(v).split(/\s+/).filter(Boolean).forEach((c) => classes.add(c)); },
+    setAttribute: (k, v) => attributs.set(k, String(v)),
+    getAttribute: (k) => (attributs.has(k) ? attributs.get(k) : null),
+    hasAttribute: (k) => attributs.has(k),
+    removeAttribute: (k) => attributs.delete(k),
+    toggleAttribute: (k, f) => { const on = f === undefined ? !attributs.has(k) : !!f; if (on) attributs.set(k, ''); else attributs.delete(k); return on; },
+    addEventListener() {}, removeEventListener() {}, dispatchEvent() { return true; },
+    appendChild: (c) => c, insertBefore: (c) => c, removeChild: (c) => c, replaceChildren() {}, append() {}, prepend() {}, remove() {},
+    querySelector: () => null, querySelectorAll: () => [], getElementsByTagName: () => [], getElementsByClassName: () => [],
+    closest: () => null, contains: () => false, matches: () => false,
+    focus() {}, blur() {}, click() {}, select() {}, scrollIntoView() {}, getBoundingClientRect: () => ({ top: 0, left: 0, right: 0, bottom: 0, width: 0, height: 0 }),
+  };
+  return el;
+}
+
+function documentFactice(options = {}) {
+  const elements = new Map();
+  const trouver = options.elements || {};
+  const ecouteurs = [];
+  return {
+    readyState: 'loading',
+    documentElement: elementFactice('html'),
+    body: elementFactice('body'),
+    head: elementFactice('head'),
+    // Only the ids a test gives exist; every other lookup finds nothing, as on a page without it.
+    getElementById: (id) => (id in trouver ? (elements.get(id) || elements.set(id, Object.assign(elementFactice(id), trouver[id])).get(id)) : null),
+    querySelector: () => null, querySelectorAll: () => [], getElementsByClassName: () => [], getElementsByTagName: () => [],
+    createElement: (tag) => Object.assign(elementFactice(), { tagName: String(tag).toUpperCase(), nodeName: String(tag).toUpperCase() }),
+    createTextNode: (t) => ({ textContent: String(t), nodeType: 3 }),
+    createDocumentFragment: () => elementFactice(),
+    addEventListener: (type, fn) => ecouteurs.push({ type, fn }), removeEventListener() {},
+    execCommand: () => false,
+    ecouteurs,
+  };
+}
+
+// options: { stockage, globals, elements: { id: {props} } }. Returns the context (the page's window).
+function chargerDiligences(options = {}) {
+  joindre();
+  const document = documentFactice(options);
+  const fichiers = SCRIPTS.map((s) => path.join('pages', 'diligences', s + '.js'));
+  return charger(fichiers, {
+    stockage: options.stockage,
+    globals: {
+      document,
+      addEventListener() {}, removeEventListener() {},
+      matchMedia: () => ({ matches: false, addEventListener() {}, addListener() {} }),
+      innerWidth: 1280, innerHeight: 860,
+      requestAnimationFrame: (f) => setTimeout(f, 0), cancelAnimationFrame: clearTimeout,
+      getComputedStyle: () => ({ getPropertyValue: () => '' }),
+      history: { replaceState() {}, pushState() {} },
+      crypto: require('crypto').webcrypto,
+      ...options.globals,
+    },
+  });
+}
+
+module.exports = { chargerDiligences, documentFactice, elementFactice, RACINE };
