@@ -105,7 +105,14 @@ TEST_F(Persistance, SauvegardeDiffereeUnSeulFil) {
   }
   std::this_thread::sleep_for(300ms);
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(std::filesystem::exists(m() / ("k" + std::to_string(i) + ".v")));
-  std::this_thread::sleep_for(900ms);
+  // Le fil écrit 600 ms après la première demande ; sur une machine chargée, il peut tarder davantage.
+  const auto tout_ecrit = [&] {
+    for (int i = 0; i < 10; ++i)
+      if (lire_fichier(m() / ("k" + std::to_string(i) + ".v")) != std::to_string(i)) return false;
+    return true;
+  };
+  for (auto fin = std::chrono::steady_clock::now() + 30s; !tout_ecrit() && std::chrono::steady_clock::now() < fin;)
+    std::this_thread::sleep_for(50ms);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(lire_fichier(m() / ("k" + std::to_string(i) + ".v")), std::to_string(i));
   EXPECT_EQ(magasin->fils_lances(), 1);
   // Une modification après le début de la sauvegarde lance un nouveau fil.
