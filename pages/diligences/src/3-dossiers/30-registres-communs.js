@@ -1,0 +1,54 @@
+// Registres : règles communes aux listes (dernier jour pour dénoncer, montants, recherche dans une fiche).
+// Publie : sjDenonciation. Le reste est privé (_reg…).
+
+function _regIso(d) {
+  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
+}
+
+// Le dernier jour pour donner préavis, "AAAA-MM-JJ", ou null : sans date de fin ou sans préavis
+// (lu comme un entier) au-dessus de 0, rien. Un jour impossible déborde sur le mois suivant
+// (31 mai moins 3 mois → 3 mars), comme le fait le calendrier.
+function sjDenonciation(c) {
+  if (!c || !c.fin) return null;
+  var p = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(c.fin));
+  if (!p) return null;
+  var n = parseInt(c.preavis, 10);
+  if (!(n > 0)) return null;
+  var d = new Date(+p[1], +p[2] - 1, +p[3], 12, 0, 0);
+  if (c.preavis_unite === 'mois') d.setMonth(d.getMonth() - n);
+  else d.setDate(d.getDate() - n);
+  return _regIso(d);
+}
+
+// Un montant saisi : le nombre décimal en tête du texte, 0 sans nombre.
+function _regMontant(v) {
+  var n = parseFloat(v === null || v === undefined ? '' : String(v));
+  return isFinite(n) ? n : 0;
+}
+
+// Groupes de chiffres séparés par des espaces insécables, puis « € ».
+function _regEuros(n) {
+  return new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 2 }).format(n).replace(/[\u202f\u00a0 ]/g, '\u00a0') + ' €';
+}
+
+// Texte d'une fiche pour la recherche des listes : son JSON en minuscules (noms de champs compris).
+function _regContient(r, q) {
+  if (!q) return true;
+  return JSON.stringify(r).toLowerCase().indexOf(String(q).toLowerCase()) !== -1;
+}
+
+// Vrai quand la fiche porte toutes les étiquettes choisies.
+function _regATags(r, choisies) {
+  if (!choisies || !choisies.length) return true;
+  var t = Array.isArray(r.tags) ? r.tags : [];
+  return choisies.every(function (x) { return t.indexOf(x) !== -1; });
+}
+
+// Les étiquettes distinctes d'un registre, dans l'ordre de première apparition.
+function _regTagsDistincts(liste) {
+  var vus = [];
+  (liste || []).forEach(function (r) {
+    (r && Array.isArray(r.tags) ? r.tags : []).forEach(function (t) { if (vus.indexOf(t) === -1) vus.push(t); });
+  });
+  return vus;
+}
