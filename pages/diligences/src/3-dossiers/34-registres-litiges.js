@@ -1,0 +1,176 @@
+// Page Litiges : formulaire, enregistrement (et retour au dossier ouvert), liste avec épingles,
+// recherche, filtres, puces et tri.
+// Publie : litTagFilter, fillCtrSel, nouveauLit, editLit, saveLit, renderLit, sjListeLit, sjPins.
+// Lit à l'appel : DB, editIdx, tags, sortState, currentLitIdx, sjRead, pfDataKey, persist, openM,
+// closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline ; s'ils existent,
+// window._popJur et window._litAdvFilter (barre avancée).
+
+var litTagFilter = [];
+
+// Les références épinglées du profil ouvert (une valeur illisible compte pour aucune).
+function sjPins() {
+  var p = sjRead(pfDataKey('sj1-pins'), []);
+  return Array.isArray(p) ? p : [];
+}
+
+function fillCtrSel() {
+  var sel = _regEl('l-ctr-sel');
+  if (!sel) return;
+  sel.innerHTML = '<option value="">– Aucun –</option>' + (DB.ctr || []).map(function (c) {
+    return c ? '<option value="' + esc(c.ref) + '">' + esc(c.ref) + ' – ' + esc(c.titre) + '</option>' : '';
+  }).join('');
+}
+
+var _REG_CHAMPS_LIT = ['l-obj', 'l-adv', 'l-jur', 'l-aud', 'l-aud-heure', 'l-chambre', 'l-rg', 'l-risque',
+  'l-honoraires', 'l-date', 'l-date-dec', 'l-avocat', 'l-avocat-contact', 'l-notes'];
+
+// « Plus de détails » s'ouvre quand un de ses champs porte quelque chose.
+function _regOuvrirDetails() {
+  var bloc = _regEl('l-details');
+  if (!bloc) return;
+  var plein = (tags.l || []).length > 0;
+  Array.prototype.forEach.call(bloc.querySelectorAll('select, input, textarea'), function (el) {
+    if (plein || el.id === 'l-ti') return;
+    if (el.tagName === 'SELECT') { if (el.selectedIndex > 0) plein = true; return; }
+    var v = String(el.value || '').trim();
+    if (v !== '' && v !== '0') plein = true;
+  });
+  bloc.open = plein;
+}
+
+function nouveauLit() {
+  editIdx = -1;
+  _REG_CHAMPS_LIT.forEach(function (id) { _regEcrire(id, ''); });
+  setSel('l-type-presc', '');
+  setSel('l-stat', 'Actif');
+  fillCtrSel();
+  var t = _regEl('m-lit-t');
+  if (t) t.textContent = 'Nouveau litige';
+  setTags('l', 'l-tw', 'l-ti', []);
+  _regOuvrirDetails();
+  openM('m-lit');
+}
+
+function editLit(i) {
+  var l = DB.lit[i];
+  if (!l) return;
+  editIdx = i;
+  var champs = { 'l-obj': 'obj', 'l-adv': 'adv', 'l-jur': 'jur', 'l-aud': 'aud', 'l-aud-heure': 'aud_heure',
+    'l-chambre': 'chambre', 'l-rg': 'rg', 'l-risque': 'risque', 'l-honoraires': 'honoraires', 'l-date': 'date',
+    'l-date-dec': 'date_dec', 'l-avocat': 'avocat', 'l-avocat-contact': 'avocat_contact', 'l-notes': 'notes' };
+  Object.keys(champs).forEach(function (id) { _regEcrire(id, l[champs[id]]); });
+  setSel('l-niv', l.niv);
+  setSel('l-stat', l.stat);
+  setSel('l-type-presc', l.type_presc);
+  fillCtrSel();
+  setSel('l-ctr-sel', l.ctr);
+  var t = _regEl('m-lit-t');
+  if (t) t.textContent = 'Modifier le litige';
+  setTags('l', 'l-tw', 'l-ti', l.tags);
+  _regOuvrirDetails();
+  openM('m-lit');
+}
+
+function saveLit() {
+  var obj = _regLire('l-obj').trim();
+  if (!obj) { alert('Objet requis'); return; }
+  var champs = {
+    obj: obj, adv: _regLire('l-adv'), jur: _regLire('l-jur'), rg: _regLire('l-rg'), risque: _regLire('l-risque'),
+    honoraires: _regLire('l-honoraires'), niv: _regLire('l-niv'), date: _regLire('l-date'), date_dec: _regLire('l-date-dec'),
+    aud: _regLire('l-aud'), aud_heure: _regLire('l-aud-heure'), chambre: _regLire('l-chambre'), notes: _regLire('l-notes'),
+    type_presc: _regLire('l-type-presc'), stat: _regLire('l-stat'), ctr: _regLire('l-ctr-sel'),
+    avocat: _regLire('l-avocat'), avocat_contact: _regLire('l-avocat-contact'), tags: (tags.l || []).slice(),
+  };
+  var fiche = editIdx >= 0 ? DB.lit[editIdx] : null;
+  var cree = !fiche;
+  if (fiche) {
+    Object.assign(fiche, champs);
+    if (!Array.isArray(fiche.events)) fiche.events = [];
+  } else {
+    fiche = Object.assign({ ref: sjRefSuivante('lit') }, champs, { events: [] });
+    DB.lit.push(fiche);
+  }
+  // Le dossier montré est retrouvé par sa référence : le tri de la liste peut le déplacer.
+  var pageDossier = _regEl('page-timeline');
+  var dossierMontre = !!(pageDossier && pageDossier.classList.contains('active'));
+  var refMontree = null;
+  if (dossierMontre && typeof currentLitIdx === 'number' && DB.lit[currentLitIdx]) refMontree = DB.lit[currentLitIdx].ref;
+  var ok = _regPersister();
+  closeM('m-lit');
+  renderLit();
+  if (ok) toast(cree ? 'Litige créé' : 'Litige mis à jour');
+  if (dossierMontre) {
+    var k = -1;
+    for (var j = 0; j < DB.lit.length; j++) if (DB.lit[j] && DB.lit[j].ref === refMontree) { k = j; break; }
+    if (k >= 0) openTimeline(k);
+  } else {
+    sjMontrerLigne('lit', fiche);
+  }
+}
+
+function _regTriLit() {
+  var s = typeof sortState === 'object' && sortState && sortState.lit;
+  if (!s || !s.col) return;
+  sjTrierRegistre(DB.lit, function (l) {
+    if (!l) return s.col === 'risque' ? 0 : '';
+    return s.col === 'risque' ? _regMontant(l.risque) : _regTexte(l[s.col]);
+  }, s.dir === -1 ? -1 : 1);
+}
+
+// Les litiges à montrer, épinglés d'abord (chaque groupe dans l'ordre du registre) : [{ r, i, pin }].
+// avance : false pour ignorer les critères de la barre avancée (les cartes).
+function sjListeLit(avance) {
+  var pins = sjPins();
+  var q = _regLire('search-lit').toLowerCase();
+  var stat = _regLire('filter-lit-stat'), niv = _regLire('filter-lit-niv');
+  var epingles = [], autres = [];
+  (DB.lit || []).forEach(function (l, i) {
+    if (!l) return;
+    var pin = pins.indexOf(l.ref) !== -1;
+    (pin ? epingles : autres).push({ r: l, i: i, pin: pin });
+  });
+  return epingles.concat(autres).filter(function (x) {
+    var l = x.r;
+    if (q && JSON.stringify(l).toLowerCase().indexOf(q) === -1) return false;
+    if (stat && l.stat !== stat) return false;
+    if (niv && l.niv !== niv) return false;
+    if (!_regATags(l, litTagFilter)) return false;
+    if (avance !== false && typeof window._litAdvFilter === 'function' && !window._litAdvFilter(l)) return false;
+    return true;
+  });
+}
+
+function _regLigneLit(x) {
+  var l = x.r, i = x.i;
+  var ctr = l.ctr ? '<span class="lien" style="color:var(--gold);text-decoration:underline">' + esc(l.ctr) + '</span>' : '–';
+  var montant = _regMontant(l.risque);
+  var risque = (montant ? '<div>' + _regEuros(montant) + '</div>' : '') + rb(l.niv);
+  var pin = '<button type="button" class="pin-btn' + (x.pin ? ' pinned' : '') + '" data-act="pin" data-idx="' + i + '" title="' +
+    (x.pin ? 'Désépingler' : 'Épingler') + '" aria-label="' + (x.pin ? 'Désépingler' : 'Épingler') + '">📌</button>';
+  return '<tr data-reg="lit" data-idx="' + i + '" style="cursor:pointer">' +
+    '<td><code style="color:var(--gold)">' + esc(l.ref) + '</code>' + (x.pin ? ' <span title="Épinglé">📌</span>' : '') + '</td>' +
+    '<td>' + esc(l.obj) + (l.aud ? ' ' + jxBadge(l.aud) : '') + '</td><td>' + esc(l.adv) + '</td>' +
+    '<td>' + (l.jur ? esc(l.jur) : '–') + '</td><td>' + ctr + '</td><td>' + renderTagBadges(l.tags) + '</td>' +
+    '<td>' + risque + '</td><td>' + sb(l.stat) + '</td>' + _regBoutonsLigne(i, pin) + '</tr>';
+}
+
+function renderLit() {
+  if (!Array.isArray(DB.lit)) DB.lit = [];
+  if (typeof window._popJur === 'function') window._popJur();
+  _regTriLit();
+  _regDessinerPuces('tag-filters-lit', DB.lit, litTagFilter);
+  var liste = sjListeLit();
+  var corps = _regEl('list-lit');
+  if (corps) {
+    corps.innerHTML = liste.length ? liste.map(_regLigneLit).join('') :
+      emptyRow(9, 'Aucun litige à afficher. Ouvrez-en un avec « + Nouveau litige », ou modifiez vos filtres.');
+  }
+}
+
+_regSurClic('btn-new-lit', function () { nouveauLit(); });
+_regSurClic('btn-lit-save', function () { saveLit(); });
+_regSurChangement('search-lit', 'input', function () { renderLit(); });
+['filter-lit-stat', 'filter-lit-niv'].forEach(function (id) {
+  _regSurChangement(id, 'change', function () { renderLit(); });
+});
+_regBrancherPuces('tag-filters-lit', function () { return litTagFilter; }, function () { renderLit(); });

@@ -1,0 +1,67 @@
+// Page Consultations : formulaire, enregistrement, liste simple.
+// Publie : nouvelleCons, editCons, saveCons, renderCons.
+// Lit à l'appel : DB, editIdx, tags, persist, openM, closeM, toast, esc, fmtDate, sb, pb,
+// renderTagBadges, emptyRow.
+
+function nouvelleCons() {
+  editIdx = -1;
+  ['k-obj', 'k-dem', 'k-date', 'k-desc'].forEach(function (id) { _regEcrire(id, ''); });
+  setSel('k-stat', 'En attente');
+  var t = _regEl('m-cons-t');
+  if (t) t.textContent = 'Nouvelle consultation';
+  setTags('k', 'k-tw', 'k-ti', []);
+  openM('m-cons');
+}
+
+function editCons(i) {
+  var k = DB.cons[i];
+  if (!k) return;
+  editIdx = i;
+  _regEcrire('k-obj', k.obj);
+  _regEcrire('k-dem', k.dem);
+  setSel('k-pri', k.pri);
+  _regEcrire('k-date', k.date);
+  _regEcrire('k-desc', k.desc);
+  setSel('k-stat', k.stat);
+  var t = _regEl('m-cons-t');
+  if (t) t.textContent = 'Modifier Consultation';
+  setTags('k', 'k-tw', 'k-ti', k.tags);
+  openM('m-cons');
+}
+
+function saveCons() {
+  var obj = _regLire('k-obj').trim();
+  if (!obj) { alert('Objet requis'); return; }
+  var champs = {
+    obj: obj, dem: _regLire('k-dem'), pri: _regLire('k-pri'), date: _regLire('k-date'),
+    desc: _regLire('k-desc'), stat: _regLire('k-stat'), tags: (tags.k || []).slice(),
+  };
+  var fiche = editIdx >= 0 ? DB.cons[editIdx] : null;
+  var cree = !fiche;
+  if (fiche) Object.assign(fiche, champs);
+  else { fiche = Object.assign({ ref: sjRefSuivante('cons') }, champs); DB.cons.push(fiche); }
+  var ok = _regPersister();
+  closeM('m-cons');
+  renderCons();
+  if (ok) toast(cree ? 'Consultation créée' : 'Consultation mise à jour');
+  sjMontrerLigne('cons', fiche);
+}
+
+function renderCons() {
+  var corps = _regEl('list-cons');
+  if (!corps) return;
+  var liste = Array.isArray(DB.cons) ? DB.cons : [];
+  var lignes = [];
+  liste.forEach(function (k, i) {
+    if (!k) return;
+    lignes.push('<tr data-reg="cons" data-idx="' + i + '">' +
+      '<td><code style="color:var(--gold)">' + esc(k.ref) + '</code></td><td>' + esc(k.obj) + '</td>' +
+      '<td>' + esc(k.dem) + '</td><td>' + pb(k.pri) + '</td><td>' + renderTagBadges(k.tags) + '</td>' +
+      '<td>' + (k.date ? fmtDate(k.date) : '–') + '</td><td>' + sb(k.stat) + '</td>' + _regBoutonsLigne(i) + '</tr>');
+  });
+  corps.innerHTML = lignes.length ? lignes.join('') :
+    emptyRow(8, 'Aucune consultation à afficher. Notez la première avec « + Nouvelle demande », ou modifiez vos filtres.');
+}
+
+_regSurClic('btn-new-cons', function () { nouvelleCons(); });
+_regSurClic('btn-cons-save', function () { saveCons(); });
