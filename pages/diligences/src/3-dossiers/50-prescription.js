@@ -1,0 +1,123 @@
+// Délais de prescription d'un litige : la règle (type), la date de référence, la fin du délai.
+// Publie : PRESC, PRESC_NOMS, prescNom, detectType, getDateRef, calcPresc, pdDuree, pdRel, pdIso.
+// Pur : rien ici ne lit le document ni le stockage ; « aujourd'hui » peut être passé en argument.
+
+var PRESC = {
+  Civil: { y: 5, l: '5 ans — art. 2224 C.civ. (droit commun)' },
+  Commercial: { y: 5, l: '5 ans — L.110-4 C.com. (obligations commerciales)' },
+  Social: { y: 2, l: '2 ans — L.1471-1 C.trav. (contestation rupture)' },
+  'Pénal': { y: 6, l: '6 ans — art. 8 CPP (délit)' },
+  PI: { y: 5, l: '5 ans — L.615-8 CPI (brevet/marque)' },
+  ViceCache: { y: 2, l: '2 ans depuis découverte — art. 1648 C.civ. (vices cachés fournisseur) + butoir 20 ans depuis vente' },
+  NonConformite: { y: 5, l: '5 ans depuis découverte — art. 2224 C.civ. (non-conformité livraison fournisseur/négoce)' },
+  GarantieDecennale: { y: 10, l: '10 ans depuis réception — art. 1792 C.civ. (garantie décennale constructeur)' },
+  GarantieBiennale: { y: 2, l: '2 ans depuis réception — art. 1792-3 C.civ. (garantie bon fonctionnement)' },
+  GarantieParfaitAchevement: { y: 1, l: '1 an depuis réception — art. 1792-6 C.civ. (parfait achèvement)' },
+};
+
+var PRESC_NOMS = {
+  ViceCache: 'Vices cachés',
+  NonConformite: 'Non-conformité (fournisseur)',
+  GarantieDecennale: 'Garantie décennale',
+  GarantieBiennale: 'Garantie biennale',
+  GarantieParfaitAchevement: 'Parfait achèvement',
+  PI: 'Propriété intellectuelle',
+};
+
+function prescNom(t) {
+  return Object.prototype.hasOwnProperty.call(PRESC_NOMS, t) ? PRESC_NOMS[t] : t;
+}
+
+// Minuscules sans accents : « propriété intellectuelle » doit trouver la même règle que
+// « propriete intellectuelle », et « contrefacon » que « contrefaçon ».
+function _litPlat(v) {
+  return String(v == null ? '' : v).toLowerCase().normalize('NFD').replace(/[\u0300-\u036f]/g, '');
+}
+
+// Règles de détection, la première qui s'applique gagne. j : la juridiction, n : notes et objet.
+var _LIT_DETECTION = [
+  ['Social', (j, n) => j.includes('prud') || n.includes('prud') || n.includes('travail')],
+  ['PI', (j, n) => ['brevet', 'contrefaçon', 'propriete intellectuelle'].some((m) => n.includes(_litPlat(m)))],
+  ['ViceCache', (j, n) => ['vice cach', 'vices cach', 'malfaçon fournisseur', 'vice rédhibitoire'].some((m) => n.includes(_litPlat(m)))],
+  ['NonConformite', (j, n) => ['non-conformit', 'non conformit', 'livraison', 'négoce', 'negoce', 'fournisseur'].some((m) => n.includes(_litPlat(m)))],
+  ['GarantieDecennale', (j, n) => ['décennale', 'decennale', 'art. 1792'].some((m) => n.includes(_litPlat(m)))],
+  ['GarantieBiennale', (j, n) => n.includes('biennale') || n.includes('bon fonctionnement')],
+  ['GarantieParfaitAchevement', (j, n) => n.includes('parfait achevement')],
+  ['Commercial', (j, n) => j.includes('commerce') || n.includes('commercial')],
+  ['Pénal', (j, n) => ['pénal', 'penal', 'escroquerie', 'plainte'].some((m) => n.includes(_litPlat(m)))],
+];
+
+function detectType(l) {
+  l = l || {};
+  if (l.type_presc && Object.prototype.hasOwnProperty.call(PRESC, l.type_presc)) return l.type_presc;
+  const j = _litPlat(l.jur);
+  const n = _litPlat(l.notes) + ' ' + _litPlat(l.obj);
+  for (const [type, regle] of _LIT_DETECTION) if (regle(j, n)) return type;
+  return 'Civil';
+}
+
+// Date locale (minuit) d'un texte AAAA-MM-JJ, ou null.
+function _litDate(iso) {
+  const m = /^(\d{4})-(\d{1,2})-(\d{1,2})/.exec(String(iso == null ? '' : iso).trim());
+  if (!m) return null;
+  const d = new Date(+m[1], +m[2] - 1, +m[3]);
+  return isNaN(d) ? null : d;
+}
+
+function _litMinuit(d) {
+  const x = d instanceof Date ? d : new Date(d == null ? Date.now() : d);
+  return new Date(x.getFullYear(), x.getMonth(), x.getDate());
+}
+
+// Jours calendaires entiers de a vers b (minuits locaux ; l'arrondi absorbe les changements d'heure).
+function _litEcart(a, b) {
+  return Math.round((_litMinuit(b) - _litMinuit(a)) / 86400000);
+}
+
+// La date de découverte, sinon d'ouverture, sinon null (une date locale à minuit).
+function getDateRef(l) {
+  l = l || {};
+  return _litDate(l.date_dec) || _litDate(l.date) || null;
+}
+
+// État de prescription d'un litige ; auj (facultatif) fixe « aujourd'hui ».
+function calcPresc(l, auj) {
+  l = l || {};
+  const type = detectType(l);
+  const rule = PRESC[type];
+  const dateRef = getDateRef(l);
+  if (!dateRef) return { type, rule, dateRef: null };
+  // Un 29 février passe au 1er mars quand l'année d'arrivée n'est pas bissextile : c'est ce que fait Date.
+  const presc = new Date(dateRef.getFullYear() + rule.y, dateRef.getMonth(), dateRef.getDate());
+  const maintenant = auj == null ? new Date() : auj;
+  const rem = _litEcart(maintenant, presc);
+  const total = _litEcart(dateRef, presc);
+  const ecoule = _litEcart(dateRef, maintenant);
+  const pct = total > 0 ? Math.min(1, Math.max(0, ecoule / total)) : 1;
+  return {
+    type, rule, dateRef,
+    dateRefLabel: _litDate(l.date_dec) ? 'Découverte' : 'Ouverture',
+    presc, rem, pct,
+    expired: rem <= 0,
+    urgent: rem > 0 && rem < 365,
+  };
+}
+
+function pdDuree(n) {
+  const a = Math.abs(n);
+  if (a >= 730) return Math.floor(a / 365) + ' ans';
+  if (a >= 60) return Math.floor(a / 30) + ' mois';
+  return a + ' jour' + (a > 1 ? 's' : '');
+}
+
+function pdRel(n) {
+  if (n === 0) return 'aujourd’hui';
+  if (n === 1) return 'demain';
+  if (n === -1) return 'hier';
+  return n > 1 ? 'dans ' + pdDuree(n) : 'il y a ' + pdDuree(n);
+}
+
+function pdIso(d) {
+  const p = (x) => String(x).padStart(2, '0');
+  return d.getFullYear() + '-' + p(d.getMonth() + 1) + '-' + p(d.getDate());
+}
