@@ -243,3 +243,8 @@ function delEvHandler(litIdx, evIdx) {
   renderTL();
   toast('Événement supprimé');
 }
+
+// Boutons de la fiche qui mènent aux outils du dossier, quand ils sont là.
+function _litAction(nom) {
+  if (typeof window[nom] === 'function') window[nom]();
+}
