@@ -1,0 +1,347 @@
+// Temps passé et honoraires d'un litige, relevé d'honoraires, impression d'un document A4 et de la fiche.
+// Publie : tpsLit, tpsDuree, tpsFormat, tpsTaux, tpsTva, tpsTotaux, tpsChronoTexte, tpsRendre,
+// tpsAjouter, tpsArreter, sjParametres, sjProfil, sjAujourdhui, sjDateLongue, sjEuros, sjTelecharger,
+// sjClientDe, sjImprimer, printFiche ; enveloppe openTimeline (le panneau du temps à l'ouverture).
+// Attend (à l'appel) : DB, currentLitIdx, persist, pfAll, _pfActive, toast, esc, fmtDate.
+
+var _SJ_MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
+
+function tpsLit() {
+  return currentLitIdx >= 0 && DB.lit[currentLitIdx] ? DB.lit[currentLitIdx] : null;
+}
+
+function sjParametres() {
+  if (!DB.parametres || typeof DB.parametres !== 'object') DB.parametres = { taux: 0, tva: 20, ville: '' };
+  return DB.parametres;
+}
+
+function sjProfil() {
+  const liste = typeof pfAll === 'function' ? pfAll() : [];
+  const p = (Array.isArray(liste) ? liste : []).find((x) => x && x.id === window._pfActive);
+  return { name: (p && p.name) || '', role: (p && p.role) || '' };
+}
+
+function sjAujourdhui() { return pdIso(new Date()); }
+
+function sjDateLongue(iso) {
+  const t = String(iso == null ? '' : iso);
+  const p = t.split('-');
+  if (p.length !== 3) return t;
+  const mois = _SJ_MOIS[+p[1] - 1];
+  return mois ? (+p[2]) + ' ' + mois + ' ' + p[0] : t;
+}
+
+function sjEuros(n) {
+  const v = Number(n);
+  const arrondi = Math.round((isFinite(v) ? v : 0) * 100) / 100;
+  return arrondi.toLocaleString('fr-FR', { minimumFractionDigits: 2, maximumFractionDigits: 2 }).replace(/\u202f/g, '\u00a0') + ' €';
+}
+
+// Durée écrite à la main → minutes (0 quand elle n'est pas comprise). Un nombre seul compte en heures.
+function tpsDuree(texte) {
+  const t = String(texte == null ? '' : texte).toLowerCase().replace(',', '.').replace(/\s+/g, '');
+  let m;
+  if ((m = /^(\d+(?:\.\d+)?)h(\d{1,2})?(?:min|mn|m)?$/.exec(t))) return Math.round(parseFloat(m[1]) * 60 + (m[2] ? +m[2] : 0));
+  if ((m = /^(\d+):(\d{1,2})$/.exec(t))) return +m[1] * 60 + +m[2];
+  if ((m = /^(\d+)(?:min|mn|m)$/.exec(t))) return +m[1];
+  if (/^\d+(?:\.\d+)?$/.test(t)) return Math.round(parseFloat(t) * 60);
+  return 0;
+}
+
+function tpsFormat(min) {
+  const n = Math.max(0, +min || 0);
+  return Math.floor(n / 60) + ' h ' + String(Math.round(n % 60)).padStart(2, '0');
+}
+
+function _tpsNombre(v) {
+  const n = parseFloat(String(v).replace(',', '.'));
+  return isFinite(n) ? n : 0;
+}
+
+function tpsTaux(l) {
+  return l && l.taux != null && l.taux !== '' ? _tpsNombre(l.taux) : _tpsNombre(sjParametres().taux);
+}
+
+function tpsTva(l) {
+  return l && l.tva != null && l.tva !== '' ? _tpsNombre(l.tva) : _tpsNombre(sjParametres().tva);
+}
+
+function tpsTotaux(l) {
+  const min = (l && Array.isArray(l.temps) ? l.temps : []).reduce((s, e) => s + (e && +e.min > 0 ? +e.min : 0), 0);
+  const ht = min / 60 * tpsTaux(l);
+  const tva = ht * tpsTva(l) / 100;
+  return { min, ht, tva, ttc: ht + tva };
+}
+
+// Les montants montrés au client : HT au centime, TVA calculée sur ce HT, TTC = HT + TVA,
+// pour que les trois lignes s'additionnent toujours.
+function _tpsMontants(l) {
+  const t = tpsTotaux(l);
+  const ht = Math.round(t.ht * 100) / 100;
+  const tva = Math.round(ht * tpsTva(l)) / 100;
+  return { min: t.min, ht, tva, ttc: Math.round((ht + tva) * 100) / 100 };
+}
+
+function tpsChronoTexte(l) {
+  if (!l || !l.chrono || !l.chrono.debut) return '00:00:00';
+  const s = Math.max(0, Math.floor((Date.now() - l.chrono.debut) / 1000));
+  const p = (x) => String(x).padStart(2, '0');
+  return p(Math.floor(s / 3600)) + ':' + p(Math.floor(s % 3600 / 60)) + ':' + p(s % 60);
+}
+
+function tpsAjouter(l, min, desc, date) {
+  if (!Array.isArray(l.temps)) l.temps = [];
+  const id = 't' + Date.now().toString(36) + Math.random().toString(36).slice(2, 6).padEnd(4, '0');
+  const e = { id, date: date || sjAujourdhui(), min: Math.max(1, Math.round(+min || 0)), desc };
+  l.temps.push(e);
+  return e;
+}
+
+// Arrête le chronomètre du litige et inscrit sa durée ; le texte du champ « diligence » lui revient.
+function tpsArreter(l) {
+  if (!l || !l.chrono) return 0;
+  const min = Math.max(1, Math.round((Date.now() - l.chrono.debut) / 60000));
+  const champ = document.getElementById('tps-desc');
+  const desc = (champ ? champ.value.trim() : '') || 'Temps chronométré';
+  tpsAjouter(l, min, desc, sjAujourdhui());
+  delete l.chrono;
+  if (champ) champ.value = '';
+  return min;
+}
+
+function _tpsDemarrerArreter() {
+  const l = tpsLit();
+  if (!l) return;
+  if (l.chrono) {
+    const min = tpsArreter(l);
+    persist();
+    toast(tpsFormat(min) + ' ajoutées au dossier ' + (l.ref || ''));
+  } else {
+    // Un seul chronomètre par profil : celui qui tournait est arrêté et inscrit.
+    for (const autre of DB.lit) if (autre && autre !== l && autre.chrono) tpsArreter(autre);
+    l.chrono = { debut: Date.now() };
+    persist();
+  }
+  tpsRendre();
+}
+
+function _tpsAjouterSaisie() {
+  const l = tpsLit();
+  if (!l) return;
+  const champ = (id) => document.getElementById(id);
+  const min = tpsDuree(champ('tps-duree').value);
+  if (!min) { toast('Durée non reconnue : écrivez par ex. 1h30, 45min ou 0,5', 'err'); return; }
+  tpsAjouter(l, min, champ('tps-desc').value.trim() || 'Diligence', champ('tps-date').value || sjAujourdhui());
+  champ('tps-duree').value = '';
+  champ('tps-desc').value = '';
+  persist();
+  tpsRendre();
+}
+
+function _tpsSupprimer(id) {
+  const l = tpsLit();
+  if (!l || !confirm('Supprimer cette ligne de temps ?')) return;
+  l.temps = (l.temps || []).filter((e) => e.id !== id);
+  persist();
+  tpsRendre();
+}
+
+// Taux ou TVA du litige ; une valeur saisie devient aussi celle des litiges qui n'en ont pas.
+function _tpsReglage(champ, id) {
+  const l = tpsLit();
+  if (!l) return;
+  const brut = document.getElementById(id).value.trim();
+  const v = brut === '' ? '' : _tpsNombre(brut);
+  l[champ] = v;
+  if (v !== '') sjParametres()[champ] = v;
+  persist();
+  tpsRendre();
+}
+
+function _tpsReporter() {
+  const l = tpsLit();
+  if (!l) return;
+  const ht = tpsTotaux(l).ht;
+  if (!ht) { toast('Aucun honoraire chiffré à reporter', 'err'); return; }
+  l.honoraires = String(Math.round(ht));
+  persist();
+  toast('Honoraires engagés : ' + sjEuros(Math.round(ht)) + ' HT');
+}
+
+function _tpsSquelette(hote) {
+  hote.innerHTML =
+    '<h3>Temps et honoraires</h3>' +
+    '<div class="tps-chrono-ligne no-print" style="display:flex;gap:10px;align-items:center;margin-bottom:10px">' +
+      '<button type="button" class="btn btn-g" id="tps-chrono-btn">Démarrer</button>' +
+      '<span id="tps-chrono" class="tps-chrono" title="Chronomètre du dossier" style="font-variant-numeric:tabular-nums;font-size:1.25rem;padding:2px 8px;border-radius:6px">00:00:00</span>' +
+    '</div>' +
+    '<div class="tps-saisie no-print" style="display:flex;flex-wrap:wrap;gap:8px;align-items:flex-end;margin-bottom:10px">' +
+      '<div class="fg"><label for="tps-date">Date</label><input type="date" id="tps-date"></div>' +
+      '<div class="fg"><label for="tps-duree">Durée</label><input type="text" id="tps-duree" placeholder="1h30, 45min, 0,5" style="width:120px"></div>' +
+      '<div class="fg" style="flex:1;min-width:180px"><label for="tps-desc">Diligence</label><input type="text" id="tps-desc" placeholder="Recherches, rédaction, rendez-vous…" style="width:100%"></div>' +
+      '<button type="button" class="btn" id="tps-ajouter">Ajouter</button>' +
+    '</div>' +
+    '<div class="tps-reglages no-print" style="display:flex;flex-wrap:wrap;gap:8px;margin-bottom:10px">' +
+      '<div class="fg"><label for="tps-taux">Taux horaire HT (€)</label><input type="number" id="tps-taux" step="10" min="0" style="width:140px"></div>' +
+      '<div class="fg"><label for="tps-tva">TVA (%)</label><input type="number" id="tps-tva" step="0.1" min="0" style="width:100px"></div>' +
+    '</div>' +
+    '<div class="tw"><table><thead><tr><th>Date</th><th>Diligence</th><th>Durée</th><th style="text-align:right">Montant HT</th><th></th></tr></thead><tbody id="tps-corps"></tbody></table></div>' +
+    '<div id="tps-totaux" class="tps-totaux" style="display:flex;flex-wrap:wrap;gap:14px;margin:10px 0"></div>' +
+    '<div class="tps-actions no-print" style="display:flex;flex-wrap:wrap;gap:8px">' +
+      '<button type="button" class="btn btn-o" id="tps-reporter" title="Reporter le total HT dans « Honoraires engagés »">Reporter dans les honoraires</button>' +
+      '<button type="button" class="btn btn-g" id="tps-releve">Relevé d\'honoraires (PDF)</button>' +
+    '</div>';
+  hote.querySelector('#tps-chrono-btn').addEventListener('click', _tpsDemarrerArreter);
+  hote.querySelector('#tps-ajouter').addEventListener('click', _tpsAjouterSaisie);
+  hote.querySelector('#tps-taux').addEventListener('change', () => _tpsReglage('taux', 'tps-taux'));
+  hote.querySelector('#tps-tva').addEventListener('change', () => _tpsReglage('tva', 'tps-tva'));
+  hote.querySelector('#tps-reporter').addEventListener('click', _tpsReporter);
+  hote.querySelector('#tps-releve').addEventListener('click', _tpsReleve);
+}
+
+function tpsRendre() {
+  const hote = document.getElementById('tps-panneau');
+  const l = tpsLit();
+  if (!hote || !l) return;
+  if (!document.getElementById('tps-corps')) _tpsSquelette(hote);
+  const date = document.getElementById('tps-date');
+  if (!date.value) date.value = sjAujourdhui();
+  const taux = tpsTaux(l);
+  document.getElementById('tps-taux').value = taux ? String(taux) : '';
+  document.getElementById('tps-tva').value = String(tpsTva(l));
+  const entrees = (Array.isArray(l.temps) ? l.temps : []).slice().sort((a, b) => String(b.date || '').localeCompare(String(a.date || '')));
+  document.getElementById('tps-corps').innerHTML = entrees.length
+    ? entrees.map((e) => '<tr><td>' + esc(fmtDate(e.date)) + '</td><td>' + esc(e.desc) + '</td><td style="font-variant-numeric:tabular-nums">' + esc(tpsFormat(e.min)) + '</td>' +
+      '<td style="text-align:right;font-variant-numeric:tabular-nums">' + esc(sjEuros(e.min / 60 * taux)) + '</td>' +
+      '<td><button type="button" class="btn btn-sm btn-d no-print" title="Supprimer" data-tps="' + esc(e.id) + '">×</button></td></tr>').join('')
+    : '<tr><td colspan="5" style="text-align:center;padding:18px;color:var(--text2)">Aucun temps saisi — démarrez le chronomètre ou ajoutez une diligence</td></tr>';
+  document.querySelectorAll('#tps-corps [data-tps]').forEach((b) => b.addEventListener('click', () => _tpsSupprimer(b.getAttribute('data-tps'))));
+  const m = _tpsMontants(l);
+  document.getElementById('tps-totaux').innerHTML =
+    '<span>Temps : <b>' + esc(tpsFormat(m.min)) + '</b></span><span>HT : <b>' + esc(sjEuros(m.ht)) + '</b></span>' +
+    '<span>TVA : <b>' + esc(sjEuros(m.tva)) + '</b></span><span>TTC : <b>' + esc(sjEuros(m.ttc)) + '</b></span>' +
+    (taux ? '' : '<span style="color:var(--warning)">Renseignez le taux horaire pour chiffrer les honoraires.</span>');
+  const bouton = document.getElementById('tps-chrono-btn');
+  bouton.textContent = l.chrono ? 'Arrêter' : 'Démarrer';
+  const affichage = document.getElementById('tps-chrono');
+  affichage.textContent = tpsChronoTexte(l);
+  affichage.style.background = l.chrono ? 'var(--gold-doux)' : '';
+}
+
+// Le corps du relevé d'honoraires (balisage échappé) ; null sans temps saisi.
+function _tpsReleveCorps(l) {
+  const entrees = (Array.isArray(l.temps) ? l.temps : []).slice().sort((a, b) => String(a.date || '').localeCompare(String(b.date || '')));
+  if (!entrees.length) return null;
+  const taux = tpsTaux(l), m = _tpsMontants(l), profil = sjProfil(), client = sjClientDe(l);
+  const infos = [];
+  if (client.nom) infos.push('Client : ' + esc(client.nom));
+  if (l.jur) infos.push(esc(l.jur));
+  if (l.rg) infos.push('RG ' + esc(l.rg));
+  return '<div class="entete"><div><h1>Relevé d\'honoraires</h1><div class="meta">' + esc(profil.name) + (profil.role ? ' — ' + esc(profil.role) : '') + '</div></div>' +
+    '<div class="meta" style="text-align:right">Édité le ' + esc(sjDateLongue(sjAujourdhui())) + '<br>Dossier <b>' + esc(l.ref) + '</b></div></div>' +
+    '<p><b>' + esc(l.obj) + '</b>' + (l.adv ? ' — contre ' + esc(l.adv) : '') + '<br>' + infos.join(' · ') + '</p>' +
+    '<table><thead><tr><th>Date</th><th>Diligence</th><th class="n">Durée</th><th class="n">Montant HT</th></tr></thead><tbody>' +
+    entrees.map((e) => '<tr><td>' + esc(fmtDate(e.date)) + '</td><td>' + esc(e.desc) + '</td><td class="n">' + esc(tpsFormat(e.min)) + '</td><td class="n">' + esc(sjEuros(e.min / 60 * taux)) + '</td></tr>').join('') +
+    '<tr class="tot"><td colspan="3">Total (' + esc(tpsFormat(m.min)) + ' à ' + esc(sjEuros(taux)) + ' HT / h)</td><td class="n">' + esc(sjEuros(m.ht)) + '</td></tr>' +
+    '<tr class="tot"><td colspan="3">TVA ' + esc(tpsTva(l).toLocaleString('fr-FR')) + ' %</td><td class="n">' + esc(sjEuros(m.tva)) + '</td></tr>' +
+    '<tr class="tot ttc"><td colspan="3">Total TTC</td><td class="n">' + esc(sjEuros(m.ttc)) + '</td></tr>' +
+    '</tbody></table>';
+}
+
+function _tpsReleve() {
+  const l = tpsLit();
+  if (!l) return;
+  const corps = _tpsReleveCorps(l);
+  if (!corps) { toast('Aucun temps saisi sur ce dossier', 'err'); return; }
+  sjImprimer('Relevé d\'honoraires ' + (l.ref || ''), corps);
+}
+
+function sjClientDe(l) {
+  const contrat = l && l.ctr ? (DB.ctr || []).find((c) => c && c.ref === l.ctr) : null;
+  const texte = contrat ? String(contrat.soc || '') : '';
+  const soc = texte ? (DB.soc || []).find((s) => s && (s.nom === texte || s.ref === texte)) : null;
+  return { nom: (soc && soc.nom) || texte || '', adresse: (soc && soc.adresse) || '', contrat: contrat || null };
+}
+
+function sjTelecharger(nom, contenu, type) {
+  const url = URL.createObjectURL(new Blob([contenu], { type: type || 'application/octet-stream' }));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = nom;
+  a.style.display = 'none';
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 4000);
+}
+
+var _SJ_STYLE_IMPRESSION =
+  '@page{size:A4;margin:18mm 16mm}' +
+  'body{font-family:"Funnel Sans",Arial,sans-serif;color:#111;font-size:10.5pt;line-height:1.5;margin:0}' +
+  'h1,h2,h3{font-family:"Zilla Slab",Georgia,serif;font-size:19pt;margin:0 0 4pt}' +
+  '.meta{color:#555;font-size:9pt}' +
+  '.entete{display:flex;justify-content:space-between;align-items:flex-end;border-bottom:2.5pt solid #000;padding-bottom:6pt;margin-bottom:12pt}' +
+  'table{width:100%;border-collapse:collapse;margin-top:10pt}' +
+  'td,th{border-bottom:.75pt solid #bbb;padding:4pt 5pt;text-align:left;vertical-align:top}' +
+  'th{font-size:8pt;text-transform:uppercase;border-bottom:1.5pt solid #000}' +
+  '.n{text-align:right;font-variant-numeric:tabular-nums}' +
+  'tr.tot td{border:0;font-weight:600}' +
+  'tr.ttc td{font-size:12pt;border-top:1.5pt solid #000}' +
+  '.lettre{font-family:"Zilla Slab",Georgia,serif;font-size:11.5pt;line-height:1.65;white-space:pre-wrap}';
+
+// Imprime un document A4 autonome dans un cadre invisible, retiré après l'impression (2 min au plus).
+function sjImprimer(titre, corpsHtml) {
+  const cadre = document.createElement('iframe');
+  cadre.setAttribute('aria-hidden', 'true');
+  cadre.style.cssText = 'position:fixed;right:0;bottom:0;width:0;height:0;border:0';
+  document.body.appendChild(cadre);
+  let retire = false;
+  const retirer = () => { if (!retire) { retire = true; cadre.remove(); } };
+  setTimeout(retirer, 120000);
+  const polices = new URL('fonts/fonts.css', document.baseURI || location.href).href;
+  const doc = cadre.contentDocument;
+  doc.open();
+  doc.write('<!DOCTYPE html><html lang="fr"><head><meta charset="utf-8"><title>' + esc(titre) + '</title>' +
+    '<link rel="stylesheet" href="' + esc(polices) + '"><style>' + _SJ_STYLE_IMPRESSION + '</style></head><body>' + corpsHtml + '</body></html>');
+  doc.close();
+  const fenetre = cadre.contentWindow;
+  const imprimer = () => {
+    try {
+      fenetre.addEventListener('afterprint', () => setTimeout(retirer, 200));
+      fenetre.focus();
+      fenetre.print();
+    } catch (e) {
+      toast('Impression impossible dans cet environnement', 'err');
+      retirer();
+    }
+  };
+  if (doc.fonts && doc.fonts.ready) doc.fonts.ready.then(() => setTimeout(imprimer, 60), () => setTimeout(imprimer, 60));
+  else setTimeout(imprimer, 400);
+}
+
+function printFiche() {
+  const d = new Date();
+  const el = document.getElementById('print-date');
+  if (el) el.textContent = String(d.getDate()).padStart(2, '0') + ' ' + _SJ_MOIS[d.getMonth()] + ' ' + d.getFullYear();
+  setTimeout(() => window.print(), 120);
+}
+
+// Ouverture d'une fiche : le panneau du temps (étape 10, avec la checklist).
+var _openTimelineSansTemps = openTimeline;
+openTimeline = function (i) {
+  _openTimelineSansTemps(i);
+  if (DB.lit[i]) tpsRendre();
+};
+
+// Chaque seconde : le chronomètre affiché et le titre de la fenêtre tant qu'un chronomètre tourne.
+var _tpsTitre = null;
+function _tpsTic() {
+  if (_tpsTitre === null) _tpsTitre = document.title;
+  const l = tpsLit();
+  const affichage = document.getElementById('tps-chrono');
+  if (affichage && l && l.chrono) affichage.textContent = tpsChronoTexte(l);
+  const tourne = DB && Array.isArray(DB.lit) && DB.lit.some((x) => x && x.chrono);
+  const titre = (tourne ? '⏱ ' : '') + _tpsTitre;
+  if (document.title !== titre) document.title = titre;
+}
+document.addEventListener('DOMContentLoaded', () => { _tpsTitre = document.title; setInterval(_tpsTic, 1000); });
