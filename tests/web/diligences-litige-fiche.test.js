@@ -32,7 +32,10 @@ const PREPARER = `(() => {
   window.__enregistrementOk = true;
   window.persist = () => { window.__enregistrements++; return window.__enregistrementOk; };
   window.confirm = () => true;
+  // Sans profil ouvert, l'écran des profils et ses fenêtres couvrent la page : on les écarte.
   for (const id of ['profile-screen', 'pin-overlay']) { const el = document.getElementById(id); if (el) el.remove(); }
+  document.querySelectorAll('.modal-bg.open, #pf-modal-bg.open').forEach((el) => el.classList.remove('open'));
+  document.querySelectorAll('[inert]').forEach((el) => { el.inert = false; });
   window.tlFilter = { q: '', type: '' };
   window.DB = { soc: [], ctr: [], cons: [], lit: [
     { ref: 'LIT-0001', obj: 'Impayés <b>fournisseur</b>', adv: 'Dupont SA', jur: 'Tribunal de commerce de Lyon', stat: 'Actif', niv: 'Eleve',
