@@ -1,0 +1,172 @@
+// Services d'affichage partagés par toute la page : échappement, message bref, fenêtres modales,
+// dates lisibles, lignes d'attente des tableaux.
+// Publie : esc, toast, openM, closeM, fmtDate, skeletonTable.
+
+// Tout texte venu de l'utilisateur ou d'un import passe par ici avant d'entrer dans du balisage.
+function esc(v) {
+  if (v === undefined || v === null) return '';
+  return String(v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
+    .replace(/"/g, '&quot;').replace(/'/g, '&#39;');
+}
+
+// 'AAAA-MM-JJ' → 'JJ/MM/AAAA' ; une date et heure ISO donne sa date ; tout autre texte revient tel quel.
+function fmtDate(s) {
+  if (s === undefined || s === null || s === '') return '–';
+  var t = String(s);
+  if (/^\d{4}-\d{2}-\d{2}T/.test(t)) t = t.slice(0, 10);
+  var p = t.split('-');
+  if (p.length !== 3) return String(s);
+  return p[2] + '/' + p[1] + '/' + p[0];
+}
+
+var _sjToastMinuterie = null;
+
+// Balisage admis dans un message qui porte une icône : le dessin et quelques mises en forme, sans
+// attribut actif. Un message peut contenir une référence venue d'ailleurs (un lien profond) : rien
+// d'exécutable ne doit en sortir.
+var _SJ_TOAST_ELEMENTS = /^(svg|g|path|circle|rect|line|polyline|polygon|ellipse|b|strong|i|em|span|br)$/i;
+function _sjToastNettoyer(noeud) {
+  var enfants = Array.prototype.slice.call(noeud.childNodes);
+  for (var i = 0; i < enfants.length; i++) {
+    var n = enfants[i];
+    if (n.nodeType === 3) continue;
+    if (n.nodeType !== 1 || !_SJ_TOAST_ELEMENTS.test(n.localName || n.nodeName)) {
+      if (n.nodeType === 1) noeud.replaceChild(document.createTextNode(n.textContent || ''), n);
+      else noeud.removeChild(n);
+      continue;
+    }
+    Array.prototype.slice.call(n.attributes).forEach(function (a) {
+      var nom = a.name.toLowerCase();
+      if (nom.indexOf('on') === 0 || nom === 'href' || nom === 'xlink:href' || nom === 'src' || nom === 'style') n.removeAttribute(a.name);
+    });
+    _sjToastNettoyer(n);
+  }
+}
+
+// Un message bref de 3 s dans la bande #toast ; type 'ok' (défaut) ou 'err'.
+function toast(msg, type) {
+  var t = document.getElementById('toast');
+  if (!t) return;
+  var texte = msg === undefined || msg === null ? '' : String(msg);
+  if (texte.indexOf('<svg') !== -1 && document.createElement('template').content) {
+    var modele = document.createElement('template');
+    modele.innerHTML = texte;
+    _sjToastNettoyer(modele.content);
+    t.textContent = '';
+    t.appendChild(modele.content);
+  } else {
+    t.textContent = texte;
+  }
+  t.className = 'show ' + (type || 'ok');
+  clearTimeout(_sjToastMinuterie);
+  _sjToastMinuterie = setTimeout(function () { t.className = ''; }, 3000);
+}
+
+// Fenêtres ouvertes, de la plus ancienne à la plus récente, chacune avec l'élément qui avait le
+// focus à son ouverture. Seule la dernière reste active : les autres sont rendues inertes avec le
+// reste de la page.
+var _sjFenetres = [];
+var _sjInertes = [];   // ce que openM a rendu inerte (et seulement cela)
+
+function _sjLibererInertes() {
+  _sjInertes.forEach(function (el) { el.inert = false; el.removeAttribute('inert'); });
+  _sjInertes = [];
+}
+
+function _sjRendreInerte(el) {
+  if (!el || el.nodeType !== 1 || el.tagName === 'SCRIPT' || el.inert || el.hasAttribute('inert')) return;
+  el.inert = true;
+  el.setAttribute('inert', '');
+  _sjInertes.push(el);
+}
+
+// Tout sauf le fond `bg` et ses ancêtres devient inerte : les autres enfants du corps, puis les
+// frères de chaque ancêtre jusqu'au fond lui-même.
+function _sjIsoler(bg) {
+  _sjLibererInertes();
+  if (!bg || !document.body) return;
+  var chaine = [];
+  for (var n = bg; n && n !== document.body; n = n.parentElement) chaine.push(n);
+  if (chaine[chaine.length - 1] && chaine[chaine.length - 1].parentElement !== document.body) return;
+  var parent = document.body;
+  for (var i = chaine.length - 1; i >= 0; i--) {
+    var garde = chaine[i];
+    Array.prototype.forEach.call(parent.children, function (c) { if (c !== garde) _sjRendreInerte(c); });
+    parent = garde;
+  }
+}
+
+function openM(id) {
+  var bg = document.getElementById(id);
+  if (!bg) return;
+  var modal = bg.querySelector('.modal');
+  if (modal) {
+    modal.setAttribute('role', 'dialog');
+    modal.setAttribute('aria-modal', 'true');
+    var titre = modal.querySelector('h3');
+    if (titre) {
+      if (!titre.id) titre.id = id + '-titre';
+      modal.setAttribute('aria-labelledby', titre.id);
+    }
+  }
+  _sjFenetres = _sjFenetres.filter(function (f) { return f.id !== id; });
+  _sjFenetres.push({ id: id, focus: document.activeElement });
+  bg.classList.add('open');
+  _sjIsoler(bg);
+  setTimeout(function () {
+    if (!bg.classList.contains('open')) return;
+    var champ = (modal || bg).querySelector('input:not([type="hidden"]):not([disabled]), select, textarea');
+    if (champ) { try { champ.focus(); } catch (e) { /* champ caché : rien */ } }
+  }, 30);
+}
+
+function closeM(id) {
+  var bg = document.getElementById(id);
+  if (bg) bg.classList.remove('open');
+  var entree = null;
+  _sjFenetres = _sjFenetres.filter(function (f) { if (f.id === id) { entree = f; return false; } return true; });
+  // Les fenêtres qu'on a fermées sans closeM (retrait direct de la classe) ne comptent plus.
+  _sjFenetres = _sjFenetres.filter(function (f) { var e = document.getElementById(f.id); return e && e.classList.contains('open'); });
+  var encore = document.querySelector('.modal-bg.open');
+  if (!encore) {
+    _sjFenetres = [];
+    _sjLibererInertes();
+  } else {
+    var dessus = _sjFenetres.length ? document.getElementById(_sjFenetres[_sjFenetres.length - 1].id) : encore;
+    _sjIsoler(dessus);
+  }
+  if (entree && entree.focus && entree.focus !== document.body && document.contains(entree.focus) && typeof entree.focus.focus === 'function') {
+    try { entree.focus.focus(); } catch (e) { /* élément devenu inerte */ }
+  }
+}
+
+// Après une fermeture forcée de toutes les fenêtres (au chargement) : plus rien d'inerte.
+function _sjToutLiberer() {
+  _sjFenetres = [];
+  _sjLibererInertes();
+  Array.prototype.forEach.call(document.querySelectorAll('[inert]'), function (el) { el.inert = false; el.removeAttribute('inert'); });
+}
+
+// Quatre lignes d'attente dans le corps de tableau `tbodyId`, le temps que la liste se dessine.
+function skeletonTable(tbodyId, cols) {
+  var corps = document.getElementById(tbodyId);
+  if (!corps) return;
+  var html = '';
+  for (var r = 0; r < 4; r++) {
+    html += '<tr>';
+    for (var c = 0; c < cols; c++) html += '<td><div class="skel skel-line" style="width:' + (40 + Math.floor(Math.random() * 50)) + '%"></div></td>';
+    html += '</tr>';
+  }
+  corps.innerHTML = html;
+}
+
+// Un clic sur le fond d'une fenêtre (pas sur son contenu) la ferme ; les boutons « Annuler » des
+// quatre registres ferment la leur.
+var _SJ_ANNULER = { 'btn-soc-cancel': 'm-soc', 'btn-ctr-cancel': 'm-ctr', 'btn-lit-cancel': 'm-lit', 'btn-cons-cancel': 'm-cons' };
+document.addEventListener('click', function (e) {
+  var cible = e.target;
+  if (!cible || cible.nodeType !== 1) return;
+  if (cible.classList.contains('modal-bg') && cible.id) { closeM(cible.id); return; }
+  var bouton = cible.closest && cible.closest('button[id]');
+  if (bouton && _SJ_ANNULER[bouton.id]) closeM(_SJ_ANNULER[bouton.id]);
+});
