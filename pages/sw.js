@@ -3,7 +3,7 @@
 // polices et images d'abord depuis le cache ; le reste d'abord depuis le réseau (revalidé), la copie
 // servant hors ligne, et l'accueil à défaut. Les autres origines ne passent jamais par ici.
 'use strict';
-const VERSION = 'ordalis-v53';
+const VERSION = 'ordalis-v54';
 const COQUILLE = [
   './',
   'Hub.html', 'index.html', 'flashcards.html', 'fiches-arret.html', 'codes.html', 'diligences.html',
@@ -15,6 +15,12 @@ const COQUILLE = [
   'liens-legifrance.js', 'termes.js', 'diligences.css', 'bibliotheque.js', 'bibliotheque/catalogue.js',
   'diligences/1-etat-et-profils.js', 'diligences/2-interface.js', 'diligences/3-dossiers.js',
   'diligences/4-outils.js', 'diligences/5-demarrage.js', 'diligences/6-complements.js',
+  'quantieme/quantieme.css', 'quantieme/suivi.css', 'quantieme/agenda-vue.js', 'quantieme/agenda.js',
+  'quantieme/app.js', 'quantieme/boite.js', 'quantieme/cadre.js', 'quantieme/calendrier.js',
+  'quantieme/dossier.js', 'quantieme/ecran-depart.js', 'quantieme/ecran-resultat.js', 'quantieme/essais.js',
+  'quantieme/etat.js', 'quantieme/exports.js', 'quantieme/impressions.js', 'quantieme/lien.js',
+  'quantieme/liens.js', 'quantieme/moteur.js', 'quantieme/outils.js', 'quantieme/partage.js',
+  'quantieme/points.js', 'quantieme/preferences.js', 'quantieme/recherche.js', 'quantieme/sorties.js',
   'manifest.json',
   'fonts/fonts.css',
   'fonts/FunnelSans-variable-latin.woff2', 'fonts/FunnelDisplay-variable-latin.woff2',

@@ -17,32 +17,37 @@ function coquille() {
   return { ...JSON.parse(JSON.stringify({ VERSION: ctx.__c.VERSION, COQUILLE: ctx.__c.COQUILLE })), STATIQUE: ctx.__c.STATIQUE, ecouteurs };
 }
 
-// Fichiers de la liste que d'autres chantiers livrent encore (le service worker ne s'installe pas
-// tant qu'il en manque un) : signalés, sans faire échouer les couches de tests entre-temps.
-const AILLEURS = new Set(['donnees.js', 'migration.js', 'codes.html', 'diligences.html', 'diligences.css',
-  'decouvrir-diligences.html', 'quantieme.html', 'quantieme-referentiel.js', 'liens-legifrance.js', 'bibliotheque.js',
-  'bibliotheque/catalogue.js', 'diligences/1-etat-et-profils.js', 'diligences/2-interface.js',
-  'diligences/3-dossiers.js', 'diligences/4-outils.js', 'diligences/5-demarrage.js', 'diligences/6-complements.js',
-  'icons/favicon.svg', 'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png']);
-
-test('la coquille : 73 adresses, dans l’ordre, version ordalis-v53', () => {
+test('la coquille : 97 adresses, dans l’ordre, version ordalis-v54', () => {
   const { VERSION, COQUILLE } = coquille();
-  assert.equal(VERSION, 'ordalis-v53');
-  assert.equal(COQUILLE.length, 73);
-  assert.equal(new Set(COQUILLE).size, 73);
+  assert.equal(VERSION, 'ordalis-v54');
+  assert.equal(COQUILLE.length, 97);
+  assert.equal(new Set(COQUILLE).size, 97);
   assert.deepEqual(COQUILLE.slice(0, 3), ['./', 'Hub.html', 'index.html']);
   assert.deepEqual(COQUILLE.slice(-4), ['icons/favicon.svg', 'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png']);
   assert.equal(COQUILLE.filter(a => a.endsWith('.woff2')).length, 16);
   for (const absent of ['sw.js', 'fonts/LICENCE-POLICES.txt']) assert.ok(!COQUILLE.includes(absent));
-  assert.ok(!COQUILLE.some(a => a.startsWith('img/')));
+  assert.ok(!COQUILLE.some(a => a.startsWith('img/') || a.includes('/src/')));
 });
 
-test('chaque fichier de la coquille existe', t => {
+// L'installation met toute la coquille en cache ou rien : une seule adresse absente et le site
+// n'est jamais disponible hors ligne.
+test('chaque fichier de la coquille existe', () => {
   const { COQUILLE } = coquille();
-  const manquants = COQUILLE.filter(a => a !== './' && !fs.existsSync(path.join(PAGES, a)));
-  const attendus = manquants.filter(a => AILLEURS.has(a));
-  assert.deepEqual(manquants.filter(a => !AILLEURS.has(a)), []);
-  if (attendus.length) t.todo('encore à livrer ailleurs : ' + attendus.join(', '));
+  assert.deepEqual(COQUILLE.filter(a => a !== './' && !fs.existsSync(path.join(PAGES, a))), []);
+});
+
+// Ce que chaque page charge (scripts, feuilles) doit être dans la copie hors ligne, sans quoi la page
+// s'y ouvre à moitié. Les images et les polices se mettent en cache à la première vue.
+test('chaque script et chaque feuille d’une page servie est dans la coquille', () => {
+  const { COQUILLE } = coquille();
+  const manquants = [];
+  for (const nom of fs.readdirSync(PAGES).filter(n => n.endsWith('.html'))) {
+    const html = fs.readFileSync(path.join(PAGES, nom), 'utf8');
+    for (const m of html.matchAll(/<(?:script[^>]*\ssrc|link[^>]*\shref)="([^"#?:]+\.(?:js|css))"/g)) {
+      if (!COQUILLE.includes(m[1])) manquants.push(`${nom} → ${m[1]}`);
+    }
+  }
+  assert.deepEqual(manquants, []);
 });
 
 test('les fichiers servis qui accompagnent la coquille existent aussi', () => {

@@ -1,7 +1,6 @@
 // Le service worker dans Chromium : la coquille mise en cache à l'installation, les anciennes copies
 // supprimées, et hors ligne la copie sans sa requête, ou l'accueil à défaut.
-// Servi depuis une copie de pages/ où les fichiers que d'autres chantiers livrent encore sont remplacés
-// par de petits fichiers d'essai (l'installation exige toute la liste).
+// Servi depuis une copie de pages/ telle qu'elle est livrée : l'installation exige toute la liste.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -19,12 +18,6 @@ let nav, dossier;
 test.before(async () => {
   dossier = fs.mkdtempSync(path.join(os.tmpdir(), 'ordalis-hors-ligne-'));
   fs.cpSync(RACINE_PAGES, dossier, { recursive: true });
-  for (const a of coquille()) {
-    const f = path.join(dossier, a);
-    if (a === './' || fs.existsSync(f)) continue;
-    fs.mkdirSync(path.dirname(f), { recursive: true });
-    fs.writeFileSync(f, a.endsWith('.html') ? `<!DOCTYPE html><title>essai ${a}</title>` : '');
-  }
   nav = await ouvrirNavigateur({ racine: dossier });
 });
 test.after(async () => {
@@ -35,16 +28,18 @@ test.after(async () => {
 test('installation, activation, puis réponses hors ligne', async () => {
   const page = await nav.nouvellePage();
   await page.goto(nav.base + 'confidentialite.html');
-  await page.evaluate(() => caches.open('ordalis-v52').then(c => c.put('vieux', new Response('x'))));
+  await page.evaluate(() => caches.open('ordalis-v53').then(c => c.put('vieux', new Response('x'))));
   await page.goto(nav.base + 'Hub.html');
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
   const etat = await page.evaluate(async () => {
     const noms = await caches.keys();
-    const c = await caches.open('ordalis-v53');
+    const c = await caches.open('ordalis-v54');
     return { noms, entrees: (await c.keys()).map(r => new URL(r.url).pathname) };
   });
-  assert.deepEqual(etat.noms, ['ordalis-v53']);
-  for (const a of ['/', '/Hub.html', '/pwa.js', '/fonts/ZillaSlab-700-latin-ext.woff2', '/diligences/6-complements.js']) {
+  assert.deepEqual(etat.noms, ['ordalis-v54']);
+  assert.equal(etat.entrees.length, coquille().length);
+  for (const a of ['/', '/Hub.html', '/pwa.js', '/fonts/ZillaSlab-700-latin-ext.woff2', '/diligences/6-complements.js',
+    '/diligences.css', '/decouvrir-diligences.html', '/quantieme/app.js', '/quantieme/suivi.css']) {
     assert.ok(etat.entrees.includes(a), a);
   }
   assert.ok(!etat.entrees.includes('/sw.js'));
