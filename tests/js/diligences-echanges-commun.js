@@ -1,0 +1,77 @@
+// Loads Zezevovovo for the data-exchange tests, with stand-ins for the services other areas own
+// (used only when the page does not define them yet), a profile's base and counters, and a record
+// of the messages shown.
+'use strict';
+const { chargerDiligences } = require('./diligences-charger');
+
+const cleComparaison = (v) => String(v === null || v === undefined ? '' : v).normalize('NFD')
+  .replace(/[\u0300-\u036f]/g, '').replace(/[-\u2013\u2014]/g, ' ').replace(/\s+/g, ' ').trim().toLowerCase();
+
+// The two repair passes of the registers, as the records' owner describes them.
+function reparations(ctx) {
+  const REG = [['soc', 's', 'SOC-', 0], ['ctr', 'c', 'CTR-', 4], ['lit', 'l', 'LIT-', 4], ['cons', 'k', 'CONS-', 4]];
+  const NORM = {
+    lit: { stat: { 'cloture gagne': 'Cloture - gagne', 'cloture perdu': 'Cloture - perdu', gagne: 'Cloture - gagne', perdu: 'Cloture - perdu' },
+      niv: { eleve: 'Eleve', modere: 'Modere', moyen: 'Modere' } },
+    ctr: { stat: { expire: 'Expiré', resilie: 'Résilié', 'en negociation': 'En négociation' } },
+    cons: { stat: { repondu: 'Répondu', cloture: 'Clôturé', cloturee: 'Clôturé' } },
+  };
+  return {
+    sjSyncCounters() {
+      let n = 0;
+      for (const [r, k, p, w] of REG) {
+        const liste = ctx.DB[r] || [];
+        let max = 0;
+        for (const x of liste) { const m = /(\d+)\D*$/.exec(String(x.ref || '')); if (m) max = Math.max(max, Number(m[1])); }
+        if (!(typeof ctx.CNT[k] === 'number' && ctx.CNT[k] > max)) ctx.CNT[k] = max + 1;
+        const vus = new Set();
+        for (const x of liste) {
+          if (!x.ref || vus.has(x.ref)) { const v = ctx.CNT[k]++; x.ref = p + String(v).padStart(w, '0'); n++; }
+          vus.add(x.ref);
+        }
+      }
+      return n;
+    },
+    sjNormalize() {
+      let n = 0;
+      for (const [r, champs] of Object.entries(NORM)) {
+        for (const x of ctx.DB[r] || []) {
+          for (const [f, table] of Object.entries(champs)) {
+            const c = table[cleComparaison(x[f])];
+            if (c && c !== x[f]) { x[f] = c; n++; }
+          }
+        }
+      }
+      return n;
+    },
+  };
+}
+
+// Returns { ctx, messages }. `etat`: { db, cnt, pins }; the open profile is "p1".
+function chargerEchanges(etat = {}, options = {}) {
+  const messages = [];
+  const ctx = chargerDiligences({ stockage: options.stockage, elements: options.elements, globals: options.globals });
+  ctx.DB = JSON.parse(JSON.stringify(etat.db || { soc: [], ctr: [], lit: [], cons: [] }));
+  ctx.CNT = JSON.parse(JSON.stringify(etat.cnt || { s: 1, c: 1, l: 1, k: 1 }));
+  ctx._pfActive = 'p1';
+  if (etat.pins) ctx.localStorage.setItem('sjp-p1-pins', JSON.stringify(etat.pins));
+  const manque = (nom) => typeof ctx[nom] !== 'function';
+  if (manque('sjKey')) ctx.sjKey = cleComparaison;
+  if (manque('pfDataKey')) ctx.pfDataKey = (n) => ({ sj1: 'sjp-p1-data', 'sj1-cnt': 'sjp-p1-cnt', 'sj1-pins': 'sjp-p1-pins' }[n] || 'sjp-p1-' + n);
+  if (manque('sjRead')) ctx.sjRead = (k, d) => { try { const v = ctx.localStorage.getItem(k); return v === null ? d : JSON.parse(v); } catch (e) { return d; } };
+  if (manque('sjIso')) ctx.sjIso = (d) => [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n) => String(n).padStart(2, '0')).join('-');
+  const rep = reparations(ctx);
+  if (manque('sjSyncCounters')) ctx.sjSyncCounters = rep.sjSyncCounters;
+  if (manque('sjNormalize')) ctx.sjNormalize = rep.sjNormalize;
+  // The messages and the save are always observed here, whoever owns them.
+  ctx.toast = (m, t) => messages.push([m, t || 'ok']);
+  ctx.persist = options.persist || (() => {
+    ctx.localStorage.setItem('sjp-p1-cnt', JSON.stringify(ctx.CNT));
+    ctx.localStorage.setItem('sjp-p1-data', JSON.stringify(ctx.DB));
+    return true;
+  });
+  ctx.goPage = () => {};
+  return { ctx, messages };
+}
+
+module.exports = { chargerEchanges, cleComparaison };
