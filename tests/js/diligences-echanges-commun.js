@@ -60,6 +60,16 @@ function chargerEchanges(etat = {}, options = {}) {
   if (manque('pfDataKey')) ctx.pfDataKey = (n) => ({ sj1: 'sjp-p1-data', 'sj1-cnt': 'sjp-p1-cnt', 'sj1-pins': 'sjp-p1-pins' }[n] || 'sjp-p1-' + n);
   if (manque('sjRead')) ctx.sjRead = (k, d) => { try { const v = ctx.localStorage.getItem(k); return v === null ? d : JSON.parse(v); } catch (e) { return d; } };
   if (manque('sjIso')) ctx.sjIso = (d) => [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n) => String(n).padStart(2, '0')).join('-');
+  if (manque('fmtDate')) ctx.fmtDate = (v) => { const t = String(v || ''); const p = t.split('-'); return !t ? '–' : (p.length === 3 ? p[2] + '/' + p[1] + '/' + p[0] : t); };
+  if (manque('sjJours')) {
+    ctx.sjJours = (iso) => {
+      const p = String(iso || '').slice(0, 10).split('-').map(Number);
+      if (p.length !== 3) return NaN;
+      const a = new Date(); a.setHours(0, 0, 0, 0);
+      return Math.round((new Date(p[0], p[1] - 1, p[2]) - a) / 86400000);
+    };
+  }
+  if (manque('esc')) ctx.esc = (v) => String(v === null || v === undefined ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
   const rep = reparations(ctx);
   if (manque('sjSyncCounters')) ctx.sjSyncCounters = rep.sjSyncCounters;
   if (manque('sjNormalize')) ctx.sjNormalize = rep.sjNormalize;
@@ -74,4 +84,11 @@ function chargerEchanges(etat = {}, options = {}) {
   return { ctx, messages };
 }
 
-module.exports = { chargerEchanges, cleComparaison };
+// Local date "AAAA-MM-JJ" of today + n days.
+function dansJours(n) {
+  const d = new Date();
+  d.setDate(d.getDate() + n);
+  return [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((x) => String(x).padStart(2, '0')).join('-');
+}
+
+module.exports = { chargerEchanges, cleComparaison, dansJours };

@@ -184,7 +184,7 @@ function sjAjouterLot(lot) {
       rec.tags = _echTags(rec.tags);
       if (r === 'lit') { _echReparerLitige(rec); delete rec.analyse; }
       const apportee = typeof source.ref === 'string' || typeof source.ref === 'number' ? String(source.ref) : '';
-      rec.ref = _echNouvelleRef(r);
+      rec.ref = typeof sjRefSuivante === 'function' ? sjRefSuivante(r) : _echNouvelleRef(r);
       if (apportee && nouvelles[r]) nouvelles[r].set(apportee, rec.ref);
       if (r === 'ctr' && nouvelles.soc.has(rec.soc)) rec.soc = nouvelles.soc.get(rec.soc);
       if (r === 'lit' && nouvelles.ctr.has(rec.ctr)) rec.ctr = nouvelles.ctr.get(rec.ctr);

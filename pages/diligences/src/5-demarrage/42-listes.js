@@ -1,0 +1,504 @@
+// Ce que partagent les listes des registres : actions des lignes (modifier, supprimer, épingler),
+// fenêtre de détail d'une ligne de contrat ou de société, vue en cartes, barre avancée des litiges,
+// tri et largeur des colonnes.
+// Publie : attachTableActions, togglePin, attachTableStep3, renderCtrCards, renderLitCards,
+//   window._popJur, window._litAdvFilter, initColResize, sjPopoverContrat, sjPopoverSociete,
+//   sjLitigePasseAvance, _echEuros, _echVue360.
+// Appelle à l'appel : DB, persist, sjRead, pfDataKey, esc, fmtDate, sjJours, jxBadge, sjDenonciation,
+//   fmPopShow, openTimeline, editSoc, editCtr, editLit, editCons, renderSoc, renderCtr, renderLit,
+//   renderCons, renderTagBadges, rb, sb, sjListeCtr, sjListeLit, sortState, goPage, loadVue360.
+
+var _ECH_ICONE_SOCIETE = '<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" aria-hidden="true"><path d="M4 21V5l8-3v19M12 8h8v13M8 9h.01M8 13h.01M8 17h.01M16 12h.01M16 16h.01M2 21h20"/></svg>';
+
+// Montant saisi → « 12 000 € » (groupes séparés par des espaces insécables), ou null sans nombre.
+function _echEuros(v) {
+  const n = parseFloat(v === null || v === undefined ? '' : String(v));
+  if (!Number.isFinite(n) || n === 0) return null;
+  return new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 2 }).format(n).replace(/[\u202f\u00a0 ]/g, '\u00a0') + ' €';
+}
+
+function _echRendre(nom) {
+  try { if (typeof window[nom] === 'function') window[nom](); } catch (e) { console.warn('[SJ] ' + nom + ' :', e); }
+}
+
+var _ECH_REG_DE_CORPS = { 'list-soc': 'soc', 'list-ctr': 'ctr', 'list-lit': 'lit', 'list-cons': 'cons' };
+var _ECH_EDITION = { soc: 'editSoc', ctr: 'editCtr', lit: 'editLit', cons: 'editCons' };
+var _ECH_RENDU = { soc: 'renderSoc', ctr: 'renderCtr', lit: 'renderLit', cons: 'renderCons' };
+
+function _echLirePinsListe() {
+  const p = sjRead(pfDataKey('sj1-pins'), []);
+  return Array.isArray(p) ? p : [];
+}
+
+// Épingle ou désépingle une référence de litige ; rend vrai quand elle est épinglée ensuite.
+function togglePin(ref, button) {
+  const pins = _echLirePinsListe().slice();
+  const k = pins.indexOf(ref);
+  if (k >= 0) pins.splice(k, 1); else pins.push(ref);
+  try { localStorage.setItem(pfDataKey('sj1-pins'), JSON.stringify(pins)); } catch (e) {
+    console.warn('[Ordalis] épingles non écrites :', e && e.message);
+  }
+  const epingle = k < 0;
+  if (button) {
+    button.classList.toggle('pinned', epingle);
+    button.title = epingle ? 'Désépingler' : 'Épingler';
+    button.setAttribute('aria-label', button.title);
+  }
+  return epingle;
+}
+
+// Actions d'une ligne par délégation, posées une seule fois par corps de liste, quel que soit le
+// nombre de fois où la liste est redessinée.
+function attachTableActions(bodyId) {
+  const corps = document.getElementById(bodyId);
+  if (!corps || corps._echActions) return;
+  corps._echActions = true;
+  corps.addEventListener('click', (e) => {
+    const bouton = e.target && e.target.closest ? e.target.closest('[data-act]') : null;
+    if (!bouton || !corps.contains(bouton)) return;
+    const ligne = bouton.closest('[data-reg]');
+    const reg = (ligne && ligne.getAttribute('data-reg')) || _ECH_REG_DE_CORPS[bodyId];
+    const i = parseInt(bouton.getAttribute('data-idx') || (ligne && ligne.getAttribute('data-idx')), 10);
+    const liste = DB[reg];
+    if (!Array.isArray(liste) || !(i >= 0 && i < liste.length)) return;
+    e.preventDefault();
+    e.stopPropagation();
+    const act = bouton.getAttribute('data-act');
+    if (act === 'edit') {
+      if (typeof window[_ECH_EDITION[reg]] === 'function') window[_ECH_EDITION[reg]](i);
+    } else if (act === 'del') {
+      if (!confirm('Supprimer ?')) return;
+      liste.splice(i, 1);
+      persist();
+      _echRendre(_ECH_RENDU[reg]);
+    } else if (act === 'pin' && reg === 'lit') {
+      togglePin(liste[i].ref, bouton);
+      _echRendre('renderLit');
+    }
+  });
+}
+
+function _echNotes(t) {
+  const s = t === null || t === undefined ? '' : String(t);
+  if (!s) return '—';
+  return s.length > 40 ? s.slice(0, 40) + '…' : s;
+}
+
+// Lignes et actions de la fenêtre d'une ligne de contrat (valeurs posées comme texte par le moteur).
+function sjPopoverContrat(db, i) {
+  const c = db.ctr[i];
+  const rows = [];
+  rows.push({ l: 'Titre', v: c.titre || '' });
+  rows.push({ l: 'Type', v: c.type || '—' });
+  rows.push({ l: 'Partenaire', v: c.partie || '—' });
+  const val = _echEuros(c.val);
+  rows.push({ l: 'Valeur', v: val || '—', c: val ? 'c-gold' : '' });
+  if (c.fin) {
+    const d = sjJours(c.fin);
+    rows.push({ l: 'Échéance', v: fmtDate(c.fin), c: d <= 30 ? 'c-warn' : '' });
+    rows.push({ l: 'Jours restants', v: d + ' j', c: d <= 7 ? 'c-red' : (d <= 30 ? 'c-warn' : '') });
+  } else {
+    rows.push({ l: 'Échéance', v: 'Sans fin' });
+    rows.push({ l: 'Jours restants', v: '—' });
+  }
+  const den = typeof sjDenonciation === 'function' ? sjDenonciation(c) : null;
+  rows.push({ l: 'Dernier jour pour dénoncer',
+    v: den ? fmtDate(den) + (c.tacite ? ' (sinon renouvelé)' : '') : (c.tacite ? 'Renouvellement tacite' : '—') });
+  rows.push({ l: 'Statut', v: c.stat || '', c: c.stat === 'En cours' ? 'c-blue' : 'c-green' });
+  rows.push({ l: 'Tags', v: String(Array.isArray(c.tags) ? c.tags.length : 0) });
+  const lies = (db.lit || []).filter((l) => l && c.ref && l.ctr === c.ref).length;
+  rows.push({ l: 'Litiges liés', v: String(lies), c: lies > 0 ? 'c-red' : 'c-green' });
+  rows.push({ l: 'Notes', v: _echNotes(c.notes) });
+  return {
+    titre: 'Contrat ' + esc(c.ref),
+    rows,
+    actions: [
+      { label: 'Modifier', fn: 'editCtr(' + i + ')' },
+      { label: 'Voir litiges', fn: "goPage('litiges')" },
+      { label: 'Tous contrats', fn: "goPage('contrats')" },
+    ],
+  };
+}
+
+// Les contrats d'une société : ceux dont « soc » porte sa référence ou son nom (le formulaire garde
+// un nom, l'import une référence).
+function _echContratsDe(db, s) {
+  return (db.ctr || []).filter((c) => c && c.soc && (c.soc === s.ref || c.soc === s.nom)).length;
+}
+
+function _echLitigesDe(db, s) {
+  return (db.lit || []).filter((l) => l && s.nom && l.adv === s.nom).length;
+}
+
+function sjPopoverSociete(db, i) {
+  const s = db.soc[i];
+  const nom = String(s.nom || '').toLowerCase();
+  const cons = nom ? (db.cons || []).filter((k) => k && String(k.dem || '').toLowerCase().includes(nom)).length : 0;
+  return {
+    titre: _ECH_ICONE_SOCIETE + ' Société ' + esc(s.ref),
+    rows: [
+      { l: 'Nom complet', v: s.nom || '' },
+      { l: 'Forme juridique', v: s.forme || '' },
+      { l: 'SIREN', v: s.siren || '—' },
+      { l: 'Pays', v: s.pays || '' },
+      { l: 'Statut', v: s.stat || '' },
+      { l: 'Tags', v: String(Array.isArray(s.tags) ? s.tags.length : 0) },
+      { l: 'Contrats', v: String(_echContratsDe(db, s)) },
+      { l: 'Litiges', v: String(_echLitigesDe(db, s)) },
+      { l: 'Consultations', v: String(cons) },
+    ],
+    actions: [
+      { label: 'Modifier', fn: 'editSoc(' + i + ')' },
+      { label: 'Vue 360°', fn: "goPage('vue360');_echVue360(" + i + ')' },
+      { label: 'Toutes sociétés', fn: "goPage('societes')" },
+    ],
+  };
+}
+
+// La vue 360° d'une société désignée par sa position : aucune référence importée n'entre dans un
+// texte d'action.
+function _echVue360(i) {
+  const s = DB.soc[i];
+  if (s && typeof window.loadVue360 === 'function') window.loadVue360(s.ref || s.nom);
+}
+
+// Clic sur une ligne (hors boutons, liens et champs) : dossier d'un litige, fenêtre d'un contrat
+// ou d'une société. Un seul écouteur pour toute la page.
+function attachTableStep3() {
+  if (window._echStep3) return;
+  window._echStep3 = true;
+  document.addEventListener('click', (e) => {
+    const t = e.target;
+    if (!t || !t.closest) return;
+    const ligne = t.closest('tr[data-reg][data-idx]');
+    if (!ligne || !ligne.closest('tbody')) return;
+    const tenu = t.closest('button, a, input, select, textarea');
+    if (tenu && ligne.contains(tenu)) return;
+    const reg = ligne.getAttribute('data-reg');
+    const i = parseInt(ligne.getAttribute('data-idx'), 10);
+    if (!Array.isArray(DB[reg]) || !(i >= 0 && i < DB[reg].length)) return;
+    if (reg !== 'lit' && reg !== 'ctr' && reg !== 'soc') return;
+    e.preventDefault();
+    e.stopPropagation();
+    if (reg === 'lit') {
+      if (typeof window.openTimeline === 'function') window.openTimeline(i);
+      return;
+    }
+    if (typeof window.fmPopShow !== 'function') return;
+    const p = reg === 'ctr' ? sjPopoverContrat(DB, i) : sjPopoverSociete(DB, i);
+    window.fmPopShow(ligne, p.titre, p.rows, p.actions);
+  });
+}
+
+// --- Vue en cartes -------------------------------------------------------------------------------
+
+var _echVues = { soc: 'tbl', ctr: 'tbl', lit: 'tbl' };
+
+function _echListe(reg, nomListe, arg) {
+  if (typeof window[nomListe] === 'function') return window[nomListe](arg);
+  return (DB[reg] || []).map((r, i) => ({ r, i })).filter((x) => x.r);
+}
+
+function _echTagsCarte(tags) {
+  return typeof renderTagBadges === 'function' ? renderTagBadges(tags)
+    : (Array.isArray(tags) && tags.length ? tags.map((t) => '<span class="tag">' + esc(t) + '</span>').join(' ') : '–');
+}
+
+function renderCtrCards() {
+  const zone = document.getElementById('ctr-crd-wrap');
+  if (!zone) return;
+  const liste = _echListe('ctr', 'sjListeCtr');
+  if (!liste.length) { zone.innerHTML = '<p class="empty-state">Aucun contrat.</p>'; return; }
+  zone.innerHTML = liste.map((x) => {
+    const c = x.r;
+    const val = _echEuros(c.val);
+    return '<div class="data-card" data-card-reg="ctr" data-idx="' + x.i + '" tabindex="0" style="cursor:pointer">' +
+      '<div><code style="color:var(--gold)">' + esc(c.ref) + '</code> <strong>' + esc(c.titre) + '</strong></div>' +
+      '<div class="aide-champ">' + esc(c.type) + '</div>' +
+      '<div>' + (c.partie ? esc(c.partie) : '–') + '</div>' +
+      '<div>' + (c.debut ? esc(fmtDate(c.debut)) : '–') + ' → ' + (c.fin ? esc(fmtDate(c.fin)) : '–') + ' ' + (c.fin ? jxBadge(c.fin) : '') + '</div>' +
+      (val ? '<div>💶 ' + esc(val) + '</div>' : '') +
+      '<div style="display:flex;justify-content:space-between;gap:8px;margin-top:8px"><span>' + _echTagsCarte(c.tags) + '</span>' +
+      (typeof sb === 'function' ? sb(c.stat) : esc(c.stat)) + '</div></div>';
+  }).join('');
+}
+
+function renderLitCards() {
+  const zone = document.getElementById('lit-crd-wrap');
+  if (!zone) return;
+  const liste = _echListe('lit', 'sjListeLit', false);
+  if (!liste.length) { zone.innerHTML = '<p class="empty-state">Aucun litige.</p>'; return; }
+  zone.innerHTML = liste.map((x) => {
+    const l = x.r;
+    const risque = _echEuros(l.risque);
+    return '<div class="data-card" data-card-reg="lit" data-idx="' + x.i + '" tabindex="0" style="cursor:pointer">' +
+      '<div style="display:flex;justify-content:space-between;gap:8px"><strong>' + esc(l.obj) + '</strong>' +
+      (typeof rb === 'function' ? rb(l.niv) : esc(l.niv)) + '</div>' +
+      '<div>' + (l.adv ? esc(l.adv) : '–') + '</div>' +
+      '<div class="aide-champ">' + (l.jur ? esc(l.jur) : '–') + '</div>' +
+      '<div class="aide-champ">' + (l.date ? esc(fmtDate(l.date)) : '–') + '</div>' +
+      (risque ? '<div style="color:var(--danger)">' + esc(risque) + '</div>' : '') +
+      '<div style="display:flex;justify-content:space-between;gap:8px;margin-top:8px"><span>' + _echTagsCarte(l.tags) + '</span>' +
+      '<code>' + esc(l.ref) + '</code></div></div>';
+  }).join('');
+}
+
+function _echMontrerVue(reg, vue) {
+  _echVues[reg] = vue;
+  const tbl = document.getElementById(reg + '-tbl-wrap');
+  const crd = document.getElementById(reg + '-crd-wrap');
+  if (tbl) tbl.style.display = vue === 'tbl' ? '' : 'none';
+  if (crd) crd.style.display = vue === 'crd' ? '' : 'none';
+  ['tbl', 'crd'].forEach((v) => {
+    const b = document.getElementById(reg + '-v-' + v);
+    if (b) { b.classList.toggle('active', v === vue); b.setAttribute('aria-pressed', v === vue ? 'true' : 'false'); }
+  });
+  _echRendre(_ECH_RENDU[reg]);
+}
+
+// Une liste redessinée redessine ses cartes quand elles sont montrées, et marque de « ▸ » les
+// lignes qui ouvrent une fenêtre.
+function _echEnvelopperRendu(reg, cartes) {
+  const avant = window[_ECH_RENDU[reg]];
+  if (typeof avant !== 'function' || avant._echEnveloppe) return;
+  const enveloppe = function () {
+    const r = avant.apply(this, arguments);
+    if (cartes && _echVues[reg] === 'crd') cartes();
+    const corps = document.getElementById('list-' + reg);
+    if (corps && reg !== 'lit') {
+      corps.querySelectorAll('tr[data-reg] > td:last-child').forEach((td) => {
+        if (!td.querySelector('.ech-fleche')) {
+          const f = document.createElement('span');
+          f.className = 'ech-fleche';
+          f.setAttribute('aria-hidden', 'true');
+          f.style.cssText = 'color:var(--gold);margin-left:6px';
+          f.textContent = '▸';
+          td.appendChild(f);
+        }
+      });
+    }
+    return r;
+  };
+  enveloppe._echEnveloppe = true;
+  window[_ECH_RENDU[reg]] = enveloppe;
+}
+
+function _echClicCartes(reg) {
+  const zone = document.getElementById(reg + '-crd-wrap');
+  if (!zone || reg === 'soc') return;
+  const ouvrir = (e) => {
+    const c = e.target && e.target.closest ? e.target.closest('[data-card-reg="' + reg + '"]') : null;
+    if (!c) return;
+    if (e.type === 'keydown' && e.key !== 'Enter') return;
+    if (typeof window.showDetailModal === 'function') window.showDetailModal(reg, parseInt(c.getAttribute('data-idx'), 10));
+  };
+  zone.addEventListener('click', ouvrir);
+  zone.addEventListener('keydown', ouvrir);
+}
+
+// --- Barre avancée des litiges -----------------------------------------------------------------
+
+var _echAvance = { tous: true };
+
+function _echValeur(id) {
+  const el = document.getElementById(id);
+  return el && el.value ? String(el.value) : '';
+}
+
+// Critères : juridiction égale, date d'ouverture ≥ Du, ≤ Au. Un litige sans date d'ouverture n'est
+// pas soumis aux dates ; sans critère applicable, il passe.
+function sjLitigePasseAvance(l, criteres) {
+  const tests = [];
+  if (criteres.jur) tests.push(l.jur === criteres.jur);
+  const date = /^\d{4}-\d{2}-\d{2}/.test(String(l.date || '')) ? String(l.date).slice(0, 10) : '';
+  if (date && criteres.du) tests.push(date >= criteres.du);
+  if (date && criteres.au) tests.push(date <= criteres.au);
+  if (!tests.length) return true;
+  return criteres.tous ? tests.every(Boolean) : tests.some(Boolean);
+}
+
+window._litAdvFilter = function (l) {
+  return sjLitigePasseAvance(l || {}, {
+    jur: _echValeur('fadv-lit-jur'), du: _echValeur('fadv-lit-from'), au: _echValeur('fadv-lit-to'), tous: _echAvance.tous,
+  });
+};
+
+window._popJur = function () {
+  const sel = document.getElementById('fadv-lit-jur');
+  if (!sel) return;
+  const choix = sel.value;
+  const jurs = [...new Set((DB.lit || []).map((l) => (l && typeof l.jur === 'string' ? l.jur : '')).filter(Boolean))]
+    .sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+  sel.innerHTML = '';
+  const toutes = document.createElement('option');
+  toutes.value = '';
+  toutes.textContent = 'Toutes';
+  sel.appendChild(toutes);
+  jurs.forEach((j) => {
+    const o = document.createElement('option');
+    o.value = j;
+    o.textContent = j;
+    sel.appendChild(o);
+  });
+  sel.value = jurs.includes(choix) ? choix : '';
+};
+
+function _echBrancherAvance() {
+  ['fadv-lit-jur', 'fadv-lit-from', 'fadv-lit-to'].forEach((id) => _echSur(id, 'change', () => _echRendre('renderLit')));
+  _echSur('fadv-lit-logic', 'click', (e) => {
+    _echAvance.tous = !_echAvance.tous;
+    e.currentTarget.textContent = _echAvance.tous ? 'Tous les critères' : 'Un des critères';
+    _echRendre('renderLit');
+  });
+  _echSur('fadv-lit-reset', 'click', () => {
+    ['fadv-lit-jur', 'fadv-lit-from', 'fadv-lit-to'].forEach((id) => { const el = document.getElementById(id); if (el) el.value = ''; });
+    _echAvance.tous = true;
+    const b = document.getElementById('fadv-lit-logic');
+    if (b) b.textContent = 'Tous les critères';
+    _echRendre('renderLit');
+  });
+}
+
+// --- Tri et largeur des colonnes ---------------------------------------------------------------
+
+function _echMarquerTri(table, reg) {
+  const etat = typeof sortState === 'object' && sortState && sortState[reg];
+  table.querySelectorAll('th[data-sort]').forEach((th) => {
+    let m = th.querySelector('.ech-tri');
+    if (!m) {
+      m = document.createElement('span');
+      m.className = 'ech-tri';
+      m.setAttribute('aria-hidden', 'true');
+      m.style.marginLeft = '4px';
+      th.appendChild(m);
+    }
+    const actif = etat && etat.col === th.getAttribute('data-sort');
+    m.textContent = actif ? (etat.dir === -1 ? '▼' : '▲') : '⇅';
+    m.style.opacity = actif ? '1' : '.5';
+    th.style.cursor = 'pointer';
+  });
+}
+
+function _echBrancherTri(tableId, reg) {
+  const table = document.getElementById(tableId);
+  if (!table) return;
+  _echMarquerTri(table, reg);
+  table.addEventListener('click', (e) => {
+    const th = e.target && e.target.closest ? e.target.closest('th[data-sort]') : null;
+    if (!th || e.target.closest('.col-resize-h')) return;
+    if (typeof sortState !== 'object' || !sortState) return;
+    const col = th.getAttribute('data-sort');
+    const etat = sortState[reg] || (sortState[reg] = { col: null, dir: 1 });
+    if (etat.col === col) etat.dir = etat.dir === -1 ? 1 : -1;
+    else { etat.col = col; etat.dir = 1; }
+    _echMarquerTri(table, reg);
+    _echRendre(_ECH_RENDU[reg]);
+  });
+}
+
+var _ECH_TABLES = ['tbl-soc', 'tbl-ctr', 'tbl-lit', 'tbl-cons'];
+
+// Nouvelles largeurs de deux colonnes voisines après un déplacement d, aucune sous 40 px.
+function sjLargeursGlissees(l1, l2, d) {
+  const dd = Math.max(40 - l1, Math.min(l2 - 40, d));
+  return [l1 + dd, l2 - dd];
+}
+
+function _echPoignee(table, ths, k) {
+  const th = ths[k];
+  const p = document.createElement('span');
+  p.className = 'col-resize-h';
+  p.setAttribute('aria-hidden', 'true');
+  p.style.cssText = 'position:absolute;top:0;bottom:0;right:-4px;width:8px;cursor:col-resize;z-index:2;display:flex;justify-content:center';
+  const trait = document.createElement('span');
+  trait.style.cssText = 'width:2px;height:100%;background:var(--border)';
+  p.appendChild(trait);
+  p.addEventListener('mouseenter', () => { trait.style.background = 'var(--gold)'; });
+  p.addEventListener('mouseleave', () => { if (!p._echGlisse) trait.style.background = 'var(--border)'; });
+  const debut = (x) => {
+    const l1 = th.getBoundingClientRect().width, l2 = ths[k + 1].getBoundingClientRect().width;
+    p._echGlisse = true;
+    trait.style.background = 'var(--gold)';
+    document.body.style.cursor = 'col-resize';
+    document.body.style.userSelect = 'none';
+    const bouger = (x2) => {
+      const [a, b] = sjLargeursGlissees(l1, l2, x2 - x);
+      th.style.width = a + 'px';
+      ths[k + 1].style.width = b + 'px';
+    };
+    const souris = (e) => bouger(e.clientX);
+    const doigt = (e) => { if (e.touches[0]) bouger(e.touches[0].clientX); };
+    const fin = () => {
+      p._echGlisse = false;
+      trait.style.background = 'var(--border)';
+      document.body.style.cursor = '';
+      document.body.style.userSelect = '';
+      document.removeEventListener('mousemove', souris);
+      document.removeEventListener('touchmove', doigt);
+      document.removeEventListener('mouseup', fin);
+      document.removeEventListener('touchend', fin);
+    };
+    document.addEventListener('mousemove', souris);
+    document.addEventListener('touchmove', doigt, { passive: true });
+    document.addEventListener('mouseup', fin);
+    document.addEventListener('touchend', fin);
+  };
+  p.addEventListener('mousedown', (e) => { e.preventDefault(); e.stopPropagation(); debut(e.clientX); });
+  p.addEventListener('touchstart', (e) => { if (e.touches[0]) { e.stopPropagation(); debut(e.touches[0].clientX); } }, { passive: true });
+  p.addEventListener('click', (e) => e.stopPropagation());
+  th.appendChild(p);
+}
+
+function initColResize() {
+  _ECH_TABLES.forEach((id) => {
+    const table = document.getElementById(id);
+    if (!table) return;
+    table.querySelectorAll('.col-resize-h').forEach((h) => h.remove());
+    // Un tableau caché n'a pas de largeurs à mesurer : il sera repris quand sa page s'affichera.
+    if (!table.offsetWidth) return;
+    const ths = Array.from(table.querySelectorAll('thead th'));
+    if (ths.length < 2) return;
+    table.style.tableLayout = 'auto';
+    ths.forEach((th) => { th.style.width = ''; });
+    const largeurs = ths.map((th) => th.getBoundingClientRect().width);
+    table.style.tableLayout = 'fixed';
+    ths.forEach((th, k) => {
+      th.style.width = largeurs[k] + 'px';
+      if (getComputedStyle(th).position === 'static') th.style.position = 'relative';
+    });
+    for (let k = 0; k < ths.length - 1; k++) _echPoignee(table, ths, k);
+  });
+}
+
+function _echBrancherColonnes() {
+  let minuterie = null;
+  const plusTard = (ms) => { clearTimeout(minuterie); minuterie = setTimeout(initColResize, ms); };
+  window.addEventListener('load', () => plusTard(400));
+  if (typeof MutationObserver === 'function') {
+    const obs = new MutationObserver(() => plusTard(50));
+    Object.keys(_ECH_REG_DE_CORPS).forEach((id) => {
+      const corps = document.getElementById(id);
+      if (corps) obs.observe(corps, { childList: true });
+    });
+  }
+  document.addEventListener('click', (e) => {
+    if (e.target && e.target.closest && e.target.closest('.nav-item')) plusTard(300);
+  });
+}
+
+// --- Branchements --------------------------------------------------------------------------------
+
+Object.keys(_ECH_REG_DE_CORPS).forEach(attachTableActions);
+attachTableStep3();
+_echEnvelopperRendu('soc', null);
+_echEnvelopperRendu('ctr', renderCtrCards);
+_echEnvelopperRendu('lit', renderLitCards);
+['soc', 'ctr', 'lit'].forEach((reg) => {
+  _echSur(reg + '-v-tbl', 'click', () => _echMontrerVue(reg, 'tbl'));
+  _echSur(reg + '-v-crd', 'click', () => _echMontrerVue(reg, 'crd'));
+  _echClicCartes(reg);
+});
+_echBrancherAvance();
+_echBrancherTri('tbl-ctr', 'ctr');
+_echBrancherTri('tbl-lit', 'lit');
+_echBrancherColonnes();

@@ -1,0 +1,179 @@
+// Fenêtre de détail (lecture seule) d'une société, d'un contrat ou d'un litige, et ses boutons de copie.
+// Publie : showDetailModal, sjDetail, sjFicheLitigeTexte, sjFicheContratTexte, window._editSoc,
+//   window._editCtr, window._editLit.
+// Appelle à l'appel : DB, esc, fmtDate, sjJours, openM, closeM, editSoc, editCtr, editLit,
+//   window._openTimeline, _echEuros, _echCopierTexte.
+
+window._editSoc = function (i) { return editSoc(i); };
+window._editCtr = function (i) { return editCtr(i); };
+window._editLit = function (i) { return editLit(i); };
+
+function _echTexte(v) { return v === null || v === undefined ? '' : String(v); }
+function _echOuTiret(v) { const t = _echTexte(v); return t === '' ? '–' : t; }
+function _echDate(v) { return _echTexte(v) ? fmtDate(_echTexte(v)) : '–'; }
+function _echTagsListe(tags) { return Array.isArray(tags) && tags.length ? tags.join(', ') : '–'; }
+function _echMontant(v) { return _echEuros(v) || '–'; }
+
+// Titre (balisage échappé), lignes [libellé, valeur en texte] et boutons d'une fenêtre de détail.
+function sjDetail(db, type, i) {
+  const r = db[type] && db[type][i];
+  if (!r || typeof r !== 'object') return null;
+  if (type === 'soc') {
+    const contrats = (db.ctr || []).filter((c) => c && c.soc && (c.soc === r.nom || c.soc === r.ref)).length;
+    const litiges = (db.lit || []).filter((l) => l && r.nom && l.adv === r.nom).length;
+    return {
+      titre: _ECH_ICONE_SOCIETE + ' ' + esc(r.nom),
+      lignes: [
+        ['Forme juridique', _echOuTiret(r.forme)], ['SIREN', _echOuTiret(r.siren)], ['Pays', _echOuTiret(r.pays)],
+        ['Adresse', _echOuTiret(r.adresse)], ['Capital', _echEuros(r.capital) || _echOuTiret(r.capital)],
+        ['Statut', _echOuTiret(r.stat)], ['Tags', _echTagsListe(r.tags)],
+        ['Contrats liés', contrats + ' contrat(s)'], ['Litiges liés', litiges + ' litige(s)'],
+      ],
+      boutons: ['Fermer', 'Modifier'],
+    };
+  }
+  if (type === 'ctr') {
+    let jours = '–';
+    if (_echTexte(r.fin)) {
+      const d = sjJours(r.fin);
+      jours = d > 0 ? d + ' j' : 'Expiré';
+    }
+    return {
+      titre: esc(r.ref) + ' — ' + esc(r.titre),
+      lignes: [
+        ['Titre', _echOuTiret(r.titre)], ['Type', _echOuTiret(r.type)], ['Partie', _echOuTiret(r.partie)],
+        ['Société', _echOuTiret(r.soc)], ['Début', _echDate(r.debut)], ['Fin', _echDate(r.fin)],
+        ['Jours restants', jours], ['Valeur', _echMontant(r.val)], ['Statut', _echOuTiret(r.stat)],
+        ['Tags', _echTagsListe(r.tags)], ['Notes', _echOuTiret(r.notes)],
+      ],
+      boutons: ['Copier', 'Fermer', 'Modifier'],
+    };
+  }
+  if (type === 'lit') {
+    return {
+      titre: esc(r.ref) + ' — ' + esc(r.obj),
+      lignes: [
+        ['Objet', _echOuTiret(r.obj)], ['Adversaire', _echOuTiret(r.adv)], ['Juridiction', _echOuTiret(r.jur)],
+        ['Niveau', _echOuTiret(r.niv)], ['Risque', _echMontant(r.risque)], ['Honoraires', _echMontant(r.honoraires)],
+        ['Avocat', _echOuTiret(r.avocat)], ['Date', _echDate(r.date)], ['Statut', _echOuTiret(r.stat)],
+        ['Tags', _echTagsListe(r.tags)],
+      ],
+      boutons: ['Copier la fiche', 'Fermer', 'Timeline', 'Modifier'],
+    };
+  }
+  return null;
+}
+
+function sjFicheLitigeTexte(l) {
+  const lignes = [
+    '═══ FICHE LITIGE ═══',
+    'Référence : ' + _echOuTiret(l.ref),
+    'Objet : ' + _echOuTiret(l.obj),
+    'Adversaire : ' + _echOuTiret(l.adv),
+    'Juridiction : ' + _echOuTiret(l.jur),
+    'Niveau de risque : ' + _echOuTiret(l.niv),
+    'Risque financier : ' + _echMontant(l.risque),
+    'Honoraires : ' + _echMontant(l.honoraires),
+    "Date d'ouverture : " + _echDate(l.date),
+    'Prochaine audience : ' + _echDate(l.aud),
+    'Statut : ' + _echOuTiret(l.stat),
+    'Tags : ' + _echTagsListe(l.tags),
+    '',
+  ];
+  if (_echTexte(l.notes)) lignes.push('═══ NOTES ═══', _echTexte(l.notes), '');
+  const evs = Array.isArray(l.events) ? l.events.filter((e) => e && typeof e === 'object') : [];
+  if (evs.length) {
+    lignes.push('═══ CHRONOLOGIE (' + evs.length + ' événements) ═══');
+    evs.forEach((e) => lignes.push((_echTexte(e.date) ? fmtDate(_echTexte(e.date)) : '??/??/????') + ' | ' +
+      (_echTexte(e.type) || '?') + ' | ' + _echTexte(e.desc)));
+  }
+  const checks = Array.isArray(l.checks) ? l.checks.filter((c) => c && typeof c === 'object') : [];
+  if (checks.length) {
+    lignes.push('', '═══ CHECKLIST ═══');
+    checks.forEach((c) => lignes.push((c.done ? '☑' : '☐') + ' ' + _echTexte(c.txt !== undefined ? c.txt : c.t) +
+      (_echTexte(c.phase) ? ' (' + _echTexte(c.phase) + ')' : '')));
+  }
+  return lignes.join('\n');
+}
+
+function sjFicheContratTexte(c) {
+  return [
+    '═══ FICHE CONTRAT ═══',
+    'Référence : ' + _echOuTiret(c.ref), 'Titre : ' + _echOuTiret(c.titre), 'Type : ' + _echOuTiret(c.type),
+    'Partie : ' + _echOuTiret(c.partie), 'Société : ' + _echOuTiret(c.soc), 'Début : ' + _echDate(c.debut),
+    'Fin : ' + _echDate(c.fin), 'Valeur : ' + _echMontant(c.val), 'Statut : ' + _echOuTiret(c.stat),
+    'Tags : ' + _echTagsListe(c.tags), 'Notes : ' + _echOuTiret(c.notes),
+  ].join('\n');
+}
+
+function _echFermerDetail() {
+  const bg = document.getElementById('detail-modal-bg');
+  if (!bg) return;
+  if (typeof closeM === 'function') closeM('detail-modal-bg');
+  bg.remove();
+}
+
+function showDetailModal(type, index) {
+  const i = Number(index);
+  const d = sjDetail(DB, type, i);
+  if (!d) return;
+  _echFermerDetail();
+  const bg = document.createElement('div');
+  bg.id = 'detail-modal-bg';
+  bg.className = 'modal-bg';
+  const boite = document.createElement('div');
+  boite.className = 'modal';
+  boite.style.width = '560px';
+  boite.style.maxWidth = '96vw';
+  const h = document.createElement('h3');
+  h.innerHTML = d.titre;
+  boite.appendChild(h);
+  d.lignes.forEach(([libelle, valeur]) => {
+    const ligne = document.createElement('div');
+    ligne.className = 'detail-ligne';
+    ligne.style.cssText = 'display:flex;justify-content:space-between;gap:12px;padding:7px 0;border-bottom:1px solid var(--border)';
+    const l = document.createElement('span');
+    l.style.color = 'var(--text2)';
+    l.textContent = libelle;
+    const v = document.createElement('strong');
+    v.style.cssText = 'max-width:60%;text-align:right;overflow-wrap:anywhere;white-space:pre-wrap';
+    v.textContent = valeur;
+    ligne.append(l, v);
+    boite.appendChild(ligne);
+  });
+  const pied = document.createElement('div');
+  pied.className = 'ma';
+  const r = DB[type][i];
+  d.boutons.forEach((nom) => {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.className = 'btn ' + (nom === 'Modifier' ? 'btn-g' : (nom === 'Fermer' ? 'btn-e' : ''));
+    b.textContent = nom;
+    b.addEventListener('click', () => {
+      if (nom === 'Fermer') { _echFermerDetail(); return; }
+      if (nom === 'Modifier') {
+        _echFermerDetail();
+        const route = { soc: window._editSoc, ctr: window._editCtr, lit: window._editLit }[type];
+        if (typeof route === 'function') route(i);
+        return;
+      }
+      if (nom === 'Timeline') {
+        _echFermerDetail();
+        if (typeof window._openTimeline === 'function') window._openTimeline(i);
+        return;
+      }
+      const texte = type === 'lit' ? sjFicheLitigeTexte(r) : sjFicheContratTexte(r);
+      _echCopierTexte(texte).then(() => {
+        b.textContent = '✓ Copié !';
+        setTimeout(() => { b.textContent = nom; }, 2000);
+      }, () => {});
+    });
+    pied.appendChild(b);
+  });
+  boite.appendChild(pied);
+  bg.appendChild(boite);
+  bg.addEventListener('click', (e) => { if (e.target === bg) _echFermerDetail(); });
+  document.body.appendChild(bg);
+  if (typeof openM === 'function') openM('detail-modal-bg');
+  else bg.classList.add('open');
+}
