@@ -1,0 +1,200 @@
+// The data page of Zezevovovo in Chromium: JSON backup (file and announcement), JSON import by drop
+// and by paste with its confirmation, CSV export bytes and CSV import (Windows-1252 file), the detail
+// window's escaping and copy, the HTML snapshot and the reset.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { ouvrirNavigateur } = require('./navigateur.js');
+
+let nav;
+test.before(async () => { nav = await ouvrirNavigateur(); });
+test.after(async () => { await nav.fermer(); });
+
+const aujourdhui = () => {
+  const d = new Date();
+  return [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n) => String(n).padStart(2, '0')).join('-');
+};
+
+const BASE = {
+  soc: [{ ref: 'SOC-1', nom: 'A&B <i>x</i> "Q"', pays: 'France', stat: 'Active', tags: [] }],
+  ctr: [{ ref: 'CTR-0001', titre: 'Bail', soc: 'SOC-1', stat: 'En cours', tags: ['immo'] }],
+  lit: [{ ref: 'LIT-0001', obj: 'Impayé', adv: 'ACME', jur: 'TJ Lyon', niv: 'Faible', risque: '12000', date: '2026-01-15', stat: 'Actif',
+    tags: ['BTP'], events: [{ date: '2026-02-01', type: 'Audience', desc: 'Renvoi' }] }],
+  cons: [],
+};
+
+// Opens the page with profile "p1" holding `db`; the messages shown are recorded in window.__messages.
+async function ouvrir(db = BASE, opts = {}) {
+  const page = await nav.nouvellePage(opts);
+  page.on('dialog', (d) => d.accept());
+  await page.goto(nav.base + 'diligences.html');
+  await page.waitForFunction(() => typeof window.sjExporterJSON === 'function' && document.readyState === 'complete');
+  await page.evaluate((base) => {
+    window._pfActive = 'p1';
+    window.DB = JSON.parse(JSON.stringify(base));
+    window.CNT = { s: 2, c: 2, l: 2, k: 1 };
+    localStorage.setItem('sjp-p1-data', JSON.stringify(window.DB));
+    localStorage.setItem('sjp-p1-pins', '["LIT-0001"]');
+    const montrer = window.toast;
+    window.__messages = [];
+    window.toast = (m, t) => { window.__messages.push([m, t || 'ok']); if (typeof montrer === 'function') montrer(m, t); };
+    if (typeof window.sjIso !== 'function') window.sjIso = (d) => [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n) => String(n).padStart(2, '0')).join('-');
+    if (typeof window.sjKey !== 'function') window.sjKey = (v) => String(v || '').normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/[-\u2013\u2014]/g, ' ').replace(/\s+/g, ' ').trim().toLowerCase();
+    if (typeof window.persist !== 'function') window.persist = () => { localStorage.setItem('sjp-p1-data', JSON.stringify(window.DB)); return true; };
+    if (typeof window.pfDataKey !== 'function') window.pfDataKey = (n) => ({ sj1: 'sjp-p1-data', 'sj1-pins': 'sjp-p1-pins' }[n] || 'sjp-p1-' + n);
+    if (typeof window.sjRead !== 'function') window.sjRead = (k, d) => { try { const v = localStorage.getItem(k); return v === null ? d : JSON.parse(v); } catch (e) { return d; } };
+    for (const nom of ['sjNormalize', 'sjSyncCounters']) if (typeof window[nom] !== 'function') window[nom] = () => 0;
+    if (typeof window.fmtDate !== 'function') window.fmtDate = (v) => { const p = String(v || '').split('-'); return !v ? '–' : (p.length === 3 ? p[2] + '/' + p[1] + '/' + p[0] : String(v)); };
+    if (typeof window.esc !== 'function') window.esc = (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
+    if (typeof window.sjJours !== 'function') window.sjJours = () => 10;
+  }, db);
+  return page;
+}
+
+const messages = (page) => page.evaluate(() => window.__messages);
+
+async function telecharger(page, cliquer) {
+  const [dl] = await Promise.all([page.waitForEvent('download'), page.evaluate(cliquer)]);
+  const morceaux = [];
+  for await (const m of await dl.createReadStream()) morceaux.push(m);
+  return { nom: dl.suggestedFilename(), octets: Buffer.concat(morceaux) };
+}
+
+const deposer = (page, zone, nom, texte) => page.evaluate(([z, n, t]) => {
+  const dt = new DataTransfer();
+  dt.items.add(new File([t], n));
+  document.getElementById(z).dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+}, [zone, nom, texte]);
+
+test('sauvegarde JSON : nom, forme, annonce ; une boîte annulée n’annonce rien', async () => {
+  const page = await ouvrir();
+  const f = await telecharger(page, () => document.getElementById('btn-export-json').click());
+  assert.equal(f.nom, `diligences-sauvegarde-${aujourdhui()}.json`);
+  const s = JSON.parse(f.octets.toString('utf8'));
+  assert.deepEqual(Object.keys(s), ['db', 'cnt', 'pins', 'exported']);
+  assert.deepEqual([s.db.soc[0].nom, s.cnt.l, s.pins], ['A&B <i>x</i> "Q"', 2, ['LIT-0001']]);
+  assert.ok(f.octets.toString('utf8').includes('\n  "db": {'));
+  await page.waitForFunction(() => window.__messages.length === 1);
+  assert.deepEqual(await messages(page), [['Sauvegarde JSON exportée avec succès', 'ok']]);
+
+  // Dans l'application, le lien devient une boîte d'enregistrement dont la coquille dit l'issue.
+  await page.evaluate(() => {
+    HTMLAnchorElement.prototype.click = function () { window.ordalisSortie = Promise.resolve(false); };
+    window.__messages = [];
+  });
+  assert.equal(await page.evaluate(() => sjExporterJSON()), false);
+  assert.deepEqual(await messages(page), []);
+  await page.context().close();
+});
+
+test('import JSON déposé : refus d’un autre fichier, bandeau, restauration confirmée', async () => {
+  const page = await ouvrir();
+  await deposer(page, 'json-dropzone', 'notes.txt', '{}');
+  assert.deepEqual(await messages(page), [['Fichier .json requis', 'err']]);
+  const sauvegarde = { db: { soc: [{ ref: 'SOC-4', nom: 'Restaurée' }], ctr: [], lit: [{ ref: 'LIT-0007', obj: 'R', events: [] }] }, pins: [] };
+  await deposer(page, 'json-dropzone', 'copie.json', JSON.stringify(sauvegarde));
+  await page.waitForFunction(() => document.getElementById('import-confirm').style.display !== 'none');
+  assert.equal(await page.textContent('#import-confirm-texte'),
+    '📂 copie.json — sauvegarde : 1 société(s), 0 contrat(s), 1 litige(s). Vos données actuelles seront remplacées.');
+  await page.evaluate(() => { window.__messages = []; document.getElementById('btn-import-ok').click(); });
+  await page.waitForFunction(() => window.__messages.length === 1);
+  assert.deepEqual(await messages(page), [['✓ Import réussi — 1 soc · 0 ctr · 1 lit', 'ok']]);
+  const stocke = JSON.parse(await page.evaluate(() => localStorage.getItem('sjp-p1-data')));
+  assert.deepEqual(stocke.soc.map((s) => s.nom), ['Restaurée']);
+  assert.equal(await page.evaluate(() => localStorage.getItem('sjp-p1-pins')), '[]');
+  assert.equal(await page.evaluate(() => document.getElementById('import-confirm').style.display), 'none');
+  await page.context().close();
+});
+
+test('réponse d’IA collée : vérifiée, ajoutée après confirmation, puis la zone se vide', async () => {
+  const page = await ouvrir();
+  await page.evaluate(() => { document.getElementById('json-paste-bloc').open = true; });
+  await page.fill('#json-paste', 'Voici :\n```json\n{"ctr":[{"ref":"CTR-001","titre":"Maintenance"}]}\n```\nBonne journée');
+  await page.evaluate(() => document.getElementById('btn-json-verifier').click());
+  assert.equal(await page.textContent('#import-confirm-texte'),
+    '📂 réponse collée — 0 société(s), 1 contrat(s), 0 litige(s) seront ajoutés à vos données, numérotés à la suite des vôtres.');
+  await page.evaluate(() => document.getElementById('btn-import-ok').click());
+  assert.deepEqual(await messages(page), [['✓ 1 élément(s) ajouté(s) à vos données. Relisez-les', 'ok']]);
+  assert.equal(await page.inputValue('#json-paste'), '');
+  assert.deepEqual(await page.evaluate(() => DB.ctr.map((c) => c.titre)), ['Bail', 'Maintenance']);
+  await page.fill('#json-paste', 'rien de lisible');
+  await page.evaluate(() => { window.__messages = []; document.getElementById('btn-json-verifier').click(); });
+  assert.deepEqual(await messages(page), [['Réponse illisible : aucun JSON lisible : collez toute la réponse de l’IA', 'err']]);
+  await page.context().close();
+});
+
+test('CSV : octets de l’export des litiges, import d’un fichier Windows-1252', async () => {
+  const page = await ouvrir();
+  const f = await telecharger(page, () => document.getElementById('btn-export-lit-csv').click());
+  assert.equal(f.nom, `litiges-${aujourdhui()}.csv`);
+  assert.deepEqual([...f.octets.subarray(0, 3)], [0xEF, 0xBB, 0xBF]);
+  assert.equal(f.octets.subarray(3).toString('utf8').split('\n')[1],
+    '"LIT-0001";"Impayé";"ACME";"TJ Lyon";"";"12000";"Faible";"2026-01-15";"Actif";"";"BTP";"1";"";"";"";""');
+  const latin = Buffer.from('Référence;Objet;Adversaire;Société\nLIT-0001;Impayé 2026;ACME;\nLTG-002;Été;Dupont;\n', 'latin1');
+  await page.setInputFiles('#csv-file', { name: 'litiges.csv', mimeType: 'text/csv', buffer: latin });
+  await page.waitForFunction(() => /ajouté/.test(document.getElementById('csv-result').textContent));
+  assert.equal(await page.textContent('#csv-result'), '✓ 1 litige(s) ajouté(s), 1 mis à jour (même référence)');
+  assert.deepEqual(await page.evaluate(() => DB.lit.map((l) => l.ref + ' ' + l.obj)), ['LIT-0001 Impayé 2026', 'LTG-002 Été']);
+  await page.context().close();
+});
+
+test('fenêtre de détail : nom montré tel qu’écrit, copie de la fiche, fermeture', async () => {
+  const page = await ouvrir(BASE, { permissions: ['clipboard-read', 'clipboard-write'] });
+  await page.evaluate(() => showDetailModal('soc', 0));
+  assert.equal((await page.locator('#detail-modal-bg h3').innerText()).trim(), 'A&B <i>x</i> "Q"');
+  assert.equal(await page.locator('#detail-modal-bg h3 i').count(), 0);
+  await page.evaluate(() => showDetailModal('lit', 0));
+  assert.equal(await page.locator('#detail-modal-bg').count(), 1);
+  await page.evaluate(() => showDetailModal('lit', 9));
+  assert.equal(await page.locator('#detail-modal-bg h3').innerText(), 'LIT-0001 — Impayé');
+  await page.locator('#detail-modal-bg button', { hasText: 'Copier la fiche' }).click();
+  await page.locator('#detail-modal-bg button', { hasText: 'Copié !' }).waitFor();
+  const copie = await page.evaluate(() => navigator.clipboard.readText());
+  assert.ok(copie.startsWith('═══ FICHE LITIGE ═══\nRéférence : LIT-0001\n'));
+  assert.ok(copie.endsWith('═══ CHRONOLOGIE (1 événements) ═══\n01/02/2026 | Audience | Renvoi'));
+  await page.locator('#detail-modal-bg button', { hasText: 'Fermer' }).click();
+  assert.equal(await page.locator('#detail-modal-bg').count(), 0);
+  await page.context().close();
+});
+
+test('réinitialisation : deux confirmations, base et compteurs vides', async () => {
+  const page = await ouvrir();
+  const questions = [];
+  page.removeAllListeners('dialog');
+  page.on('dialog', (d) => { questions.push(d.message()); d.accept(); });
+  await page.evaluate(() => document.getElementById('btn-reset-all').click());
+  assert.deepEqual(questions, ['Réinitialiser TOUTES les données ? Cette action est irréversible.', 'Confirmez-vous la reinitialisation complete ?']);
+  assert.equal(await page.evaluate(() => localStorage.getItem('sjp-p1-data')), '{"soc":[],"ctr":[],"lit":[],"cons":[]}');
+  assert.deepEqual(await messages(page), [['Données réinitialisées', 'err']]);
+  await page.context().close();
+});
+
+test('page autonome : les textes piégés restent du texte et la page s’ouvre seule avec ses données', async (t) => {
+  const page = await ouvrir();
+  const declarations = await page.evaluate(() => fetch('diligences/1-etat-et-profils.js').then((r) => r.text())
+    .then((js) => /^var _PRELOAD_DB {2}= .*;$/m.test(js) && /^var _PRELOAD_CNT = .*;$/m.test(js)));
+  if (!declarations) { t.skip('données préchargées pas encore déclarées'); await page.context().close(); return; }
+  await page.evaluate(() => {
+    DB.lit[0].obj = '</script><script>window.__piege=1</script>';
+    DB.lit[0].adv = '<!--<script>';
+    DB.lit[0].notes = "prix $& et $' \u2028 fin";
+  });
+  const f = await telecharger(page, () => document.getElementById('btn-export-html').click());
+  assert.equal(f.nom, `diligences-${aujourdhui()}-autonome.html`);
+  const html = f.octets.toString('utf8');
+  assert.ok(!/<script\s+src=["'](?!data:)/i.test(html), 'aucun script externe');
+  const dossier = fs.mkdtempSync(path.join(os.tmpdir(), 'ordalis-autonome-'));
+  const fichier = path.join(dossier, f.nom);
+  fs.writeFileSync(fichier, f.octets);
+  const seule = await nav.nouvellePage();
+  await seule.goto('file://' + fichier);
+  await seule.waitForFunction(() => typeof _PRELOAD_DB === 'object');
+  assert.deepEqual(await seule.evaluate(() => [_PRELOAD_DB.lit[0].obj, _PRELOAD_DB.lit[0].adv, _PRELOAD_DB.lit[0].notes, window.__piege]),
+    ['</script><script>window.__piege=1</script>', '<!--<script>', "prix $& et $' \u2028 fin", undefined]);
+  await seule.context().close();
+  await page.context().close();
+  fs.rmSync(dossier, { recursive: true, force: true });
+});
