@@ -1,0 +1,245 @@
+// Palette de commandes (Ctrl/⌘+K) : pages, dossiers du profil ouvert, autres outils de la suite et
+// résultats de la recherche commune ; premier gestionnaire des raccourcis clavier.
+// Publie : buildCmdItems, renderCmdResults, openCmd, closeCmd, cmdSelIdx.
+// Attend : esc, goPage (2-interface), DB ; appelle au moment voulu openTimeline, editCtr,
+// window.OrdalisFouille quand ils existent.
+
+var cmdSelIdx = 0;
+var _navCmdItems = [];
+
+var _NAV_FOND_PAGE = 'rgba(80,52,220,.15)';
+var _NAV_ICONES = {
+  page: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M5 4h14v16H5zM9 9h6M9 13h6"/></svg>',
+  outil: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M7 17L17 7M9 7h8v8"/></svg>',
+  litige: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M12 3v18M5 7h14M7 7l-3 7a3 3 0 0 0 6 0zM17 7l-3 7a3 3 0 0 0 6 0z"/></svg>',
+  contrat: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M14 3H7a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h10a2 2 0 0 0 2-2V8zM14 3v5h5"/></svg>',
+  societe: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M4 21V5a1 1 0 0 1 1-1h9a1 1 0 0 1 1 1v16M15 9h4a1 1 0 0 1 1 1v11M3 21h18M8 8h3M8 12h3M8 16h3"/></svg>',
+};
+
+// Titre, ligne de détail, page.
+var _NAV_PAGES_PALETTE = [
+  ['Tableau de bord', 'Vue générale', 'dashboard'],
+  ['Sociétés', 'Entités juridiques', 'societes'],
+  ['Contrats', 'Suivi des contrats', 'contrats'],
+  ['Litiges', 'Litiges en cours', 'litiges'],
+  ['Calendrier', 'Échéances', 'calendrier'],
+  ['Statistiques', 'Analyses', 'stats'],
+  ['Pipeline des litiges', 'Litiges par statut', 'kanban'],
+  ['Vue 360°', 'Dossier client', 'vue360'],
+  ['Consultations', 'Demandes de conseil', 'consultations'],
+  ['Recherche', 'Recherche globale', 'recherche'],
+  ['Données', 'Export et import', 'donnees'],
+  ['Graphe des relations', 'Liens entre sociétés, contrats et litiges', 'graphe'],
+  ['Journal', 'Historique des modifications', 'journal'],
+  ['Apparence', 'Thème, couleurs, tableau de bord', 'settings'],
+];
+
+// Titre, détail, adresse.
+var _NAV_AUTRES_OUTILS = [
+  ['Accueil de Ordalis', 'Aujourd’hui et tous les outils', 'Hub.html'],
+  ['Zeredo devo', 'Réviser', 'flashcards.html'],
+  ['Fiches d’arrêt', 'Jurisprudence', 'fiches-arret.html'],
+  ['Codes & articles', 'Vos articles', 'codes.html'],
+  ['Duzaroduzov', 'Raisonnement', 'considerant.html'],
+  ['Dodevozez', 'Délais de procédure', 'quantieme.html'],
+];
+
+function _navContient(champ, q) {
+  return String(champ === undefined || champ === null ? '' : champ).toLowerCase().indexOf(q) >= 0;
+}
+
+// Une adresse venue de l'index de recherche n'est suivie que si elle reste dans l'application.
+function _navAller(lien) {
+  try {
+    var u = new URL(String(lien), location.href);
+    if (u.protocol !== location.protocol || u.host !== location.host) return;
+    location.href = u.href;
+  } catch (e) { /* adresse illisible : rien */ }
+}
+
+function _navPageEtPuis(page, suite, delai) {
+  window._goPage(page);
+  if (delai) setTimeout(suite, delai); else suite();
+}
+
+// Les éléments de la palette pour une requête (titre et détail déjà échappés, en balisage).
+function buildCmdItems(query) {
+  var brute = String(query === undefined || query === null ? '' : query);
+  var q = brute.toLowerCase();
+  var items = [];
+  _NAV_PAGES_PALETTE.forEach(function (p) {
+    if (!_navContient(p[0], q) && !_navContient(p[1], q)) return;
+    items.push({ icon: _NAV_ICONES.page, title: esc(p[0]), sub: esc(p[1]), bg: _NAV_FOND_PAGE,
+      action: function () { window._goPage(p[2]); } });
+  });
+  var db = window.DB || {};
+  (Array.isArray(db.lit) ? db.lit : []).forEach(function (l, i) {
+    if (!l || (!_navContient(l.obj, q) && !_navContient(l.ref, q) && !_navContient(l.adv, q))) return;
+    items.push({ icon: _NAV_ICONES.litige, title: esc(l.ref) + ' — ' + esc(l.obj), sub: esc(l.adv) + ' | ' + esc(l.stat),
+      bg: 'rgba(252,129,129,.1)',
+      action: function () {
+        _navPageEtPuis('litiges', function () { if (typeof window.openTimeline === 'function') window.openTimeline(i); }, 120);
+      } });
+  });
+  (Array.isArray(db.ctr) ? db.ctr : []).forEach(function (c, i) {
+    if (!c || (!_navContient(c.titre, q) && !_navContient(c.ref, q))) return;
+    items.push({ icon: _NAV_ICONES.contrat, title: esc(c.ref) + ' — ' + esc(c.titre), sub: esc(c.type) + ' | ' + esc(c.stat),
+      bg: 'rgba(99,179,237,.1)',
+      action: function () {
+        _navPageEtPuis('contrats', function () { if (typeof window.editCtr === 'function') window.editCtr(i); }, 0);
+      } });
+  });
+  (Array.isArray(db.soc) ? db.soc : []).forEach(function (s) {
+    if (!s || !_navContient(s.nom, q)) return;
+    items.push({ icon: _NAV_ICONES.societe, title: esc(s.nom), sub: esc(s.forme) + ' | ' + esc(s.pays),
+      bg: 'rgba(72,187,120,.1)', action: function () { window._goPage('societes'); } });
+  });
+  items = items.slice(0, 10);
+  _NAV_AUTRES_OUTILS.forEach(function (o) {
+    if (!_navContient(o[0], q)) return;
+    items.push({ icon: _NAV_ICONES.outil, title: esc(o[0]), sub: esc('Autre outil de Ordalis · ' + o[1]), bg: _NAV_FOND_PAGE,
+      action: function () { location.href = o[2]; } });
+  });
+  var fouille = window.OrdalisFouille;
+  if (q && fouille && typeof fouille.indexer === 'function' && typeof fouille.chercher === 'function') {
+    var trouves = [];
+    try {
+      fouille.indexer();
+      trouves = fouille.chercher(brute) || [];
+    } catch (e) { console.warn('[Ordalis] recherche commune indisponible :', e && e.message); }
+    trouves.filter(function (h) { return h && h.outil !== 'Zezevovovo'; }).slice(0, 6).forEach(function (h) {
+      items.push({ icon: _NAV_ICONES.outil, title: esc(h.titre), sub: esc(h.outil) + (h.detail ? ' · ' + esc(h.detail) : ''),
+        bg: _NAV_FOND_PAGE, action: function () { _navAller(h.lien); } });
+    });
+  }
+  return items;
+}
+
+function _navCmdOuverte() {
+  var o = document.getElementById('cmd-overlay');
+  return !!(o && o.classList.contains('show'));
+}
+
+function _navCmdSurligner() {
+  var liste = document.getElementById('cmd-results');
+  if (!liste) return;
+  Array.prototype.forEach.call(liste.querySelectorAll('.cmd-item'), function (r) {
+    var choisi = Number(r.getAttribute('data-cmd-i')) === cmdSelIdx;
+    r.classList.toggle('selected', choisi);
+    r.setAttribute('aria-selected', choisi ? 'true' : 'false');
+    if (choisi && typeof r.scrollIntoView === 'function') r.scrollIntoView({ block: 'nearest' });
+  });
+}
+
+function renderCmdResults(query) {
+  cmdSelIdx = 0;
+  _navCmdItems = window.buildCmdItems(query);
+  var liste = document.getElementById('cmd-results');
+  if (!liste) return;
+  if (!_navCmdItems.length) {
+    liste.innerHTML = '<div class="cmd-vide">Aucun résultat</div>';
+    return;
+  }
+  // Les titres et détails sont déjà échappés par buildCmdItems ; le fond est une couleur de la liste.
+  liste.innerHTML = _navCmdItems.map(function (it, i) {
+    return '<div class="cmd-item' + (i === 0 ? ' selected' : '') + '" role="option" aria-selected="' + (i === 0) + '" data-cmd-i="' + i + '">' +
+      '<div class="cmd-item-icon" style="background:' + esc(it.bg || '') + '">' + (it.icon || '') + '</div>' +
+      '<div class="cmd-item-texte"><div class="cmd-item-title">' + (it.title || '') + '</div>' +
+      '<div class="cmd-item-sub">' + (it.sub || '') + '</div></div></div>';
+  }).join('');
+}
+
+function closeCmd() {
+  var o = document.getElementById('cmd-overlay');
+  if (o) o.classList.remove('show');
+}
+
+function openCmd() {
+  var o = document.getElementById('cmd-overlay');
+  var champ = document.getElementById('cmd-input');
+  if (!o) return;
+  o.style.display = '';
+  o.classList.add('show');
+  if (champ) { champ.value = ''; champ.focus(); }
+  renderCmdResults('');
+  // Un autre gestionnaire de la même touche a pu prendre le focus : les lettres tapées deviendraient
+  // des raccourcis.
+  setTimeout(function () { if (_navCmdOuverte() && champ) champ.focus(); }, 30);
+}
+
+function _navCmdLancer(i) {
+  var it = _navCmdItems[i];
+  closeCmd();
+  if (it && typeof it.action === 'function') it.action();
+}
+
+(function () {
+  var champ = document.getElementById('cmd-input');
+  var liste = document.getElementById('cmd-results');
+  var fond = document.getElementById('cmd-overlay');
+  if (champ) {
+    champ.addEventListener('input', function () { renderCmdResults(champ.value); });
+    champ.addEventListener('keydown', function (e) {
+      if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+        e.preventDefault();
+        var dernier = _navCmdItems.length - 1;
+        cmdSelIdx = Math.max(0, Math.min(dernier, cmdSelIdx + (e.key === 'ArrowDown' ? 1 : -1)));
+        _navCmdSurligner();
+      } else if (e.key === 'Enter') {
+        e.preventDefault();
+        if (_navCmdItems.length) _navCmdLancer(cmdSelIdx);
+      } else if (e.key === 'Escape') {
+        closeCmd();
+      } else if (e.key === '?' && champ.value === '') {
+        // « ? » ouvre la palette ; un second « ? » montre l'aide complète des raccourcis.
+        e.preventDefault();
+        e.stopPropagation();
+        closeCmd();
+        if (typeof window._navAideClavier === 'function') window._navAideClavier(true);
+      }
+    });
+  }
+  if (liste) {
+    liste.addEventListener('click', function (e) {
+      var rangee = e.target && e.target.closest && e.target.closest('.cmd-item');
+      if (rangee) _navCmdLancer(Number(rangee.getAttribute('data-cmd-i')));
+    });
+  }
+  if (fond) fond.addEventListener('click', function (e) { if (e.target === fond) closeCmd(); });
+})();
+
+// ---- Raccourcis (gestionnaire de la palette) ----
+
+// Vrai quand le focus est dans un champ : les raccourcis y laissent taper.
+function _navDansChamp() {
+  var a = document.activeElement;
+  if (!a) return false;
+  var t = a.tagName;
+  return t === 'INPUT' || t === 'TEXTAREA' || t === 'SELECT' || !!a.isContentEditable;
+}
+
+// Le pavé de code, l'écran des profils et leur fenêtre couvrent la page : les raccourcis s'y taisent,
+// sans quoi les chiffres tapés au pavé changeraient la section derrière lui.
+function _navCouvert() {
+  var pave = document.getElementById('pin-overlay');
+  var ecran = document.getElementById('profile-screen');
+  var fiche = document.getElementById('pf-modal-bg');
+  return !!((pave && pave.classList.contains('open')) || (ecran && ecran.classList.contains('visible')) ||
+    (fiche && fiche.classList.contains('open')));
+}
+
+function _navCliquerPlusTard(id, delai) {
+  setTimeout(function () { var b = document.getElementById(id); if (b) b.click(); }, delai);
+}
+
+document.addEventListener('keydown', function (e) {
+  var touche = String(e.key || '').toLowerCase();
+  if (e.key === 'Escape') { if (_navCmdOuverte()) closeCmd(); return; }
+  if (_navCouvert()) return;
+  if (touche === 'k' && (e.ctrlKey || e.metaKey)) { e.preventDefault(); openCmd(); return; }
+  if (_navDansChamp()) return;
+  if (touche === 'd') { e.preventDefault(); window.goPage('dashboard'); }
+  else if (touche === 'l') { e.preventDefault(); window.goPage('litiges'); }
+  else if (touche === 'n') { e.preventDefault(); window.goPage('contrats'); _navCliquerPlusTard('btn-new-ctr', 120); }
+  else if (e.key === '?') { e.preventDefault(); openCmd(); }
+});

@@ -1,0 +1,24 @@
+// La palette gagne quatre entrées de pages, glissées à partir de la sixième place ; douze au plus.
+// Enveloppe : buildCmdItems (4-outils).
+
+var _NAV_PAGES_PLUS = [
+  ['Relations (Graphe)', 'Réseau interactif', 'graphe', ''],
+  ['Prévisionnel', 'Échéances', 'previsionnel', ''],
+  ['Prescription', 'Délais', 'prescription', '⏱️'],
+  ['Apparence', 'Thème & couleurs', 'settings', ''],
+];
+
+(function () {
+  var avant = buildCmdItems;
+  buildCmdItems = function (query) {
+    var items = avant(query);
+    var q = String(query === undefined || query === null ? '' : query).toLowerCase();
+    _NAV_PAGES_PLUS.forEach(function (p) {
+      if (p[0].toLowerCase().indexOf(q) < 0 && p[1].toLowerCase().indexOf(q) < 0) return;
+      var it = { icon: p[3] || _NAV_ICONES.page, title: esc(p[0]), sub: esc(p[1]), bg: _NAV_FOND_PAGE,
+        action: function () { window._goPage(p[2]); } };
+      if (items.length >= 5) items.splice(5, 0, it); else items.push(it);
+    });
+    return items.slice(0, 12);
+  };
+})();
