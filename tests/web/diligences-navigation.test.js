@@ -1,0 +1,167 @@
+// Zezevovovo dans Chromium : menu et onglets, palette de commandes, raccourcis clavier, aide du clavier.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { ouvrirNavigateur } = require('./navigateur.js');
+const { ouvrirDiligences } = require('./diligences-navigation-commun.js');
+
+let nav;
+test.before(async () => { nav = await ouvrirNavigateur(); });
+test.after(async () => { await nav.fermer(); });
+
+const actives = (page) => page.evaluate(() => [...document.querySelectorAll('.page.active')].map((p) => p.id));
+const menuActif = (page) => page.evaluate(() => [...document.querySelectorAll('#nav .nav-item.active')].map((n) => n.getAttribute('data-page')));
+const titres = (page) => page.locator('#cmd-results .cmd-item .cmd-item-title').allTextContents();
+const ouverte = (page, id) => page.evaluate((i) => document.getElementById(i).classList.contains('show'), id);
+
+// Des litiges dans la base ouverte, et un compteur des clics sur les boutons « nouveau ».
+async function preparer(page) {
+  await page.evaluate(() => {
+    window.DB = { soc: [], ctr: [{ ref: 'CTR-0001', titre: 'Bail commercial', type: 'Bail', stat: 'En cours' }],
+      lit: Array.from({ length: 12 }, (_, i) => ({ ref: 'LIT-' + String(i + 1).padStart(4, '0'), obj: 'Objet <b>' + i + '</b>', adv: 'Adverse', stat: 'Actif' })), cons: [] };
+    window.__clics = { ctr: 0, lit: 0 };
+    document.getElementById('btn-new-ctr').addEventListener('click', () => { window.__clics.ctr++; });
+    document.getElementById('btn-new-lit').addEventListener('click', () => { window.__clics.lit++; });
+    window.__ouvertures = [];
+    window.openTimeline = (i) => window.__ouvertures.push(i);
+  });
+}
+
+test('menu, onglets des pages groupées, touche Entrée sur une entrée', async () => {
+  const page = await ouvrirDiligences(nav);
+  await page.locator('#nav .nav-item[data-page="litiges"]').click();
+  assert.deepEqual(await actives(page), ['page-litiges']);
+  assert.deepEqual(await menuActif(page), ['litiges']);
+  await page.evaluate(() => goPage('graphe'));
+  const onglets = page.locator('#page-graphe > .sj-onglets[role="tablist"] [role="tab"]');
+  assert.deepEqual(await onglets.allTextContents(), ['Statistiques', 'Graphe des relations', 'Vue 360°']);
+  assert.deepEqual(await onglets.evaluateAll((l) => l.map((b) => b.getAttribute('aria-selected'))), ['false', 'true', 'false']);
+  assert.deepEqual(await menuActif(page), ['stats']);
+  await onglets.nth(2).click();
+  assert.deepEqual(await actives(page), ['page-vue360']);
+  assert.equal(await page.locator('#page-vue360 > .sj-onglets [aria-selected="true"]').textContent(), 'Vue 360°');
+  const entree = page.locator('#nav .nav-item[data-page="dashboard"]');
+  assert.equal(await entree.getAttribute('role'), 'button');
+  await entree.focus();
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await actives(page), ['page-dashboard']);
+  // Le fondu de la section quittée ne laisse rien sur la section montrée.
+  await page.waitForTimeout(300);
+  assert.deepEqual(await page.evaluate(() => document.getElementById('page-dashboard').style.opacity), '');
+  assert.equal(page.erreurs, undefined);
+  await page.context().close();
+});
+
+test('palette : ouverture, douze entrées, flèches, Entrée, aucun résultat, fermetures', async () => {
+  const page = await ouvrirDiligences(nav);
+  await preparer(page);
+  await page.keyboard.press('Control+k');
+  assert.equal(await ouverte(page, 'cmd-overlay'), true);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'cmd-input');
+  assert.deepEqual(await titres(page), ['Tableau de bord', 'Sociétés', 'Contrats', 'Litiges', 'Calendrier', 'Apparence',
+    'Prescription', 'Prévisionnel', 'Relations (Graphe)', 'Statistiques', 'Pipeline des litiges', 'Vue 360°']);
+  await page.keyboard.type('lit');
+  const t = await titres(page);
+  assert.deepEqual(t.slice(0, 4), ['Litiges', 'Pipeline des litiges', 'Graphe des relations', 'LIT-0001 — Objet <b>0</b>']);
+  // Pages et dossiers : dix lignes ensemble ; viennent ensuite les autres outils de la suite.
+  assert.deepEqual(t.slice(3, 10), Array.from({ length: 7 }, (_, i) => `LIT-000${i + 1} — Objet <b>${i}</b>`));
+  assert.ok(t.slice(10).every((x) => !x.startsWith('LIT-')));
+  assert.equal(await page.locator('#cmd-results b').count(), 0);  // le balisage des données reste du texte
+  // Flèche basse jusqu'au bout : la dernière ligne reste choisie ; Entrée ouvre le dossier choisi.
+  for (let i = 0; i < t.length + 2; i++) await page.keyboard.press('ArrowDown');
+  assert.equal(await page.locator('#cmd-results .cmd-item.selected').getAttribute('data-cmd-i'), String(t.length - 1));
+  for (let i = t.length - 1; i > 8; i--) await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Enter');
+  assert.equal(await ouverte(page, 'cmd-overlay'), false);
+  assert.deepEqual(await actives(page), ['page-litiges']);
+  await page.waitForFunction(() => window.__ouvertures.length === 1);
+  assert.deepEqual(await page.evaluate(() => window.__ouvertures), [5]);
+  // Aucun résultat : Entrée ne fait rien.
+  await page.keyboard.press('Control+k');
+  await page.keyboard.type('zzzz');
+  assert.equal(await page.locator('#cmd-results').textContent(), 'Aucun résultat');
+  await page.keyboard.press('Enter');
+  assert.equal(await ouverte(page, 'cmd-overlay'), true);
+  await page.keyboard.press('Escape');
+  assert.equal(await ouverte(page, 'cmd-overlay'), false);
+  // Un clic sur une ligne, puis un clic sur le fond.
+  await page.keyboard.press('Control+k');
+  await page.locator('#cmd-results .cmd-item', { hasText: 'Statistiques' }).click();
+  assert.deepEqual(await actives(page), ['page-stats']);
+  await page.evaluate(() => openCmd());
+  await page.locator('#cmd-overlay').dispatchEvent('click');  // sur le fond lui-même, pas sur la boîte
+  assert.equal(await ouverte(page, 'cmd-overlay'), false);
+  assert.equal(page.erreurs, undefined);
+  await page.context().close();
+});
+
+test('raccourcis : chiffres, lettres, champs, modificateurs, pavé de code', async () => {
+  const page = await ouvrirDiligences(nav);
+  await preparer(page);
+  const cas = [ // touche, page attendue
+    ['3', 'page-contrats'], ['d', 'page-dashboard'], ['k', 'page-kanban'], ['A', 'page-calendrier'],
+    ['s', 'page-stats'], ['6', 'page-recherche'], ['Control+1', 'page-dashboard'], ['c', 'page-contrats'],
+    ['Control+c', 'page-contrats'], ['Alt+9', 'page-kanban'], ['Control+a', 'page-kanban'], ['Shift+D', 'page-dashboard'],
+  ];
+  for (const [touche, attendu] of cas) {
+    await page.evaluate(() => document.activeElement && document.activeElement.blur());
+    await page.keyboard.press(touche);
+    assert.deepEqual(await actives(page), [attendu], touche);
+  }
+  assert.deepEqual(await menuActif(page), ['dashboard']);
+  // Clavier AZERTY : la touche du 3 sans Maj donne « " ».
+  await page.evaluate(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: '"', code: 'Digit3', bubbles: true })));
+  assert.deepEqual(await actives(page), ['page-contrats']);
+  assert.deepEqual(await menuActif(page), ['contrats']);
+  // Dans un champ, le chiffre s'écrit.
+  await page.evaluate(() => goPage('recherche'));
+  await page.locator('#search-global').focus();
+  await page.keyboard.press('4');
+  assert.equal(await page.locator('#search-global').inputValue(), '4');
+  assert.deepEqual(await actives(page), ['page-recherche']);
+  // N depuis les litiges : formulaire d'un nouveau contrat, sur la page des contrats.
+  await page.evaluate(() => { document.activeElement.blur(); goPage('litiges'); });
+  await page.keyboard.press('n');
+  assert.deepEqual(await actives(page), ['page-contrats']);
+  await page.waitForTimeout(300);
+  assert.ok(await page.evaluate(() => window.__clics.ctr) >= 1);
+  assert.equal(await page.evaluate(() => window.__clics.lit), 0);
+  await page.keyboard.press('l');
+  assert.deepEqual(await actives(page), ['page-litiges']);
+  await page.waitForFunction(() => window.__clics.lit >= 1);
+  // Le pavé de code couvre la page : ses chiffres ne changent pas la section derrière lui.
+  await page.evaluate(() => document.getElementById('pin-overlay').classList.add('open'));
+  await page.keyboard.press('2');
+  assert.deepEqual(await actives(page), ['page-litiges']);
+  await page.evaluate(() => document.getElementById('pin-overlay').classList.remove('open'));
+  await page.keyboard.press('2');
+  assert.deepEqual(await actives(page), ['page-societes']);
+  assert.equal(page.erreurs, undefined);
+  await page.context().close();
+});
+
+test('« ? » ouvre la palette, un second « ? » l\'aide du clavier ; Échap les ferme', async () => {
+  const page = await ouvrirDiligences(nav);
+  await page.keyboard.press('?');
+  assert.equal(await ouverte(page, 'cmd-overlay'), true);
+  assert.equal(await ouverte(page, 'kb-help-overlay'), false);
+  await page.keyboard.press('?');
+  assert.equal(await ouverte(page, 'cmd-overlay'), false);
+  assert.equal(await ouverte(page, 'kb-help-overlay'), true);
+  assert.equal(await page.locator('#kb-help-titre').textContent(), '⌨️ Raccourcis clavier');
+  assert.deepEqual(await page.locator('#kb-help-overlay .kb-row > span:first-child').allTextContents(), ['Aller au tableau de bord',
+    'Aller aux Contrats', 'Aller aux Litiges', 'Aller au Kanban', 'Aller au Calendrier', 'Recherche globale', 'Nouveau contrat',
+    'Nouveau litige', 'Fermer popup / modal', 'Aide raccourcis']);
+  await page.keyboard.press('Escape');
+  assert.equal(await ouverte(page, 'kb-help-overlay'), false);
+  await page.evaluate(() => window._navAideClavier(true));
+  await page.locator('#kb-help-close').click();
+  assert.equal(await ouverte(page, 'kb-help-overlay'), false);
+  // Échap ferme la palette même depuis son champ.
+  await page.keyboard.press('Control+k');
+  await page.keyboard.type('con');
+  await page.keyboard.press('Escape');
+  assert.equal(await ouverte(page, 'cmd-overlay'), false);
+  assert.equal(page.erreurs, undefined);
+  await page.context().close();
+});
