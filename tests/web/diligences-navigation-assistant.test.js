@@ -182,7 +182,7 @@ test('ChatGPT : dix derniers échanges, modèle précis ; Perplexity : huit sour
   assert.deepEqual(septieme.corps.messages.map((m) => m.content).slice(1), ['r2', 'q3', 'r3', 'q4', 'r4', 'q5', 'r5', 'q6', 'r6', 'q7']);
   assert.equal(septieme.corps.messages[0].role, 'system');
   // Modèle précis : gardé par service, utilisé dès l'envoi suivant ; vide, le modèle conseillé revient.
-  await page.locator('.plus-details summary').click();
+  await page.locator('#page-ai .plus-details summary').click();
   await page.locator('#ai-model-precis').fill(' gpt-5-mini ');
   assert.equal(await page.evaluate(() => localStorage.getItem('sj_ai_modeles')), '{"openai":"gpt-5-mini"}');
   await envoyer(page, 'q8');

@@ -19,9 +19,14 @@ async function preparer(page) {
   await page.evaluate(() => {
     window.DB = { soc: [], ctr: [{ ref: 'CTR-0001', titre: 'Bail commercial', type: 'Bail', stat: 'En cours' }],
       lit: Array.from({ length: 12 }, (_, i) => ({ ref: 'LIT-' + String(i + 1).padStart(4, '0'), obj: 'Objet <b>' + i + '</b>', adv: 'Adverse', stat: 'Actif' })), cons: [] };
+    // Les clics sur les boutons « nouveau » sont comptés et gardés : leurs formulaires ne sont pas l'objet ici.
     window.__clics = { ctr: 0, lit: 0 };
-    document.getElementById('btn-new-ctr').addEventListener('click', () => { window.__clics.ctr++; });
-    document.getElementById('btn-new-lit').addEventListener('click', () => { window.__clics.lit++; });
+    window.addEventListener('click', (e) => {
+      const id = e.target && e.target.id;
+      if (id !== 'btn-new-ctr' && id !== 'btn-new-lit') return;
+      window.__clics[id === 'btn-new-ctr' ? 'ctr' : 'lit']++;
+      e.stopImmediatePropagation();
+    }, true);
     window.__ouvertures = [];
     window.openTimeline = (i) => window.__ouvertures.push(i);
   });
