@@ -325,7 +325,11 @@
     app.depart = jourDeCle($('date').value, h, m);
     rafraichir();
     majFormulaire();
-    if (!app.repere) app.repere = empreinteDossier();
+    if (!app.repere) {
+      app.repere = empreinteDossier();
+      crochet('majBarreActions');
+      crochet('majMarque');
+    }
   }
 
   function voirEcheances() {

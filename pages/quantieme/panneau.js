@@ -1,0 +1,598 @@
+// pages/quantieme/panneau.js — le panneau « Mon dossier » (nom et notes, ce qui décale les dates,
+// pièces à préparer, affichage, éditeur des étapes), les actions sur tout le dossier (ajouter,
+// dupliquer, rétablir la procédure), la bande d'avancement et la barre d'actions du pied de résultat.
+// Publie (propriétés de window) : LIBELLES_DISTANCE, statut, comptesSuivi, texteBarreActions,
+// texteBandeauSuivi, refusDeplacement, retirerEtape, nouvelleEtape, etapeDupliquee, lignesPieces,
+// ouvrirPanneau, fermerPanneau, panneauOuvert, dessinerPanneau, dessinerIdentite, dessinerCalcul,
+// dessinerPieces, dessinerAffichage, dessinerEtapes, majFond, ajouterEtape, reinitialiserProcedure,
+// dupliquerDossier, majBandeauSuivi, majBarreActions.
+// Attend : outils.js, app.js, calendrier.js, moteur.js, points.js (enAttenteDuCas), liens.js (refHTML,
+// lienLegifrance) ; à l'appel : memoriser, rafraichir, aDesModifications, majMarque, deposerSecours,
+// dessinerSuite, dessinerFrise, copierListePieces, PALETTES, appliquerPalette, appliquerEchelle,
+// enregistrerPrefs, majBoutonNuit, et les crochets synchroniserPortefeuille, majExportCalendrier.
+(function (global) {
+  'use strict';
+
+  const LIBELLES_DISTANCE = ['En France métropolitaine', 'Outre-mer (un mois de plus sur certains délais)',
+    "À l'étranger (deux mois de plus sur certains délais)"];
+  const texte = (v) => (typeof v === 'string' ? v : '');
+  const pluriel = (n, un, plusieurs) => (n > 1 ? plusieurs : un);
+
+  // --- Règles pures -------------------------------------------------------------------------------
+
+  // Le statut d'une échéance calculée : accomplie, en retard, aujourd'hui ou « J − n ».
+  function statut(x, maintenant = new Date()) {
+    const e = x.etape;
+    if (e.fait) {
+      const le = jourDeCle(e.faitLe);
+      return { texte: 'Accompli' + (le ? ' le ' + texteDate(le) : ''), classe: 'ok' };
+    }
+    if (minuit(x.date) < minuit(maintenant)) return { texte: 'En retard', classe: 'retard' };
+    const n = joursJusque(x.date, maintenant);
+    return { texte: n === 0 ? "Aujourd'hui" : 'J − ' + n, classe: '' };
+  }
+
+  // Les comptes du pied de résultat, sur les échéances calculées qui n'attendent pas une réponse.
+  function comptesSuivi(a, maintenant = new Date()) {
+    const actives = (a.echeances || []).filter((x) => !enAttenteDuCas({ etape: x.etape }, a));
+    return {
+      total: actives.length,
+      faites: actives.filter((x) => x.etape.fait).length,
+      retards: actives.filter((x) => statut(x, maintenant).classe === 'retard').length,
+      exportees: actives.filter((x) => x.etape.exporte !== false).length,
+    };
+  }
+
+  // Le texte (balisé) de la barre d'actions ; `modifie` et `aRepere` viennent de la marque enregistrée.
+  function texteBarreActions(a, modifie, aRepere, maintenant = new Date()) {
+    const c = comptesSuivi(a, maintenant);
+    const nom = texte(a.dossier).trim();
+    const n = c.exportees;
+    const f = (a.echeances || []).filter((x) => x.etape.fait && !enAttenteDuCas({ etape: x.etape }, a)).length;
+    let h = nom ? `<b>${echapper(nom)}</b> · ` : '';
+    h += n + pluriel(n, ' échéance', ' échéances') + pluriel(n, ' retenue', ' retenues') + " pour l'export";
+    if (f > 0) h += ' · ' + f + pluriel(f, ' accomplie', ' accomplies');
+    if (texte(a.carnet).trim()) h += ' · carnet renseigné';
+    if (modifie) {
+      h += ' · ' + (aRepere
+        ? '<button type="button" class="lien-bouton rouge" data-barre="menu">⬤ modifications non enregistrées</button>'
+        : '<button type="button" class="lien-bouton petit" data-barre="menu">pas encore enregistré · l\'enregistrer</button>');
+    } else if (!nom) {
+      h += ' · nommez le dossier dans « Mon dossier »';
+    }
+    return h;
+  }
+
+  function texteBandeauSuivi(a, maintenant = new Date()) {
+    const c = comptesSuivi(a, maintenant);
+    const pct = c.total ? Math.round(c.faites / c.total * 100) : 0;
+    let h = `<b>${c.faites} / ${c.total}</b>` + pluriel(c.total, ' étape', ' étapes') + pluriel(c.total, ' accomplie', ' accomplies');
+    if (c.retards) h += ` · <span class="rouge">${c.retards} en retard</span>`;
+    if (c.total && c.faites === c.total) h += ' · dossier à jour';
+    return { pct, html: h, faites: c.faites };
+  }
+
+  const baseDe = (e) => e._depuis || e.depuis || '';
+  const debut30 = (e) => texte(e.libelle).slice(0, 30);
+
+  // Le message qui refuse de déplacer l'étape `i` d'un cran (`sens` −1 vers le haut, +1 vers le bas),
+  // ou null quand le déplacement est permis : une étape reste toujours après celle dont elle part.
+  function refusDeplacement(etapes, i, sens) {
+    const j = i + sens;
+    if (j < 0 || j >= etapes.length) return null;
+    const e = etapes[i], voisine = etapes[j];
+    const dependante = sens < 0 ? (baseDe(e) === voisine.id ? e : null) : (baseDe(voisine) === e.id ? voisine : null);
+    return dependante ? '« ' + debut30(dependante) + ' » part de cette étape : elle doit rester après.' : null;
+  }
+
+  // Retire l'étape `id` ; celles qui en partaient partent désormais du déclencheur.
+  function retirerEtape(etapes, id) {
+    const reste = etapes.filter((e) => e.id !== id);
+    for (const e of reste) {
+      if (e.depuis === id) e.depuis = '';
+      if (e._depuis === id) e._depuis = '';
+    }
+    return reste;
+  }
+
+  function idLibre(base, etapes) {
+    let id = base, k = 1;
+    while (etapes.some((e) => e.id === id)) id = base + '-' + (k++);
+    return id;
+  }
+
+  function nouvelleEtape(etapes, maintenant = Date.now()) {
+    return {
+      id: idLibre('perso-' + maintenant.toString(36), etapes), libelle: 'Nouvelle étape', delai: 1, unite: 'mois',
+      depuis: '', texte: 'À compléter', nature: 'imperatif', note: '', pieces: [], distance: false, franc: false,
+      reporteOuvrable: true, si: '', pour: '', charge: '', qui: '', ouvertA: '', plancher: false, apresExpiration: false,
+      interrompu: '', dateFixee: '', visible: true, exporte: true, fait: false, faitLe: '',
+    };
+  }
+
+  function etapeDupliquee(e, etapes, maintenant = Date.now()) {
+    const copie = {};
+    for (const [k, v] of Object.entries(e)) if (k.charAt(0) !== '_') copie[k] = v;
+    return Object.assign(copie, {
+      id: idLibre(e.id + '-' + maintenant.toString(36), etapes), libelle: texte(e.libelle) + ' (copie)', dateFixee: '',
+      pieces: (e.pieces || []).slice(),
+    });
+  }
+
+  // Les pièces d'un champ d'une pièce par ligne : lignes rognées, lignes vides retirées.
+  function lignesPieces(t) {
+    return texte(t).split(/\r\n|\r|\n/).map((l) => l.trim()).filter((l) => l);
+  }
+
+  // --- Panneau ------------------------------------------------------------------------------------
+
+  let ouvreur = null;
+  let defilement = 0;
+
+  function panneauOuvert() {
+    const p = $('panneau');
+    return !!p && !p.hidden;
+  }
+
+  function focalisables() {
+    return [...$('panneau').querySelectorAll('button, input, select, textarea, summary, a[href], [tabindex]:not([tabindex="-1"])')]
+      .filter((x) => {
+        const replie = x.closest('details:not([open])');
+        return !x.disabled && x.getClientRects().length && (!replie || x.parentElement === replie && x.tagName === 'SUMMARY');
+      });
+  }
+
+  function ouvrirPanneau(ou) {
+    if (!app.procedure) return;
+    const p = $('panneau');
+    if (!p.hidden) {
+      if (ou === 'avance') { $('pan-avance').open = true; dessinerEtapes(); }
+      return;
+    }
+    ouvreur = document.activeElement;
+    defilement = global.scrollY || 0;
+    if (ou === 'avance') $('pan-avance').open = true;
+    dessinerPanneau();
+    p.hidden = false;
+    $('voile-panneau').hidden = false;
+    p.removeAttribute('inert');
+    p.setAttribute('aria-hidden', 'false');
+    setTimeout(() => {
+      if (ou === 'avance') {
+        const ouverte = p.querySelector('.pe-bloc.ouvert .pe-tete');
+        if (ouverte) { ouverte.scrollIntoView({ block: 'start' }); ouverte.focus({ preventScroll: true }); return; }
+      }
+      const premier = focalisables()[0];
+      if (premier) premier.focus({ preventScroll: true });
+    }, 60);
+  }
+
+  function fermerPanneau() {
+    const p = $('panneau');
+    if (!p || p.hidden) return;
+    p.hidden = true;
+    $('voile-panneau').hidden = true;
+    p.setAttribute('inert', '');
+    p.setAttribute('aria-hidden', 'true');
+    const cible = ouvreur && ouvreur.isConnected && !ouvreur.disabled && !p.contains(ouvreur) ? ouvreur
+      : (!$('bt-dossier').disabled ? $('bt-dossier') : null);
+    if (cible) cible.focus({ preventScroll: true });
+    ouvreur = null;
+    global.scrollTo(0, defilement);
+  }
+
+  function dessinerPanneau() {
+    dessinerIdentite();
+    dessinerCalcul();
+    dessinerPieces();
+    dessinerAffichage();
+    dessinerEtapes();
+  }
+
+  function dessinerIdentite() {
+    const nom = $('nom-dossier'), carnet = $('carnet');
+    if (document.activeElement !== nom) nom.value = app.dossier || '';
+    if (document.activeElement !== carnet) carnet.value = app.carnet || '';
+    majAideCarnet();
+  }
+
+  function majAideCarnet() {
+    $('carnet-aide').textContent = texte(app.carnet).trim() ? 'Vos notes figurent sur les documents imprimés.'
+      : 'Vide : rien n\'apparaîtra sur les documents.';
+  }
+
+  function dessinerCalcul() {
+    $('pan-distance').innerHTML = LIBELLES_DISTANCE.map((l, i) =>
+      `<option value="${i}"${Number(app.distance) === i ? ' selected' : ''}>${echapper(l)}</option>`).join('');
+    $('pan-alsace').checked = !!app.alsace;
+  }
+
+  function dessinerPieces() {
+    const zone = $('pan-pieces');
+    if (!zone) return;
+    if (!app.procedure) { zone.innerHTML = '<p>Choisissez une procédure.</p>'; return; }
+    const avec = (app.echeances || []).filter((x) => (x.etape.pieces || []).length);
+    if (!avec.length) { zone.innerHTML = '<p>Aucune pièce à préparer pour les étapes affichées.</p>'; return; }
+    let total = 0, cochees = 0;
+    const groupes = avec.map((x) => {
+      const e = x.etape;
+      const boites = e.pieces.map((piece, i) => {
+        const k = e.id + '|' + i;
+        const coche = app.piecesCochees.has(k);
+        total++;
+        if (coche) cochees++;
+        return `<label class="pan-piece"><input type="checkbox" data-piece-panneau="${attribut(k)}"${coche ? ' checked' : ''}> ${echapper(piece)}</label>`;
+      }).join('');
+      return `<div class="pan-groupe"><p class="pan-groupe-titre"><b>${echapper(e.libelle)}</b></p>` +
+        `<p class="gris">${echapper(texteDate(x.date))} · ${refHTML(e.texte)}</p>${boites}</div>`;
+    });
+    zone.innerHTML = '<p class="aide">Les documents à préparer pour chaque date. Cochez ceux que vous avez déjà : c\'est votre ' +
+      'check-list (vous la retrouvez aussi en ouvrant chaque étape).</p>' +
+      `<p class="pan-compte">${cochees} / ${total} pièces réunies <button type="button" data-pan="copier-pieces">Copier la liste</button></p>` +
+      groupes.join('');
+  }
+
+  function dessinerAffichage() {
+    const zone = $('pan-affichage');
+    if (!zone) return;
+    const palettes = global.PALETTES || {};
+    const echelle = (app.prefs && app.prefs.echelle) || 100;
+    const nuit = document.body.classList.contains('sombre');
+    zone.innerHTML = '<p class="etiquette">Palette</p><div class="pan-palettes">' +
+      Object.entries(palettes).map(([k, p]) => `<button type="button" data-palette="${attribut(k)}" aria-pressed="${app.vue.palette === k}">` +
+        `<span class="pan-nuancier">${p.couleurs.map((c) => `<span style="background:rgb(${c})"></span>`).join('')}</span>` +
+        `${echapper(p.nom)}</button>`).join('') + '</div>' +
+      '<p class="etiquette">Fond</p><div class="pan-fond">' +
+      `<button type="button" data-fond="clair" aria-pressed="${!nuit}">Clair</button>` +
+      `<button type="button" data-fond="sombre" aria-pressed="${nuit}">Sombre</button></div>` +
+      `<label class="etiquette" for="pan-echelle" id="pan-echelle-libelle">Taille du texte — ${echelle} %</label>` +
+      `<input type="range" id="pan-echelle" min="85" max="125" step="5" value="${echelle}">` +
+      '<p class="etiquette">Raccourcis</p><ul class="pan-raccourcis"><li><kbd>Ctrl Z</kbd> annuler la dernière modification</li>' +
+      '<li><kbd>Ctrl Y</kbd> rétablir</li><li><kbd>Échap</kbd> fermer le panneau ou le calendrier</li></ul>';
+  }
+
+  // Les boutons « Fond » suivent le bouton de nuit de la barre du haut.
+  function majFond() {
+    const nuit = document.body.classList.contains('sombre');
+    for (const b of document.querySelectorAll('#pan-affichage [data-fond]')) {
+      b.setAttribute('aria-pressed', String((b.dataset.fond === 'sombre') === nuit));
+    }
+  }
+
+  // --- Éditeur des étapes ---------------------------------------------------------------------------
+
+  function rangCouleur(e, i) {
+    const k = (app.echeances || []).findIndex((x) => x.etape === e);
+    return ((k >= 0 ? k : i) + 1) % 6;
+  }
+
+  function dateCalculee(e) {
+    const x = (app.echeances || []).find((y) => y.etape === e);
+    return x ? texteDate(x.date) : '—';
+  }
+
+  function teteBloc(e) {
+    return `<span class="pe-libelle">${echapper(e.libelle)}</span>` +
+      `<span class="pe-date">${echapper(dateCalculee(e))}${e.visible === false ? ' · masquée' : ''}</span>`;
+  }
+
+  function caseEditeur(champ, libelle, coche, aide) {
+    return `<label class="pe-case" title="${attribut(aide || '')}"><input type="checkbox" data-champ="${champ}"${coche ? ' checked' : ''}> ` +
+      `${echapper(libelle)}${aide ? ` <small class="gris">${echapper(aide)}</small>` : ''}</label>`;
+  }
+
+  function corpsBloc(e, i, etapes) {
+    const epingle = !!e.dateFixee;
+    const dis = epingle ? ' disabled' : '';
+    const unites = (typeof UNITES !== 'undefined' ? UNITES : []).map(([v, l]) =>
+      `<option value="${attribut(v)}"${v === e.unite ? ' selected' : ''}>${echapper(l)}</option>`).join('');
+    const bases = ['<option value="">Point de départ</option>'].concat(etapes.slice(0, i).map((b) =>
+      `<option value="${attribut(b.id)}"${b.id === e.depuis ? ' selected' : ''}>${echapper(texte(b.libelle).slice(0, 44))}</option>`)).join('');
+    const officiel = typeof global.lienLegifrance === 'function' ? global.lienLegifrance(e.texte) : null;
+    return '<div class="pe-corps">' +
+      `<label>Libellé <input type="text" data-champ="libelle" value="${attribut(e.libelle)}"></label>` +
+      `<div class="pe-ligne"><label>Délai <input type="number" data-champ="delai" value="${attribut(String(e.delai))}"${dis}></label>` +
+      `<label>Unité <select data-champ="unite"${dis}>${unites}</select></label></div>` +
+      `<label>À compter de <select data-champ="depuis"${dis}>${bases}</select></label>` +
+      `<label>Date réelle (épinglée) <input type="date" data-champ="dateFixee" value="${attribut(e.dateFixee)}"></label>` +
+      (epingle ? '<button type="button" data-pe="retablir-calcul">Rétablir le calcul</button>' : '') +
+      `<label>Fondement <input type="text" data-champ="texte" value="${attribut(e.texte)}"></label>` +
+      (officiel ? `<a class="lf" href="${attribut(officiel)}" target="_blank" rel="noopener noreferrer">Consulter sur Légifrance ↗</a>` : '') +
+      `<label>Note <textarea data-champ="note" rows="2" placeholder="Facultatif">${echapper(e.note)}</textarea></label>` +
+      `<label>Pièces et diligences — une par ligne <textarea data-champ="pieces" rows="4">${echapper((e.pieces || []).join('\n'))}</textarea></label>` +
+      `<fieldset class="pe-nature"><legend>Nature</legend>` +
+      `<label><input type="radio" name="nature-${attribut(e.id)}" data-champ="nature" value="imperatif"${e.nature !== 'indicatif' ? ' checked' : ''}> Impératif</label>` +
+      `<label><input type="radio" name="nature-${attribut(e.id)}" data-champ="nature" value="indicatif"${e.nature === 'indicatif' ? ' checked' : ''}> Indicatif</label></fieldset>` +
+      caseEditeur('distance', 'Délai de distance', e.distance, "Majoration de l'art. 643 CPC lorsque la partie demeure hors métropole") +
+      caseEditeur('franc', 'Délai franc', e.franc, "Ni le jour de l'acte ni celui de l'échéance ne comptent") +
+      caseEditeur('reporteOuvrable', 'Report au jour ouvrable', e.reporteOuvrable !== false,
+        "Art. 642 CPC : décaler l'échéance tombant un samedi, un dimanche ou un jour férié") +
+      `<label>Acte interruptif — le délai repart de cette date <input type="date" data-champ="interrompu" value="${attribut(e.interrompu)}"></label>` +
+      (e.interrompu ? '<button type="button" data-pe="retirer-interruption">Retirer</button>' : '') +
+      '<p class="aide">Mise en demeure, assignation, reconnaissance de dette : art. 2240 et suivants du code civil. ' +
+      'Le délai est recalculé en entier depuis cette date.</p>' +
+      caseEditeur('visible', 'Afficher', e.visible !== false) + caseEditeur('exporte', 'Exporter', e.exporte !== false) +
+      '<div class="pe-boutons">' +
+      `<button type="button" data-pe="haut" title="Déplacer vers le haut" aria-label="Déplacer vers le haut"${i === 0 ? ' disabled' : ''}>↑</button>` +
+      `<button type="button" data-pe="bas" title="Déplacer vers le bas" aria-label="Déplacer vers le bas"${i === etapes.length - 1 ? ' disabled' : ''}>↓</button>` +
+      '<button type="button" data-pe="dupliquer">Dupliquer</button><button type="button" data-pe="supprimer">Supprimer</button></div></div>';
+  }
+
+  function dessinerEtapes() {
+    const zone = $('pan-etapes');
+    if (!zone || !app.procedure) return;
+    const etapes = app.procedure.etapes;
+    // Le champ qui avait le focus le retrouve après le redessin.
+    const actif = document.activeElement;
+    const avant = actif && zone.contains(actif) && actif.dataset.champ
+      ? { id: actif.closest('.pe-bloc').dataset.id, champ: actif.dataset.champ, valeur: actif.value } : null;
+    zone.innerHTML = etapes.map((e, i) => {
+      const ouvert = app.vue.etapeOuverte === e.id;
+      return `<div class="pe-bloc${ouvert ? ' ouvert' : ''}${e.visible === false ? ' masquee' : ''}" data-id="${attribut(e.id)}" ` +
+        `style="--c:var(--pal-${rangCouleur(e, i) + 1})"><button type="button" class="pe-tete" aria-expanded="${ouvert}">${teteBloc(e)}</button>` +
+        (ouvert ? corpsBloc(e, i, etapes) : '') + '</div>';
+    }).join('') +
+      '<div class="pe-pied"><button type="button" data-pe="ajouter">+ Ajouter une étape</button>' +
+      '<button type="button" data-pe="reinitialiser">Rétablir la procédure d\'origine</button></div>';
+    if (avant) {
+      const bloc = [...zone.querySelectorAll('.pe-bloc')].find((b) => b.dataset.id === avant.id);
+      const champ = bloc && [...bloc.querySelectorAll('[data-champ]')].find((x) => x.dataset.champ === avant.champ &&
+        (x.type !== 'radio' || x.value === avant.valeur));
+      if (champ && !champ.disabled) champ.focus({ preventScroll: true });
+    }
+  }
+
+  // Après un changement tapé : les dates recalculées, la frise, l'en-tête du bloc, la barre, l'agenda.
+  function recalculLeger() {
+    app.echeances = calculerEcheances(app.procedure, app.depart, optionsCalcul(app));
+    crochet('dessinerFrise');
+    dessinerPieces();
+    for (const bloc of document.querySelectorAll('#pan-etapes .pe-bloc')) {
+      const etape = app.procedure.etapes.find((x) => x.id === bloc.dataset.id);
+      if (etape) bloc.querySelector('.pe-tete').innerHTML = teteBloc(etape);
+    }
+    majBarreActions();
+    crochet('majExportCalendrier');
+    crochet('synchroniserPortefeuille');
+    crochet('majMarque');
+  }
+
+  const AVANT_SNAPSHOT = new Set(['dateFixee', 'delai', 'unite', 'depuis']);
+  const REDESSIN_COMPLET = new Set(['dateFixee', 'unite', 'depuis', 'visible', 'distance', 'franc', 'reporteOuvrable',
+    'interrompu', 'nature']);
+
+  function changerChamp(champ, e, ev) {
+    const t = ev.target;
+    let valeur;
+    if (t.type === 'checkbox') valeur = t.checked;
+    else if (champ === 'pieces') valeur = lignesPieces(t.value);
+    else if (champ === 'dateFixee' || champ === 'interrompu') valeur = jourDeCle(t.value) ? t.value : '';
+    else valeur = t.value;
+    if (AVANT_SNAPSHOT.has(champ)) memoriser('délai modifié');
+    e[champ] = valeur;
+    if (REDESSIN_COMPLET.has(champ)) { rafraichir(); return; }
+    recalculLeger();
+  }
+
+  function actionEtape(action, e, i) {
+    const etapes = app.procedure.etapes;
+    switch (action) {
+      case 'retablir-calcul': memoriser('date réelle retirée'); e.dateFixee = ''; rafraichir(); break;
+      case 'retirer-interruption': memoriser('interruption retirée'); e.interrompu = ''; rafraichir(); break;
+      case 'haut': case 'bas': {
+        const sens = action === 'haut' ? -1 : 1;
+        const refus = refusDeplacement(etapes, i, sens);
+        if (refus) { bulle(refus); return; }
+        memoriser('étape déplacée');
+        [etapes[i], etapes[i + sens]] = [etapes[i + sens], etapes[i]];
+        rafraichir();
+        break;
+      }
+      case 'dupliquer': {
+        memoriser('étape dupliquée');
+        const copie = etapeDupliquee(e, etapes);
+        etapes.splice(i + 1, 0, copie);
+        app.vue.etapeOuverte = copie.id;
+        rafraichir();
+        break;
+      }
+      case 'supprimer':
+        memoriser('suppression de « ' + texte(e.libelle).slice(0, 32) + ' »');
+        app.procedure.etapes = retirerEtape(etapes, e.id);
+        app.vue.etapeOuverte = null;
+        bulle('Étape supprimée.');
+        rafraichir();
+        break;
+      default: break;
+    }
+  }
+
+  function ajouterEtape() {
+    if (!app.procedure) return;
+    memoriser('étape ajoutée');
+    const e = nouvelleEtape(app.procedure.etapes);
+    app.procedure.etapes.push(e);
+    app.vue.etapeOuverte = e.id;
+    rafraichir();
+    bulle('Étape ajoutée — complétez son délai et son fondement.');
+  }
+
+  function reinitialiserProcedure() {
+    if (!app.procedure) return false;
+    const table = procedureParId(app.procedure.id);
+    if (!table) return false;
+    const aPerdre = app.procedure.etapes.some((e) => e.dateFixee || e.interrompu || e.visible === false || e.fait);
+    if (aPerdre && !global.confirm('Rétablir « ' + app.procedure.nom + ' » telle qu\'elle figure au référentiel ?\n\n' +
+      'Vos dates épinglées, interruptions et étapes cochées seront effacées.\nCtrl+Z permettra d\'annuler.')) return false;
+    memoriser('procédure rétablie');
+    app.procedure = copieProcedure(table);
+    app.reponses = {};
+    app.vue.etapeOuverte = null;
+    rafraichir();
+    bulle('Procédure rétablie — Ctrl+Z pour revenir en arrière.');
+    return true;
+  }
+
+  function dupliquerDossier() {
+    if (!app.procedure) return;
+    memoriser('dossier dupliqué');
+    for (const e of app.procedure.etapes) { e.dateFixee = ''; e.fait = false; e.faitLe = ''; }
+    const nom = texte(app.dossier).trim();
+    app.dossier = nom ? nom + ' (copie)' : '';
+    app.carnet = '';
+    app.piecesCochees = new Set();
+    app.indexCourant = -1;
+    rafraichir();
+    crochet('montrerEcran', 'frise');
+    ouvrirPanneau();
+    bulle('Dossier dupliqué — donnez-lui un nom ; corrections conservées, suivi remis à zéro.');
+  }
+
+  // --- Pied de résultat -----------------------------------------------------------------------------
+
+  function majBandeauSuivi() {
+    const zone = $('progression');
+    if (!zone || !app.procedure) return;
+    const b = texteBandeauSuivi(app);
+    zone.innerHTML = `<div class="jauge" role="img" aria-label="${b.pct} % accompli"><span style="width:${b.pct}%"></span></div>` +
+      `<p class="jauge-texte">${b.html}</p>`;
+    $('bt-decocher').disabled = b.faites === 0;
+  }
+
+  function majBarreActions() {
+    const zone = $('barre-actions');
+    if (!zone) return;
+    if (!app.procedure) { zone.innerHTML = ''; return; }
+    const modifie = aDesModifications();
+    zone.innerHTML = texteBarreActions(app, modifie, !!app.repere);
+    if (modifie) deposerSecours();
+    crochet('majExportCalendrier');
+  }
+
+  // --- Branchements ---------------------------------------------------------------------------------
+
+  function ouvrirMenu() {
+    const b = $('bt-menu');
+    if (b && $('menu-export').hidden) b.click();
+  }
+
+  function installerPanneau() {
+    if (typeof document === 'undefined' || !$('panneau')) return;
+    const p = $('panneau');
+    p.setAttribute('inert', '');
+    $('bt-fermer-panneau').addEventListener('click', fermerPanneau);
+    $('voile-panneau').addEventListener('click', fermerPanneau);
+    // Le piège du clavier : Tab tourne dans le panneau tant qu'il est ouvert.
+    document.addEventListener('keydown', (ev) => {
+      if (ev.key !== 'Tab' || !panneauOuvert()) return;
+      const liste = focalisables();
+      if (!liste.length) return;
+      const premier = liste[0], dernier = liste[liste.length - 1];
+      if (!p.contains(document.activeElement)) { ev.preventDefault(); premier.focus(); return; }
+      if (!ev.shiftKey && document.activeElement === dernier) { ev.preventDefault(); premier.focus(); }
+      else if (ev.shiftKey && document.activeElement === premier) { ev.preventDefault(); dernier.focus(); }
+    });
+    $('nom-dossier').addEventListener('input', (ev) => {
+      app.dossier = ev.target.value;
+      majBarreActions();
+      crochet('synchroniserPortefeuille');
+      crochet('majMarque');
+    });
+    $('carnet').addEventListener('input', (ev) => {
+      app.carnet = ev.target.value;
+      majAideCarnet();
+      majBarreActions();
+      crochet('synchroniserPortefeuille');
+      crochet('majMarque');
+    });
+    $('pan-distance').addEventListener('change', (ev) => { app.distance = Number(ev.target.value) || 0; rafraichir(); });
+    $('pan-alsace').addEventListener('change', (ev) => { app.alsace = ev.target.checked; rafraichir(); });
+    $('pan-pieces').addEventListener('change', (ev) => {
+      const k = ev.target.dataset.piecePanneau;
+      if (k === undefined) return;
+      if (ev.target.checked) app.piecesCochees.add(k); else app.piecesCochees.delete(k);
+      dessinerPieces();
+      crochet('dessinerSuite');
+      majBarreActions();
+      crochet('synchroniserPortefeuille');
+      crochet('majMarque');
+    });
+    $('pan-pieces').addEventListener('click', (ev) => {
+      if (ev.target.closest('[data-pan="copier-pieces"]')) crochet('copierListePieces');
+    });
+    const affichage = $('pan-affichage');
+    affichage.addEventListener('click', (ev) => {
+      const pal = ev.target.closest('[data-palette]');
+      if (pal) {
+        app.vue.palette = pal.dataset.palette;
+        crochet('enregistrerPrefs');
+        crochet('appliquerPalette', app.vue.palette);
+        dessinerAffichage();
+        if (app.procedure && app.depart) rafraichir();
+        return;
+      }
+      const fond = ev.target.closest('[data-fond]');
+      if (fond) {
+        document.body.classList.toggle('sombre', fond.dataset.fond === 'sombre');
+        crochet('enregistrerPrefs');
+        crochet('majBoutonNuit');
+        majFond();
+      }
+    });
+    affichage.addEventListener('input', (ev) => {
+      if (ev.target.id !== 'pan-echelle') return;
+      const n = Number(ev.target.value);
+      if (app.prefs) app.prefs.echelle = n;
+      crochet('appliquerEchelle', n);
+      $('pan-echelle-libelle').textContent = 'Taille du texte — ' + n + ' %';
+      crochet('enregistrerPrefs');
+    });
+    const editeur = $('pan-etapes');
+    const etapeDuBloc = (cible) => {
+      const bloc = cible.closest('.pe-bloc');
+      if (!bloc || !app.procedure) return null;
+      const i = app.procedure.etapes.findIndex((e) => e.id === bloc.dataset.id);
+      return i >= 0 ? { e: app.procedure.etapes[i], i } : null;
+    };
+    editeur.addEventListener('click', (ev) => {
+      const pied = ev.target.closest('[data-pe="ajouter"], [data-pe="reinitialiser"]');
+      if (pied) { if (pied.dataset.pe === 'ajouter') ajouterEtape(); else reinitialiserProcedure(); return; }
+      const tete = ev.target.closest('.pe-tete');
+      const s = etapeDuBloc(ev.target);
+      if (!s) return;
+      if (tete) {
+        app.vue.etapeOuverte = app.vue.etapeOuverte === s.e.id ? null : s.e.id;
+        dessinerEtapes();
+        const bloc = [...editeur.querySelectorAll('.pe-bloc')].find((b) => b.dataset.id === s.e.id);
+        if (bloc) bloc.querySelector('.pe-tete').focus({ preventScroll: true });
+        return;
+      }
+      const b = ev.target.closest('[data-pe]');
+      if (b && !b.disabled) actionEtape(b.dataset.pe, s.e, s.i);
+    });
+    // Textes et nombres à chaque frappe ; cases, listes et dates quand elles changent.
+    const saisie = (ev) => {
+      const t = ev.target;
+      const champ = t.dataset && t.dataset.champ;
+      if (!champ) return;
+      const texteLibre = (t.tagName === 'INPUT' && (t.type === 'text' || t.type === 'number')) || t.tagName === 'TEXTAREA';
+      if ((ev.type === 'input') !== texteLibre) return;
+      const s = etapeDuBloc(t);
+      if (s) changerChamp(champ, s.e, ev);
+    };
+    editeur.addEventListener('input', saisie);
+    editeur.addEventListener('change', saisie);
+    $('barre-actions').addEventListener('click', (ev) => {
+      if (ev.target.closest('[data-barre="menu"]')) { ev.stopPropagation(); ouvrirMenu(); }
+    });
+  }
+
+  installerPanneau();
+
+  Object.assign(global, {
+    LIBELLES_DISTANCE, statut, comptesSuivi, texteBarreActions, texteBandeauSuivi, refusDeplacement, retirerEtape,
+    nouvelleEtape, etapeDupliquee, lignesPieces, ouvrirPanneau, fermerPanneau, panneauOuvert, dessinerPanneau,
+    dessinerIdentite, dessinerCalcul, dessinerPieces, dessinerAffichage, dessinerEtapes, majFond, ajouterEtape,
+    reinitialiserProcedure, dupliquerDossier, majBandeauSuivi, majBarreActions,
+  });
+})(typeof window !== 'undefined' ? window : globalThis);
