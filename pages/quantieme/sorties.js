@@ -93,10 +93,12 @@
     return true;
   }
 
-  function fermerDialogue(dialogue, focus) {
+  // Le focus revient où il était, et la page là où elle était défilée avant la fenêtre.
+  function fermerDialogue(dialogue, focus, defilement) {
     if (dialogue.open) dialogue.close();
     dialogue.remove();
-    if (focus && typeof focus.focus === 'function' && focus.isConnected) focus.focus();
+    if (focus && typeof focus.focus === 'function' && focus.isConnected) focus.focus({ preventScroll: true });
+    if (typeof defilement === 'number') global.scrollTo(0, defilement);
   }
 
   // Le nom du dossier précède chaque événement, et le côté décide des délais « à surveiller » : on les
@@ -107,6 +109,7 @@
     const nom = (app.dossier || '').trim();
     if (nom && (!q || coteRepondu(q))) { exporterICSDirect(); return; }
     const focus = document.activeElement;
+    const defilement = global.scrollY || 0;
     const dialogue = document.createElement('dialog');
     dialogue.id = 'dialogue-ics';
     dialogue.className = 'dialogue';
@@ -127,9 +130,9 @@
       '<div class="dialogue-actions"><button type="button" data-fin="annuler">Annuler</button>' +
       '<button type="button" class="primaire" data-fin="ajouter">Ajouter à mon agenda</button></div>';
     document.body.appendChild(dialogue);
-    dialogue.addEventListener('cancel', (ev) => { ev.preventDefault(); fermerDialogue(dialogue, focus); });
+    dialogue.addEventListener('cancel', (ev) => { ev.preventDefault(); fermerDialogue(dialogue, focus, defilement); });
     dialogue.addEventListener('click', (ev) => {
-      if (ev.target === dialogue) { fermerDialogue(dialogue, focus); return; }  // le fond
+      if (ev.target === dialogue) { fermerDialogue(dialogue, focus, defilement); return; }  // le fond
       const opt = ev.target.closest('[data-option]');
       if (opt) {
         choix = opt.dataset.option;
@@ -138,7 +141,7 @@
       }
       const fin = ev.target.closest('[data-fin]');
       if (!fin) return;
-      if (fin.dataset.fin === 'annuler') { fermerDialogue(dialogue, focus); return; }
+      if (fin.dataset.fin === 'annuler') { fermerDialogue(dialogue, focus, defilement); return; }
       const saisi = $('ics-nom').value.trim();
       if (saisi !== (app.dossier || '').trim()) {
         app.dossier = saisi;
@@ -147,13 +150,13 @@
         crochet('synchroniserPortefeuille');
       }
       if (q && choix) app.reponses[q.id] = choix;  // « Les deux côtés » laisse la question ouverte
-      fermerDialogue(dialogue, focus);
+      fermerDialogue(dialogue, focus, defilement);
       crochet('rafraichir');
       crochet('deposerSecours');
       exporterICSDirect();
     });
     dialogue.showModal();
-    $('ics-nom').focus();
+    $('ics-nom').focus({ preventScroll: true });
   }
 
   // Le menu « Ajouter les dates à mon agenda » ne sert à rien sans échéance à exporter.

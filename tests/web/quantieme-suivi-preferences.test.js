@@ -62,3 +62,38 @@ test('puce de vérification : à vérifier, vérifiée, à reprendre', async () 
   assert.deepEqual(page.erreurs || [], []);
   await page.context().close();
 });
+
+test('réglages du panneau : palette, fond et taille du texte enregistrés et appliqués', async () => {
+  const page = await ouvrirQuantieme(nav, '', { stockage: { quantieme_vu: '1', droit_sombre: '0' } });
+  await choisir(page, 'ipayer');
+  await page.click('#bt-dossier');
+  const prefs = () => page.evaluate(() => JSON.parse(localStorage.getItem('quantieme_prefs')));
+  const acc = () => page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--acc').trim());
+  assert.equal(await page.locator('#pan-affichage [data-palette="vives"]').getAttribute('aria-pressed'), 'true');
+  await page.click('#pan-affichage [data-palette="ocean"]');
+  assert.equal(await acc(), '11,61,145');
+  assert.equal((await prefs()).palette, 'ocean');
+  assert.equal(await page.locator('#pan-affichage [data-palette="ocean"]').getAttribute('aria-pressed'), 'true');
+  // La frise reprend les couleurs de la palette.
+  assert.equal(await page.evaluate(() => document.querySelector('.fr-col').style.getPropertyValue('--c')), '11,61,145');
+
+  await page.click('#pan-affichage [data-fond="sombre"]');
+  assert.deepEqual(await page.evaluate(() => [document.body.classList.contains('sombre'), localStorage.getItem('droit_sombre'),
+    document.getElementById('bt-nuit').textContent]), [true, '1', '☀ Jour']);
+  assert.equal((await prefs()).sombre, true);
+  // Le bouton de nuit de la barre remet le jour et les boutons « Fond » le suivent.
+  await page.evaluate(() => document.getElementById('bt-nuit').click());
+  assert.equal(await page.locator('#pan-affichage [data-fond="clair"]').getAttribute('aria-pressed'), 'true');
+
+  const curseur = page.locator('#pan-echelle');
+  await curseur.focus();
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await page.locator('#pan-echelle-libelle').innerText(), 'Taille du texte — 110 %');
+  assert.equal((await prefs()).echelle, 110);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--ech').trim()), '1.1');
+  await page.reload();
+  await page.waitForFunction(() => typeof window.app === 'object' && app.prefs);
+  assert.deepEqual(await page.evaluate(() => [app.prefs.echelle, app.prefs.palette]), [110, 'ocean']);
+  await page.context().close();
+});
