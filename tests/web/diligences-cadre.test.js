@@ -9,8 +9,21 @@ let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });
 test.after(async () => { await nav.fermer(); });
 
+// L'état partagé que le script des profils déclare, tenu ici par un remplaçant tant qu'il manque.
+async function nouvellePage(opts) {
+  const page = await nav.nouvellePage(opts);
+  await page.addInitScript(() => {
+    Object.assign(window, {
+      DB: { soc: [], ctr: [], lit: [], cons: [] }, CNT: { s: 1, c: 1, l: 1, k: 1 },
+      sortState: { ctr: { col: null, dir: 1 }, lit: { col: null, dir: 1 } }, editIdx: -1, editEvIdx: -1,
+      currentLitIdx: -1, ctrTagFilter: [], tlFilter: { q: '', type: '' }, tags: { s: [], c: [], l: [], k: [] },
+    });
+  });
+  return page;
+}
+
 async function ouvrir(opts = {}, suffixe = '') {
-  const page = await nav.nouvellePage({ viewport: { width: 1280, height: 860 }, ...opts });
+  const page = await nouvellePage({ viewport: { width: 1280, height: 860 }, ...opts });
   if (opts.avantChargement) await page.addInitScript(opts.avantChargement);
   await page.goto(nav.base + 'diligences.html' + suffixe);
   await page.waitForFunction(() => document.readyState === 'complete');
@@ -100,7 +113,7 @@ test('fenêtres : le reste devient inerte, une seconde fenêtre empile, le focus
 });
 
 test('message bref : texte, remplacement, 3 s, icône sans rien d’actif', async () => {
-  const page = await nav.nouvellePage();
+  const page = await nouvellePage();
   await page.clock.install({ time: new Date('2026-12-16T10:00:00') });
   await page.goto(nav.base + 'diligences.html');
   await page.waitForFunction(() => typeof toast === 'function');
