@@ -81,6 +81,8 @@ function chargerEchanges(etat = {}, options = {}) {
     return true;
   });
   ctx.goPage = () => {};
+  // Services of other areas replaced for one test, whatever the page defines.
+  Object.assign(ctx, options.remplacer || {});
   return { ctx, messages };
 }
 

@@ -127,7 +127,7 @@ function sauvegarde() {
 test('une sauvegarde restaurée remplace la base, les compteurs et les épingles', async () => {
   const ranges = [];
   const { ctx } = chargerEchanges({ db: { soc: [{ ref: 'SOC-9', nom: 'Ancienne' }], ctr: [], lit: [], cons: [] }, pins: ['LIT-0001'] },
-    { globals: { pjStash: (liste) => { liste.forEach((pj) => { ranges.push(pj.id); delete pj.data; }); return Promise.resolve(true); } } });
+    { remplacer: { pjStash: (liste) => { liste.forEach((pj) => { ranges.push(pj.id); delete pj.data; }); return Promise.resolve(true); } } });
   const decision = ctx.sjDeciderImport(sauvegarde(), 'fichier');
   assert.ok(await ctx.sjRestaurerSauvegarde(decision.sauvegarde));
   // Sans compteurs dans le fichier, les litiges repartent de 100.

@@ -111,17 +111,22 @@ test('import JSON déposé : refus d’un autre fichier, bandeau, restauration c
 
 test('réponse d’IA collée : vérifiée, ajoutée après confirmation, puis la zone se vide', async () => {
   const page = await ouvrir();
-  await page.evaluate(() => { document.getElementById('json-paste-bloc').open = true; });
-  await page.fill('#json-paste', 'Voici :\n```json\n{"ctr":[{"ref":"CTR-001","titre":"Maintenance"}]}\n```\nBonne journée');
+  await page.evaluate(() => {
+    document.getElementById('json-paste-bloc').open = true;
+    document.getElementById('json-paste').value = 'Voici :\n```json\n{"ctr":[{"ref":"CTR-001","titre":"Maintenance"}]}\n```\nBonne journée';
+  });
   await page.evaluate(() => document.getElementById('btn-json-verifier').click());
   assert.equal(await page.textContent('#import-confirm-texte'),
     '📂 réponse collée — 0 société(s), 1 contrat(s), 0 litige(s) seront ajoutés à vos données, numérotés à la suite des vôtres.');
   await page.evaluate(() => document.getElementById('btn-import-ok').click());
   assert.deepEqual(await messages(page), [['✓ 1 élément(s) ajouté(s) à vos données. Relisez-les', 'ok']]);
-  assert.equal(await page.inputValue('#json-paste'), '');
+  assert.equal(await page.evaluate(() => document.getElementById('json-paste').value), '');
   assert.deepEqual(await page.evaluate(() => DB.ctr.map((c) => c.titre)), ['Bail', 'Maintenance']);
-  await page.fill('#json-paste', 'rien de lisible');
-  await page.evaluate(() => { window.__messages = []; document.getElementById('btn-json-verifier').click(); });
+  await page.evaluate(() => {
+    document.getElementById('json-paste').value = 'rien de lisible';
+    window.__messages = [];
+    document.getElementById('btn-json-verifier').click();
+  });
   assert.deepEqual(await messages(page), [['Réponse illisible : aucun JSON lisible : collez toute la réponse de l’IA', 'err']]);
   await page.context().close();
 });
