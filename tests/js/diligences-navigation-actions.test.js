@@ -36,7 +36,7 @@ const PAGES = ['dashboard', 'societes', 'contrats', 'litiges', 'consultations', 
 const MENU = ['dashboard', 'contrats', 'litiges', 'consultations', 'societes', 'stats', 'donnees', 'ai', 'graphe', 'journal'];
 
 // La page chargée avec ses sections, son menu et des espions à la place des fonctions des autres.
-function pageChargee(globals = {}) {
+async function pageChargee(globals = {}) {
   const sections = PAGES.map((p) => el('page-' + p));
   sections[0].classList.add('active');
   const menu = MENU.map((p) => { const n = el('', { 'data-page': p }); n.classList.add('nav-item'); return n; });
@@ -55,6 +55,7 @@ function pageChargee(globals = {}) {
   const appels = [];
   const espion = (nom) => (...args) => appels.push([nom, ...args]);
   const ctx = chargerDiligences({ globals: { document, scrollTo() {}, ...globals } });
+  await attendre(20);  // les enveloppes posées juste après le chargement d'abord, les espions ensuite
   for (const nom of ['openTimeline', 'renderLit', 'renderStats', 'renderGraph', 'skeletonTable', 'loadVue360', 'openRapport', 'showDetailModal']) {
     ctx[nom] = espion(nom);
   }
@@ -80,7 +81,7 @@ test('sjExecuter : appels immédiats, différés, arguments et noms refusés', a
   ];
   for (const [texte, tout, ensuite] of cas) {
     await t.test(texte || '(vide)', async () => {
-      const { ctx, appels } = pageChargee();
+      const { ctx, appels } = await pageChargee();
       ctx.goPage = (...a) => appels.push(['goPage', ...a]);
       ctx.open = () => appels.push(['open']);
       ctx.aiCallAPI = () => appels.push(['aiCallAPI']);
@@ -92,8 +93,8 @@ test('sjExecuter : appels immédiats, différés, arguments et noms refusés', a
   }
 });
 
-test('sjExecuter : rien n\'est évalué, une erreur de la fonction remonte', () => {
-  const { ctx, appels } = pageChargee();
+test('sjExecuter : rien n\'est évalué, une erreur de la fonction remonte', async () => {
+  const { ctx, appels } = await pageChargee();
   ctx.goPage = (p) => { appels.push(['goPage', p]); if (p === 'boum') throw new Error('boum'); };
   ctx.sjExecuter("goPage('a'+alert(1))");
   assert.deepEqual(appels, [['console', 'Action inconnue : alert']]);
@@ -102,7 +103,7 @@ test('sjExecuter : rien n\'est évalué, une erreur de la fonction remonte', () 
 });
 
 test('goPage : section, menu du groupe, onglets, lignes d\'attente et redessin', async () => {
-  const { ctx, sections, menu, appels, actif } = pageChargee();
+  const { ctx, sections, menu, appels, actif } = await pageChargee();
   ctx.goPage('litiges');
   assert.deepEqual(actif(), ['page-litiges']);
   assert.deepEqual(menu.filter((n) => n.classList.contains('active')).map((n) => n.getAttribute('data-page')), ['litiges']);
@@ -133,7 +134,7 @@ test('goPage : section, menu du groupe, onglets, lignes d\'attente et redessin',
 
 test('goPage : nom inconnu, même page, dessin absent ou qui échoue', async () => {
   const erreurs = [];
-  const { ctx, actif, appels } = pageChargee();
+  const { ctx, actif, appels } = await pageChargee();
   ctx.console = { ...console, error: (...m) => erreurs.push(m[0]), warn() {} };
   ctx.goPage('nulle-part');
   assert.deepEqual(actif(), ['page-dashboard']);
@@ -149,8 +150,8 @@ test('goPage : nom inconnu, même page, dessin absent ou qui échoue', async () 
   assert.match(erreurs[0], /litiges/);
 });
 
-test('menu : une entrée de page marque l\'entrée seule, le rapport ne change rien d\'autre', () => {
-  const { ctx, menu, appels, actif } = pageChargee();
+test('menu : une entrée de page marque l\'entrée seule, le rapport ne change rien d\'autre', async () => {
+  const { ctx, menu, appels, actif } = await pageChargee();
   const journal = menu.find((n) => n.getAttribute('data-page') === 'journal');
   assert.equal(journal.getAttribute('role'), 'button');
   assert.equal(journal.getAttribute('tabindex'), '0');

@@ -4,7 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { ouvrirNavigateur } = require('./navigateur.js');
-const { ouvrirDiligences } = require('./diligences-navigation-commun.js');
+const { ouvrirDiligences, erreurs } = require('./diligences-navigation-commun.js');
 
 let nav;
 
@@ -60,7 +60,7 @@ test('sans clé : rien ne part, pas d\'accord demandé, l\'historique reste vide
   assert.equal(await page.evaluate(() => aiConversationHistory.length), 0);
   assert.equal(await page.locator('#ai-input-2').inputValue(), '');
   assert.equal(faux.requetes.length, 0);
-  assert.equal(page.erreurs, undefined);
+  assert.equal(erreurs(page), undefined);
   await page.context().close();
 });
 
@@ -122,7 +122,7 @@ test('accord : Annuler et Échap n\'envoient rien ; l\'accord donné, une seule 
   // Un appel direct, sans passer par l'envoi, ne part pas non plus sans accord.
   assert.match(await page.evaluate(() => aiCallAPI([{ role: 'user', content: 'x' }]).then(() => 'parti', (e) => e.message)), /tant que vous ne l'avez pas autorisé/);
   assert.equal(faux.requetes.length, 1);
-  assert.equal(page.erreurs, undefined);
+  assert.equal(erreurs(page), undefined);
   await page.context().close();
 });
 
@@ -155,7 +155,7 @@ test('erreurs du service : messages choisis, texte du service jamais interprét�
   assert.equal(await dernierMessage(page), 'Impossible de joindre Claude. Vérifiez votre clé et votre connexion internet.');
   // Les questions restent dans l'historique, sans réponse.
   assert.ok(await page.evaluate(() => aiConversationHistory.every((m) => m.role === 'user')));
-  assert.equal(page.erreurs, undefined);
+  assert.equal(erreurs(page), undefined);
   await page.context().close();
 });
 
@@ -220,7 +220,7 @@ test('ChatGPT : dix derniers échanges, modèle précis ; Perplexity : huit sour
   await page.locator('#ai-clear-btn').click();
   assert.deepEqual(await bulles(page), ['Assistant juridique IAConversation effacée. Posez une nouvelle question.']);
   assert.equal(await page.evaluate(() => aiConversationHistory.length), 0);
-  assert.equal(page.erreurs, undefined);
+  assert.equal(erreurs(page), undefined);
   await page.context().close();
 });
 
@@ -287,6 +287,6 @@ test('bureau : anciennes clés déplacées au trousseau, enregistrement, trousse
   await page.waitForFunction(() => aiConversationHistory.length === 2);
   assert.equal(faux.requetes.length, 1);
   assert.equal(faux.requetes[0].entetes['x-api-key'], 'sk-ant-REFUS');
-  assert.equal(page.erreurs, undefined);
+  assert.equal(erreurs(page), undefined);
   await page.context().close();
 });

@@ -3,7 +3,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { ouvrirNavigateur } = require('./navigateur.js');
-const { ouvrirDiligences } = require('./diligences-navigation-commun.js');
+const { ouvrirDiligences, erreurs } = require('./diligences-navigation-commun.js');
 
 let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });
@@ -53,7 +53,7 @@ test('menu, onglets des pages groupées, touche Entrée sur une entrée', async 
   // Le fondu de la section quittée ne laisse rien sur la section montrée.
   await page.waitForTimeout(300);
   assert.deepEqual(await page.evaluate(() => document.getElementById('page-dashboard').style.opacity), '');
-  assert.equal(page.erreurs, undefined);
+  assert.equal(erreurs(page), undefined);
   await page.context().close();
 });
 
@@ -96,7 +96,7 @@ test('palette : ouverture, douze entrées, flèches, Entrée, aucun résultat, f
   await page.evaluate(() => openCmd());
   await page.locator('#cmd-overlay').dispatchEvent('click');  // sur le fond lui-même, pas sur la boîte
   assert.equal(await ouverte(page, 'cmd-overlay'), false);
-  assert.equal(page.erreurs, undefined);
+  assert.equal(erreurs(page), undefined);
   await page.context().close();
 });
 
@@ -141,7 +141,7 @@ test('raccourcis : chiffres, lettres, champs, modificateurs, pavé de code', asy
   await page.evaluate(() => document.getElementById('pin-overlay').classList.remove('open'));
   await page.keyboard.press('2');
   assert.deepEqual(await actives(page), ['page-societes']);
-  assert.equal(page.erreurs, undefined);
+  assert.equal(erreurs(page), undefined);
   await page.context().close();
 });
 
@@ -167,6 +167,6 @@ test('« ? » ouvre la palette, un second « ? » l\'aide du clavier ; Échap le
   await page.keyboard.type('con');
   await page.keyboard.press('Escape');
   assert.equal(await ouverte(page, 'cmd-overlay'), false);
-  assert.equal(page.erreurs, undefined);
+  assert.equal(erreurs(page), undefined);
   await page.context().close();
 });
