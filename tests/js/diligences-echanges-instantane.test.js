@@ -31,6 +31,11 @@ test('les données d’une page autonome ne peuvent ni fermer le script ni se pe
   eq(preloads(deux), [base2, { ...cnt, s: 2 }]);
   assert.equal(deux.split('\n').length, PAGE.split('\n').length);
   assert.equal(ctx.sjRemplacerPreload('<p>sans déclarations</p>', base, cnt), null);
+  // Une déclaration écrite autrement (un espace, un objet littéral) est récrite sous la forme attendue.
+  const autre = PAGE.replace(/var _PRELOAD_DB {2}= .*;/, 'var _PRELOAD_DB = { soc: [], ctr: [], lit: [], cons: [] };');
+  const trois = ctx.sjRemplacerPreload(autre, base, cnt);
+  assert.ok(trois.includes('\nvar _PRELOAD_DB  = {"soc":[]'));
+  eq(preloads(trois), [base, cnt]);
 });
 
 test('la réinitialisation demande deux fois, puis vide base, compteurs et épingles', () => {

@@ -11,11 +11,12 @@ function sjJsonPourScript(valeur) {
   return JSON.stringify(valeur).replace(/</g, '\\u003c').replace(/\u2028/g, '\\u2028').replace(/\u2029/g, '\\u2029');
 }
 
-// Remplace chacune des deux déclarations (une ligne chacune) par les données données ; null quand
-// l'une manque. Le remplacement passe par une fonction : « $& » ou « $' » dans les données restent du texte.
+// Remplace chacune des deux déclarations (une ligne chacune, quel que soit l'espacement autour de
+// « = ») par sa forme écrite avec les données données ; null quand l'une manque. Le remplacement passe
+// par une fonction : « $& » ou « $' » dans les données restent du texte.
 function sjRemplacerPreload(html, base, cnt) {
-  const db = /var _PRELOAD_DB {2}= .*;[ \t]*$/m;
-  const compteurs = /var _PRELOAD_CNT = .*;[ \t]*$/m;
+  const db = /^[ \t]*var _PRELOAD_DB[ \t]*=.*$/m;
+  const compteurs = /^[ \t]*var _PRELOAD_CNT[ \t]*=.*$/m;
   if (!db.test(html) || !compteurs.test(html)) return null;
   return html
     .replace(db, () => 'var _PRELOAD_DB  = ' + sjJsonPourScript(base) + ';')
