@@ -51,6 +51,8 @@ function reparations(ctx) {
 function chargerEchanges(etat = {}, options = {}) {
   const messages = [];
   const ctx = chargerDiligences({ stockage: options.stockage, elements: options.elements, globals: options.globals });
+  // A stand-in given by the test wins over the page's own function of that name.
+  if (options.globals) Object.assign(ctx, options.globals);
   ctx.DB = JSON.parse(JSON.stringify(etat.db || { soc: [], ctr: [], lit: [], cons: [] }));
   ctx.CNT = JSON.parse(JSON.stringify(etat.cnt || { s: 1, c: 1, l: 1, k: 1 }));
   ctx._pfActive = 'p1';
