@@ -203,3 +203,40 @@ test('page autonome : les textes piégés restent du texte et la page s’ouvre 
   await page.context().close();
   fs.rmSync(dossier, { recursive: true, force: true });
 });
+
+test('listes : une suppression demandée une fois après plusieurs dessins, épingle, cartes, fenêtre d’une ligne', async (t) => {
+  const base = { ...BASE, soc: [1, 2, 3, 4].map((n) => ({ ref: 'SOC-' + n, nom: 'S' + n, pays: 'France', stat: 'Active', tags: [] })) };
+  const page = await ouvrir(base);
+  if (!(await page.evaluate(() => typeof window.renderSoc === 'function' && typeof window.goPage === 'function'))) {
+    t.skip('listes des registres absentes'); await page.context().close(); return;
+  }
+  const questions = [];
+  page.removeAllListeners('dialog');
+  page.on('dialog', (d) => { questions.push(d.message()); d.accept(); });
+  for (const p of ['societes', 'contrats', 'societes', 'contrats', 'societes']) await page.evaluate((x) => goPage(x), p);
+  await page.waitForSelector('#list-soc tr[data-idx="2"] [data-act="del"]');
+  await page.evaluate(() => { for (let k = 0; k < 3; k++) renderSoc(); document.querySelector('#list-soc tr[data-idx="2"] [data-act="del"]').click(); });
+  assert.deepEqual(questions, ['Supprimer ?']);
+  assert.deepEqual(await page.evaluate(() => DB.soc.map((s) => s.ref)), ['SOC-1', 'SOC-2', 'SOC-4']);
+
+  await page.evaluate(() => goPage('litiges'));
+  await page.waitForSelector('#list-lit [data-act="pin"]');
+  await page.evaluate(() => document.querySelector('#list-lit [data-act="pin"]').click());
+  assert.equal(await page.evaluate(() => localStorage.getItem('sjp-p1-pins')), '[]');
+  await page.evaluate(() => document.querySelector('#list-lit [data-act="pin"]').click());
+  assert.equal(await page.evaluate(() => localStorage.getItem('sjp-p1-pins')), '["LIT-0001"]');
+
+  await page.evaluate(() => document.getElementById('lit-v-crd').click());
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('lit-tbl-wrap').style.display, document.querySelectorAll('#lit-crd-wrap [data-card-reg="lit"]').length]), ['none', 1]);
+  await page.evaluate(() => document.querySelector('#lit-crd-wrap [data-card-reg="lit"]').click());
+  assert.equal(await page.locator('#detail-modal-bg h3').innerText(), 'LIT-0001 — Impayé');
+
+  if (await page.evaluate(() => typeof window.fmPopShow === 'function')) {
+    await page.evaluate(() => { document.getElementById('detail-modal-bg').remove(); goPage('contrats'); });
+    await page.waitForSelector('#list-ctr tr[data-reg="ctr"]');
+    await page.evaluate(() => document.querySelector('#list-ctr tr[data-reg="ctr"] td').click());
+    await page.waitForSelector('.fm-pop');
+    assert.match(await page.locator('.fm-pop').innerText(), /Contrat CTR-0001/);
+  }
+  await page.context().close();
+});
