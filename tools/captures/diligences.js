@@ -79,6 +79,11 @@ async function main() {
         localStorage.setItem('sjp-' + pid + '-alertes-vues', '2026-12-16');
         localStorage.setItem('droit_sombre', clair ? '0' : '1');
       }, [PID, donnees, clair]);
+      // Sans le script des profils, la base de démonstration est posée directement.
+      await p.addInitScript(([pid, db]) => {
+        Object.assign(window, { DB: db, CNT: { s: 7, c: 10, l: 9, k: 6 }, _pfActive: pid, editIdx: -1, editEvIdx: -1, currentLitIdx: -1,
+          sortState: { ctr: { col: null, dir: 1 }, lit: { col: null, dir: 1 } }, ctrTagFilter: [], tlFilter: { q: '', type: '' }, tags: { s: [], c: [], l: [], k: [] } });
+      }, [PID, donnees]);
       await p.goto(nav.base + 'diligences.html');
       await p.waitForLoadState('load');
       await p.clock.runFor(500);
