@@ -148,8 +148,9 @@ function remplacants(actif) {
     cons: [{ ref: 'CONS-0001', obj: 'Avis' }],
   };
   window.appels = [];
-  window.t0 = performance.now();
-  const note = (nom) => (...a) => window.appels.push([nom, ...a, performance.now() - window.t0 >= 100 ? 'tard' : 'tot']);
+  // « tot » : pendant l'appel de sjOuvrirAncre ; « tard » : par une minuterie, après lui.
+  window.dansAppel = false;
+  const note = (nom) => (...a) => window.appels.push([nom, ...a, window.dansAppel ? 'tot' : 'tard']);
   window.goPage = note('goPage');
   window.openTimeline = note('openTimeline');
   window.editCons = note('editCons');
@@ -162,7 +163,7 @@ test('lien profond : profil attendu, fiches trouvées ou non, ordre, adresse net
   const suivre = async (hash, actif) => page.evaluate(async ([hash, actif, src]) => {
     (0, eval)(src)(actif); // eslint-disable-line no-eval
     history.replaceState(null, '', location.pathname + hash);
-    sjOuvrirAncre();
+    window.dansAppel = true; sjOuvrirAncre(); window.dansAppel = false;
     await new Promise(r => setTimeout(r, 250));
     return { appels: window.appels, hash: location.hash, toast: document.getElementById('toast').textContent,
       classe: document.getElementById('toast').className, x: window.__x };
@@ -171,7 +172,7 @@ test('lien profond : profil attendu, fiches trouvées ou non, ordre, adresse net
   let r = await suivre('#pf=B&lit=LIT-0002', 'A');
   assert.deepEqual(r.appels, []);
   assert.equal(r.hash, '#pf=B&lit=LIT-0002');
-  r = await page.evaluate(async () => { window._pfActive = 'B'; window.t0 = performance.now(); sjOuvrirAncre(); await new Promise(res => setTimeout(res, 250)); return { appels: window.appels, hash: location.hash }; });
+  r = await page.evaluate(async () => { window._pfActive = 'B'; window.dansAppel = true; sjOuvrirAncre(); window.dansAppel = false; await new Promise(res => setTimeout(res, 250)); return { appels: window.appels, hash: location.hash }; });
   assert.deepEqual(r, { appels: [['goPage', 'litiges', 'tot'], ['openTimeline', 1, 'tard']], hash: '' });
 
   r = await suivre('#lit=LIT-0001&soc=SOC-0002', 'A');

@@ -81,6 +81,7 @@ async function main() {
       }, [PID, donnees, clair]);
       // Sans le script des profils, la base de démonstration est posée directement.
       await p.addInitScript(([pid, db]) => {
+        if (typeof window.sjKey !== 'function') window.sjKey = (t) => String(t == null ? '' : t).normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().trim();
         Object.assign(window, { DB: db, CNT: { s: 7, c: 10, l: 9, k: 6 }, _pfActive: pid, editIdx: -1, editEvIdx: -1, currentLitIdx: -1,
           sortState: { ctr: { col: null, dir: 1 }, lit: { col: null, dir: 1 } }, ctrTagFilter: [], tlFilter: { q: '', type: '' }, tags: { s: [], c: [], l: [], k: [] } });
       }, [PID, donnees]);
@@ -88,14 +89,15 @@ async function main() {
       await p.waitForLoadState('load');
       await p.clock.runFor(500);
       await p.evaluate(([pid, page, prep]) => {
+        const essai = (f) => { try { f(); } catch (e) { console.warn('[captures]', e); } };
         const ecran = document.getElementById('profile-screen');
         if (prep === 'profils') { if (typeof window.pfShowScreen === 'function') window.pfShowScreen(); else if (ecran) ecran.classList.add('visible'); return; }
-        if (ecran && ecran.classList.contains('visible') && typeof window.pfActivate === 'function') window.pfActivate(pid);
-        if (typeof window.goPage === 'function') window.goPage(page);
-        if (prep === 'dossier' && typeof window.openTimeline === 'function') window.openTimeline(0);
-        if (prep === 'openRapport' && typeof window.openRapport === 'function') window.openRapport();
-        if (prep === 'palette' && typeof window.openCmd === 'function') window.openCmd();
-        if (prep === 'nouveau-litige' && typeof window.editLit === 'function') window.editLit(1);
+        essai(() => { if (ecran && ecran.classList.contains('visible') && typeof window.pfActivate === 'function') window.pfActivate(pid); });
+        essai(() => { if (typeof window.goPage === 'function') window.goPage(page); });
+        essai(() => { if (prep === 'dossier' && typeof window.openTimeline === 'function') window.openTimeline(0); });
+        essai(() => { if (prep === 'openRapport' && typeof window.openRapport === 'function') window.openRapport(); });
+        essai(() => { if (prep === 'palette' && typeof window.openCmd === 'function') window.openCmd(); });
+        essai(() => { if (prep === 'nouveau-litige' && typeof window.editLit === 'function') window.editLit(1); });
         if (prep === 'pin') { const o = document.getElementById('pin-overlay'); if (o) o.classList.add('open'); }
         if (prep === 'recherche') { const c = document.getElementById('search-global'); if (c) { c.value = 'bail'; c.dispatchEvent(new Event('input', { bubbles: true })); } }
       }, [PID, page, prep]);
