@@ -17,11 +17,11 @@ function coquille() {
   return { ...JSON.parse(JSON.stringify({ VERSION: ctx.__c.VERSION, COQUILLE: ctx.__c.COQUILLE })), STATIQUE: ctx.__c.STATIQUE, ecouteurs };
 }
 
-test('la coquille : 97 adresses, dans l’ordre, version ordalis-v54', () => {
+// Le nombre d'adresses suit les fichiers servis (voir plus bas) : seuls l'ordre et l'unicité sont fixés.
+test('la coquille : adresses uniques, dans l’ordre, version ordalis-v54', () => {
   const { VERSION, COQUILLE } = coquille();
   assert.equal(VERSION, 'ordalis-v54');
-  assert.equal(COQUILLE.length, 97);
-  assert.equal(new Set(COQUILLE).size, 97);
+  assert.equal(new Set(COQUILLE).size, COQUILLE.length);
   assert.deepEqual(COQUILLE.slice(0, 3), ['./', 'Hub.html', 'index.html']);
   assert.deepEqual(COQUILLE.slice(-4), ['icons/favicon.svg', 'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png']);
   assert.equal(COQUILLE.filter(a => a.endsWith('.woff2')).length, 16);
