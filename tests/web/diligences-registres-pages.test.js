@@ -1,0 +1,269 @@
+// Registres de Zezevovovo dans Chromium : formulaires, listes, tri, épingles, recherche.
+'use strict';
+const essai = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { ouvrirNavigateur, RACINE_PAGES } = require('./navigateur');
+
+// Ces essais ouvrent un profil : ils attendent que l'état partagé et les profils soient servis.
+const avecProfils = (() => {
+  try { return /function pfActivate\b/.test(fs.readFileSync(path.join(RACINE_PAGES, 'diligences', '1-etat-et-profils.js'), 'utf8')); }
+  catch (e) { return false; }
+})();
+const test = avecProfils ? essai : essai.skip;
+
+let nav;
+essai.before(async () => { if (avecProfils) nav = await ouvrirNavigateur(); });
+essai.after(async () => { if (nav) await nav.fermer(); });
+
+const PROFIL = { id: 'p1', name: 'Essai', role: 'Juriste', color: '#2E7D52', pin: '' };
+const vide = () => ({ soc: [], ctr: [], lit: [], cons: [] });
+
+// Ouvre Zezevovovo sur un profil unique dont la base est `db` (semée une seule fois par contexte,
+// pour qu'un rechargement relise ce que la page a écrit).
+async function ouvrir(db = vide(), extra = {}) {
+  const page = await nav.nouvellePage();
+  await page.clock.setFixedTime(new Date('2026-03-02T10:00:00'));
+  const base = { ...vide(), ...db };
+  const cnt = { s: base.soc.length + 1, c: base.ctr.length + 1, l: base.lit.length + 1, k: base.cons.length + 1 };
+  const semis = { 'sj-profiles': JSON.stringify([PROFIL]), 'sjp-p1-data': JSON.stringify(base),
+    'sjp-p1-cnt': JSON.stringify(cnt), ...extra };
+  await page.addInitScript((s) => {
+    if (sessionStorage.getItem('seme')) return;
+    sessionStorage.setItem('seme', '1');
+    localStorage.clear();
+    for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v);
+  }, semis);
+  page.dialogues = [];
+  page.on('dialog', (d) => { page.dialogues.push(d.message()); d.accept(); });
+  await page.goto(nav.base + 'diligences.html');
+  await page.waitForFunction(() => window._pfActive === 'p1');
+  return page;
+}
+
+const stocke = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('sjp-p1-data')));
+// Montre une page et attend que sa liste remplace les lignes d'attente.
+async function aller(page, p) {
+  await page.evaluate((x) => goPage(x), p);
+  await page.waitForFunction((x) => {
+    const s = document.getElementById('page-' + x);
+    return s && s.classList.contains('active') && !s.querySelector('.skel');
+  }, p);
+  await page.waitForTimeout(150);
+}
+const texteListe = (page, id) => page.$$eval(`#${id} tr`, (trs) => trs.map((tr) => tr.textContent.replace(/\s+/g, ' ').trim()));
+// Les références des lignes montrées, dans l'ordre de la liste.
+const refsListe = (page, id) => page.$$eval(`#${id} tr[data-reg]`, (trs) => trs.map((tr) => DB[tr.dataset.reg][+tr.dataset.idx].ref));
+
+test('sociétés : création, pays vide → France, nom requis, valeur importée gardée à l\'édition', async () => {
+  const page = await ouvrir({ soc: [{ ref: 'SOC-1', nom: 'Importée', forme: 'SASU', pays: 'Belgique', stat: 'Active', notes: 'du fichier', tags: [] }] });
+  await aller(page, 'societes');
+  await page.click('#btn-new-soc');
+  await page.fill('#s-pays', '');
+  const avant = await page.evaluate(() => localStorage.getItem('sjp-p1-data'));
+  await page.click('#btn-soc-save');
+  assert.deepEqual(page.dialogues, ['Nom requis']);
+  assert.ok(await page.$eval('#m-soc', (m) => m.classList.contains('open')));
+  assert.equal(await page.evaluate(() => localStorage.getItem('sjp-p1-data')), avant);
+
+  await page.fill('#s-nom', '  ACME <b>&</b> fils ');
+  await page.fill('#s-ti', 'client, grand compte');
+  await page.press('#s-ti', 'Enter');
+  await page.fill('#s-ti', 'client');
+  await page.press('#s-ti', ',');
+  await page.click('#btn-soc-save');
+  const db = await stocke(page);
+  assert.deepEqual(db.soc[1], { ref: 'SOC-2', nom: 'ACME <b>&</b> fils', forme: 'SAS', siren: '', pays: 'France', adresse: '',
+    capital: '', stat: 'Active', tags: ['client grand compte', 'client'] });
+  assert.match(await page.textContent('#toast'), /Société créée/);
+  assert.equal(await page.$$eval('#list-soc b', (b) => b.length), 0, 'le nom est affiché tel quel');
+
+  await page.evaluate(() => editSoc(0));
+  assert.equal(await page.inputValue('#s-forme'), 'SASU');
+  await page.fill('#s-adresse', '1 rue de la Loi');
+  await page.click('#btn-soc-save');
+  const apres = (await stocke(page)).soc[0];
+  assert.equal(apres.forme, 'SASU');
+  assert.equal(apres.notes, 'du fichier');
+  assert.equal(apres.adresse, '1 rue de la Loi');
+  assert.match(await page.textContent('#toast'), /Société mise à jour/);
+  assert.deepEqual(page.erreurs || [], []);
+});
+
+test('sociétés : filtres, puces d\'étiquettes et réinitialisation', async () => {
+  const page = await ouvrir({ soc: [
+    { ref: 'SOC-1', nom: 'Alpha', forme: 'SAS', pays: 'France', stat: 'Active', tags: ['client'] },
+    { ref: 'SOC-2', nom: 'Beta', forme: 'SNC', pays: 'Belgique', stat: 'Dissoute', tags: ['filiale', 'client'] },
+    { ref: 'SOC-3', nom: 'Gamma', forme: 'SARL', pays: 'France', stat: 'Active', tags: [] },
+  ] });
+  await aller(page, 'societes');
+  assert.deepEqual(await page.$$eval('#filter-soc-pays option', (o) => o.map((x) => x.value)), ['', 'Belgique', 'France']);
+  await page.selectOption('#filter-soc-forme', 'SNC');
+  assert.deepEqual(await refsListe(page, 'list-soc'), ['SOC-2']);
+  await page.selectOption('#filter-soc-forme', '');
+  await page.click('#tag-filters-soc [data-tag-i="0"]');
+  assert.deepEqual(await refsListe(page, 'list-soc'), ['SOC-1', 'SOC-2']);
+  await page.fill('#search-soc', 'ref');
+  assert.equal((await texteListe(page, 'list-soc')).length, 2, 'les noms de champs font partie du texte cherché');
+  await page.fill('#search-soc', 'zzz');
+  assert.deepEqual(await texteListe(page, 'list-soc'), ['Aucune société trouvée']);
+  await page.click('#fadv-soc-reset');
+  assert.equal((await texteListe(page, 'list-soc')).length, 3);
+  assert.equal(await page.inputValue('#search-soc'), '');
+});
+
+test('contrats : tri sur la fin (sans fin en dernier), ordre gardé à l\'enregistrement, ligne de préavis', async () => {
+  const page = await ouvrir({ ctr: [
+    { ref: 'CTR-0001', titre: 'Sans fin', type: 'NDA', stat: 'En cours', tags: [] },
+    { ref: 'CTR-0002', titre: 'Bail', type: 'Bail commercial', fin: '2026-04-30', preavis: '2', preavis_unite: 'mois', stat: 'En cours', tags: [] },
+    { ref: 'CTR-0003', titre: 'Achat', type: 'Fourniture', fin: '2026-03-05', stat: 'En cours', tags: [] },
+  ], lit: [{ ref: 'LIT-0001', obj: 'Loyers', ctr: 'CTR-0002', events: [] }] });
+  await aller(page, 'contrats');
+  await page.evaluate(() => { sortState.ctr = { col: 'fin', dir: 1 }; renderCtr(); });
+  let lignes = await texteListe(page, 'list-ctr');
+  assert.deepEqual(await refsListe(page, 'list-ctr'), ['CTR-0003', 'CTR-0002', 'CTR-0001']);
+  assert.match(lignes[1], /dénoncer avant le 02\/03\/2026/);
+  assert.match(lignes[1], /LIT-0001/);
+  await page.evaluate(() => { sortState.ctr = { col: 'fin', dir: -1 }; renderCtr(); });
+  assert.deepEqual(await refsListe(page, 'list-ctr'), ['CTR-0001', 'CTR-0002', 'CTR-0003']);
+
+  await page.click('#btn-new-ctr');
+  await page.fill('#c-titre', 'Nouveau');
+  await page.click('#btn-ctr-save');
+  // Le registre trié est l'ordre enregistré : le contrat sans fin se range avec les autres sans fin.
+  assert.deepEqual(await page.evaluate(() => DB.ctr.map((c) => c.ref)), ['CTR-0001', 'CTR-0004', 'CTR-0002', 'CTR-0003']);
+  const db = await stocke(page);
+  assert.deepEqual(db.ctr.find((c) => c.ref === 'CTR-0004'), { ref: 'CTR-0004', titre: 'Nouveau', type: 'Fourniture', partie: '', soc: '', debut: '', fin: '',
+    preavis: '', preavis_unite: 'jours', tacite: false, val: '', stat: 'En cours', notes: '', tags: [] });
+  assert.match(await page.textContent('#toast'), /Contrat créé/);
+});
+
+test('litiges : épinglés d\'abord, tri du risque en nombres, montant illisible non affiché', async () => {
+  const page = await ouvrir({ lit: [
+    { ref: 'LIT-0001', obj: 'Alpha', risque: '10000', niv: 'Faible', stat: 'Actif', events: [] },
+    { ref: 'LIT-0002', obj: 'Zoulou', risque: '900', niv: 'Modere', stat: 'Actif', events: [] },
+    { ref: 'LIT-0003', obj: 'Yankee', risque: '', niv: 'Eleve', stat: 'Actif', events: [] },
+    { ref: 'LIT-0004', obj: 'Bravo', risque: 'abc', niv: 'Critique', stat: 'Actif', events: [] },
+  ] }, { 'sjp-p1-pins': JSON.stringify(['LIT-0003', 'LIT-0002']) });
+  await aller(page, 'litiges');
+  await page.evaluate(() => { sortState.lit = { col: 'obj', dir: 1 }; renderLit(); });
+  const refs = () => refsListe(page, 'list-lit');
+  assert.deepEqual(await refs(), ['LIT-0003', 'LIT-0002', 'LIT-0001', 'LIT-0004']);
+  await page.evaluate(() => { sortState.lit = { col: 'risque', dir: 1 }; renderLit(); });
+  // Sans montant ou illisible : 0 ; les égaux gardent l'ordre laissé par le tri précédent.
+  assert.deepEqual(await page.evaluate(() => DB.lit.map((l) => l.ref)), ['LIT-0004', 'LIT-0003', 'LIT-0002', 'LIT-0001']);
+  assert.deepEqual(await refs(), ['LIT-0003', 'LIT-0002', 'LIT-0004', 'LIT-0001']);
+  assert.match(await page.textContent('#list-lit tr[data-idx="3"]'), /10\u00a0000 €/);
+  const bravo = await page.textContent('#list-lit tr[data-idx="0"]');
+  assert.doesNotMatch(bravo, /€/);
+  assert.match(bravo, /‼ Critique/);
+});
+
+test('litiges : bloc « Plus de détails », enregistrement, retour au dossier ouvert', async () => {
+  const page = await ouvrir({ lit: [
+    { ref: 'LIT-0001', obj: 'Alpha', jur: 'TJ Lyon', niv: 'Faible', stat: 'Actif', events: [] },
+    { ref: 'LIT-0002', obj: 'Bravo', rg: '24/001', niv: 'Faible', stat: 'Actif', events: [], expert: 'M. X' },
+    { ref: 'LIT-0003', obj: 'Charlie', risque: '0', niv: 'Faible', stat: 'Actif', events: [] },
+  ] });
+  await aller(page, 'litiges');
+  const ouvert = () => page.$eval('#l-details', (d) => d.open);
+  for (const [i, attendu] of [[0, false], [1, true], [2, false]]) {
+    await page.evaluate((k) => editLit(k), i);
+    assert.equal(await ouvert(), attendu, `litige ${i}`);
+    await page.evaluate(() => closeM('m-lit'));
+  }
+  await page.click('#btn-new-lit');
+  assert.equal(await ouvert(), false);
+  await page.fill('#l-obj', 'Delta');
+  await page.click('#btn-lit-save');
+  let db = await stocke(page);
+  assert.equal(db.lit[3].ref, 'LIT-0004');
+  assert.deepEqual(db.lit[3].events, []);
+  assert.equal(db.lit[3].stat, 'Actif');
+
+  // Le dossier de LIT-0002 est ouvert ; le tri déplace la fiche après sa modification.
+  await page.evaluate(() => {
+    sortState.lit = { col: 'obj', dir: 1 };
+    window._ouverts = [];
+    window.openTimeline = (i) => { currentLitIdx = i; window._ouverts.push(DB.lit[i].ref); };
+    currentLitIdx = 1;
+    if (!document.getElementById('page-timeline')) {
+      document.getElementById('main').appendChild(Object.assign(document.createElement('section'), { className: 'page', id: 'page-timeline' }));
+    }
+    document.querySelectorAll('.page').forEach((p) => p.classList.toggle('active', p.id === 'page-timeline'));
+    editLit(1);
+  });
+  await page.fill('#l-obj', 'Zèbre');
+  await page.click('#btn-lit-save');
+  await page.waitForTimeout(100);
+  const ouverts = await page.evaluate(() => window._ouverts);
+  assert.ok(ouverts.length >= 1 && ouverts.every((r) => r === 'LIT-0002'), ouverts.join());
+  assert.deepEqual(await page.evaluate(() => DB.lit.map((l) => l.ref)), ['LIT-0001', 'LIT-0003', 'LIT-0004', 'LIT-0002']);
+  db = await stocke(page);
+  const modifie = db.lit.find((l) => l.ref === 'LIT-0002');
+  assert.equal(modifie.obj, 'Zèbre');
+  assert.equal(modifie.expert, 'M. X', 'un champ apporté par un import survit à l\'édition');
+  assert.match(await page.textContent('#toast'), /Litige mis à jour/);
+});
+
+test('consultations : création, badge de priorité, ligne ramenée à la vue', async () => {
+  const page = await ouvrir();
+  await aller(page, 'consultations');
+  assert.deepEqual(await texteListe(page, 'list-cons'),
+    ['Aucune consultation à afficher. Notez la première avec « + Nouvelle demande », ou modifiez vos filtres.']);
+  await page.click('#btn-new-cons');
+  assert.equal(await page.inputValue('#k-stat'), 'En attente');
+  await page.fill('#k-obj', 'Résiliation du bail ?');
+  await page.selectOption('#k-pri', 'Urgente');
+  await page.click('#btn-cons-save');
+  const db = await stocke(page);
+  assert.deepEqual(db.cons[0], { ref: 'CONS-0001', obj: 'Résiliation du bail ?', dem: '', pri: 'Urgente', date: '', desc: '',
+    stat: 'En attente', tags: [] });
+  assert.equal(await page.$eval('#list-cons tr .badge', (b) => b.className), 'badge b-ambre');
+  assert.ok(await page.evaluate(() => document.getAnimations().length > 0), 'la ligne clignote');
+  assert.match(await page.textContent('#toast'), /Consultation créée/);
+});
+
+test('recherche : seuil, huit lignes et reste, touches, raccourci F', async () => {
+  const ctr = Array.from({ length: 12 }, (_, k) => ({ ref: `CTR-${String(k + 1).padStart(4, '0')}`, titre: `Bail ${k + 1}`,
+    type: 'Bail commercial', stat: 'En cours', tags: [] }));
+  const page = await ouvrir({ ctr, soc: [{ ref: "X');open('https://e.x", nom: 'Piège bail', forme: 'SAS', pays: 'France', stat: 'Active', tags: [] }] });
+  await aller(page, 'contrats');
+  await page.focus('#search-ctr');
+  await page.keyboard.press('f');
+  assert.equal(await page.inputValue('#search-ctr'), 'f', 'F tape la lettre dans un champ');
+  await page.fill('#search-ctr', '');
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('F');
+  await page.waitForTimeout(400);
+  assert.equal(await page.evaluate(() => document.querySelector('.page.active').id), 'page-recherche');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'search-global');
+
+  await page.keyboard.type('b');
+  assert.match(await page.textContent('#srch-resultats'), /^Saisissez au moins 2 caractères…/);
+  await page.keyboard.type('ail');
+  const zone = await page.textContent('#srch-resultats');
+  assert.match(zone, /^13 résultats pour « bail »/);
+  assert.equal(await page.$$eval('[data-srch-reg="ctr"] .srch-row', (r) => r.length), 8);
+  assert.equal(await page.textContent('[data-srch-reg="ctr"] .srch-compte'), '12');
+  assert.equal(await page.textContent('[data-srch-reg="ctr"] .srch-plus'), '+4 autres résultats : affinez votre recherche');
+
+  // Haut sur la première ligne la garde ; Entrée lance l'action par l'interpréteur.
+  await page.evaluate(() => { window._lances = []; const v = window.sjExecuter; window.sjExecuter = (t) => { window._lances.push(t); }; window._vrai = v; });
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await page.$$eval('.srch-row', (r) => r.findIndex((x) => x.classList.contains('srch-focus'))), 0);
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await page.evaluate(() => window._lances), ["goPage('contrats')"]);
+
+  // La ligne de la société ne porte que son rang, jamais sa référence.
+  await page.click('[data-srch="soc"]');
+  const action = await page.getAttribute('[data-srch-reg="soc"] .srch-row', 'data-onclick');
+  assert.equal(action, "goPage('vue360');sjVue360Societe(0)");
+  await page.keyboard.press('Escape');
+  await page.focus('#search-global');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.inputValue('#search-global'), '');
+  assert.match(await page.textContent('#srch-resultats'), /^Saisissez au moins 2 caractères…/);
+});
