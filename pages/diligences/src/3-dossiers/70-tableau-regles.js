@@ -1,0 +1,92 @@
+// Tableau de bord — règles pures partagées par l'accueil, les alertes, le calendrier et les analyses.
+// Publie (préfixe tb) : tbJour, tbEcart, tbDansFenetre, tbNombre, tbEuros, tbEurosArrondis, tbCourant,
+// tbOuvertL, tbDenonce, tbCompter, tbPlusFrequent, tbCouper, tbTrierStable.
+// Rien ici ne touche le document, le stockage ni l'horloge : « aujourd'hui » est toujours un argument.
+
+// Date locale « AAAA-MM-JJ » d'un objet Date.
+function tbJour(d) {
+  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
+}
+
+// Jours calendaires entiers de la date du jour `aujourdhui` (Date) à la date locale écrite dans les dix
+// premiers caractères de `iso` ; NaN pour un texte sans trois parties numériques. Compté en jours UTC
+// pour qu'un changement d'heure ne décale rien.
+function tbEcart(iso, aujourdhui) {
+  if (typeof iso !== 'string') return NaN;
+  const p = iso.slice(0, 10).split('-');
+  if (p.length !== 3 || !p.every(x => /^\d+$/.test(x))) return NaN;
+  const cible = Date.UTC(+p[0], +p[1] - 1, +p[2]);
+  const jour = Date.UTC(aujourdhui.getFullYear(), aujourdhui.getMonth(), aujourdhui.getDate());
+  return Math.round((cible - jour) / 86400000);
+}
+
+// La date tombe-t-elle de T + min à T + max, bornes comprises ? (fenêtre de N jours : min 0, max N)
+function tbDansFenetre(iso, aujourdhui, min, max) {
+  const d = tbEcart(iso, aujourdhui);
+  return d >= min && d <= max;
+}
+
+// Valeur numérique d'un champ texte : le nombre décimal écrit au début du texte, 0 sinon.
+function tbNombre(v) {
+  if (typeof v === 'number') return isFinite(v) ? v : 0;
+  const m = /^\s*([-+]?(?:\d+(?:\.\d*)?|\.\d+))/.exec(v == null ? '' : String(v));
+  return m ? parseFloat(m[1]) : 0;
+}
+
+// Texte en euros : format français (au plus trois décimales), groupes séparés par une espace
+// insécable (U+00A0, jamais l'espace fine de Intl), puis une espace et « € ».
+const _tbFormatEuros = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 3 });
+function tbEuros(n) {
+  return _tbFormatEuros.format(n || 0).replace(/[\u202f\u00a0]/g, '\u00a0') + ' €';
+}
+function tbEurosArrondis(n) { return tbEuros(Math.round(n || 0)); }
+
+// Nombre au format français avec au plus `decimales` décimales (sans unité).
+function tbNombreFr(n, decimales) {
+  return new Intl.NumberFormat('fr-FR', { maximumFractionDigits: decimales }).format(n || 0).replace(/[\u202f\u00a0]/g, '\u00a0');
+}
+
+// Contrat en cours : statut exactement « En cours ».
+function tbCourant(c) { return !!c && c.stat === 'En cours'; }
+
+// Litige ouvert : la règle unique des registres quand elle est là ; sinon la même règle, pour que le
+// tableau reste lisible avant leur arrivée (statut dont la clé ne commence pas par « cloture »).
+function tbOuvertL(l) {
+  if (typeof window.sjOuvert === 'function') return !!window.sjOuvert(l);
+  const cle = String((l && l.stat) || '').normalize('NFD').replace(/[\u0300-\u036f]/g, '')
+    .replace(/[-\u2010-\u2015]/g, ' ').replace(/\s+/g, ' ').trim().toLowerCase();
+  return !cle.startsWith('cloture');
+}
+
+// Dernier jour pour dénoncer un contrat (registre des contrats), ou '' quand il n'y en a pas.
+function tbDenonce(c) {
+  if (typeof window.sjDenonciation !== 'function') return '';
+  try { return window.sjDenonciation(c) || ''; } catch (e) { return ''; }
+}
+
+// Compte des éléments vérifiant `f`.
+function tbCompter(liste, f) {
+  let n = 0;
+  for (const x of liste || []) if (f(x)) n++;
+  return n;
+}
+
+// Valeur la plus fréquente d'un champ, la première rencontrée à égalité : { valeur, n } ou null.
+function tbPlusFrequent(liste, champ) {
+  const comptes = new Map();
+  for (const x of liste || []) {
+    const v = x && x[champ] != null ? String(x[champ]) : '';
+    comptes.set(v, (comptes.get(v) || 0) + 1);
+  }
+  let meilleur = null;
+  for (const [valeur, n] of comptes) if (!meilleur || n > meilleur.n) meilleur = { valeur, n };
+  return meilleur;
+}
+
+// Les `n` premiers caractères (points de code) d'un texte.
+function tbCouper(t, n) { return Array.from(t == null ? '' : String(t)).slice(0, n).join(''); }
+
+// Tri stable explicite (l'ordre de départ départage les égalités).
+function tbTrierStable(liste, cmp) {
+  return liste.map((x, i) => [x, i]).sort((a, b) => cmp(a[0], b[0]) || a[1] - b[1]).map(p => p[0]);
+}
