@@ -224,3 +224,34 @@ test('actions en attente : texte ancien, ordre, limite de dix', () => {
   assert.equal(l.length, 10);
   egal([l[0].ref, l[0].txt, l[0].phase, l[1].txt], ['LIT-0001', 'ancien', 'Amiable', 'p0']);
 });
+
+test('fenêtres des cartes graphiques et des lignes d’alerte', () => {
+  const w = page();
+  const db = { ctr: [{ type: 'NDA' }, { type: '' }, { type: 'NDA' }, { ref: 'CTR-0004', titre: 'Bail', type: 'Bail commercial', stat: 'En cours', fin: jour(5) }],
+    lit: [{ ref: 'LIT-0001', obj: 'Loyers', niv: 'Critique', stat: 'Actif', risque: '1500', date: '2025-12-02' }] };
+  const types = w.tbPopGraphique('types', db, T).lignes.map((l) => [l.l, l.v, l.c]);
+  egal(types, [['NDA', '2', 'c-blue'], ['—', '1', 'c-blue'], ['Bail commercial', '1', 'c-blue'], ['Total', '4', 'c-gold']]);
+  egal(w.tbPopGraphique('types', { ctr: [] }, T).lignes.map((l) => l.l), ['Aucun contrat', 'Total']);
+  const niv = w.tbPopGraphique('niveaux', db, T).lignes.map((l) => [l.l, l.v, l.c]);
+  egal(niv.slice(0, 2), [['Critique', '1', 'c-red'], ['Eleve', '0', '']]);
+  const act = w.tbPopGraphique('activite', db, T).lignes.map((l) => [l.l, l.v]);
+  egal(act, [['12 derniers mois', '4 contrats, 1 litiges'], ['déc. 25', 'Contrats: 0 | Litiges: 1']]);
+  const lit = w.tbPopAlerte('lit', 0, db, T);
+  assert.equal(lit.actions[0].fn, "goPage('litiges');openTimeline(0)");
+  egal(lit.lignes.map((l) => l.v), ['LIT-0001', 'Loyers', '—', '—', 'Critique', `1${NB}500 €`, '—']);
+  const ctr = w.tbPopAlerte('ctr', 3, db, T);
+  egal(ctr.lignes.map((l) => [l.l, l.v, l.c]).slice(4, 6), [['Fin', '15/01/2026', 'c-red'], ['Jours restants', '5 j', 'c-red']]);
+  assert.equal(w.tbPopAlerte('ctr', 9, db, T), null, 'fiche disparue : rien ne s’ouvre');
+});
+
+test('placement d’une fenêtre de détail près de son ancre', () => {
+  const w = page();
+  const V = { w: 1000, h: 800 };
+  const cas = [ // ancre, taille, attendu, pourquoi
+    [{ left: 100, top: 100, bottom: 140 }, [300, 200], { left: 100, top: 148 }, 'sous l’ancre'],
+    [{ left: 900, top: 100, bottom: 140 }, [300, 200], { left: 688, top: 148 }, 'ramenée à gauche'],
+    [{ left: -50, top: 600, bottom: 640 }, [300, 200], { left: 12, top: 392 }, 'au-dessus quand rien ne tient dessous'],
+    [{ left: 10, top: 100, bottom: 140 }, [300, 700], { left: 12, top: 50 }, 'centrée quand rien ne tient'],
+  ];
+  for (const [a, [l, h], attendu, pourquoi] of cas) egal(w.tbPlacerPop(a, l, h, V), attendu, pourquoi);
+});

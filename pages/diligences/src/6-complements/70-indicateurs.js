@@ -9,24 +9,24 @@ function _tbPluriel(n, un, plusieurs) { return n > 1 ? plusieurs : un; }
 // Chaque `fn` lit une base (DB par défaut) à une date (maintenant par défaut).
 var KPI_DEFS = [
   { id: 'ca', lbl: 'Contrats en cours', cls: 'b',
-    fn: (db = DB, t = new Date()) => tbCompter(_tbListes(db).ctr, tbCourant),
-    sub: (db = DB) => { const n = _tbListes(db).ctr.length; return n + _tbPluriel(n, ' contrat au total', ' contrats au total'); } },
+    fn: (db = window.DB, t = new Date()) => tbCompter(_tbListes(db).ctr, tbCourant),
+    sub: (db = window.DB) => { const n = _tbListes(db).ctr.length; return n + _tbPluriel(n, ' contrat au total', ' contrats au total'); } },
   { id: 'la', lbl: 'Litiges en cours', cls: 'r',
-    fn: (db = DB) => tbCompter(_tbListes(db).lit, tbOuvertL),
-    sub: (db = DB) => { const n = _tbListes(db).lit.length; return n + _tbPluriel(n, ' litige au total', ' litiges au total'); } },
+    fn: (db = window.DB) => tbCompter(_tbListes(db).lit, tbOuvertL),
+    sub: (db = window.DB) => { const n = _tbListes(db).lit.length; return n + _tbPluriel(n, ' litige au total', ' litiges au total'); } },
   { id: 'e30', lbl: 'Contrats qui finissent sous 30 jours', cls: 'o',
-    fn: (db = DB, t = new Date()) => tbCompter(_tbListes(db).ctr, c => tbDansFenetre(c.fin, t, 0, 30)),
+    fn: (db = window.DB, t = new Date()) => tbCompter(_tbListes(db).ctr, c => tbDansFenetre(c.fin, t, 0, 30)),
     sub: () => 'À renouveler ou à laisser finir' },
   { id: 'rt', lbl: 'Montant en jeu (€)', cls: 'g', small: true, fmt: tbEuros,
-    fn: (db = DB) => Math.round(_tbListes(db).lit.filter(tbOuvertL).reduce((s, l) => s + tbNombre(l.risque), 0)),
+    fn: (db = window.DB) => Math.round(_tbListes(db).lit.filter(tbOuvertL).reduce((s, l) => s + tbNombre(l.risque), 0)),
     sub: () => 'Total des litiges en cours' },
-  { id: 'soc', lbl: 'Sociétés', cls: 'b', fn: (db = DB) => _tbListes(db).soc.length, sub: () => 'Suivies' },
+  { id: 'soc', lbl: 'Sociétés', cls: 'b', fn: (db = window.DB) => _tbListes(db).soc.length, sub: () => 'Suivies' },
   { id: 'crit', lbl: 'Litiges critiques', cls: 'r',
-    fn: (db = DB) => tbCompter(_tbListes(db).lit, l => tbOuvertL(l) && l.niv === 'Critique'),
+    fn: (db = window.DB) => tbCompter(_tbListes(db).lit, l => tbOuvertL(l) && l.niv === 'Critique'),
     sub: () => 'À traiter en priorité' },
-  { id: 'cons', lbl: 'Consultations', cls: 'o', fn: (db = DB) => _tbListes(db).cons.length, sub: () => 'Au total' },
+  { id: 'cons', lbl: 'Consultations', cls: 'o', fn: (db = window.DB) => _tbListes(db).cons.length, sub: () => 'Au total' },
   { id: 'hon', lbl: 'Honoraires (€)', cls: 'g', small: true, fmt: tbEuros,
-    fn: (db = DB) => Math.round(_tbListes(db).lit.reduce((s, l) => s + tbNombre(l.honoraires), 0)),
+    fn: (db = window.DB) => Math.round(_tbListes(db).lit.reduce((s, l) => s + tbNombre(l.honoraires), 0)),
     sub: () => 'Engagés' },
 ];
 
@@ -52,7 +52,7 @@ function saveKpi() {
 
 // Contenu de la fenêtre de détail d'un indicateur : { icone, titre, lignes, actions }.
 function tbPopIndicateur(id, db, t) {
-  db = db || DB; t = t || new Date();
+  db = db || window.DB; t = t || new Date();
   const b = _tbListes(db);
   const rv = (n, haut, bas) => (n > 0 ? haut : bas);
   const L = (l, v, c) => ({ l, v: String(v), c: c || '' });

@@ -86,7 +86,7 @@ function tbIcsTexte(db, maintenant) {
 
 // Bouton « Exporter l'agenda (.ics) ». Le message n'est donné qu'une fois l'enregistrement confirmé.
 function sjExporterIcs() {
-  const r = tbIcsTexte(DB, new Date());
+  const r = tbIcsTexte(window.DB, new Date());
   if (!r.n) { toast('Aucune date à exporter (audiences, événements, fins de contrats)', 'err'); return; }
   sjTelecharger('diligences-agenda.ics', r.texte, 'text/calendar;charset=utf-8');
   const annoncer = () => toast(r.n + ' date(s) exportée(s) — ouvrez le fichier .ics avec votre agenda', 'ok');

@@ -1,0 +1,49 @@
+// Urgences : les deux cartes « prochaine échéance » de l'accueil et le bandeau quotidien d'un profil.
+// Publie : renderUrgences, checkNotifs. Attend à l'appel : DB, esc, goPage, openTimeline.
+
+function _tbCarteUrgence(etiquette, p, titre, sous, vide) {
+  if (!p) return '<div class="urg-card"><div class="urg-lbl">' + esc(etiquette) + '</div><div class="urg-vide">' + esc(vide) + '</div></div>';
+  const niveau = p.d <= 7 ? 'urgent' : p.d <= 30 ? 'warn' : '';
+  const badge = p.d <= 7 ? 'jx-urgent' : p.d <= 30 ? 'jx-bientot' : 'jx-ok';
+  return '<div class="urg-card ' + niveau + '" role="button" tabindex="0"><div class="urg-txt"><div class="urg-lbl">' + esc(etiquette) + '</div>' +
+    '<div class="urg-titre">' + esc(titre) + '</div><div class="urg-sous">' + esc(sous) + '</div></div>' +
+    '<span class="jx ' + badge + '">J-' + p.d + '</span></div>';
+}
+
+function renderUrgences() {
+  const el = document.getElementById('dash-urgences');
+  if (!el) return;
+  const p = tbProchaines(window.DB, new Date());
+  el.innerHTML =
+    _tbCarteUrgence('Prochaine audience', p.aud, p.aud && (p.aud.l.ref || '') + ' — ' + (p.aud.l.obj || ''),
+      p.aud && (p.aud.l.adv || '') + ' · ' + _tbJJMMAAAA(p.aud.l.aud), 'Aucune audience planifiée') +
+    _tbCarteUrgence('Prochaine échéance contrat', p.fin, p.fin && (p.fin.c.titre || ''),
+      p.fin && (p.fin.c.partie || '') + ' · ' + _tbJJMMAAAA(p.fin.c.fin), 'Aucune échéance imminente');
+  const cartes = el.querySelectorAll('.urg-card[role="button"]');
+  let k = 0;
+  if (p.aud) {
+    const i = p.aud.i;
+    cartes[k++].addEventListener('click', () => {
+      if (typeof window.goPage === 'function') window.goPage('litiges');
+      setTimeout(() => { if (typeof window.openTimeline === 'function') window.openTimeline(i); }, 120);
+    });
+  }
+  if (p.fin) cartes[k].addEventListener('click', () => { if (typeof window.goPage === 'function') window.goPage('contrats'); });
+}
+
+// Bandeau « Alertes du jour » du profil ouvert ; montré seulement s'il a au moins une ligne.
+function checkNotifs() {
+  const lignes = tbAlertesJour(window.DB, new Date());
+  if (!lignes.length) return;
+  const liste = document.getElementById('notif-list');
+  const bandeau = document.getElementById('notif-banner');
+  if (!liste || !bandeau) return;
+  liste.innerHTML = lignes.map(m => '<li>' + _TB_ICONES.eclair + ' <span>' + tbMorceauxHtml(m) + '</span></li>').join('');
+  bandeau.classList.add('show');
+}
+
+document.addEventListener('click', ev => {
+  if (!ev.target.closest || !ev.target.closest('#notif-close-btn')) return;
+  const bandeau = document.getElementById('notif-banner');
+  if (bandeau) bandeau.classList.remove('show');
+});
