@@ -1,0 +1,193 @@
+// Page « Échéances et audiences » : grille du mois, liste des prochains événements, vue en liste et
+// son export CSV. Rien n'est écrit dans la base ; seule la vue choisie est mémorisée (sj_cal_vue).
+// Publie : MONTHS, calYear, calMonth, renderCal, calVue, tbCalEntrees, tbCalAVenir, tbCalGrille,
+// tbCalJourPop, tbCalVueAuto, tbCalCsv. Attend à l'appel : DB, esc, jxBadge, fmPopShow, toCSV,
+// downloadCSV, sjDenonciation.
+
+var MONTHS = ['Janvier', 'Février', 'Mars', 'Avril', 'Mai', 'Juin', 'Juillet', 'Août', 'Septembre', 'Octobre', 'Novembre', 'Décembre'];
+var calYear = new Date().getFullYear();
+var calMonth = new Date().getMonth();
+
+// Entrées de la grille, dans l'ordre : fins de contrat, jours de dénonciation, puis chaque litige
+// (audience, puis ses événements datés), quel que soit le statut.
+function tbCalEntrees(db) {
+  const b = _tbListes(db);
+  const l = [];
+  for (const c of b.ctr) {
+    if (c.fin) l.push({ date: c.fin, label: tbCouper(c.titre, 22), cls: 'ctr', full: (c.titre || '') + ' (' + (c.ref || '') + ')' });
+  }
+  for (const c of b.ctr) {
+    const d = tbDenonce(c);
+    if (d) l.push({ date: d, label: 'Dénoncer : ' + tbCouper(c.titre, 14), cls: 'ctr', full: 'Dernier jour pour dénoncer : ' + (c.titre || '') + ' (' + (c.ref || '') + ')' });
+  }
+  for (const x of b.lit) {
+    if (x.aud) l.push({ date: x.aud, label: 'Audience ' + (x.ref || ''), cls: 'lit', full: 'Audience — ' + (x.obj || '') });
+    for (const e of Array.isArray(x.events) ? x.events : []) {
+      if (!e || !e.date) continue;
+      l.push({ date: e.date, label: tbCouper((e.type || '') + ' ' + (x.ref || ''), 22), cls: e.type === 'Audience' ? 'lit' : 'proc',
+        full: (e.type || '') + ' — ' + (x.obj || '') + ' (' + (x.ref || '') + ')' });
+    }
+  }
+  return l;
+}
+
+// Entrées à venir (date ≥ aujourd'hui), sans doublon (même date, même libellé), triées par date.
+function tbCalAVenir(db, aujourdhui) {
+  const b = _tbListes(db);
+  const l = [];
+  const ajouter = (e) => { if (tbEcart(e.date, aujourdhui) >= 0) l.push(e); };
+  for (const c of b.ctr) {
+    if (c.fin) ajouter({ date: c.fin, label: c.titre || '', cls: 'ctr', full: (c.titre || '') + ' (' + (c.ref || '') + ')', type: 'Fin du contrat', partie: c.partie || '' });
+  }
+  for (const c of b.ctr) {
+    const d = tbDenonce(c);
+    const label = 'Dernier jour pour dénoncer : ' + (c.titre || '');
+    if (d) ajouter({ date: d, label, cls: 'ctr', full: label + ' (' + (c.ref || '') + ')', type: 'Dernier jour pour dénoncer', partie: c.partie || '' });
+  }
+  for (const x of b.lit) {
+    if (x.aud) {
+      const full = 'Audience — ' + (x.obj || '') + (x.aud_heure ? ' à ' + String(x.aud_heure).replace(':', ' h ') : '') + (x.chambre ? ' (' + x.chambre + ')' : '');
+      ajouter({ date: x.aud, label: 'Audience ' + (x.ref || ''), cls: 'lit', full, type: 'Audience', partie: x.adv || '' });
+    }
+    for (const e of Array.isArray(x.events) ? x.events : []) {
+      if (!e || !e.date) continue;
+      ajouter({ date: e.date, label: (e.type || '') + ' ' + (x.ref || ''), cls: e.type === 'Audience' ? 'lit' : 'proc',
+        full: (e.type || '') + ' — ' + (x.obj || ''), type: e.type || '', partie: x.adv || '' });
+    }
+  }
+  const vus = new Set();
+  const uniques = l.filter(e => { const k = e.date.slice(0, 10) + '\u0000' + e.label; if (vus.has(k)) return false; vus.add(k); return true; });
+  return tbTrierStable(uniques, (a, c) => tbEcart(a.date, aujourdhui) - tbEcart(c.date, aujourdhui));
+}
+
+// Cases vides avant le 1er (semaine du lundi) et après le dernier jour, pour finir la semaine.
+function tbCalGrille(annee, mois) {
+  const avant = (new Date(annee, mois, 1).getDay() + 6) % 7;
+  const jours = new Date(annee, mois + 1, 0).getDate();
+  return { avant, jours, apres: (7 - (avant + jours) % 7) % 7 };
+}
+
+// Vue choisie : celle de l'utilisateur, sinon la liste quand le mois n'a rien et que quelque chose arrive.
+function tbCalVueAuto(stockee, entreesDuMois, aVenir) {
+  if (stockee === 'cal' || stockee === 'liste') return stockee;
+  return !entreesDuMois && aVenir ? 'liste' : 'cal';
+}
+
+var _tbJourLong = new Intl.DateTimeFormat('fr-FR', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' });
+
+// Fenêtre d'un jour de la grille.
+function tbCalJourPop(db, iso) {
+  const b = _tbListes(db);
+  const [a, m, j] = iso.split('-').map(Number);
+  const titre = _tbJourLong.format(new Date(a, m - 1, j, 12));
+  const lignes = [];
+  let premier = -1, contrat = false;
+  for (const c of b.ctr) {
+    if (c.fin && c.fin.slice(0, 10) === iso) { lignes.push({ l: 'Contrat', v: tbCouper(c.titre, 28), c: 'c-blue' }); contrat = true; }
+  }
+  b.lit.forEach((x, i) => {
+    for (const e of Array.isArray(x.events) ? x.events : []) {
+      if (!e || !e.date || e.date.slice(0, 10) !== iso) continue;
+      lignes.push({ l: e.type || '', v: (x.ref || '') + ' — ' + tbCouper(x.obj, 20), c: e.type === 'Audience' ? 'c-red' : 'c-warn' });
+      if (premier < 0) premier = i;
+    }
+  });
+  if (!lignes.length) return { titre, lignes: [{ l: 'Aucun événement', v: '—', c: '' }], actions: [] };
+  const actions = [];
+  if (premier >= 0) actions.push({ label: 'Ouvrir dossier ' + (b.lit[premier].ref || ''), fn: "goPage('litiges');openTimeline(" + premier + ')' });
+  if (contrat) actions.push({ label: 'Voir contrats', fn: "goPage('contrats')" });
+  return { titre, lignes: [{ l: 'Date', v: titre, c: 'c-gold' }].concat(lignes), actions };
+}
+
+// Lignes et en-têtes du CSV de la liste.
+function tbCalCsv(aVenir) {
+  return { titres: ['Date', 'Type', 'Échéance', 'Partie'], lignes: aVenir.map(e => [e.date.slice(0, 10), e.type, e.full, e.partie]) };
+}
+
+var _TB_GENRES = { ctr: 'Contrat', lit: 'Audience', proc: 'Procédure' };
+
+function calVue(vue, memoriser) {
+  const mois = document.querySelector('#page-calendrier .cal-wrap');
+  const zone = document.getElementById('cal-liste-zone');
+  if (mois) mois.hidden = vue === 'liste';
+  if (zone) zone.hidden = vue !== 'liste';
+  document.querySelectorAll('[data-vue-cal]').forEach(b => b.setAttribute('aria-pressed', String(b.dataset.vueCal === vue)));
+  if (memoriser) { try { localStorage.setItem('sj_cal_vue', vue); } catch (e) { /* choix automatique */ } }
+}
+
+function renderCal() {
+  const t = new Date();
+  const db = window.DB;
+  const titre = document.getElementById('cal-title');
+  if (titre) titre.textContent = MONTHS[calMonth] + ' ' + calYear;
+  const entrees = tbCalEntrees(db);
+  const aVenir = tbCalAVenir(db, t);
+  const g = tbCalGrille(calYear, calMonth);
+  const prefixe = calYear + '-' + String(calMonth + 1).padStart(2, '0') + '-';
+  const aujourdhui = tbJour(t);
+  let dansLeMois = 0;
+  let html = '';
+  for (let k = 0; k < g.avant; k++) html += '<div class="cal-cell blank" aria-hidden="true"></div>';
+  for (let d = 1; d <= g.jours; d++) {
+    const iso = prefixe + String(d).padStart(2, '0');
+    const jour = entrees.filter(e => e.date.slice(0, 10) === iso);
+    dansLeMois += jour.length;
+    const bord = jour.some(e => e.cls === 'lit') ? 'var(--danger,#fc8181)' : jour.some(e => e.cls === 'ctr') ? 'var(--info,#63b3ed)' : jour.length ? 'var(--gold,#5034dc)' : '';
+    html += '<div class="cal-cell' + (iso === aujourdhui ? ' today' : '') + '" data-date="' + iso + '" role="button" tabindex="0"' +
+      (bord ? ' style="border-left:3px solid ' + bord + '"' : '') + '><div class="cal-num">' + d + '</div>' +
+      jour.slice(0, 3).map(e => '<div class="cal-chip ' + e.cls + '" title="' + esc(e.full) + '">' + esc(e.label) + '</div>').join('') +
+      (jour.length > 3 ? '<div class="cal-more">+' + (jour.length - 3) + ' autres</div>' : '') + '</div>';
+  }
+  for (let k = 0; k < g.apres; k++) html += '<div class="cal-cell blank" aria-hidden="true"></div>';
+  const grille = document.getElementById('cal-grid');
+  if (grille) grille.innerHTML = html;
+
+  const cote = document.getElementById('cal-upcoming');
+  if (cote) {
+    let moisPrec = '';
+    cote.innerHTML = aVenir.length ? aVenir.slice(0, 15).map(e => {
+      const [a, m] = e.date.split('-').map(Number);
+      const debut = new Date(a, m - 1, 1);
+      const cle = debut.getFullYear() + '-' + debut.getMonth();
+      const tete = cle !== moisPrec ? '<div class="cal-up-mois">' + MONTHS[debut.getMonth()] + ' ' + debut.getFullYear() + '</div>' : '';
+      moisPrec = cle;
+      return tete + '<div class="cal-up-item ' + e.cls + '"><div class="cal-up-date">' + esc(_tbJJMMAAAA(e.date)) + ' ' + jxBadge(e.date) + '</div>' +
+        '<div class="cal-up-lbl" title="' + esc(e.full) + '">' + esc(tbCouper(e.label, 35)) + '</div><span class="cal-up-genre ' + e.cls + '">' + _TB_GENRES[e.cls] + '</span></div>';
+    }).join('') : '<div class="empty">Aucun événement à venir</div>';
+  }
+  const liste = document.getElementById('cal-liste');
+  if (liste) {
+    liste.innerHTML = aVenir.length ? aVenir.map(e => '<tr><td>' + esc(_tbJJMMAAAA(e.date)) + '</td><td>' + esc(e.type) + '</td><td>' + esc(e.full) +
+      '</td><td>' + esc(e.partie) + '</td><td>' + jxBadge(e.date) + '</td></tr>').join('')
+      : '<tr><td colspan="5" class="empty">Aucune échéance à venir</td></tr>';
+  }
+  let stockee = null;
+  try { stockee = localStorage.getItem('sj_cal_vue'); } catch (e) { /* choix automatique */ }
+  calVue(tbCalVueAuto(stockee, dansLeMois, aVenir.length), false);
+}
+
+function _tbCalCsvExporter() {
+  const r = tbCalCsv(tbCalAVenir(window.DB, new Date()));
+  downloadCSV(toCSV(r.lignes, r.titres), 'echeances-' + tbJour(new Date()) + '.csv');
+}
+
+document.addEventListener('click', ev => {
+  const cible = ev.target.closest ? ev.target : null;
+  if (!cible) return;
+  const bouton = cible.closest('#btn-cal-prev, #btn-cal-next, #btn-cal-today, #cal-liste-csv, #btn-cal-ics, [data-vue-cal]');
+  if (bouton) {
+    if (bouton.dataset.vueCal) { calVue(bouton.dataset.vueCal, true); return; }
+    switch (bouton.id) {
+      case 'btn-cal-prev': if (--calMonth < 0) { calMonth = 11; calYear--; } renderCal(); return;
+      case 'btn-cal-next': if (++calMonth > 11) { calMonth = 0; calYear++; } renderCal(); return;
+      case 'btn-cal-today': { const t = new Date(); calYear = t.getFullYear(); calMonth = t.getMonth(); renderCal(); return; }
+      case 'cal-liste-csv': _tbCalCsvExporter(); return;
+      case 'btn-cal-ics': sjExporterIcs(); return;
+    }
+  }
+  const jour = cible.closest('#cal-grid .cal-cell[data-date]');
+  if (jour) {
+    const p = tbCalJourPop(window.DB, jour.dataset.date);
+    fmPopShow(jour, esc(p.titre), p.lignes, p.actions);
+  }
+});
