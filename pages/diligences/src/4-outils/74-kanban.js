@@ -1,0 +1,161 @@
+// Page « Litiges par étape » (Kanban) : une colonne par statut ; glisser une carte ou choisir son
+// étape change le statut du litige (seule écriture de ces pages, suivie de persist).
+// Publie : KANBAN_COLS, kanbanFilter, renderKanban, attachKanbanColHeaders, tbKanban, tbKanbanChanger,
+// tbPopColonne. Attend à l'appel : DB, persist, toast, esc, sjC, sjJours, openTimeline, showDetailModal.
+
+var KANBAN_COLS = [
+  { stat: 'Actif', label: 'Actif', color: '#fc8181' },
+  { stat: 'En appel', label: 'En appel', color: '#f6ad55' },
+  { stat: 'Transactionnel', label: 'Transaction', color: '#63b3ed' },
+  { stat: 'Cloture - gagne', label: 'Gagné', color: '#48bb78' },
+  { stat: 'Cloture - perdu', label: 'Perdu', color: '#a0aec0' },
+];
+var kanbanFilter = 'all';
+var TB_COULEUR_NIVEAU_CARTE = { Critique: '#fc8181', Eleve: '#f6ad55', Modere: '#63b3ed', Faible: '#48bb78' };
+
+function _tbC(c) { return typeof window.sjC === 'function' ? window.sjC(c) : c; }
+
+// Colonnes et chiffres du tableau pour un filtre donné.
+function tbKanban(db, filtre, aujourdhui) {
+  const lit = _tbListes(db).lit;
+  const montre = l => filtre === 'open' ? tbOuvertL(l) : filtre === 'crit' ? l.niv === 'Critique' : true;
+  const ouverts = lit.filter(tbOuvertL);
+  return {
+    chiffres: {
+      total: lit.length, ouverts: ouverts.length, critiques: tbCompter(ouverts, l => l.niv === 'Critique'),
+      audiences: tbCompter(lit, l => tbDansFenetre(l.aud, aujourdhui, 0, 30)),
+      exposition: ouverts.reduce((s, l) => s + tbNombre(l.risque), 0),
+    },
+    colonnes: KANBAN_COLS.map(c => ({ col: c, cartes: lit.map((l, i) => ({ l, i })).filter(x => x.l.stat === c.stat && montre(x.l)) })),
+  };
+}
+
+// Nouveau statut pour le litige de référence `ref` : vrai quand quelque chose a changé.
+function tbKanbanChanger(db, ref, stat) {
+  const l = _tbListes(db).lit.find(x => x.ref === ref);
+  if (!l || l.stat === stat) return false;
+  l.stat = stat;
+  return true;
+}
+
+function tbPopColonne(db, stat) {
+  const de = _tbListes(db).lit.filter(l => l.stat === stat);
+  const r = de.reduce((s, l) => s + tbNombre(l.risque), 0);
+  const crit = tbCompter(de, l => l.niv === 'Critique');
+  const lignes = [{ l: 'Nb litiges', v: String(de.length), c: 'c-blue' }, { l: 'Risque total', v: tbEuros(r), c: r > 0 ? 'c-red' : 'c-green' },
+    { l: 'Niveau critique', v: String(crit), c: crit > 0 ? 'c-red' : 'c-green' }];
+  if (de.length) {
+    const max = de.reduce((m, l) => (tbNombre(l.risque) > tbNombre(m.risque) ? l : m), de[0]);
+    lignes.push({ l: 'Risque max', v: tbCouper(max.obj, 24), c: 'c-warn' });
+  }
+  return { icone: 'graphique', titre: stat, lignes, actions: [{ label: 'Voir tous les litiges', fn: "goPage('litiges')" }] };
+}
+
+function _tbChangerStatut(ref, stat) {
+  if (!tbKanbanChanger(window.DB, ref, stat)) return;
+  if (typeof window.persist === 'function') window.persist();
+  renderKanban();
+  const col = KANBAN_COLS.find(c => c.stat === stat);
+  toast('Statut mis à jour : ' + (col ? col.label : stat), 'ok');
+}
+
+function _tbCarteKanban(x) {
+  const l = x.l;
+  const ref = l.ref || '';
+  let html = '<div class="kanban-card" draggable="true" data-ref="' + esc(ref) + '" data-i="' + x.i + '">' +
+    '<button type="button" class="kanban-open" aria-label="' + esc('Ouvrir le litige ' + ref) + '"><code>' + esc(ref) + '</code> ' +
+    '<span class="kanban-obj">' + esc(l.obj || 'Sans objet') + '</span></button>';
+  if (l.adv) html += '<div class="kanban-adv">' + esc(l.adv) + '</div>';
+  const pied = (l.risque ? '<span class="kanban-risque">' + esc(tbEuros(tbNombre(l.risque))) + '</span>' : '') +
+    (l.niv ? (() => { const c = TB_COULEUR_NIVEAU_CARTE[l.niv] || '#a0aec0';
+      return '<span class="kanban-niv" style="background:' + c + '22;color:' + _tbC(c) + '">' + esc(_tbNiveau(l.niv)) + '</span>'; })() : '');
+  if (pied) html += '<div class="kanban-foot">' + pied + '</div>';
+  if (l.aud) {
+    const d = tbEcart(l.aud, new Date());
+    const texte = d < 0 ? 'Audience passée' : d === 0 ? 'Audience aujourd\'hui' : 'Audience J-' + d;
+    const cls = d < 0 ? 'late' : d <= 7 ? 'urgent' : d <= 30 ? 'soon' : '';
+    html += '<div class="kanban-aud ' + cls + '">' + texte + '</div>';
+  }
+  html += '<label class="sr-only" for="kbn-sel-' + x.i + '">' + esc('Changer le statut de ' + ref) + '</label>' +
+    '<select class="kanban-move" id="kbn-sel-' + x.i + '">' + KANBAN_COLS.map(c => '<option value="' + esc(c.stat) + '"' +
+      (c.stat === l.stat ? ' selected' : '') + '>' + esc(c.label) + '</option>').join('') + '</select></div>';
+  return html;
+}
+
+var _tbRefTiree = null;
+
+function renderKanban() {
+  const k = tbKanban(window.DB, kanbanFilter, new Date());
+  const stats = document.getElementById('kanban-stats');
+  if (stats) {
+    const ch = k.chiffres;
+    const fig = (lbl, v, c) => '<div class="kanban-fig"><div class="kanban-fig-val"' + (c ? ' style="color:' + _tbC(c) + '"' : '') + '>' + esc(v) +
+      '</div><div class="kanban-fig-lbl">' + lbl + '</div></div>';
+    stats.innerHTML = fig('Total litiges', ch.total) + fig('En cours', ch.ouverts, '#fc8181') + fig('Critiques', ch.critiques, '#f687b3') +
+      fig('Audiences 30j', ch.audiences, '#f6ad55') + fig('Exposition (ouverts)', tbEuros(ch.exposition));
+  }
+  const tableau = document.getElementById('kanban-board');
+  if (!tableau) return;
+  tableau.innerHTML = k.colonnes.map(c => '<div class="kanban-col" data-stat="' + esc(c.col.stat) + '">' +
+    '<div class="kanban-col-head" role="button" tabindex="0"><span class="kanban-dot" style="background:' + _tbC(c.col.color) + '"></span> ' +
+    esc(c.col.label) + ' <span class="kanban-count">' + c.cartes.length + '</span></div>' +
+    '<div class="kanban-col-body">' + c.cartes.map(_tbCarteKanban).join('') + '</div></div>').join('');
+  tableau.querySelectorAll('.kanban-card').forEach(carte => {
+    const ref = carte.dataset.ref, i = +carte.dataset.i;
+    const choix = carte.querySelector('select');
+    ['click', 'mousedown', 'pointerdown', 'keydown', 'touchstart'].forEach(t => choix.addEventListener(t, ev => ev.stopPropagation()));
+    choix.addEventListener('change', () => _tbChangerStatut(ref, choix.value));
+    carte.querySelector('.kanban-open').addEventListener('click', ev => {
+      ev.stopPropagation();
+      if (typeof window.openTimeline === 'function') window.openTimeline(i);
+    });
+    carte.addEventListener('click', () => { if (typeof window.showDetailModal === 'function') window.showDetailModal('lit', i); });
+    carte.addEventListener('dragstart', ev => {
+      _tbRefTiree = ref;
+      carte.classList.add('dragging');
+      try { ev.dataTransfer.setData('text/plain', ref); ev.dataTransfer.effectAllowed = 'move'; } catch (e) { /* sans données */ }
+    });
+    carte.addEventListener('dragend', () => {
+      _tbRefTiree = null;
+      carte.classList.remove('dragging');
+      tableau.querySelectorAll('.drag-over').forEach(x => x.classList.remove('drag-over'));
+    });
+  });
+  tableau.querySelectorAll('.kanban-col-body').forEach(corps => {
+    const stat = corps.parentElement.dataset.stat;
+    corps.addEventListener('dragover', ev => { if (_tbRefTiree) { ev.preventDefault(); corps.classList.add('drag-over'); } });
+    corps.addEventListener('dragleave', () => corps.classList.remove('drag-over'));
+    corps.addEventListener('drop', ev => {
+      ev.preventDefault();
+      corps.classList.remove('drag-over');
+      const ref = _tbRefTiree;
+      _tbRefTiree = null;
+      if (ref != null) _tbChangerStatut(ref, stat);
+    });
+  });
+}
+
+// Un seul écouteur sur le tableau pour les en-têtes de colonne.
+function attachKanbanColHeaders() {
+  const tableau = document.getElementById('kanban-board');
+  if (!tableau || tableau.dataset.tbCable) return;
+  tableau.dataset.tbCable = '1';
+  tableau.addEventListener('click', ev => {
+    const tete = ev.target.closest('.kanban-col-head');
+    if (!tete) return;
+    const p = tbPopColonne(window.DB, tete.parentElement.dataset.stat);
+    fmPopShow(tete, _TB_ICONES[p.icone] + ' ' + esc(p.titre), p.lignes, p.actions);
+  });
+}
+attachKanbanColHeaders();
+
+document.addEventListener('click', ev => {
+  const b = ev.target.closest && ev.target.closest('#kbn-btn-all, #kbn-btn-open, #kbn-btn-crit');
+  if (!b) return;
+  kanbanFilter = { 'kbn-btn-all': 'all', 'kbn-btn-open': 'open', 'kbn-btn-crit': 'crit' }[b.id];
+  document.querySelectorAll('#kbn-btn-all, #kbn-btn-open, #kbn-btn-crit').forEach(x => {
+    x.classList.toggle('active', x === b);
+    x.setAttribute('aria-pressed', String(x === b));
+  });
+  renderKanban();
+});
