@@ -1,0 +1,135 @@
+// Page « Délais de prescription » : pour chaque litige non clos, le temps qui reste pour agir (moteur
+// de prescription du dossier, appelé au moment du rendu), en cartes ou en liste, et sa fenêtre de détail
+// showDetailModal('presc', index). Rien n'est écrit.
+// Publie : renderPrescription, tbPrescListe, tbPrescDetail ; enveloppe showDetailModal.
+// Attend à l'appel : DB, calcPresc, prescNom, esc, openM, closeM.
+
+var _tbVuePresc = 'cartes';
+
+function _tbDateFr(d) {
+  if (!d) return '';
+  if (typeof d === 'string') return _tbJJMMAAAA(d);
+  return String(d.getDate()).padStart(2, '0') + '/' + String(d.getMonth() + 1).padStart(2, '0') + '/' + d.getFullYear();
+}
+function _tbPrescNom(t) { return typeof window.prescNom === 'function' ? window.prescNom(t) : t; }
+
+// Litiges retenus et filtrés, chacun avec son état : { l, i, s }.
+function tbPrescListe(db, filtres, t) {
+  if (typeof window.calcPresc !== 'function') return [];
+  const f = filtres || {};
+  const q = String(f.q || '').toLowerCase();
+  const l = [];
+  _tbListes(db).lit.forEach((x, i) => {
+    if (x.stat === 'Cloture - gagne' || x.stat === 'Cloture - perdu') return;
+    if (q && !JSON.stringify(x).toLowerCase().includes(q)) return;
+    const s = window.calcPresc(x, t);
+    if (!s) return;
+    if (f.type && s.type !== f.type) return;
+    if (f.urgence === 'expired' && !s.expired) return;
+    if (f.urgence === 'urgent' && !(s.urgent && !s.expired)) return;
+    if (f.urgence === 'ok' && (s.expired || s.urgent)) return;
+    l.push({ l: x, i, s });
+  });
+  return l;
+}
+
+function _tbTeintePresc(s) {
+  return !s.dateRef ? 'var(--text3,#888)' : s.expired ? 'var(--danger,#fc8181)' : s.urgent ? 'var(--warning,#f6ad55)' : 'var(--success,#48bb78)';
+}
+
+function _tbCartePresc(x) {
+  const s = x.s;
+  const c = _tbTeintePresc(s);
+  let html = '<div class="presc-card" role="button" tabindex="0" data-i="' + x.i + '" style="border-left:3px solid ' + c + '">' +
+    '<div class="presc-titre"><strong>' + esc((x.l.ref || '') + ' — ' + tbCouper(x.l.obj, 40)) + '</strong></div>' +
+    '<div>Type : <strong>' + esc(_tbPrescNom(s.type)) + '</strong> — ' + esc(s.rule ? s.rule.l : '') + '</div>';
+  if (s.dateRef) {
+    const pc = Math.round((s.pct || 0) * 100);
+    html += '<div>' + esc(s.dateRefLabel) + ' : ' + esc(_tbDateFr(s.dateRef)) + ' ' + _TB_ICONES.horloge + ' ' + esc(_tbDateFr(s.presc)) + '</div>' +
+      '<div style="color:' + c + ';font-weight:650">' + (s.expired ? _TB_ICONES.alerte + ' PRESCRIT' : s.rem + ' jours restants') + ' <span>' + pc + '%</span></div>' +
+      '<div class="presc-bar" style="height:5px;background:var(--card2,#222);border-radius:3px"><div style="width:' + pc + '%;height:5px;background:' + c + ';border-radius:3px"></div></div>';
+  } else {
+    html += '<div>' + _TB_ICONES.alerte + ' Date manquante</div>';
+  }
+  return html + '</div>';
+}
+
+function _tbLignePresc(x) {
+  const s = x.s;
+  const c = _tbTeintePresc(s);
+  const pc = Math.round((s.pct || 0) * 100);
+  return '<tr data-i="' + x.i + '"><td><code>' + esc(x.l.ref) + '</code></td><td>' + esc(tbCouper(x.l.obj, 35)) + '</td>' +
+    '<td>' + esc(s.type) + (x.l.type_presc ? ' <span title="Type choisi dans la fiche">★</span>' : '') + '</td>' +
+    '<td>' + (s.dateRef ? (x.l.date_dec ? 'Déc: ' : '') + esc(_tbDateFr(s.dateRef)) : '–') + '</td>' +
+    '<td>' + (s.dateRef ? esc(_tbDateFr(s.presc)) : '–') + '</td>' +
+    '<td style="color:' + c + '">' + (!s.dateRef ? '–' : s.expired ? 'PRESCRIT' : s.rem + ' j') + '</td>' +
+    '<td><div style="width:80px;height:5px;background:var(--card2,#222);border-radius:3px"><div style="width:' + (s.dateRef ? pc : 0) + '%;height:5px;background:' + c + ';border-radius:3px"></div></div></td></tr>';
+}
+
+function renderPrescription() {
+  const val = id => { const el = document.getElementById(id); return el ? el.value : ''; };
+  const l = tbPrescListe(window.DB, { q: val('presc-search'), type: val('presc-filter-type'), urgence: val('presc-filter-urgency') }, new Date());
+  const grille = document.getElementById('presc-grid');
+  const corps = document.getElementById('presc-tbody');
+  if (grille) grille.innerHTML = l.length ? l.map(_tbCartePresc).join('') : '<div class="empty">Aucun litige trouvé.</div>';
+  if (corps) corps.innerHTML = l.map(_tbLignePresc).join('');
+  const zoneListe = document.getElementById('presc-liste');
+  if (grille) grille.hidden = _tbVuePresc === 'liste' && l.length > 0;
+  if (zoneListe) zoneListe.hidden = _tbVuePresc !== 'liste';
+}
+
+// Lignes de la fenêtre de détail d'un litige : [libellé, valeur en balisage].
+function tbPrescDetail(db, i, t) {
+  const x = _tbListes(db).lit[i];
+  if (!x || typeof window.calcPresc !== 'function') return null;
+  const s = window.calcPresc(x, t);
+  const v = (a) => esc(a == null || a === '' ? '–' : a);
+  const titre = '⏱️ ' + (x.ref || '') + ' — Prescription';
+  if (s.dateRef) {
+    return { titre, lignes: [
+      ['Objet', v(x.obj)], ['Type de prescription', esc(s.type + (x.type_presc ? ' (manuel)' : ' (auto)'))], ['Règle applicable', v(s.rule && s.rule.l)],
+      ['Date de découverte', x.date_dec ? esc(_tbJJMMAAAA(x.date_dec)) : 'Non renseignée'], ['Date d\'ouverture', x.date ? esc(_tbJJMMAAAA(x.date)) : '–'],
+      ['Date de référence utilisée', esc(_tbDateFr(s.dateRef) + (s.dateRefLabel === 'Découverte' ? ' (découverte)' : ' (ouverture)'))],
+      ['Date de prescription', esc(_tbDateFr(s.presc))], ['Jours restants', s.expired ? _TB_ICONES.alerte + ' PRESCRIT' : esc(s.rem + ' jours')],
+      ['Adversaire', v(x.adv)], ['Juridiction', v(x.jur)], ['Niveau de risque', v(x.niv ? _tbNiveau(x.niv) : '')], ['Statut du litige', v(x.stat)],
+    ] };
+  }
+  return { titre, lignes: [['Objet', v(x.obj)], ['Type détecté', esc(s.type)], ['Règle', v(s.rule && s.rule.l)],
+    ['Date d\'ouverture', _TB_ICONES.alerte + ' Non renseignée'], ['Adversaire', v(x.adv)], ['Statut', v(x.stat)]] };
+}
+
+function _tbOuvrirPresc(i) {
+  const d = tbPrescDetail(window.DB, i, new Date());
+  const titre = document.getElementById('m-presc-titre');
+  const corps = document.getElementById('m-presc-corps');
+  if (!d || !titre || !corps) return;
+  titre.textContent = d.titre;
+  corps.innerHTML = '<dl class="info-grid">' + d.lignes.map(([l, v]) => '<div class="info-card"><dt>' + esc(l) + '</dt><dd>' + v + '</dd></div>').join('') + '</dl>';
+  if (typeof window.openM === 'function') window.openM('m-presc');
+}
+
+// Le genre « presc » s'ajoute à la fenêtre de détail des registres ; les autres genres vont à celle-ci.
+window.showDetailModal = (function (avant) {
+  return function (type, index) {
+    if (type === 'presc') return _tbOuvrirPresc(index);
+    if (typeof avant === 'function') return avant.apply(this, arguments);
+  };
+})(window.showDetailModal);
+
+document.addEventListener('click', ev => {
+  if (!ev.target.closest) return;
+  if (ev.target.closest('#m-presc-fermer')) { if (typeof window.closeM === 'function') window.closeM('m-presc'); return; }
+  const vue = ev.target.closest('#page-prescription [data-presc-vue]');
+  if (vue) {
+    _tbVuePresc = vue.dataset.prescVue;
+    document.querySelectorAll('#page-prescription [data-presc-vue]').forEach(b => b.setAttribute('aria-pressed', String(b === vue)));
+    renderPrescription();
+    return;
+  }
+  const el = ev.target.closest('#presc-grid .presc-card[data-i], #presc-tbody tr[data-i]');
+  if (el) window.showDetailModal('presc', +el.dataset.i);
+});
+document.addEventListener('input', ev => { if (ev.target && ev.target.id === 'presc-search') renderPrescription(); });
+document.addEventListener('change', ev => {
+  if (ev.target && (ev.target.id === 'presc-filter-type' || ev.target.id === 'presc-filter-urgency')) renderPrescription();
+});
