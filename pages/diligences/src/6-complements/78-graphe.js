@@ -1,0 +1,275 @@
+// « Graphe des relations » : sociétés, contrats et litiges en réseau, placés par une petite simulation
+// de forces sans hasard (même base, même taille : même dessin), avec zoom, déplacement, recherche,
+// filtre de type et fenêtre de détail au double clic. Rien n'est écrit.
+// Publie : gNodes, gEdges, renderGraph, buildGraph, tbGrapheConstruire. Attend à l'appel : DB, esc,
+// showDetailModal.
+
+var gNodes = [];
+var gEdges = [];
+var _tbVueGraphe = { zoom: 1, px: 0, py: 0, tire: null, dx: 0, dy: 0, pan: null, W: 800, H: 500 };
+
+var TB_GRAPHE_TYPES = {
+  soc: { r: 22, couleur: '#63b3ed', halo: 'rgba(99,179,237,.12)', lettre: 'B', taille: 12, etiquette: 11 },
+  ctr: { r: 11, couleur: '#c9a84c', halo: 'rgba(80,52,220,.12)', lettre: 'C', taille: 9, etiquette: 9 },
+  lit: { r: 13, couleur: '#fc8181', halo: 'rgba(252,129,129,.12)', lettre: 'L', taille: 9, etiquette: 9 },
+};
+
+// Nœuds, liens et placement pour une zone de W × H (tours : passes de la simulation).
+function tbGrapheConstruire(db, W, H, tours = 80) {
+  const b = _tbListes(db);
+  const cx = W / 2, cy = H / 2, M = Math.min(W, H);
+  const noeuds = [], liens = [];
+  const N = b.soc.length || 1;
+  b.soc.forEach((s, i) => {
+    const a = i / N * 2 * Math.PI - Math.PI / 2;
+    noeuds.push({ id: 's' + i, type: 'soc', label: tbCouper(s.nom, 20), fullLabel: s.nom || '', x: cx + Math.cos(a) * 0.3 * M, y: cy + Math.sin(a) * 0.3 * M, r: 22, idx: i, data: s });
+  });
+  const parentSoc = v => b.soc.findIndex(s => v && (s.nom === v || s.ref === v));
+  b.ctr.forEach((c, i) => {
+    const p = parentSoc(c.soc);
+    const memes = b.ctr.filter(x => x.soc === c.soc);
+    const n = memes.length || 1, k = b.ctr.slice(0, i).filter(x => x.soc === c.soc).length;
+    const a = k / n * 2 * Math.PI + 0.5 * (p >= 0 ? p : i);
+    let x, y;
+    if (p >= 0) { const q = noeuds[p]; x = q.x + Math.cos(a) * 65; y = q.y + Math.sin(a) * 65 * 0.8; }
+    else { x = cx + Math.cos(a) * 120 + Math.cos(a) * 0.15 * M; y = cy + Math.sin(a) * 120 + Math.sin(a) * 0.15 * M * 0.8; }
+    noeuds.push({ id: 'c' + i, type: 'ctr', label: tbCouper(c.ref, 12), fullLabel: (c.titre || '') + ' (' + (c.ref || '') + ')', x, y, r: 11, idx: i, data: c });
+    if (p >= 0) liens.push({ from: 's' + p, to: 'c' + i });
+  });
+  b.ctr.forEach((c, i) => {
+    b.lit.forEach((l, j) => { if (c.ref && l.ctr === c.ref) liens.push({ from: 'c' + i, to: 'l' + j }); });
+  });
+  b.lit.forEach((l, i) => {
+    const p = b.soc.findIndex(s => l.adv && s.nom === l.adv);
+    const n = b.lit.filter(x => x.adv === l.adv).length || 1, k = b.lit.slice(0, i).filter(x => x.adv === l.adv).length;
+    const a = k / n * 2 * Math.PI + Math.PI + 0.3 * (p >= 0 ? p : i);
+    let x, y;
+    if (p >= 0) { const q = noeuds[p]; x = q.x + Math.cos(a) * 90; y = q.y + Math.sin(a) * 90 * 0.7; }
+    else { x = cx + Math.cos(a) * 180 + Math.cos(a) * 0.2 * M; y = cy + Math.sin(a) * 180 + Math.sin(a) * 0.2 * M * 0.7; }
+    noeuds.push({ id: 'l' + i, type: 'lit', label: l.ref || '', fullLabel: (l.obj || '') + ' (' + (l.ref || '') + ')', x, y, r: 13, idx: i, data: l });
+    if (p >= 0) liens.push({ from: 's' + p, to: 'l' + i });
+  });
+  const parId = new Map(noeuds.map(n => [n.id, n]));
+  for (let tour = 0; tour < tours; tour++) {
+    for (let i = 0; i < noeuds.length; i++) {
+      for (let j = i + 1; j < noeuds.length; j++) {
+        const a = noeuds[i], c = noeuds[j];
+        const dx = c.x - a.x, dy = c.y - a.y;
+        const d = Math.hypot(dx, dy) || 1;
+        const m = (a.r + c.r) * 3;
+        if (d < m) {
+          const f = (m - d) * 0.05, ux = dx / d, uy = dy / d;
+          c.x += ux * f; c.y += uy * f; a.x -= ux * f; a.y -= uy * f;
+        }
+      }
+    }
+    for (const e of liens) {
+      const a = parId.get(e.from), c = parId.get(e.to);
+      const ideal = a.type === 'soc' || c.type === 'soc' ? 100 : 70;
+      const dx = c.x - a.x, dy = c.y - a.y;
+      const d = Math.hypot(dx, dy);
+      if (d > ideal) {
+        const f = (d - ideal) * 0.003, ux = dx / d, uy = dy / d;
+        a.x += ux * f; a.y += uy * f; c.x -= ux * f; c.y -= uy * f;
+      }
+    }
+    for (const n of noeuds) {
+      n.x = Math.min(Math.max(n.x, n.r + 10), W - n.r - 10);
+      n.y = Math.min(Math.max(n.y, n.r + 10), H - n.r - 10);
+    }
+  }
+  return { noeuds, liens };
+}
+
+function renderGraph() { setTimeout(buildGraph, 200); }
+
+function _tbSvg(nom, attributs) {
+  const el = document.createElementNS('http://www.w3.org/2000/svg', nom);
+  for (const [k, v] of Object.entries(attributs || {})) el.setAttribute(k, v);
+  return el;
+}
+
+function _tbAppliquerVue() {
+  const g = document.querySelector('#graph-svg > g');
+  const v = _tbVueGraphe;
+  if (g) g.setAttribute('transform', 'translate(' + v.px + ',' + v.py + ') scale(' + v.zoom + ')');
+  const lbl = document.getElementById('graph-zoom-lbl');
+  if (lbl) lbl.textContent = Math.round(v.zoom * 100) + '%';
+}
+
+function _tbInfobulle(n) {
+  const d = n.data || {}, o = v => (v ? v : '–');
+  const lignes = n.type === 'soc' ? ['Forme: ' + (d.forme || ''), 'Pays: ' + (d.pays || ''), 'SIREN: ' + o(d.siren)]
+    : n.type === 'ctr' ? ['Type: ' + (d.type || ''), 'Partie: ' + o(d.partie), 'Statut: ' + (d.stat || '')]
+      : ['Adversaire: ' + o(d.adv), 'Niveau: ' + (d.niv || ''), 'Statut: ' + (d.stat || '')];
+  return '<strong>' + esc(n.fullLabel) + '</strong>' + lignes.map(l => '<br>' + esc(l)).join('');
+}
+
+function buildGraph() {
+  const zone = document.getElementById('graph-zone');
+  const svg = document.getElementById('graph-svg');
+  if (!zone || !svg) return;
+  const W = zone.clientWidth || 800, H = zone.clientHeight || 500;
+  const r = tbGrapheConstruire(window.DB, W, H);
+  gNodes = r.noeuds; gEdges = r.liens;
+  Object.assign(_tbVueGraphe, { zoom: 1, px: 0, py: 0, tire: null, pan: null, W, H });
+  svg.setAttribute('viewBox', '0 0 ' + W + ' ' + H);
+  svg.replaceChildren();
+  const g = _tbSvg('g');
+  const parId = new Map(gNodes.map(n => [n.id, n]));
+  for (const e of gEdges) {
+    const a = parId.get(e.from), c = parId.get(e.to);
+    e.el = _tbSvg('line', { x1: a.x, y1: a.y, x2: c.x, y2: c.y, stroke: 'rgba(160,174,192,.25)', 'stroke-width': 1.5 });
+    g.appendChild(e.el);
+  }
+  for (const n of gNodes) {
+    const t = TB_GRAPHE_TYPES[n.type];
+    const grp = _tbSvg('g', { class: 'g-node', 'data-id': n.id, transform: 'translate(' + n.x + ',' + n.y + ')' });
+    n.halo = _tbSvg('circle', { r: n.r + 8, fill: t.halo, visibility: 'hidden' });
+    n.cercle = _tbSvg('circle', { r: n.r, fill: t.couleur });
+    if (n.type === 'soc') { n.cercle.setAttribute('stroke', 'rgba(255,255,255,.3)'); n.cercle.setAttribute('stroke-width', 2); }
+    const lettre = _tbSvg('text', { 'text-anchor': 'middle', dy: '.35em', fill: '#fff', 'font-size': t.taille, 'pointer-events': 'none' });
+    lettre.textContent = t.lettre;
+    const etiquette = _tbSvg('text', { class: 'g-label', 'text-anchor': 'middle', y: n.r + 14, fill: '#e8eaf0', 'font-size': t.etiquette, 'pointer-events': 'none' });
+    if (n.type === 'soc') etiquette.setAttribute('font-weight', 'bold');
+    etiquette.textContent = n.label;
+    grp.append(n.halo, n.cercle, lettre, etiquette);
+    n.el = grp;
+    g.appendChild(grp);
+  }
+  svg.appendChild(g);
+  _tbAppliquerVue();
+  const stats = document.getElementById('graph-stats');
+  if (stats) stats.textContent = gNodes.length + ' nœuds · ' + gEdges.length + ' liens';
+}
+
+function _tbNoeudDe(ev) {
+  const g = ev.target.closest && ev.target.closest('.g-node');
+  return g ? gNodes.find(n => n.id === g.dataset.id) : null;
+}
+function _tbPoint(ev) {
+  const svg = document.getElementById('graph-svg');
+  const r = svg.getBoundingClientRect();
+  const v = _tbVueGraphe;
+  return { x: (ev.clientX - r.left) * (v.W / (r.width || v.W)), y: (ev.clientY - r.top) * (v.H / (r.height || v.H)) };
+}
+function _tbDeplacerNoeud(n) {
+  n.el.setAttribute('transform', 'translate(' + n.x + ',' + n.y + ')');
+  for (const e of gEdges) {
+    if (e.from === n.id) { e.el.setAttribute('x1', n.x); e.el.setAttribute('y1', n.y); }
+    if (e.to === n.id) { e.el.setAttribute('x2', n.x); e.el.setAttribute('y2', n.y); }
+  }
+}
+function _tbSurvol(n) {
+  const voisins = new Set(n ? [n.id] : []);
+  if (n) for (const e of gEdges) { if (e.from === n.id) voisins.add(e.to); if (e.to === n.id) voisins.add(e.from); }
+  for (const m of gNodes) {
+    m.el.style.opacity = !n || voisins.has(m.id) ? '' : '0.15';
+    m.halo.setAttribute('visibility', n && m === n ? 'visible' : 'hidden');
+    m.cercle.setAttribute('r', n && m === n ? m.r + 3 : m.r);
+  }
+  for (const e of gEdges) {
+    const lie = n && (e.from === n.id || e.to === n.id);
+    e.el.setAttribute('stroke', lie ? TB_GRAPHE_TYPES[n.type].couleur : 'rgba(160,174,192,.25)');
+    e.el.setAttribute('stroke-width', lie ? 2.5 : 1.5);
+    e.el.style.opacity = !n || lie ? '' : '0.05';
+  }
+  const bulle = document.getElementById('graph-tooltip');
+  if (bulle) { bulle.hidden = !n; if (n) bulle.innerHTML = _tbInfobulle(n); }
+}
+
+// Recherche : les nœuds dont le libellé contient le texte restent nets, entourés de blanc.
+function _tbFiltrerRecherche() {
+  const q = String((document.getElementById('graph-search') || {}).value || '').toLowerCase();
+  const garde = n => !q || n.fullLabel.toLowerCase().includes(q) || n.label.toLowerCase().includes(q);
+  for (const n of gNodes) {
+    n.el.style.opacity = garde(n) ? '' : '0.1';
+    const contour = q && garde(n);
+    n.cercle.setAttribute('stroke', contour ? '#fff' : n.type === 'soc' ? 'rgba(255,255,255,.3)' : 'none');
+    n.cercle.setAttribute('stroke-width', contour ? 3 : n.type === 'soc' ? 2 : 0);
+  }
+  const parId = new Map(gNodes.map(n => [n.id, n]));
+  for (const e of gEdges) e.el.style.opacity = !q ? '' : garde(parId.get(e.from)) || garde(parId.get(e.to)) ? '0.6' : '0.03';
+}
+
+// Filtre de type : les nœuds du type choisi restent nets ; « Tous les types » rend tout net.
+function _tbFiltrerType() {
+  const type = (document.getElementById('graph-filter-type') || {}).value || '';
+  for (const n of gNodes) n.el.style.opacity = !type || n.type === type ? '' : '0.1';
+  const parId = new Map(gNodes.map(n => [n.id, n]));
+  for (const e of gEdges) e.el.style.opacity = !type ? '' : parId.get(e.from).type === type || parId.get(e.to).type === type ? '0.5' : '0.03';
+}
+
+// Interactions, posées une fois pour la vie de la page, sur le graphe dessiné à ce moment.
+(function () {
+  const svg = document.getElementById('graph-svg');
+  if (!svg) return;
+  const v = _tbVueGraphe;
+  svg.addEventListener('mouseover', ev => { if (!v.tire && !v.pan) { const n = _tbNoeudDe(ev); if (n) _tbSurvol(n); } });
+  svg.addEventListener('mouseout', ev => { if (!v.tire && _tbNoeudDe(ev)) _tbSurvol(null); });
+  svg.addEventListener('mousedown', ev => {
+    const n = _tbNoeudDe(ev);
+    const p = _tbPoint(ev);
+    if (n && ev.button === 0 && !ev.shiftKey) {
+      v.tire = n; v.dx = n.x - (p.x - v.px) / v.zoom; v.dy = n.y - (p.y - v.py) / v.zoom;
+      const bulle = document.getElementById('graph-tooltip');
+      if (bulle) bulle.hidden = true;
+      ev.preventDefault();
+    } else if (!v.tire && (ev.button === 1 || (ev.shiftKey && !n) || ev.target === svg)) {
+      v.pan = { x: p.x, y: p.y, px: v.px, py: v.py };
+      ev.preventDefault();
+    }
+  });
+  svg.addEventListener('mousemove', ev => {
+    const p = _tbPoint(ev);
+    if (v.tire) {
+      const n = v.tire;
+      n.x = Math.min(Math.max((p.x - v.px) / v.zoom + v.dx, n.r + 5), v.W - n.r - 5);
+      n.y = Math.min(Math.max((p.y - v.py) / v.zoom + v.dy, n.r + 5), v.H - n.r - 5);
+      _tbDeplacerNoeud(n);
+    } else if (v.pan) {
+      v.px = v.pan.px + p.x - v.pan.x; v.py = v.pan.py + p.y - v.pan.y;
+      _tbAppliquerVue();
+    } else if (_tbNoeudDe(ev)) {
+      const bulle = document.getElementById('graph-tooltip');
+      const zone = document.getElementById('graph-zone');
+      if (bulle && zone) {
+        const r = zone.getBoundingClientRect();
+        bulle.style.left = (ev.clientX - r.left + 14) + 'px';
+        bulle.style.top = (ev.clientY - r.top - 10) + 'px';
+      }
+    }
+  });
+  const fin = () => { v.tire = null; v.pan = null; };
+  svg.addEventListener('mouseup', fin);
+  svg.addEventListener('mouseleave', fin);
+  svg.addEventListener('dblclick', ev => {
+    const n = _tbNoeudDe(ev);
+    if (n && typeof window.showDetailModal === 'function') window.showDetailModal(n.type, n.idx);
+  });
+  svg.addEventListener('contextmenu', ev => ev.preventDefault());
+  svg.addEventListener('wheel', ev => {
+    ev.preventDefault();
+    const ancien = v.zoom;
+    const nouveau = Math.min(5, Math.max(0.2, Math.round((ancien + (ev.deltaY > 0 ? -0.1 : 0.1)) * 10) / 10));
+    if (nouveau === ancien) return;
+    const p = _tbPoint(ev);
+    v.px = p.x - (p.x - v.px) * nouveau / ancien;
+    v.py = p.y - (p.y - v.py) * nouveau / ancien;
+    v.zoom = nouveau;
+    _tbAppliquerVue();
+  }, { passive: false });
+  const recherche = document.getElementById('graph-search');
+  if (recherche) recherche.addEventListener('input', _tbFiltrerRecherche);
+  const filtre = document.getElementById('graph-filter-type');
+  if (filtre) filtre.addEventListener('change', _tbFiltrerType);
+  const reinit = document.getElementById('graph-reset-zoom');
+  if (reinit) reinit.addEventListener('click', () => {
+    Object.assign(v, { zoom: 1, px: 0, py: 0 });
+    _tbAppliquerVue();
+    if (recherche) recherche.value = '';
+    _tbFiltrerRecherche();
+    if (filtre) filtre.value = '';
+    _tbFiltrerType();
+  });
+})();
