@@ -1,0 +1,136 @@
+// Pages d'analyse de Zezevovovo dans Chromium : rapport de situation, statistiques, Kanban, graphe.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { ouvrirNavigateur } = require('./navigateur.js');
+
+let nav;
+test.before(async () => { nav = await ouvrirNavigateur(); });
+test.after(async () => { await nav.fermer(); });
+
+const MAINTENANT = new Date('2026-01-10T09:30:00+01:00');
+
+function doublures() {
+  const def = (nom, f) => { if (typeof window[nom] !== 'function') window[nom] = f; };
+  window.__toasts = []; window.__enregistre = 0; window.__fiches = [];
+  addEventListener('DOMContentLoaded', () => {
+    def('esc', (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;'));
+    def('jxBadge', () => '');
+    window.toast = (m, t) => window.__toasts.push([m, t || 'ok']);
+    window.persist = () => { window.__enregistre++; return true; };
+    window.openTimeline = (i) => window.__fiches.push(['timeline', i]);
+    window.showDetailModal = (t, i) => window.__fiches.push([t, i]);
+  }, { once: true });
+}
+
+const BASE = {
+  soc: [{ ref: 'SOC-1', nom: 'Nova' }],
+  ctr: [{ ref: 'CTR-0001', titre: 'Maintenance', stat: 'En cours', fin: '2026-01-07', soc: 'SOC-1' }],
+  lit: [
+    { ref: 'LIT-0001', obj: 'Loyers', adv: 'Nova', stat: 'Actif', niv: 'Critique', risque: '5000', events: [] },
+    { ref: 'LIT-0002', obj: 'Marque', adv: 'Zeta', stat: 'Cloture - gagne', niv: 'Faible', events: [] },
+  ],
+  cons: [],
+};
+
+async function ouvrir() {
+  const page = await nav.nouvellePage({ viewport: { width: 1280, height: 860 } });
+  await page.clock.setFixedTime(MAINTENANT);
+  await page.addInitScript(doublures);
+  await page.goto(nav.base + 'diligences.html');
+  await page.waitForFunction(() => document.readyState === 'complete');
+  await page.evaluate((b) => { window.DB = b; }, BASE);
+  return page;
+}
+
+test('rapport : ouverture, horizon, copie, impression du seul rapport, fermeture', async () => {
+  const page = await ouvrir();
+  await page.evaluate(() => document.getElementById('btn-rapport').click());
+  const r = await page.evaluate(() => ({
+    montre: getComputedStyle(document.getElementById('rapport-overlay')).display !== 'none',
+    date: document.getElementById('rapport-date').textContent,
+    bref: [...document.querySelectorAll('#rx-contenu .rx-bref li')].map((l) => l.textContent),
+    focus: document.activeElement.id,
+  }));
+  assert.ok(r.montre);
+  assert.equal(r.date, 'au samedi 10 janvier 2026 · horizon : 30 jours');
+  assert.match(r.bref[0], /^1\u00a0date est dépassée sans suite enregistrée : fin du contrat/);
+  assert.equal(r.focus, 'rx-titre');
+  await page.evaluate(() => document.querySelector('[data-rx-jours="7"]').click());
+  assert.match(await page.evaluate(() => document.getElementById('rapport-date').textContent), /horizon : 7 jours$/);
+  await page.evaluate(() => document.getElementById('rx-copier').click());
+  await page.waitForFunction(() => window.__toasts.length > 0);
+  assert.deepEqual(await page.evaluate(() => window.__toasts[0]), ['Synthèse copiée : collez-la dans un courriel ou une note', 'ok']);
+  const texte = await page.evaluate(() => window.rxTexte());
+  assert.match(texte, /^Rapport de situation — au samedi 10 janvier 2026 · horizon : 7 jours\n\n• 1 date est dépassée/);
+  assert.match(texte, /\nProchaines dates :\n• mer\. 7 janv\. — en retard de 3 jours — Fin du contrat/);
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  assert.equal(await page.evaluate(() => document.body.classList.contains('rapport-ouvert')), true);
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  assert.deepEqual(await page.evaluate(() => [document.body.classList.contains('rapport-ouvert'),
+    getComputedStyle(document.getElementById('rapport-overlay')).display, document.activeElement.id]), [false, 'none', 'btn-rapport']);
+  await page.context().close();
+});
+
+test('statistiques : anneaux et risque ; base vide', async () => {
+  const page = await ouvrir();
+  await page.evaluate(() => window.renderStats());
+  const r = await page.evaluate(() => ({
+    anneau: [...document.querySelectorAll('#st-lit-result .donut-legende li')].map((l) => l.textContent.trim()),
+    risque: [document.getElementById('st-risque-total').textContent, document.getElementById('st-risque-count').textContent, document.getElementById('st-risque-max-ref').textContent],
+  }));
+  assert.deepEqual(r.anneau, ['Gagné (1)', 'En cours (1)']);
+  assert.deepEqual(r.risque, ['5\u00a0000 €', '1', 'LIT-0001']);
+  await page.evaluate(() => { window.DB = { soc: [], ctr: [], lit: [], cons: [] }; window.renderStats(); });
+  const vide = await page.evaluate(() => [document.getElementById('st-ctr-statut').textContent, document.getElementById('st-budget-total').textContent,
+    document.getElementById('st-budget-list').textContent, document.getElementById('st-risque-total').textContent]);
+  assert.deepEqual(vide, ['Aucune donnée', '0 €', 'Aucun honoraire saisi', '—']);
+  await page.context().close();
+});
+
+test('Kanban : changer d’étape par la liste, glisser sur sa propre colonne, ouvrir le dossier', async () => {
+  const page = await ouvrir();
+  await page.evaluate(() => window.renderKanban());
+  await page.selectOption('#kanban-board .kanban-card[data-ref="LIT-0001"] select', 'En appel');
+  const r = await page.evaluate(() => [window.DB.lit[0].stat, window.__enregistre, window.__toasts,
+    document.querySelector('.kanban-col[data-stat="En appel"] .kanban-count').textContent]);
+  assert.deepEqual(r, ['En appel', 1, [['Statut mis à jour : En appel', 'ok']], '1']);
+  await page.evaluate(() => {
+    const carte = document.querySelector('.kanban-card[data-ref="LIT-0001"]');
+    const dt = new DataTransfer();
+    carte.dispatchEvent(new DragEvent('dragstart', { bubbles: true, dataTransfer: dt }));
+    const corps = document.querySelector('.kanban-col[data-stat="En appel"] .kanban-col-body');
+    corps.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: dt }));
+    corps.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: dt }));
+  });
+  assert.equal(await page.evaluate(() => window.__enregistre), 1, 'même colonne : rien');
+  await page.evaluate(() => document.querySelector('.kanban-card[data-ref="LIT-0001"] .kanban-open').click());
+  await page.evaluate(() => document.querySelector('.kanban-card[data-ref="LIT-0001"] .kanban-adv').click());
+  assert.deepEqual(await page.evaluate(() => window.__fiches), [['timeline', 0], ['lit', 0]]);
+  await page.context().close();
+});
+
+test('graphe : chiffres, bornes du zoom à la molette, réinitialisation', async () => {
+  const page = await ouvrir();
+  await page.evaluate(() => {
+    document.querySelectorAll('.page').forEach((p) => p.classList.toggle('active', p.id === 'page-graphe'));
+    window.buildGraph();
+  });
+  assert.equal(await page.evaluate(() => document.getElementById('graph-stats').textContent), '4 nœuds · 2 liens');
+  // Molette sur le dessin (événements envoyés au dessin, où qu'il soit dans la page sans feuille de style).
+  const molette = (dy, n = 1) => page.evaluate(([dy, n]) => {
+    const svg = document.getElementById('graph-svg');
+    const r = svg.getBoundingClientRect();
+    for (let k = 0; k < n; k++) svg.dispatchEvent(new WheelEvent('wheel', { deltaY: dy, clientX: r.left + 5, clientY: r.top + 5, bubbles: true, cancelable: true }));
+  }, [dy, n]);
+  await molette(100, 50);
+  assert.equal(await page.evaluate(() => document.getElementById('graph-zoom-lbl').textContent), '20%');
+  await page.evaluate(() => document.getElementById('graph-reset-zoom').click());
+  assert.equal(await page.evaluate(() => document.getElementById('graph-zoom-lbl').textContent), '100%');
+  await molette(-100);
+  assert.equal(await page.evaluate(() => document.getElementById('graph-zoom-lbl').textContent), '110%');
+  await page.evaluate(() => { window.DB = { soc: [], ctr: [], lit: [], cons: [] }; window.buildGraph(); });
+  assert.equal(await page.evaluate(() => document.getElementById('graph-stats').textContent), '0 nœuds · 0 liens');
+  await page.context().close();
+});
