@@ -2,7 +2,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { chargerDiligences } = require('./diligences-charger');
+const { pageTableau } = require('./diligences-tableau-commun');
 
 const NB = '\u00a0';
 const T = new Date(2026, 0, 10, 9, 0);
@@ -10,7 +10,7 @@ const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a)), b, m);
 const litiges = (stats) => stats.map(([stat, niv, risque, ref], i) => ({ ref: ref || 'LIT-' + String(i + 1).padStart(4, '0'), obj: 'Objet ' + i, stat, niv, risque }));
 
 test('anneau : arcs des valeurs non nulles, de midi dans le sens des aiguilles', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const a = w.tbAnneau([1, 0, 3], ['#a', '#b']);
   const tour = 2 * Math.PI * 35;
   assert.equal(a.total, 4);
@@ -20,7 +20,7 @@ test('anneau : arcs des valeurs non nulles, de midi dans le sens des aiguilles',
 });
 
 test('résultats : 3 gagnés, 1 perdu, 1 transaction, 5 en cours ; taux de 60 %', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const db = { lit: litiges([['Cloture - gagne'], ['Cloture - gagne'], ['Cloture - gagne'], ['Cloture - perdu'], ['Transactionnel'],
     ['Actif'], ['Actif'], ['En appel'], ['Suspendu'], ['Actif']]) };
   egal(w.tbStats(db).resultats.values, [3, 1, 5, 1]);
@@ -30,7 +30,7 @@ test('résultats : 3 gagnés, 1 perdu, 1 transaction, 5 en cours ; taux de 60 %'
 });
 
 test('base vide : rien à dessiner, budget nul, risque « — »', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const s = w.tbStats({});
   assert.equal([s.statuts, s.niveaux, s.resultats, s.types].every((x) => x.values.every((v) => v === 0)), true);
   assert.equal(w.tbEuros(s.budget.total), '0 €');
@@ -40,7 +40,7 @@ test('base vide : rien à dessiner, budget nul, risque « — »', () => {
 });
 
 test('risque des litiges actifs : transaction comprise, jauge, libellés, barres', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const db = { lit: litiges([['Transactionnel', 'Critique', '5000'], ['Actif', 'Eleve', '3000'], ['Cloture - gagne', 'Critique', '9999'],
     ['Actif', 'Faible', '1500'], ['Actif', 'Modere', '300'], ['Actif', 'Modere', '200']]) };
   const r = w.tbStats(db).risque;
@@ -54,7 +54,7 @@ test('risque des litiges actifs : transaction comprise, jauge, libellés, barres
 });
 
 test('fenêtres des cartes : statuts par nombre, niveaux avec leur risque', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const db = { ctr: [{ stat: 'Expiré' }, { stat: 'En cours' }, { stat: 'En cours' }, { stat: 'Brouillon' }],
     lit: litiges([['Actif', 'Critique', '100'], ['Actif', 'Faible', '20']]) };
   egal(w.tbPopStats(1, db).lignes.map((l) => [l.l, l.v, l.c]), [['En cours', '2', 'c-blue'], ['Expiré', '1', 'c-red'], ['Brouillon', '1', ''], ['Total', '4', 'c-gold']]);
@@ -63,7 +63,7 @@ test('fenêtres des cartes : statuts par nombre, niveaux avec leur risque', () =
 });
 
 test('Kanban : filtres, chiffres sur tous les litiges, statut hors colonnes', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const db = { lit: litiges([['Actif', 'Critique', '100'], ['Cloture - gagne', 'Critique'], ['Suspendu'], ['En appel', 'Faible', '50']]) };
   db.lit[3].aud = '2026-02-09';
   const cols = (k) => k.colonnes.map((c) => c.cartes.map((x) => x.l.ref));
@@ -76,7 +76,7 @@ test('Kanban : filtres, chiffres sur tous les litiges, statut hors colonnes', ()
 });
 
 test('changer d’étape : enregistre et annonce, rien sur sa propre colonne', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const db = { lit: litiges([['Actif', 'Faible']]) };
   let enregistrements = 0;
   const messages = [];

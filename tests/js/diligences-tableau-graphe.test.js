@@ -2,12 +2,12 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { chargerDiligences } = require('./diligences-charger');
+const { pageTableau } = require('./diligences-tableau-commun');
 
 const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a)), b, m);
 
 test('graphe : une société et deux contrats, placés de part et d’autre, deux liens', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const db = { soc: [{ ref: 'SOC-1', nom: 'Nova' }], ctr: [{ ref: 'CTR-0001', soc: 'SOC-1' }, { ref: 'CTR-0002', soc: 'SOC-1' }], lit: [] };
   const r = w.tbGrapheConstruire(db, 800, 500, 0);
   egal(r.noeuds.map((n) => n.id), ['s0', 'c0', 'c1']);
@@ -19,7 +19,7 @@ test('graphe : une société et deux contrats, placés de part et d’autre, deu
 });
 
 test('graphe : disposition sans hasard, bornée à la zone, liens contrat → litige', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const db = { soc: [{ ref: 'SOC-1', nom: 'Nova' }, { ref: 'SOC-2', nom: 'Zeta' }],
     ctr: [{ ref: 'CTR-0001', soc: 'Nova' }, { ref: 'CTR-0002', soc: 'Inconnue' }],
     lit: [{ ref: 'LIT-0001', adv: 'Zeta', ctr: 'CTR-0001' }, { ref: 'LIT-0002', adv: 'zeta sas' }] };
@@ -31,7 +31,7 @@ test('graphe : disposition sans hasard, bornée à la zone, liens contrat → li
 });
 
 test('vue 360° : noms aplatis, étiquettes, contrats liés et consultations', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   w.sjNomPlat = (t) => String(t || '').toLowerCase().normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/\b(sas|sarl|sa)\b/g, '').replace(/[^a-z0-9]+/g, ' ').trim();
   const db = { soc: [{ ref: 'SOC-1', nom: 'Atelier Nova' }],
     ctr: [{ ref: 'CTR-0001', soc: 'SOC-1' }, { ref: 'CTR-0002', partie: 'ATELIER NOVA SAS' }, { ref: 'CTR-0003', tags: ['Atelier Nova'] }, { ref: 'CTR-0004', partie: 'Autre' }],

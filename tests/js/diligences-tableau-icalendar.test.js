@@ -2,7 +2,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { chargerDiligences } = require('./diligences-charger');
+const { pageTableau } = require('./diligences-tableau-commun');
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 10, 8, 5, 9));
 
@@ -30,7 +30,7 @@ function evenement(uid, debut, fin, resume, description, rappel) {
 }
 
 test('fichier de référence : trois événements, lignes exactes', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const r = w.tbIcsTexte(base(), MAINTENANT);
   assert.equal(r.n, 3);
   const q = 'LIT-0001 — Loyers\\; impayés\\, 2025 c/ Atelier Nova';
@@ -44,7 +44,7 @@ test('fichier de référence : trois événements, lignes exactes', () => {
 });
 
 test('octets : lignes physiques de 75 octets au plus, CR LF partout, fin CR LF, sans BOM', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const octets = Buffer.from(w.tbIcsTexte(base(), MAINTENANT).texte, 'utf8');
   assert.notEqual(octets[0], 0xef);
   const t = octets.toString('utf8');
@@ -55,7 +55,7 @@ test('octets : lignes physiques de 75 octets au plus, CR LF partout, fin CR LF, 
 });
 
 test('pliage : 74, 75 et 47 octets pour un objet de 80 « é », aucun caractère coupé', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const r = w.tbIcsTexte({ lit: [{ ref: 'LIT-0001', obj: 'é'.repeat(80), aud: '2026-03-10' }] }, MAINTENANT);
   const resume = r.texte.split('\r\n').slice(r.texte.split('\r\n').findIndex((l) => l.startsWith('SUMMARY:')));
   assert.deepEqual(resume.slice(0, 3).map((l) => Buffer.byteLength(l)), [74, 75, 47]);
@@ -66,7 +66,7 @@ test('pliage : 74, 75 et 47 octets pour un objet de 80 « é », aucun caractèr
 });
 
 test('échappement des textes, retours chariot et caractères de contrôle compris', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const cas = [
     ['a;b,c\\d', 'a\\;b\\,c\\\\d'],
     ['ligne 1\r\nligne 2\nligne 3\rligne 4', 'ligne 1\\nligne 2\\nligne 3\\nligne 4'],
@@ -79,7 +79,7 @@ test('échappement des textes, retours chariot et caractères de contrôle compr
 });
 
 test('dates : forme exacte, date impossible écartée, lendemain au changement d’heure', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const db = { lit: [{ ref: 'L/1 é', obj: 'x', aud: '2026-10-25', events: [
     { date: '2026-2-1', type: 'A' }, { date: '2026-02-30', type: 'B' }, { date: '', type: 'C' }, { date: '2026-12-31', type: '' }] }] };
   const r = w.tbIcsTexte(db, MAINTENANT);
@@ -93,7 +93,7 @@ test('dates : forme exacte, date impossible écartée, lendemain au changement d
 });
 
 function pageExport(db) {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const messages = [], fichiers = [];
   w.DB = db;
   w.toast = (m, t) => messages.push([m, t || 'ok']);

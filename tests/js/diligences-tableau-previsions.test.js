@@ -2,14 +2,14 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { chargerDiligences } = require('./diligences-charger');
+const { pageTableau } = require('./diligences-tableau-commun');
 
 const T = new Date(2026, 0, 10, 9, 0); // 10 janvier 2026
 const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a)), b, m);
 const jour = (n) => { const d = new Date(2026, 0, 10 + n, 12); return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0'); };
 
 test('indicateurs : expirés, 30 et 90 jours, audiences comptées une fois par date', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const db = { ctr: [{ fin: jour(-1) }, { fin: jour(0), stat: 'Résilié' }, { fin: jour(45) }, { fin: 'bientôt' }],
     lit: [{ ref: 'LIT-0001', aud: jour(0), events: [{ date: jour(0), type: 'Audience' }, { date: jour(20), type: 'Audience' }, { date: jour(5), type: 'Note' }] },
       { ref: 'LIT-0002', aud: jour(91) }] };
@@ -19,7 +19,7 @@ test('indicateurs : expirés, 30 et 90 jours, audiences comptées une fois par d
 });
 
 test('graphique : horizon, hauteurs et couleurs', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   const fins = ['2026-01-20', '2026-03-02', '2026-03-03', '2026-03-04', '2026-03-05', '2026-04-01', '2026-04-02', '2026-04-03', '2026-05-09', '2026-05-10', '2026-07-14'];
   const db = { ctr: fins.map((fin) => ({ fin })) };
   const m6 = w.tbPrevMois(db, T, 6);
@@ -33,7 +33,7 @@ test('graphique : horizon, hauteurs et couleurs', () => {
 });
 
 test('renouvellements et liste datée : passés compris, aujourd’hui', () => {
-  const w = chargerDiligences();
+  const w = pageTableau();
   w.sjDenonciation = (c) => (c.preavis ? jour(3) : '');
   const db = { ctr: [{ titre: 'Loin', fin: jour(200) }, { titre: 'Hier', fin: jour(-1) }, { titre: 'Auj', fin: jour(0), preavis: '5' }],
     lit: [{ ref: 'LIT-0001', events: [{ date: jour(-2), type: 'Passé' }, { date: jour(1), type: 'Conclusions' }] }] };
@@ -60,7 +60,7 @@ function avecMoteur(w) {
 }
 
 test('délais de prescription : litiges retenus, filtres de recherche, de type et d’urgence', () => {
-  const w = avecMoteur(chargerDiligences());
+  const w = avecMoteur(pageTableau());
   const db = { lit: [
     { ref: 'LIT-0001', obj: 'A', stat: 'Transactionnel', date: '2022-01-09', events: [{ type: "Constat d'huissier" }] },
     { ref: 'LIT-0002', obj: 'B', stat: 'Cloture - perdu', date: '2021-01-11' },
@@ -80,7 +80,7 @@ test('délais de prescription : litiges retenus, filtres de recherche, de type e
 });
 
 test('fenêtre de détail : date de découverte seule, puis sans aucune date', () => {
-  const w = avecMoteur(chargerDiligences());
+  const w = avecMoteur(pageTableau());
   w.esc = (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;');
   const db = { lit: [{ ref: 'LIT-0001', obj: 'Toit <fuyant>', date_dec: '2024-05-02', stat: 'Actif', niv: 'Eleve' }, { ref: 'LIT-0002', obj: 'X' }] };
   const d = w.tbPrescDetail(db, 0, T);
@@ -94,7 +94,7 @@ test('fenêtre de détail : date de découverte seule, puis sans aucune date', (
 });
 
 test('showDetailModal(\'presc\', i) ouvre la fenêtre de prescription du litige', () => {
-  const w = avecMoteur(chargerDiligences({ elements: { 'm-presc-titre': {}, 'm-presc-corps': {} } }));
+  const w = avecMoteur(pageTableau({ elements: { 'm-presc-titre': {}, 'm-presc-corps': {} } }));
   const ouvertes = [];
   w.esc = (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;');
   w.openM = (id) => ouvertes.push(id);

@@ -2,7 +2,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { chargerDiligences } = require('./diligences-charger');
+const { pageTableau } = require('./diligences-tableau-commun');
 
 const NB = '\u00a0';
 const T = new Date(2026, 0, 10, 9, 0);
@@ -10,7 +10,7 @@ const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a)), b, m);
 const jour = (n) => { const d = new Date(2026, 0, 10 + n, 12); return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0'); };
 
 function page() {
-  const w = chargerDiligences();
+  const w = pageTableau();
   w.esc = (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
   return w;
 }
@@ -93,6 +93,7 @@ test('sections : base vide, temps sans taux, « Et n autres dates »', () => {
   assert.match(w.rxContenu(30, {}, T), /Rien à rapporter pour l’instant/);
   const db = { lit: [{ ref: 'LIT-0001', obj: 'A', stat: 'Cloture - gagne', temps: [{ date: jour(0), min: 60 }], honoraires: '800' }],
     ctr: Array.from({ length: 27 }, (_, i) => ({ ref: 'CTR-' + i, titre: 'C' + i, stat: 'En cours', fin: jour(i) })) };
+  w.DB = db; // la valeur du temps lit les réglages du cabinet dans la base ouverte
   const h = w.rxContenu(30, db, T);
   assert.match(h, /Et 2 autres dates\./);
   assert.ok(!/Valeur HT/.test(h));

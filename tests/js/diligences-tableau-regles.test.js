@@ -2,14 +2,14 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { chargerDiligences } = require('./diligences-charger');
+const { pageTableau } = require('./diligences-tableau-commun');
 
 const NB = '\u00a0';
 const T = new Date(2026, 0, 10, 9, 30); // samedi 10 janvier 2026, 9 h 30 (heure de Paris)
 const jour = (n) => { const d = new Date(2026, 0, 10 + n, 12); return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0'); };
 
 function page() {
-  const w = chargerDiligences();
+  const w = pageTableau();
   // Registres : délai de dénonciation (jours ou mois avant la fin), comme la liste des contrats le calcule.
   w.sjDenonciation = (c) => {
     const n = parseInt(c.preavis, 10);
@@ -143,7 +143,7 @@ test('ordre des tuiles : glisser une tuile prend la place de la cible', () => {
 });
 
 test('préférences des tuiles : valeur illisible remplacée par le défaut, enregistrement des deux clés', () => {
-  const w = chargerDiligences({ stockage: { 'sj-kpi-vis': '{oups', 'sj-kpi-ord': '["hon","ca"]' } });
+  const w = pageTableau({ stockage: { 'sj-kpi-vis': '{oups', 'sj-kpi-ord': '["hon","ca"]' } });
   egal([...w.kpiVis], ['ca', 'la', 'e30', 'rt']);
   egal([...w.kpiOrd], ['hon', 'ca']);
   assert.equal(w.localStorage.getItem('sj-kpi-vis'), '{oups', 'rien n’est réécrit avant saveKpi');

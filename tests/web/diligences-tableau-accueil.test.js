@@ -19,6 +19,7 @@ function doublures() {
   window.__actions = [];
   window.__pages = [];
   addEventListener('DOMContentLoaded', () => {
+    def('sjKey', (v) => String(v == null ? '' : v).normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/[-\u2010-\u2015]/g, ' ').replace(/\s+/g, ' ').trim().toLowerCase());
     def('esc', (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;'));
     def('jxBadge', (d) => (d ? '<span class="jx">' + d + '</span>' : ''));
     def('sb', (s) => '<span class="badge">' + window.esc(s) + '</span>');

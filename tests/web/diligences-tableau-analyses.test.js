@@ -14,6 +14,7 @@ function doublures() {
   const def = (nom, f) => { if (typeof window[nom] !== 'function') window[nom] = f; };
   window.__toasts = []; window.__enregistre = 0; window.__fiches = [];
   addEventListener('DOMContentLoaded', () => {
+    def('sjKey', (v) => String(v == null ? '' : v).normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/[-\u2010-\u2015]/g, ' ').replace(/\s+/g, ' ').trim().toLowerCase());
     def('esc', (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;'));
     def('jxBadge', () => '');
     window.toast = (m, t) => window.__toasts.push([m, t || 'ok']);
@@ -92,7 +93,12 @@ test('statistiques : anneaux et risque ; base vide', async () => {
 test('Kanban : changer d’étape par la liste, glisser sur sa propre colonne, ouvrir le dossier', async () => {
   const page = await ouvrir();
   await page.evaluate(() => window.renderKanban());
-  await page.selectOption('#kanban-board .kanban-card[data-ref="LIT-0001"] select', 'En appel');
+  // Le choix d'étape n'est visible qu'au survol de la carte : la valeur est choisie directement.
+  await page.evaluate(() => {
+    const choix = document.querySelector('#kanban-board .kanban-card[data-ref="LIT-0001"] select');
+    choix.value = 'En appel';
+    choix.dispatchEvent(new Event('change', { bubbles: true }));
+  });
   const r = await page.evaluate(() => [window.DB.lit[0].stat, window.__enregistre, window.__toasts,
     document.querySelector('.kanban-col[data-stat="En appel"] .kanban-count').textContent]);
   assert.deepEqual(r, ['En appel', 1, [['Statut mis à jour : En appel', 'ok']], '1']);

@@ -16,6 +16,7 @@ function doublures() {
   const def = (nom, f) => { if (typeof window[nom] !== 'function') window[nom] = f; };
   window.__actions = []; window.__csv = []; window.__fichiers = []; window.__toasts = [];
   addEventListener('DOMContentLoaded', () => {
+    def('sjKey', (v) => String(v == null ? '' : v).normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/[-\u2010-\u2015]/g, ' ').replace(/\s+/g, ' ').trim().toLowerCase());
     def('esc', (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;'));
     def('jxBadge', (d) => (d ? '<span class="jx">' + d + '</span>' : ''));
     window.sjExecuter = (a) => window.__actions.push(a);
