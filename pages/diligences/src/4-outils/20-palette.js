@@ -137,15 +137,15 @@ function renderCmdResults(query) {
   var liste = document.getElementById('cmd-results');
   if (!liste) return;
   if (!_navCmdItems.length) {
-    liste.innerHTML = '<div class="cmd-vide">Aucun résultat</div>';
+    liste.innerHTML = '<div class="cmd-empty">Aucun résultat</div>';
     return;
   }
   // Les titres et détails sont déjà échappés par buildCmdItems ; le fond est une couleur de la liste.
   liste.innerHTML = _navCmdItems.map(function (it, i) {
     return '<div class="cmd-item' + (i === 0 ? ' selected' : '') + '" role="option" aria-selected="' + (i === 0) + '" data-cmd-i="' + i + '">' +
-      '<div class="cmd-item-icon" style="background:' + esc(it.bg || '') + '">' + (it.icon || '') + '</div>' +
-      '<div class="cmd-item-texte"><div class="cmd-item-title">' + (it.title || '') + '</div>' +
-      '<div class="cmd-item-sub">' + (it.sub || '') + '</div></div></div>';
+      '<div class="cmd-item-icon cmd-icon" style="background:' + esc(it.bg || '') + '">' + (it.icon || '') + '</div>' +
+      '<div class="cmd-item-texte"><div class="cmd-item-title cmd-title">' + (it.title || '') + '</div>' +
+      '<div class="cmd-item-sub cmd-sub">' + (it.sub || '') + '</div></div></div>';
   }).join('');
 }
 

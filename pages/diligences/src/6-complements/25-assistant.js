@@ -435,7 +435,7 @@ function aiAddBubble(role, markup) {
   if (!zone) return null;
   var moi = role === 'user';
   var m = document.createElement('div');
-  m.className = 'ai-msg ai-msg-' + (moi ? 'user' : 'assistant');
+  m.className = moi ? 'ai-msg user ai-msg-user' : 'ai-msg assistant ai-msg-assistant';
   m.innerHTML = '<span class="ai-av" aria-hidden="true">' + (moi ? 'Moi' : '★') + '</span>' +
     '<div class="ai-bulle" style="max-width:85%">' + markup + '</div>';
   zone.appendChild(m);
