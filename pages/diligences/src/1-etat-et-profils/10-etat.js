@@ -1,0 +1,65 @@
+// État partagé de la page et lectures tolérantes du stockage.
+// Publie : _PRELOAD_DB, _PRELOAD_CNT, DB, CNT, sortState, editIdx, editEvIdx, currentLitIdx,
+// ctrTagFilter, tlFilter, tags, sjRead, sjKey.
+// Rien ici ne touche le document : DB et CNT ne sont que des valeurs d'attente jusqu'à l'ouverture
+// d'un profil (pfActivate).
+
+var _PRELOAD_DB = { soc: [], ctr: [], lit: [], cons: [] };
+var _PRELOAD_CNT = { s: 1, c: 1, l: 1, k: 1 };
+
+// sjRead(cle, defaut) : la valeur JSON stockée, ou defaut quand elle manque. Un texte illisible est
+// mis de côté sous <cle>-corrompu avant qu'un enregistrement ne l'écrase.
+function sjRead(key, fallback) {
+  var brut = null;
+  try {
+    brut = localStorage.getItem(key);
+    var valeur = JSON.parse(brut);
+    return valeur === null ? fallback : valeur;
+  } catch (e) {
+    console.warn('Lecture ' + key + ' impossible :', e);
+    if (brut !== null && brut !== undefined) {
+      try { localStorage.setItem(key + '-corrompu', brut); } catch (e2) { /* on garde au moins la lecture */ }
+    }
+    return fallback;
+  }
+}
+
+// sjKey(v) : la clé de comparaison d'un texte (sans accents ni tirets, espaces réduits, minuscules).
+function sjKey(v) {
+  return String(v === undefined || v === null ? '' : v)
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .replace(/[\u2010\u2011\u2013\u2014-]/g, ' ')
+    .replace(/\s+/g, ' ')
+    .trim()
+    .toLowerCase();
+}
+
+// Copie profonde d'une valeur JSON.
+function _sjCopie(v) {
+  return JSON.parse(JSON.stringify(v));
+}
+
+// Une base lue : un objet dont soc, ctr, lit et cons sont des listes. Autre chose donne la base vide.
+function _sjBaseComplete(lu) {
+  var base = lu !== null && typeof lu === 'object' && !Array.isArray(lu) ? _sjCopie(lu) : _sjCopie(_PRELOAD_DB);
+  ['soc', 'ctr', 'lit', 'cons'].forEach(function (k) {
+    if (!Array.isArray(base[k])) base[k] = [];
+  });
+  return base;
+}
+
+// Des compteurs lus : un objet, ou les premiers compteurs.
+function _sjCompteurs(lu) {
+  return lu !== null && typeof lu === 'object' && !Array.isArray(lu) ? _sjCopie(lu) : _sjCopie(_PRELOAD_CNT);
+}
+
+var DB = _sjBaseComplete(sjRead('sj1', _PRELOAD_DB));
+var CNT = _sjCompteurs(sjRead('sj1-cnt', _PRELOAD_CNT));
+var sortState = { ctr: { col: null, dir: 1 }, lit: { col: null, dir: 1 } };
+var editIdx = -1;
+var editEvIdx = -1;
+var currentLitIdx = -1;
+var ctrTagFilter = [];
+var tlFilter = { q: '', type: '' };
+var tags = { s: [], c: [], l: [], k: [] };

@@ -1,0 +1,604 @@
+// Profils : la liste (cinq au plus), leurs clés de stockage, l'ouverture, l'enregistrement de la base,
+// l'écran de choix, le formulaire et la suppression ; la reprise des données d'une version à profil
+// unique.
+// Publie : PF_COLORS, _pfActive, pfAll, pfSave, pfDataKey, pfInitials, pfActivate, pfLoadData,
+// pfShowScreen, pfRenderScreen, pfUpdateSidebar, pfModalOpen, pfModalClose, pfModalSave,
+// pfDeleteFromScreen, pfExecuteDelete, pfDelete, pfMigrate, pfInit, persist, sjEnregistrerDb,
+// sjAlerteNonEnregistre.
+// Appelle au moment voulu (gardés) : toast, esc, renderDash, renderSoc, renderCtr, renderLit,
+// renderCons, checkNotifs, sjNormalize, sjSyncCounters, sjMigratePj, sjRecevoirQuantieme,
+// sjOuvrirAncre ; et le code et le chiffrement du fragment suivant.
+
+var PF_COLORS = ['#2E7D52', '#C5963A', '#2E5090', '#8B5CF6', '#DC2626', '#059669', '#D97706', '#7C3AED', '#0891B2', '#BE185D'];
+var PF_MAX = 5;
+var _PF_SANS_COULEUR = '#5034DC';
+var _PF_HERITAGE = [['sj1', 'data'], ['sj1-cnt', 'cnt'], ['sj1-act', 'act'], ['sj1-pins', 'pins']];
+var _PF_BASE_VIDE = '{"soc":[],"ctr":[],"lit":[],"cons":[]}';
+var _pfActive = null;
+var _pfEdition = null;      // id du profil du formulaire, null pour un nouveau
+var _pfCouleurChoisie = null;
+var _sjAlerteVue = 0;
+
+// Un message court, quand le cadre de la page est là.
+function _pfMessage(texte, type) {
+  if (typeof toast === 'function') toast(texte, type);
+}
+
+function _pfEl(id) {
+  return typeof document !== 'undefined' ? document.getElementById(id) : null;
+}
+
+// pfAll() : la liste relue à chaque appel ; absente ou illisible, une liste vide (le texte illisible
+// est gardé sous sj-profiles-corrompu, la liste neuve l'écrasera).
+function pfAll() {
+  var brut = null;
+  try {
+    brut = localStorage.getItem('sj-profiles');
+    var liste = JSON.parse(brut);
+    if (liste === null) return [];
+    if (!Array.isArray(liste)) throw new Error('liste de profils attendue');
+    return liste.filter(function (p) { return p && typeof p === 'object' && typeof p.id === 'string' && p.id; });
+  } catch (e) {
+    console.warn('Lecture sj-profiles impossible :', e);
+    if (brut !== null && brut !== undefined) {
+      try { localStorage.setItem('sj-profiles-corrompu', brut); } catch (e2) { /* rien de mieux à faire */ }
+    }
+    return [];
+  }
+}
+
+// pfSave(liste) : écrit la liste ; lève quand le stockage refuse.
+function pfSave(list) {
+  localStorage.setItem('sj-profiles', JSON.stringify(list));
+}
+
+function _pfTrouver(pid) {
+  var liste = pfAll();
+  for (var i = 0; i < liste.length; i++) if (liste[i].id === pid) return liste[i];
+  return null;
+}
+
+// pfDataKey(nom) : la clé du profil ouvert pour un nom de l'ancienne version ; sans profil ouvert, le
+// nom lui-même (celui qui écrit vérifie _pfActive).
+function pfDataKey(name) {
+  if (!_pfActive) return name;
+  for (var i = 0; i < _PF_HERITAGE.length; i++) {
+    if (_PF_HERITAGE[i][0] === name) return 'sjp-' + _pfActive + '-' + _PF_HERITAGE[i][1];
+  }
+  return 'sjp-' + _pfActive + '-' + name;
+}
+
+function pfInitials(name) {
+  return String(name || '').split(' ').filter(Boolean).map(function (m) { return Array.from(m)[0]; })
+    .slice(0, 2).join('').toUpperCase();
+}
+
+// La couleur d'avatar, prise dans PF_COLORS seulement : une valeur restaurée ne va jamais telle
+// quelle dans un style.
+function _pfCouleur(p) {
+  var c = p && typeof p.color === 'string' ? p.color.toUpperCase() : '';
+  for (var i = 0; i < PF_COLORS.length; i++) if (PF_COLORS[i] === c) return PF_COLORS[i];
+  return _PF_SANS_COULEUR;
+}
+
+function _pfEsc(v) {
+  return typeof esc === 'function' ? esc(v) : String(v === undefined || v === null ? '' : v)
+    .replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
+}
+
+// La date locale AAAA-MM-JJ.
+function _pfJour(d) {
+  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
+}
+
+// ---- Enregistrement ----
+
+// sjAlerteNonEnregistre(erreur) : l'alerte bloquante d'un enregistrement manqué, une fois par 3 s.
+function sjAlerteNonEnregistre(error) {
+  console.error('persist:', error);
+  var maintenant = Date.now();
+  if (maintenant - _sjAlerteVue < 3000) return;
+  _sjAlerteVue = maintenant;
+  try {
+    alert('Attention : la dernière modification n\'a PAS été enregistrée, le stockage du navigateur est plein.\n\n' +
+      'Retirez des pièces jointes PDF volumineuses, puis exportez une sauvegarde JSON.');
+  } catch (e) { /* pas de fenêtre d'alerte : la console suffit */ }
+}
+
+// sjEnregistrerDb() : enregistre CNT puis DB du profil ouvert ; vrai quand c'est fait ou mis en file,
+// faux quand le stockage a refusé (le changement reste en mémoire).
+function sjEnregistrerDb() {
+  var pid = _pfActive;
+  if (!pid) return false;
+  try {
+    localStorage.setItem('sjp-' + pid + '-cnt', JSON.stringify(CNT));
+    var texte = JSON.stringify(DB);
+    var p = _pfTrouver(pid);
+    // Protégé, ou un premier code en cours de pose : la file décide au moment d'écrire.
+    if ((p && p.chiffre) || _sjChangementEnCours(pid)) {
+      sjEcrireChiffre(pid, 'sjp-' + pid + '-data', texte);
+      return true;
+    }
+    localStorage.setItem('sjp-' + pid + '-data', texte);
+    return true;
+  } catch (e) {
+    sjAlerteNonEnregistre(e);
+    return false;
+  }
+}
+
+// persist() : le seul point d'enregistrement qu'appellent les autres parties de la page.
+function persist() {
+  return sjEnregistrerDb();
+}
+
+// ---- Ouverture d'un profil ----
+
+// pfLoadData(baseDechiffree) : charge DB, CNT et le journal des modifications du profil ouvert ; lève
+// quand la base stockée est chiffrée et qu'aucune base déchiffrée n'est donnée.
+function pfLoadData(dbDechiffre) {
+  var pid = _pfActive;
+  var cleBase = 'sjp-' + pid + '-data';
+  var lu = dbDechiffre !== undefined && dbDechiffre !== null ? dbDechiffre : sjRead(cleBase, _PRELOAD_DB);
+  // Jamais une base vide à la place d'une base chiffrée : le prochain enregistrement l'écraserait.
+  if (sjEstChiffre(lu)) throw new Error('profil chiffré : code requis');
+  var illisible = lu === _PRELOAD_DB && _pfTexteStocke(cleBase);
+  DB = _sjBaseComplete(lu);
+  CNT = _sjCompteurs(sjRead('sjp-' + pid + '-cnt', _PRELOAD_CNT));
+  try {
+    var changes = typeof sjNormalize === 'function' ? sjNormalize() || 0 : 0;
+    var renumerotes = typeof sjSyncCounters === 'function' ? sjSyncCounters() || 0 : 0;
+    if (renumerotes > 0) console.log('[SJ] ' + renumerotes + ' référence(s) en double renumérotée(s)');
+    if (changes || renumerotes) sjEnregistrerDb();
+    localStorage.setItem('sjp-' + pid + '-cnt', JSON.stringify(CNT));
+  } catch (e) {
+    console.error('pfLoadData:', e);
+  }
+  var act = sjRead('sjp-' + pid + '-act', []);
+  _actLog = Array.isArray(act) ? act : [];
+  if (illisible) _pfMessage('Base du profil illisible : elle est gardée à part (' + cleBase + '-corrompu)', 'err');
+  if (typeof sjMigratePj === 'function') {
+    try { sjMigratePj(); } catch (e) { console.error('sjMigratePj:', e); }
+  }
+}
+
+// Vrai quand la clé tient un texte autre que « null » (une lecture revenue au défaut l'a donc rejeté).
+function _pfTexteStocke(cle) {
+  try {
+    var brut = localStorage.getItem(cle);
+    return brut !== null && brut !== 'null';
+  } catch (e) {
+    return false;
+  }
+}
+
+var _actLog = [];
+
+// pfActivate(pid, baseDechiffree) : ouvre un profil ; un profil à code dont la clé n'est pas en
+// mémoire ouvre le pavé à la place.
+function pfActivate(pid, dbDechiffre) {
+  var p = _pfTrouver(pid);
+  if (!p) return false;
+  if (p.pin && !(sjCle && sjCle.pid === pid)) {
+    pinOpen(p);
+    return false;
+  }
+  if (sjCle && sjCle.pid !== pid) _sjLacherCle();
+  _pfActive = pid;
+  try { localStorage.setItem('sj-last-pf', pid); } catch (e) { console.warn('sj-last-pf :', e); }
+  try {
+    pfLoadData(dbDechiffre);
+  } catch (e) {
+    console.error(e);
+    _pfFermer();
+    pfShowScreen();
+    _pfMessage('Ce profil est chiffré : entrez son code', 'err');
+    return false;
+  }
+  var ecran = _pfEl('profile-screen');
+  if (ecran) ecran.classList.remove('visible');
+  var bandeau = _pfEl('notif-banner');
+  if (bandeau) bandeau.classList.remove('show');
+  pfUpdateSidebar();
+  setTimeout(function () { _pfApresOuverture(pid); }, 50);
+  return true;
+}
+
+// Plus de profil ouvert : ni clé, ni base (rien ne sera enregistré jusqu'au prochain).
+function _pfFermer() {
+  _pfActive = null;
+  _sjLacherCle();
+  DB = _sjBaseComplete(_PRELOAD_DB);
+  CNT = _sjCompteurs(_PRELOAD_CNT);
+  _actLog = [];
+  pfUpdateSidebar();
+}
+
+function _pfEtape(nom, f) {
+  try { f(); } catch (e) { console.error('pfActivate ' + nom + ':', e); }
+}
+
+// Les étapes qui suivent l'ouverture, chacune à l'abri des autres.
+function _pfApresOuverture(pid) {
+  if (_pfActive !== pid) return;
+  ['renderDash', 'renderSoc', 'renderCtr', 'renderLit', 'renderCons'].forEach(function (nom) {
+    _pfEtape(nom, function () { if (typeof window[nom] === 'function') window[nom](); });
+  });
+  _pfEtape('checkNotifs', function () {
+    var cle = 'sjp-' + pid + '-alertes-vues';
+    var aujourdhui = _pfJour(new Date());
+    if (localStorage.getItem(cle) === aujourdhui) return;
+    if (typeof checkNotifs === 'function') checkNotifs();
+    localStorage.setItem(cle, aujourdhui);
+  });
+  _pfEtape('sjRecevoirQuantieme', function () { if (typeof sjRecevoirQuantieme === 'function') sjRecevoirQuantieme(); });
+  _pfEtape('sjOuvrirAncre', function () { if (typeof sjOuvrirAncre === 'function') sjOuvrirAncre(); });
+}
+
+// ---- Reprise de la version à profil unique ----
+
+function _pfHeritage() {
+  var brut = null;
+  try { brut = localStorage.getItem('sj1'); } catch (e) { return false; }
+  return brut !== null && brut !== 'null' && brut !== _PF_BASE_VIDE;
+}
+
+// pfMigrate(pid) : copie les clés de l'ancienne version vers le profil, puis les retire ; vrai quand il
+// y avait quelque chose à reprendre. Une copie refusée ne retire rien.
+function pfMigrate(pid) {
+  if (!_pfHeritage()) return false;
+  var copiees = [];
+  try {
+    _PF_HERITAGE.forEach(function (paire) {
+      var v = localStorage.getItem(paire[0]);
+      if (v === null) return;
+      var cible = 'sjp-' + pid + '-' + paire[1];
+      localStorage.setItem(cible, v);
+      copiees.push(cible);
+    });
+  } catch (e) {
+    copiees.forEach(function (k) { try { localStorage.removeItem(k); } catch (e2) { /* déjà absente */ } });
+    sjAlerteNonEnregistre(e);
+    return false;
+  }
+  _PF_HERITAGE.forEach(function (paire) {
+    try { localStorage.removeItem(paire[0]); } catch (e) { console.warn('pfMigrate :', paire[0], e); }
+  });
+  return true;
+}
+
+// pfInit() : le choix du profil au démarrage (une fois, au document prêt).
+function pfInit() {
+  _pfBrancherBouton();
+  var liste = pfAll();
+  if (!liste.length) {
+    var heritage = _pfHeritage();
+    var p = { id: _pfNouvelId([]), name: heritage ? 'Mon profil' : 'Profil 1', role: 'Juriste', color: PF_COLORS[0], pin: '' };
+    try { pfSave([p]); } catch (e) { sjAlerteNonEnregistre(e); }
+    if (heritage) pfMigrate(p.id);
+    liste = [p];
+  }
+  if (liste.length === 1 && !liste[0].pin) pfActivate(liste[0].id);
+  else pfShowScreen();
+}
+
+function _pfNouvelId(liste) {
+  var n = Date.now();
+  var pris = function (id) { return liste.some(function (p) { return p.id === id; }); };
+  while (pris('p' + n)) n++;
+  return 'p' + n;
+}
+
+var _pfBoutonBranche = false;
+// Le bouton de profil du menu : un clic montre l'écran, un clic droit ouvre le formulaire du profil
+// ouvert.
+function _pfBrancherBouton() {
+  var b = _pfEl('sb-pf-btn');
+  if (!b || _pfBoutonBranche) return;
+  _pfBoutonBranche = true;
+  b.addEventListener('click', function () { pfShowScreen(); });
+  b.addEventListener('contextmenu', function (e) {
+    e.preventDefault();
+    var p = _pfActive ? _pfTrouver(_pfActive) : null;
+    if (p) pfModalOpen(p);
+  });
+}
+
+// ---- Écran des profils ----
+
+function pfShowScreen() {
+  pfRenderScreen();
+  var ecran = _pfEl('profile-screen');
+  if (ecran) ecran.classList.add('visible');
+}
+
+function pfRenderScreen() {
+  var grille = _pfEl('pf-grid');
+  if (!grille) return;
+  var liste = pfAll();
+  var h = liste.map(function (p, i) {
+    return '<div class="pf-card" role="button" tabindex="0" data-pf="' + i + '">' +
+      (liste.length >= 2 ? '<button type="button" class="pf-del" data-pf-del="' + i + '" title="Supprimer ce profil" aria-label="Supprimer ce profil">×</button>' : '') +
+      (p.pin ? '<span class="pf-lock" title="Protégé par un code">\uD83D\uDD12</span>' : '') +
+      '<div class="pf-av" style="background:' + _pfCouleur(p) + '">' + _pfEsc(pfInitials(p.name)) + '</div>' +
+      '<div class="pf-nom">' + _pfEsc(p.name) + '</div>' +
+      '<div class="pf-role">' + _pfEsc(p.role || '') + '</div></div>';
+  }).join('');
+  if (liste.length < PF_MAX) {
+    h += '<div class="pf-card pf-card-add" id="pf-add" role="button" tabindex="0">' +
+      '<div class="pf-av pf-av-add">+</div><div class="pf-nom">Nouveau</div></div>';
+  }
+  grille.innerHTML = h;
+}
+
+// Un choix sur l'écran : le code est redemandé pour un profil protégé, même déjà ouvert.
+function _pfChoisir(p) {
+  if (p.pin) { pinOpen(p); return; }
+  _sjApresEcritures(function () { pfActivate(p.id); });
+}
+
+function pfUpdateSidebar() {
+  var p = _pfActive ? _pfTrouver(_pfActive) : null;
+  var av = _pfEl('sbp-av');
+  var nom = _pfEl('sbp-name');
+  if (av) {
+    av.textContent = p ? pfInitials(p.name) || '?' : '?';
+    av.style.background = p ? _pfCouleur(p) : '';
+  }
+  if (nom) nom.textContent = p ? p.name : 'Profil';
+}
+
+// ---- Formulaire ----
+
+function pfModalOpen(p) {
+  _pfEdition = p ? p.id : null;
+  var titre = _pfEl('pf-m-title');
+  if (titre) titre.textContent = p ? 'Modifier le profil' : 'Nouveau profil';
+  var nom = _pfEl('pf-m-name');
+  if (nom) { nom.value = p ? p.name || '' : ''; nom.style.borderColor = ''; }
+  var role = _pfEl('pf-m-role');
+  if (role) role.value = p ? p.role || '' : '';
+  _pfCouleurChoisie = p ? _pfCouleur(p) : PF_COLORS[Math.floor(Math.random() * PF_COLORS.length)];
+  _pfDessinerCouleurs();
+  _pfPreparerCode(p);
+  var btns = _pfEl('pf-m-btns');
+  if (btns) {
+    btns.innerHTML = p
+      ? '<button type="button" class="pf-btn-del" data-pf-action="supprimer">Supprimer</button>' +
+        '<button type="button" class="pf-btn-no" data-pf-action="annuler">Annuler</button>' +
+        '<button type="button" class="pf-btn-ok" id="pf-m-ok" data-pf-action="enregistrer">Enregistrer</button>'
+      : '<button type="button" class="pf-btn-no" data-pf-action="annuler">Annuler</button>' +
+        '<button type="button" class="pf-btn-ok" id="pf-m-ok" data-pf-action="enregistrer">Créer</button>';
+  }
+  var fond = _pfEl('pf-modal-bg');
+  if (fond) fond.classList.add('open');
+  setTimeout(function () { var n = _pfEl('pf-m-name'); if (n) n.focus(); }, 100);
+}
+
+function _pfDessinerCouleurs() {
+  var zone = _pfEl('pf-m-colors');
+  if (!zone) return;
+  zone.innerHTML = PF_COLORS.map(function (c) {
+    return '<button type="button" class="pf-col' + (c === _pfCouleurChoisie ? ' sel' : '') + '" data-pf-col="' + c +
+      '" style="background:' + c + '" aria-label="Couleur ' + c + '" aria-pressed="' + (c === _pfCouleurChoisie) + '"></button>';
+  }).join('');
+}
+
+// Le champ du code, sa note et la case de retrait selon le profil.
+function _pfPreparerCode(p) {
+  var champ = _pfEl('pf-m-pin');
+  var note = _pfEl('pf-m-pin-note');
+  var caseRetrait = _pfEl('pf-m-nopin');
+  var etiquette = _pfEl('pf-m-nopin-l');
+  var protege = !!(p && p.pin);
+  var ferme = !!(p && p.chiffre && !(sjCle && sjCle.pid === p.id));
+  if (champ) {
+    champ.value = '';
+    champ.style.borderColor = '';
+    champ.placeholder = protege ? 'Laisser vide = garder le code actuel' : 'Laisser vide = pas de code';
+    champ.disabled = ferme;
+  }
+  if (caseRetrait) { caseRetrait.checked = false; caseRetrait.disabled = ferme; }
+  if (etiquette) etiquette.style.display = protege ? '' : 'none';
+  if (note) {
+    note.classList.remove('err');
+    note.textContent = ferme
+      ? 'Ouvrez ce profil avec son code pour pouvoir changer ou retirer le code.'
+      : '4 à 8 chiffres. Les données du profil sont alors chiffrées sur cet appareil (6 chiffres ou plus recommandés).';
+  }
+}
+
+function pfModalClose() {
+  var fond = _pfEl('pf-modal-bg');
+  if (fond) fond.classList.remove('open');
+  _pfEdition = null;
+}
+
+function _pfErreurCode(texte) {
+  var champ = _pfEl('pf-m-pin');
+  if (champ) champ.style.borderColor = 'var(--danger)';
+  var note = _pfEl('pf-m-pin-note');
+  if (note) { note.textContent = texte; note.classList.add('err'); }
+  _pfMessage(texte, 'err');
+}
+
+// pfModalSave() : enregistre le formulaire ; rend la promesse du changement de code quand il y en a
+// un, sinon rien.
+function pfModalSave() {
+  var champNom = _pfEl('pf-m-name');
+  var nom = champNom ? String(champNom.value).trim().slice(0, 30) : '';
+  if (!nom) {
+    if (champNom) champNom.style.borderColor = 'var(--danger)';
+    return;
+  }
+  var champRole = _pfEl('pf-m-role');
+  var role = champRole ? String(champRole.value).trim().slice(0, 40) : '';
+  var champCode = _pfEl('pf-m-pin');
+  var code = champCode && !champCode.disabled ? String(champCode.value).trim() : '';
+  var caseRetrait = _pfEl('pf-m-nopin');
+  var etiquette = _pfEl('pf-m-nopin-l');
+  var retirer = !!(caseRetrait && caseRetrait.checked && !caseRetrait.disabled && !(etiquette && etiquette.style.display === 'none'));
+  var demande = retirer ? 'retirer' : code ? 'code' : null;
+  if (demande === 'code' && !/^\d{4,8}$/.test(code)) {
+    _pfErreurCode('Le code doit compter 4 à 8 chiffres');
+    return;
+  }
+  if (demande && !sjCryptoDispo()) {
+    _pfErreurCode('Chiffrement indisponible dans ce contexte (ouvrez l\'appli en https ou en local)');
+    return;
+  }
+  var liste = pfAll();
+  var couleur = PF_COLORS.indexOf(_pfCouleurChoisie) >= 0 ? _pfCouleurChoisie : PF_COLORS[0];
+  var p = null;
+  if (_pfEdition) {
+    for (var i = 0; i < liste.length; i++) if (liste[i].id === _pfEdition) p = liste[i];
+    if (!p) { pfModalClose(); pfRenderScreen(); return; }
+    p.name = nom;
+    p.role = role;
+    p.color = couleur;
+  } else {
+    if (liste.length >= PF_MAX) {
+      _pfMessage('Cinq profils au plus : supprimez-en un pour en créer un autre', 'err');
+      pfModalClose();
+      pfRenderScreen();
+      return;
+    }
+    p = { id: _pfNouvelId(liste), name: nom, role: role, color: couleur, pin: '' };
+    liste.push(p);
+  }
+  try {
+    pfSave(liste);
+  } catch (e) {
+    sjAlerteNonEnregistre(e);
+    return;
+  }
+  if (!demande) {
+    pfModalClose();
+    pfRenderScreen();
+    if (p.id === _pfActive) pfUpdateSidebar();
+    return;
+  }
+  if (p.chiffre && !(sjCle && sjCle.pid === p.id)) {
+    _pfMessage('Ouvrez ce profil avec son code pour changer ou retirer le code', 'err');
+    pfModalClose();
+    pfRenderScreen();
+    return;
+  }
+  var ok = _pfEl('pf-m-ok');
+  var libelle = ok ? ok.textContent : 'Enregistrer';
+  if (ok) { ok.disabled = true; ok.textContent = 'Chiffrement…'; }
+  var pid = p.id;
+  return sjAppliquerPin(pid, demande === 'code' ? code : null, sjCle && sjCle.pid === pid ? sjCle.key : null, pid === _pfActive ? DB : null)
+    .then(function () {
+      if (ok) { ok.disabled = false; ok.textContent = libelle; }
+      pfModalClose();
+      pfRenderScreen();
+      if (pid === _pfActive) pfUpdateSidebar();
+      _pfMessage(demande === 'retirer' ? 'Code retiré : données déchiffrées' : 'Code enregistré : données du profil chiffrées');
+    }, function (e) {
+      console.error('Changement de code :', e);
+      if (ok) { ok.disabled = false; ok.textContent = 'Enregistrer'; }
+      _pfMessage('Échec du chiffrement : rien n\'a été modifié', 'err');
+    });
+}
+
+// ---- Suppression ----
+
+function pfDeleteFromScreen(p) {
+  if (!p) return;
+  if (pfAll().length <= 1) {
+    _pfMessage('Impossible de supprimer le dernier profil', 'err');
+    return;
+  }
+  if (p.pin) {
+    pinOpen(p, function () { _pfConfirmerSuppression(p); });
+    return;
+  }
+  _pfConfirmerSuppression(p);
+}
+
+function _pfConfirmerSuppression(p) {
+  if (confirm('Supprimer le profil "' + p.name + '" et toutes ses données ?')) pfExecuteDelete(p);
+  else pfRenderScreen();
+}
+
+// pfExecuteDelete(profil) : retire le profil de la liste, puis chaque clé sjp-<id>-.
+function pfExecuteDelete(p) {
+  var liste = pfAll().filter(function (x) { return x.id !== p.id; });
+  try {
+    pfSave(liste);
+  } catch (e) {
+    sjAlerteNonEnregistre(e);
+    return;
+  }
+  // Une écriture encore en file pour ce profil trouvera son entrée absente et n'écrira rien.
+  _sjOublierCle(p.id);
+  var prefixe = 'sjp-' + p.id + '-';
+  var cles = [];
+  for (var i = 0; i < localStorage.length; i++) {
+    var k = localStorage.key(i);
+    if (typeof k === 'string' && k.indexOf(prefixe) === 0) cles.push(k);
+  }
+  cles.forEach(function (k) {
+    try { localStorage.removeItem(k); } catch (e) { console.warn('pfExecuteDelete :', k, e); }
+  });
+  if (_pfActive === p.id) {
+    _pfFermer();
+    pfShowScreen();
+  } else {
+    pfRenderScreen();
+  }
+  _pfMessage('Profil "' + p.name + '" supprimé');
+}
+
+// Le bouton « Supprimer » du formulaire.
+function pfDelete() {
+  var p = _pfEdition ? _pfTrouver(_pfEdition) : null;
+  pfModalClose();
+  if (p) pfDeleteFromScreen(p);
+}
+
+// ---- Clics de l'écran et du formulaire ----
+
+function _pfClic(e) {
+  var cible = e.target;
+  if (!cible || typeof cible.closest !== 'function') return;
+  var del = cible.closest('[data-pf-del]');
+  if (del) {
+    e.stopPropagation();
+    pfDeleteFromScreen(pfAll()[Number(del.getAttribute('data-pf-del'))]);
+    return;
+  }
+  if (cible.closest('#pf-add')) { pfModalOpen(null); return; }
+  var carte = cible.closest('[data-pf]');
+  if (carte) {
+    var p = pfAll()[Number(carte.getAttribute('data-pf'))];
+    if (p) _pfChoisir(p);
+    return;
+  }
+  var col = cible.closest('[data-pf-col]');
+  if (col) {
+    _pfCouleurChoisie = col.getAttribute('data-pf-col');
+    _pfDessinerCouleurs();
+    return;
+  }
+  var action = cible.closest('[data-pf-action]');
+  if (action) {
+    var a = action.getAttribute('data-pf-action');
+    if (a === 'annuler') pfModalClose();
+    else if (a === 'enregistrer') pfModalSave();
+    else if (a === 'supprimer') pfDelete();
+  }
+}
+
+if (typeof document !== 'undefined' && document.addEventListener) {
+  document.addEventListener('click', _pfClic);
+  // Une carte de l'écran se choisit aussi au clavier.
+  document.addEventListener('keydown', function (e) {
+    if (e.key !== 'Enter' && e.key !== ' ') return;
+    var t = e.target;
+    if (!t || typeof t.matches !== 'function' || !t.matches('.pf-card')) return;
+    e.preventDefault();
+    _pfClic({ target: t, stopPropagation: function () {} });
+  });
+}

@@ -1,0 +1,49 @@
+// Chargement de Zezevovovo pour les essais des profils : stockage donné, alertes, confirmations et
+// messages courts relevés, éléments de l'écran des profils et du formulaire présents.
+'use strict';
+const { chargerDiligences } = require('./diligences-charger');
+const { StockageMemoire } = require('./charger');
+
+const ELEMENTS = ['profile-screen', 'pf-grid', 'pf-modal-bg', 'pf-m-title', 'pf-m-name', 'pf-m-role', 'pf-m-colors',
+  'pf-m-pin', 'pf-m-pin-note', 'pf-m-nopin', 'pf-m-nopin-l', 'pf-m-btns', 'pf-m-ok', 'sb-pf-btn', 'sbp-av', 'sbp-name',
+  'pin-overlay', 'pin-title', 'pin-sub', 'pin-err', 'pin-dots', 'notif-banner'];
+
+// Un stockage dont on peut faire refuser les écritures : refuser(k => vrai pour les clés refusées).
+class StockageCapricieux extends StockageMemoire {
+  constructor(depart) { super(depart); this.refus = null; }
+  refuser(f) { this.refus = f; }
+  setItem(k, v) {
+    if (this.refus && this.refus(String(k))) throw new Error('QuotaExceededError');
+    super.setItem(k, v);
+  }
+}
+
+function ouvrirPage(depart = {}, options = {}) {
+  const stockage = new StockageCapricieux(depart);
+  const alertes = [], messages = [], confirmations = [];
+  const elements = {};
+  for (const id of ELEMENTS) elements[id] = {};
+  const w = chargerDiligences({
+    elements,
+    globals: {
+      localStorage: stockage, atob, btoa,
+      alert: (m) => alertes.push(m),
+      confirm: (m) => { confirmations.push(m); return options.confirmer !== false; },
+      ...options.globals,
+    },
+  });
+  // Relevé des messages courts, quel que soit le cadre chargé : la page appelle toast par son nom.
+  w.toast = (m, t) => messages.push([m, t || 'ok']);
+  return { w, stockage, alertes, messages, confirmations, el: (id) => w.document.getElementById(id) };
+}
+
+// Une liste de profils prête à stocker.
+function profils(...noms) {
+  return noms.map((n, i) => ({ id: 'p' + (1000 + i), name: n, role: '', color: '#2E7D52', pin: '' }));
+}
+
+// Une valeur de la page en objet de ce contexte-ci (deepEqual compare aussi les prototypes).
+const simple = (v) => JSON.parse(JSON.stringify(v));
+const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
+
+module.exports = { ouvrirPage, profils, attendre, simple, StockageCapricieux };
