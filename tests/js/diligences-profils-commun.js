@@ -6,7 +6,8 @@ const { StockageMemoire } = require('./charger');
 
 const ELEMENTS = ['profile-screen', 'pf-grid', 'pf-modal-bg', 'pf-m-title', 'pf-m-name', 'pf-m-role', 'pf-m-colors',
   'pf-m-pin', 'pf-m-pin-note', 'pf-m-nopin', 'pf-m-nopin-l', 'pf-m-btns', 'pf-m-ok', 'sb-pf-btn', 'sbp-av', 'sbp-name',
-  'pin-overlay', 'pin-title', 'pin-sub', 'pin-err', 'pin-dots', 'notif-banner'];
+  'pin-overlay', 'pin-title', 'pin-sub', 'pin-err', 'pin-dots', 'notif-banner', 'toast',
+  'journal-list', 'journal-search', 'journal-filter', 'note-panel', 'note-text', 'note-link', 'note-recent', 'activity-badge'];
 
 // Un stockage dont on peut faire refuser les écritures : refuser(k => vrai pour les clés refusées).
 class StockageCapricieux extends StockageMemoire {
@@ -18,6 +19,17 @@ class StockageCapricieux extends StockageMemoire {
   }
 }
 
+// Remplaçant d'esc tant que le cadre de la page n'est pas chargé (la déclaration du cadre le remplace).
+function escRemplacant(v) {
+  return String(v ?? '').replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
+    .replace(/"/g, '&quot;').replace(/'/g, '&#39;');
+}
+
+// L'horloge de la page : Date.now de son contexte remplacé.
+function figerHorloge(w, f) {
+  require('vm').runInContext('Date', w).now = f;
+}
+
 function ouvrirPage(depart = {}, options = {}) {
   const stockage = new StockageCapricieux(depart);
   const alertes = [], messages = [], confirmations = [];
@@ -26,14 +38,15 @@ function ouvrirPage(depart = {}, options = {}) {
   const w = chargerDiligences({
     elements,
     globals: {
-      localStorage: stockage, atob, btoa,
+      localStorage: stockage, atob, btoa, esc: escRemplacant,
       alert: (m) => alertes.push(m),
       confirm: (m) => { confirmations.push(m); return options.confirmer !== false; },
       ...options.globals,
     },
   });
   // Relevé des messages courts, quel que soit le cadre chargé : la page appelle toast par son nom.
-  w.toast = (m, t) => messages.push([m, t || 'ok']);
+  // Avec garderToast, le toast de la page (et son habillage par le journal) reste en place.
+  if (!options.garderToast) w.toast = (m, t) => messages.push([m, t || 'ok']);
   return { w, stockage, alertes, messages, confirmations, el: (id) => w.document.getElementById(id) };
 }
 
@@ -46,4 +59,4 @@ function profils(...noms) {
 const simple = (v) => JSON.parse(JSON.stringify(v));
 const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
 
-module.exports = { ouvrirPage, profils, attendre, simple, StockageCapricieux };
+module.exports = { figerHorloge, ouvrirPage, profils, attendre, simple, StockageCapricieux };

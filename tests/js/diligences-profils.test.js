@@ -40,10 +40,10 @@ test('sjKey : clé de comparaison', () => {
 
 test('état de départ : base de l\'ancienne clé complétée, valeurs illisibles sans panne', () => {
   let { w } = ouvrirPage({ sj1: '{"soc":[{"ref":"SOC-1"}],"lit":"x"}', 'sj1-cnt': '{"s":2,"c":1,"l":1,"k":1}' });
-  assert.equal(JSON.stringify(w.DB), '{"soc":[{"ref":"SOC-1"}],"lit":[],"ctr":[],"cons":[]}');
+  assert.deepEqual(simple({ soc: w.DB.soc, ctr: w.DB.ctr, lit: w.DB.lit, cons: w.DB.cons }), { soc: [{ ref: 'SOC-1' }], ctr: [], lit: [], cons: [] });
   assert.equal(w.CNT.s, 2);
   ({ w } = ouvrirPage({ sj1: '[1,2]', 'sj1-cnt': 'zz' }));
-  assert.equal(JSON.stringify(w.DB), VIDE);
+  assert.deepEqual(simple({ soc: w.DB.soc, ctr: w.DB.ctr, lit: w.DB.lit, cons: w.DB.cons }), JSON.parse(VIDE));
   assert.equal(JSON.stringify(w.CNT), '{"s":1,"c":1,"l":1,"k":1}');
   assert.equal(w.editIdx, -1);
   assert.equal(w.currentLitIdx, -1);

@@ -1,0 +1,63 @@
+// Journal des modifications du profil ouvert (les enregistrements des dernières 24 heures) et son
+// habillage de persist.
+// Publie : logActivity, updateActivityBadge ; enveloppe persist (après un enregistrement réussi, une
+// entrée « Modif. <page> »).
+
+var _SJ_ACT_DUREE = 86400000;
+var _SJ_ACT_MAX = 100;
+
+// Au chargement, aucun profil n'est ouvert : la lecture vient de l'ancienne clé, l'ouverture d'un
+// profil la remplace.
+_actLog = (function () {
+  var lu = sjRead(pfDataKey('sj1-act'), []);
+  return Array.isArray(lu) ? lu : [];
+})();
+
+// Les entrées de moins de 24 heures à l'instant donné.
+function _sjActRecentes(liste, maintenant) {
+  return (Array.isArray(liste) ? liste : []).filter(function (e) {
+    return e && typeof e.t === 'number' && maintenant - e.t < _SJ_ACT_DUREE;
+  });
+}
+
+// logActivity(libelle) : une entrée de plus ; la liste garde les dernières 24 heures, 100 entrées au plus.
+function logActivity(label) {
+  var maintenant = Date.now();
+  var liste = _sjActRecentes(_actLog, maintenant);
+  liste.push({ t: maintenant, l: String(label) });
+  if (liste.length > _SJ_ACT_MAX) liste = liste.slice(-_SJ_ACT_MAX);
+  _actLog = liste;
+  if (_pfActive) {
+    try { localStorage.setItem(pfDataKey('sj1-act'), JSON.stringify(_actLog)); } catch (e) { /* sans gravité */ }
+  }
+  updateActivityBadge();
+}
+
+function _sjHeureMinute(t) {
+  return new Date(t).toLocaleTimeString('fr-FR', { hour: '2-digit', minute: '2-digit' });
+}
+
+// updateActivityBadge() : le nombre de modifications du jour, quand la page a ce badge.
+function updateActivityBadge() {
+  var badge = typeof document !== 'undefined' ? document.getElementById('activity-badge') : null;
+  if (!badge) return;
+  var recentes = _sjActRecentes(_actLog, Date.now());
+  badge.innerHTML = '<span class="ab-dot"></span>' + recentes.length + ' modif. aujourd\'hui';
+  badge.title = recentes.slice(-5).reverse().map(function (e) {
+    return _sjHeureMinute(e.t) + ' — ' + e.l;
+  }).join('\n');
+}
+
+// Le nom de la page montrée (l'id de la section sans « page- »).
+function _sjPageCourante() {
+  var p = typeof document !== 'undefined' ? document.querySelector('.page.active') : null;
+  return p && p.id ? String(p.id).replace(/^page-/, '') : '';
+}
+
+var _sjPersistSansActivite = persist;
+persist = function () {
+  var ok = _sjPersistSansActivite.apply(this, arguments);
+  if (ok !== true) return false;
+  logActivity('Modif. ' + _sjPageCourante());
+  return true;
+};
