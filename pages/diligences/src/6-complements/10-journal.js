@@ -103,9 +103,9 @@ function renderJournal() {
     var type = _sjClasseType(e.type);
     return '<div class="journal-entry">' +
       '<div class="je-icon ' + type + '">' + _sjIconeDe(type) + '</div>' +
-      '<div class="je-corps"><div class="je-title">' + esc(e.title) + '</div>' +
-      (e.desc ? '<div class="je-desc">' + esc(e.desc) + '</div>' : '') +
-      '<div class="je-time">' + esc(_sjHeureJournal(e.time)) + '</div></div></div>';
+      '<div class="je-corps"><div class="je-title">' + _pfEsc(e.title) + '</div>' +
+      (e.desc ? '<div class="je-desc">' + _pfEsc(e.desc) + '</div>' : '') +
+      '<div class="je-time">' + _pfEsc(_sjHeureJournal(e.time)) + '</div></div></div>';
   }).join('');
 }
 
@@ -114,7 +114,7 @@ function _sjViderJournal() {
   DB._journal = [];
   persist();
   renderJournal();
-  toast('Journal vidé');
+  _pfMessage('Journal vidé');
 }
 
 if (typeof document !== 'undefined' && document.addEventListener) {

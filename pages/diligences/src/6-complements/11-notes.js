@@ -14,7 +14,7 @@ function _sjNoteLiens() {
     if (!Array.isArray(liste) || !liste.length) return '';
     return '<optgroup label="' + libelle + '">' + liste.map(function (r, i) {
       var texte = String((r && r.ref) || '') + ' — ' + String((r && r[champ]) || '').slice(0, 30);
-      return '<option value="' + prefixe + ':' + i + '">' + esc(texte) + '</option>';
+      return '<option value="' + prefixe + ':' + i + '">' + _pfEsc(texte) + '</option>';
     }).join('') + '</optgroup>';
   };
   choix.innerHTML = '<option value="">Sans lien</option><option value="general">Note générale</option>' +
@@ -34,9 +34,9 @@ function renderNotesRecentes() {
   zone.innerHTML = notes.slice(-5).reverse().map(function (n) {
     var texte = String((n && n.text) || '');
     var court = texte.length > 80 ? texte.slice(0, 80) + '…' : texte;
-    return '<div class="note-item"><div class="note-texte">' + esc(court) + '</div>' +
-      '<div class="note-meta">' + esc(n.time || '') +
-      (n.link ? ' <span class="note-lien" aria-label="lié à">\uD83D\uDD17</span> ' + esc(n.link) : '') +
+    return '<div class="note-item"><div class="note-texte">' + _pfEsc(court) + '</div>' +
+      '<div class="note-meta">' + _pfEsc(n.time || '') +
+      (n.link ? ' <span class="note-lien" aria-label="lié à">\uD83D\uDD17</span> ' + _pfEsc(n.link) : '') +
       '</div></div>';
   }).join('');
 }
@@ -85,7 +85,7 @@ function sjNoteEnregistrer() {
   if (champ) champ.value = '';
   if (choix) choix.value = '';
   renderNotesRecentes();
-  toast('Note enregistrée');
+  _pfMessage('Note enregistrée');
   return true;
 }
 
