@@ -484,6 +484,8 @@ function pfModalSave() {
     pfRenderScreen();
     return;
   }
+  // Le code ne reste pas dans la page une fois pris.
+  if (champCode) champCode.value = '';
   var ok = _pfEl('pf-m-ok');
   var libelle = ok ? ok.textContent : 'Enregistrer';
   if (ok) { ok.disabled = true; ok.textContent = 'Chiffrement…'; }
