@@ -204,8 +204,9 @@ test('pièces jointes : rechiffrées avec la base, rendues en clair au retrait, 
   };
   const base = { soc: [], ctr: [], lit: [{ ref: 'LIT-1', pieces: [{ id: 'pj1' }], evts: [{ pieces: [{ id: 'pj2' }, { id: 'absente' }] }] }], cons: [] };
   const allPj = (l) => [...(l.pieces || []), ...(l.evts || []).flatMap((e) => e.pieces || [])];
-  const { w } = ouvrirPage({ 'sj-profiles': JSON.stringify(profils('A')), 'sjp-p1000-data': JSON.stringify(base) },
-    { globals: { PJStore, allPj } });
+  const { w } = ouvrirPage({ 'sj-profiles': JSON.stringify(profils('A')), 'sjp-p1000-data': JSON.stringify(base) });
+  // Le magasin des pièces remplacé : la page l'appelle par son nom.
+  Object.assign(w, { PJStore, allPj, sjMigratePj: undefined });
   w.pfInit();
   const cle = await w.sjAppliquerPin('p1000', '8642', null, w.DB);
   assert.equal(await w.sjDechiffrerAvec(cle, pieces.get('pj1')), 'data:application/pdf;base64,AAAA');

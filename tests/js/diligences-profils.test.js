@@ -253,14 +253,15 @@ test('ouverture : une base chiffrée sans clé n\'est jamais remplacée', () => 
 
 test('ouverture : les étapes suivantes sont faites 50 ms après, une panne n\'arrête pas les autres', async () => {
   const appels = [];
-  const { w, stockage } = ouvrirPage({ 'sj-profiles': JSON.stringify(profils('A')) }, {
-    globals: {
-      renderDash: () => { appels.push('dash'); throw new Error('boum'); },
-      renderLit: () => appels.push('lit'),
-      checkNotifs: () => appels.push('notifs'),
-      sjRecevoirQuantieme: () => appels.push('boite'),
-      sjOuvrirAncre: () => appels.push('ancre'),
-    },
+  const { w, stockage } = ouvrirPage({ 'sj-profiles': JSON.stringify(profils('A')) });
+  // Des espions à la place des étapes des autres parties de la page, appelées par leur nom.
+  Object.assign(w, {
+    renderDash: () => { appels.push('dash'); throw new Error('boum'); },
+    renderSoc: undefined, renderCtr: undefined, renderCons: undefined,
+    renderLit: () => appels.push('lit'),
+    checkNotifs: () => appels.push('notifs'),
+    sjRecevoirQuantieme: () => appels.push('boite'),
+    sjOuvrirAncre: () => appels.push('ancre'),
   });
   w.pfInit();
   assert.deepEqual(appels, []);

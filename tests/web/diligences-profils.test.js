@@ -60,7 +60,7 @@ test('écran et pavé : mauvais code, bon code d\'une ancienne version converti,
   await page.keyboard.type('1235');
   // Le message et les quatre points en erreur ensemble (ils s'effacent 600 ms après).
   await page.waitForFunction(() => document.getElementById('pin-err').textContent === 'PIN incorrect' &&
-    document.querySelectorAll('#pin-dots .pin-dot.err').length === 4);
+    document.querySelectorAll('#pin-dots .pin-dot.err').length === 4, null, { polling: 50 });
   await page.waitForFunction(() => !document.querySelector('#pin-dots .pin-dot.on'), null, { timeout: 2000 });
   // Le bon code, au pavé cette fois.
   for (const k of '1234') await page.locator(`#pin-overlay .pin-k[data-k="${k}"]`).click();

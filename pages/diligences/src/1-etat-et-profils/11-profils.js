@@ -158,7 +158,12 @@ function pfLoadData(dbDechiffre) {
   _actLog = Array.isArray(act) ? act : [];
   if (illisible) _pfMessage('Base du profil illisible : elle est gardée à part (' + cleBase + '-corrompu)', 'err');
   if (typeof sjMigratePj === 'function') {
-    try { sjMigratePj(); } catch (e) { console.error('sjMigratePj:', e); }
+    try {
+      var rangement = sjMigratePj();
+      if (rangement && typeof rangement.catch === 'function') rangement.catch(function (e) { console.error('sjMigratePj:', e); });
+    } catch (e) {
+      console.error('sjMigratePj:', e);
+    }
   }
 }
 
