@@ -16,7 +16,6 @@ const PREPARER = `
   if (typeof window.esc !== 'function') window.esc = (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
   if (typeof window.fmtDate !== 'function') window.fmtDate = (s) => s || '–';
   if (typeof window.sjEstChiffre !== 'function') window.sjEstChiffre = (v) => !!(v && typeof v === 'object' && v.enc && v.ct);
-  window.persist = () => true;
   window.confirm = () => true;
   window.DB = { soc: [], ctr: [], cons: [], lit: [{ ref: 'LIT-0001', obj: 'Essai', events: [], attachments: [] }] };
   window.currentLitIdx = 0;
