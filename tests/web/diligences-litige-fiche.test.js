@@ -204,3 +204,29 @@ test('fenêtre d’événement : « Annuler » après un dépôt ne range rien ;
   const s = await page.evaluate(() => { sjFicheOnglet('chrono'); return { pj: DB.lit[0].events[0].attachments.length, ligne: document.querySelector('#tl-bande .tl-noeud[data-ev="0"] .tl-pj').textContent }; });
   assert.deepEqual(s, { pj: 1, ligne: '1 PJ' });
 });
+
+test('conflit d’intérêts : l’alerte sous l’adversaire, la création refusée reste dans le formulaire', async () => {
+  const page = await ouvrirFiche();
+  const r = await page.evaluate(() => {
+    DB.soc.push({ ref: 'SOC-1', nom: 'Atelier Nova SAS' });
+    const champ = document.getElementById('l-adv');
+    if (!champ) return null;  // le formulaire des litiges n'est pas encore là
+    window.editIdx = -1;
+    champ.value = 'SARL Atelier Nova & Cie';
+    champ.dispatchEvent(new Event('input', { bubbles: true }));
+    const bandeau = document.getElementById('l-adv-conflit');
+    window.confirm = (q) => { window.__question = q; return false; };
+    const avant = DB.lit.length;
+    let atteint = false;
+    const bouton = document.getElementById('btn-lit-save');
+    bouton.addEventListener('click', () => { atteint = true; });
+    bouton.click();
+    return { texte: bandeau.textContent, cache: bandeau.hidden, question: window.__question, atteint, n: DB.lit.length === avant };
+  });
+  if (r === null) return;
+  assert.equal(r.texte, 'Conflit d\'intérêts possible : l\'adversaire correspond à la société cliente SOC-1 « Atelier Nova SAS ».');
+  assert.equal(r.cache, false);
+  assert.equal(r.question, 'Conflit d\'intérêts possible : l\'adversaire correspond à la société cliente SOC-1 « Atelier Nova SAS ».\n\nCréer ce litige quand même ?');
+  assert.equal(r.atteint, false, 'le clic n’atteint pas le bouton');
+  assert.ok(r.n);
+});

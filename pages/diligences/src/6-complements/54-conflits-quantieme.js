@@ -43,8 +43,17 @@ function sjConflits(adv) {
 }
 
 function sjMajConflit() {
-  const champ = document.getElementById('l-adv'), bandeau = document.getElementById('l-adv-conflit');
-  if (!champ || !bandeau) return;
+  const champ = document.getElementById('l-adv');
+  if (!champ) return;
+  let bandeau = document.getElementById('l-adv-conflit');
+  if (!bandeau) {
+    // Le bandeau se place sous le champ de l'adversaire la première fois qu'il sert.
+    bandeau = document.createElement('div');
+    bandeau.id = 'l-adv-conflit';
+    bandeau.setAttribute('role', 'alert');
+    bandeau.hidden = true;
+    champ.insertAdjacentElement('afterend', bandeau);
+  }
   const liste = sjConflits(champ.value);
   if (!liste.length) { bandeau.hidden = true; bandeau.style.display = 'none'; bandeau.innerHTML = ''; return; }
   bandeau.hidden = false;
@@ -67,23 +76,9 @@ document.addEventListener('click', (e) => {
   }
 }, true);
 
-// Après le gestionnaire : l'alerte suit le formulaire qui vient de s'ouvrir ; la fiche affichée est
-// rouverte sur le même litige une fois le formulaire enregistré.
+// Après le gestionnaire : l'alerte suit le formulaire qui vient de s'ouvrir pour un nouveau litige.
 document.addEventListener('click', (e) => {
-  const cible = e.target && e.target.closest ? e.target : null;
-  if (!cible) return;
-  if (cible.closest('#btn-new-lit')) { setTimeout(sjMajConflit, 0); return; }
-  if (!cible.closest('#btn-lit-save')) return;
-  const page = document.getElementById('page-timeline');
-  const l = DB.lit[currentLitIdx];
-  if (!page || !page.classList.contains('active') || !l) return;
-  const ref = l.ref;
-  setTimeout(() => {
-    const fenetre = document.getElementById('m-lit');
-    if (fenetre && fenetre.classList.contains('open')) return;
-    const i = DB.lit.findIndex((x) => x && x.ref === ref);
-    if (i >= 0) openTimeline(i);
-  }, 0);
+  if (e.target && e.target.closest && e.target.closest('#btn-new-lit')) setTimeout(sjMajConflit, 0);
 });
 
 if (typeof editLit === 'function') {
