@@ -90,13 +90,14 @@ test('temps et honoraires : saisie, totaux, relevé dans un cadre d’impression
   const totaux = await page.evaluate(() => document.getElementById('tps-totaux').textContent);
   assert.equal(totaux, 'Temps : 2 h 15HT : 337,50 €TVA : 67,50 €TTC : 405,00 €');
   // Le relevé est écrit dans un cadre invisible ; l'impression elle-même est neutralisée.
-  const releve = await page.evaluate(async () => {
+  await page.evaluate(() => {
     document.getElementById('tps-releve').click();
     const cadre = [...document.querySelectorAll('iframe')].find((f) => f.style.width === '0px');
     cadre.contentWindow.print = () => { window.__imprime = true; };
-    await new Promise((r) => setTimeout(r, 800));
-    return { titre: cadre.contentDocument.title, texte: cadre.contentDocument.body.textContent, imprime: !!window.__imprime };
+    window.__cadre = cadre;
   });
+  await page.waitForFunction(() => window.__imprime === true, null, { timeout: 20000 });
+  const releve = await page.evaluate(() => ({ titre: __cadre.contentDocument.title, texte: __cadre.contentDocument.body.textContent, imprime: true }));
   assert.equal(releve.titre, 'Relevé d\'honoraires LIT-0001');
   assert.match(releve.texte, /Total \(2 h 15 à 150,00 € HT \/ h\)337,50 €/);
   assert.match(releve.texte, /Client : Atelier Nova/);
