@@ -99,7 +99,7 @@ var _PD_FONDS = { warn: 'var(--warning-bg)', danger: 'var(--danger-bg)' };
 function _pdLigne(x) {
   const bord = _PD_TONS[x.ton] || 'var(--border)';
   const fond = _PD_FONDS[x.ton] ? 'background:' + _PD_FONDS[x.ton] + ';' : '';
-  return '<div class="pd-ligne' + (x.ton ? ' pd-' + x.ton : '') + '" style="border-left:3px solid ' + bord + ';' + fond +
+  return '<div class="pd-ligne' + (x.ton ? ' pd-' + x.ton : '') + '" style="display:block;border-left:3px solid ' + bord + ';' + fond +
     'padding:6px 10px;border-radius:0 6px 6px 0;margin-bottom:6px"><b>' + esc(x.titre) + '</b>' +
     (x.detail ? '<div style="font-size:.8125rem;color:var(--text2)">' + esc(x.detail) + '</div>' : '') + '</div>';
 }

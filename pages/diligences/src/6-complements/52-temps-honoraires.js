@@ -6,8 +6,10 @@
 
 var _SJ_MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
 
+// Lu aussi par la minuterie, qui tourne avant qu'un profil n'ait posé la base : par window, sans erreur.
 function tpsLit() {
-  return currentLitIdx >= 0 && DB.lit[currentLitIdx] ? DB.lit[currentLitIdx] : null;
+  const db = window.DB, i = window.currentLitIdx;
+  return db && Array.isArray(db.lit) && i >= 0 && db.lit[i] ? db.lit[i] : null;
 }
 
 function sjParametres() {
@@ -340,7 +342,8 @@ function _tpsTic() {
   const l = tpsLit();
   const affichage = document.getElementById('tps-chrono');
   if (affichage && l && l.chrono) affichage.textContent = tpsChronoTexte(l);
-  const tourne = DB && Array.isArray(DB.lit) && DB.lit.some((x) => x && x.chrono);
+  const db = window.DB;
+  const tourne = !!(db && Array.isArray(db.lit) && db.lit.some((x) => x && x.chrono));
   const titre = (tourne ? '⏱ ' : '') + _tpsTitre;
   if (document.title !== titre) document.title = titre;
 }
