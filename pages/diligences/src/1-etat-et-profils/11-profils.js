@@ -326,12 +326,12 @@ function pfRenderScreen() {
       (liste.length >= 2 ? '<button type="button" class="pf-del" data-pf-del="' + i + '" title="Supprimer ce profil" aria-label="Supprimer ce profil">×</button>' : '') +
       (p.pin ? '<span class="pf-lock" title="Protégé par un code">\uD83D\uDD12</span>' : '') +
       '<div class="pf-av" style="background:' + _pfCouleur(p) + '">' + _pfEsc(pfInitials(p.name)) + '</div>' +
-      '<div class="pf-nom">' + _pfEsc(p.name) + '</div>' +
+      '<div class="pf-name">' + _pfEsc(p.name) + '</div>' +
       '<div class="pf-role">' + _pfEsc(p.role || '') + '</div></div>';
   }).join('');
   if (liste.length < PF_MAX) {
     h += '<div class="pf-card pf-card-add" id="pf-add" role="button" tabindex="0">' +
-      '<div class="pf-av pf-av-add">+</div><div class="pf-nom">Nouveau</div></div>';
+      '<div class="pf-av pf-av-add">+</div><div class="pf-name">Nouveau</div></div>';
   }
   grille.innerHTML = h;
 }
