@@ -260,10 +260,13 @@ test('recherche : seuil, huit lignes et reste, touches, raccourci F', async () =
   // La ligne de la société ne porte que son rang, jamais sa référence.
   await page.click('[data-srch="soc"]');
   const action = await page.getAttribute('[data-srch-reg="soc"] .srch-row', 'data-onclick');
-  assert.equal(action, "goPage('vue360');sjVue360Societe(0)");
+  assert.equal(action, 'loadVue360(0)');
   await page.keyboard.press('Escape');
   await page.focus('#search-global');
   await page.keyboard.press('Escape');
   assert.equal(await page.inputValue('#search-global'), '');
   assert.match(await page.textContent('#srch-resultats'), /^Saisissez au moins 2 caractères…/);
+  // Le vrai interprète accepte l'action de la ligne de la société : la vue 360° s'ouvre.
+  await page.evaluate((a) => window._vrai(a), action);
+  await page.waitForSelector('#page-vue360.active');
 });

@@ -80,7 +80,7 @@ function _regSurligner(texte, q) {
 // un texte d'action.
 function sjVue360Societe(i) {
   var s = DB.soc[i];
-  if (s && typeof window.loadVue360 === 'function') window.loadVue360(s.ref || s.nom);
+  if (s && typeof window.loadVue360 === 'function') window.loadVue360(i);
 }
 
 function _regLigneRecherche(reg, x, q) {
@@ -103,7 +103,7 @@ function _regLigneRecherche(reg, x, q) {
     titre = _regTexte(r.nom);
     sous = _regTexte(r.forme) + (r.siren ? ' · SIREN: ' + r.siren : '') + ' · ' + _regTexte(r.pays);
     badge = sb(r.stat);
-    action = "goPage('vue360');sjVue360Societe(" + x.i + ')';
+    action = 'loadVue360(' + x.i + ')';
   } else {
     icone = '💬';
     titre = _regTexte(r.ref) + '  ' + _regTexte(r.obj);
