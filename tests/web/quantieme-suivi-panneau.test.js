@@ -173,5 +173,11 @@ test('panneau : Tab tourne dedans, le voile le ferme, le défilement revient', a
   await page.mouse.click(10, 250);  // le voile, à gauche du panneau
   assert.equal(await page.locator('#panneau').isHidden(), true);
   assert.equal(await page.evaluate(() => window.scrollY), y);
+  // Depuis une étape du parcours, le panneau s'ouvre sur son réglage avancé, dépliée.
+  await page.locator('#suite .etape-tete').first().click();
+  await page.locator('#suite [data-action="avance"]').click();
+  assert.equal(await page.locator('#pan-avance').getAttribute('open'), '');
+  assert.equal(await page.locator('#pan-etapes .pe-bloc.ouvert').count(), 1);
+  await page.waitForFunction(() => document.activeElement.classList.contains('pe-tete'));
   await page.context().close();
 });
