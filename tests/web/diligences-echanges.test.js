@@ -172,7 +172,11 @@ test('réinitialisation : deux confirmations, base et compteurs vides', async ()
   page.on('dialog', (d) => { questions.push(d.message()); d.accept(); });
   await page.evaluate(() => document.getElementById('btn-reset-all').click());
   assert.deepEqual(questions, ['Réinitialiser TOUTES les données ? Cette action est irréversible.', 'Confirmez-vous la reinitialisation complete ?']);
-  assert.equal(await page.evaluate(() => localStorage.getItem('sjp-p1-data')), '{"soc":[],"ctr":[],"lit":[],"cons":[]}');
+  // Les quatre registres sont vides ; le journal ne peut garder que la ligne du message de la remise à zéro.
+  const base = JSON.parse(await page.evaluate(() => localStorage.getItem('sjp-p1-data')));
+  assert.deepEqual({ soc: base.soc, ctr: base.ctr, lit: base.lit, cons: base.cons }, { soc: [], ctr: [], lit: [], cons: [] });
+  assert.deepEqual(Object.keys(base).filter((k) => !['soc', 'ctr', 'lit', 'cons', '_journal'].includes(k)), []);
+  assert.deepEqual((base._journal || []).map((e) => e.desc), base._journal ? ['Données réinitialisées'] : []);
   assert.deepEqual(await messages(page), [['Données réinitialisées', 'err']]);
   await page.context().close();
 });
