@@ -306,19 +306,9 @@ function sjAnnulerImport() {
   _echBandeau('');
 }
 
-// Téléchargement d'un texte : dans l'application, la coquille en fait une boîte d'enregistrement et
-// dit par window.ordalisSortie si le fichier a été écrit. Rend une promesse de true/false.
+// Téléchargement d'un texte (sjTelecharger) : rend la promesse de true/false du fichier écrit.
 function _echTelecharger(nom, contenu, type) {
-  const url = URL.createObjectURL(new Blob([contenu], { type }));
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = nom;
-  a.style.display = 'none';
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 4000);
-  return Promise.resolve(window.ordalisSortie === undefined ? true : window.ordalisSortie);
+  return sjTelecharger(nom, contenu, type);
 }
 
 function sjContenuSauvegarde(base, cnt, pins, maintenant) {

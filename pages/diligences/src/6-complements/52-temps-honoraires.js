@@ -275,6 +275,9 @@ function sjTelecharger(nom, contenu, type) {
   a.click();
   a.remove();
   setTimeout(() => URL.revokeObjectURL(url), 4000);
+  // Dans l'application, la coquille en fait une boîte d'enregistrement et dit par
+  // window.ordalisSortie si le fichier a été écrit : une promesse de true/false.
+  return Promise.resolve(window.ordalisSortie === undefined ? true : window.ordalisSortie);
 }
 
 var _SJ_STYLE_IMPRESSION =
