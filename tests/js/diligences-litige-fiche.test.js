@@ -87,7 +87,9 @@ const PRESC_TEXTE = '. Calcul indicatif : aucune assignation n’est enregistré
 test('point : prescription selon les jours restants', () => {
   const cas = [ // ouverture, découverte, type, ligne attendue
     ['2021-06-15', '', 'Civil', ['danger', 'Prescription dans 5 mois', 'le 15/06/2026 · Civil, à compter de la date d’ouverture' + PRESC_TEXTE]],
-    ['', '2025-01-10', 'GarantieParfaitAchevement', ['danger', 'Prescription acquise depuis le 10/01/2026', 'Parfait achèvement, à compter de la date de découverte' + PRESC_TEXTE]],
+    // Le dernier jour compte encore (art. 2229 C. civ.) ; acquise le lendemain.
+    ['', '2025-01-10', 'GarantieParfaitAchevement', ['danger', 'Prescription : dernier jour aujourd’hui', 'le 10/01/2026 · Parfait achèvement, à compter de la date de découverte' + PRESC_TEXTE]],
+    ['', '2025-01-09', 'GarantieParfaitAchevement', ['danger', 'Prescription acquise depuis le 10/01/2026', 'dernier jour le 09/01/2026 · Parfait achèvement, à compter de la date de découverte' + PRESC_TEXTE]],
     ['2022-01-09', '', 'Commercial', ['warn', 'Prescription dans 12 mois', 'le 09/01/2027 · Commercial, à compter de la date d’ouverture' + PRESC_TEXTE]],
     ['2022-01-10', '', 'Commercial', ['', 'Prescription dans 12 mois', 'le 10/01/2027 · Commercial, à compter de la date d’ouverture' + PRESC_TEXTE]],
     ['', '2024-07-15', 'GarantieBiennale', ['warn', 'Prescription dans 6 mois', 'le 15/07/2026 · Garantie biennale, à compter de la date de découverte' + PRESC_TEXTE]],
@@ -106,11 +108,19 @@ test('point : prescription selon les jours restants', () => {
 test('point : une assignation datée interrompt la prescription, une non datée non', () => {
   const evs = [{ date: '2025-03-01', type: 'Assignation' }, { date: '2025-01-15', type: 'Assignation' }, { date: '', type: 'Assignation' }];
   const p = pd({ stat: 'Actif', date: '2021-06-15', events: evs, rg: '' });
-  assert.deepEqual(p.echeances.at(-1), ['', 'Prescription interrompue', 'par l’assignation du 15/01/2025 (art. 2241 C. civ.)']);
+  assert.deepEqual(p.echeances.at(-1), ['', 'Prescription interrompue', 'par l’assignation du 01/03/2025 (art. 2241 C. civ.) · nouveau délai jusqu’au 01/03/2030 (art. 2231 C. civ.), tant que l’instance ne le prolonge pas (art. 2242 C. civ.).']);
   assert.ok(p.manques.includes('N° RG'));
   const q = pd({ stat: 'Actif', date: '2021-06-15', events: [{ date: '', type: 'Assignation' }] });
   assert.equal(q.echeances.at(-1)[1], 'Prescription dans 5 mois');
   assert.ok(!q.manques.includes('N° RG'));
+  // Nouveau délai écoulé : à recalculer, jamais « acquise ».
+  const r = pd({ stat: 'Actif', date: '2012-06-15', events: [{ date: '2016-02-01', type: 'Assignation' }] }).echeances.at(-1);
+  assert.deepEqual(r.slice(0, 2), ['warn', 'Prescription interrompue, à recalculer']);
+  assert.match(r[2], /^par l’assignation du 01\/02\/2016 \(art\. 2241 C\. civ\.\) ; le nouveau délai compté de cette date a pris fin le 01\/02\/2021/);
+  // Délivrée après le dernier jour : la prescription était déjà acquise.
+  const t = pd({ stat: 'Actif', date: '2012-06-15', events: [{ date: '2017-06-16', type: 'Assignation' }] }).echeances.at(-1);
+  assert.equal(t[1], 'Prescription acquise depuis le 16/06/2017');
+  assert.match(t[2], /L’assignation du 16\/06\/2017 est postérieure au dernier jour\.$/);
   // Dossier clôturé : pas de ligne de prescription.
   assert.ok(!pd({ stat: 'Cloture - gagne', date: '2021-06-15' }).echeances.some((x) => x[1].startsWith('Prescription')));
 });

@@ -11,9 +11,12 @@ const iso = (d) => P.pdIso(d);
 test('la table des règles et les noms affichés', () => {
   const ans = Object.fromEntries(Object.entries(P.PRESC).map(([k, r]) => [k, r.y]));
   assert.deepEqual(ans, {
-    Civil: 5, Commercial: 5, Social: 2, 'Pénal': 6, PI: 5, ViceCache: 2, NonConformite: 5,
+    Civil: 5, Commercial: 5, Social: 1, 'Pénal': 6, PI: 5, ViceCache: 2, NonConformite: 5,
     GarantieDecennale: 10, GarantieBiennale: 2, GarantieParfaitAchevement: 1,
   });
+  // Contester un licenciement : douze mois (L.1471-1 al. 2 C. trav.), pas les deux ans de l'al. 1.
+  assert.equal(P.PRESC.Social.m, 12);
+  assert.equal(P.PRESC.Social.l, '12 mois — L.1471-1 al. 2 C.trav. (contestation rupture)');
   assert.equal(P.PRESC.Commercial.l, '5 ans — L.110-4 C.com. (obligations commerciales)');
   for (const [cle, nom] of [['ViceCache', 'Vices cachés'], ['PI', 'Propriété intellectuelle'],
     ['GarantieParfaitAchevement', 'Parfait achèvement'], ['NonConformite', 'Non-conformité (fournisseur)'],
@@ -62,8 +65,10 @@ test('date de référence : découverte, sinon ouverture, sinon rien', () => {
 test('fin du délai, jours restants, part écoulée (aujourd’hui 10/01/2026)', () => {
   const cas = [ // type, ouverture, découverte, fin, rem, expiré, urgent, pct (%)
     ['Civil', '2021-06-15', '', '2026-06-15', 156, false, true, 91],
-    ['Social', '', '2024-02-29', '2026-03-01', 50, false, true, 93],
-    ['GarantieParfaitAchevement', '', '2025-01-10', '2026-01-10', 0, true, false, 100],
+    ['Social', '', '2024-02-29', '2025-02-28', -316, true, false, 100],
+    ['Social', '2025-06-30', '', '2026-06-30', 171, false, true, 53],
+    // Le dernier jour compte encore (art. 2229 C. civ.) : acquise le lendemain seulement.
+    ['GarantieParfaitAchevement', '', '2025-01-10', '2026-01-10', 0, false, true, 100],
     ['Commercial', '2021-01-09', '', '2026-01-09', -1, true, false, 100],
     ['Commercial', '2022-01-09', '', '2027-01-09', 364, false, true, 80],
     ['Commercial', '2022-01-10', '', '2027-01-10', 365, false, false, 80],
@@ -88,10 +93,46 @@ test('fin du délai, jours restants, part écoulée (aujourd’hui 10/01/2026)',
   }
 });
 
-test('un 29 février passe au 1er mars quand l’année d’arrivée n’est pas bissextile', () => {
-  assert.equal(iso(P.calcPresc({ type_presc: 'GarantieParfaitAchevement', date: '2024-02-29' }, AUJ).presc), '2025-03-01');
-  assert.equal(iso(P.calcPresc({ type_presc: 'Civil', date: '2024-02-29' }, AUJ).presc), '2029-03-01');
-  assert.equal(iso(P.calcPresc({ type_presc: 'Pénal', date: '2022-02-28' }, AUJ).presc), '2028-02-28');
+test('un 29 février plus n ans finit le 28 février quand l’année d’arrivée n’est pas bissextile', () => {
+  const cas = [ // type, date de référence, dernier jour
+    ['GarantieParfaitAchevement', '2024-02-29', '2025-02-28'],
+    ['Civil', '2024-02-29', '2029-02-28'],
+    ['GarantieDecennale', '2024-02-29', '2034-02-28'],
+    ['Social', '2024-02-29', '2025-02-28'],
+    ['Civil', '2028-02-29', '2033-02-28'],
+    ['GarantieParfaitAchevement', '2027-02-28', '2028-02-28'],
+    ['Pénal', '2022-02-28', '2028-02-28'],
+    ['Social', '2025-03-31', '2026-03-31'],
+  ];
+  for (const [type_presc, date, fin] of cas) assert.equal(iso(P.calcPresc({ type_presc, date }, AUJ).presc), fin, `${type_presc} ${date}`);
+});
+
+test('une assignation faite dans le délai l’interrompt : le délai repart en entier de sa date', () => {
+  const civil = (date, ...assignations) => P.calcPresc({ type_presc: 'Civil', date,
+    events: assignations.map((d) => ({ date: d, type: 'Assignation' })).concat([{ date: '', type: 'Assignation' }, { date: '2016-03-01', type: 'Audience' }]) }, AUJ);
+  const cas = [ // litige, interrompue, à recalculer, prescrit, dernier jour, acte retenu
+    [civil('2019-01-01', '2023-06-01'), true, false, false, '2028-06-01', '2023-06-01'],
+    [civil('2019-01-01', '2022-05-10', '2023-06-01'), true, false, false, '2028-06-01', '2023-06-01'],
+    // Nouveau délai écoulé : l'instance peut le tenir en suspens (art. 2242 C. civ.) ; jamais « prescrit ».
+    [civil('2015-01-01', '2019-12-31'), true, true, false, '2024-12-31', '2019-12-31'],
+    [civil('2015-01-01', '2020-01-01'), true, true, false, '2025-01-01', '2020-01-01'],
+    // Délivrée le lendemain du dernier jour : la prescription était acquise.
+    [civil('2015-01-01', '2020-01-02'), false, false, true, '2020-01-01', null],
+    // Une assignation à venir n'interrompt encore rien.
+    [civil('2021-06-15', '2026-02-01'), false, false, false, '2026-06-15', null],
+    [civil('2021-06-15'), false, false, false, '2026-06-15', null],
+  ];
+  for (const [s, interrompue, recalculer, prescrit, fin, acte] of cas) {
+    const qui = JSON.stringify([iso(s.dateRef), acte, fin]);
+    assert.equal(s.interrompue, interrompue, qui);
+    assert.equal(s.recalculer, recalculer, qui);
+    assert.equal(s.expired, prescrit, qui);
+    assert.equal(iso(s.presc), fin, qui);
+    assert.equal(s.acte ? iso(s.acte) : null, acte, qui);
+  }
+  const assigne = P.calcPresc({ type_presc: 'Civil', date: '2019-01-01', events: [{ date: '2023-06-01', type: 'Assignation en référé' }] }, AUJ);
+  assert.equal(assigne.rem, 873);
+  assert.equal(assigne.urgent, false);
 });
 
 test('les jours restants ne bougent pas avec l’heure ni le changement d’heure', () => {

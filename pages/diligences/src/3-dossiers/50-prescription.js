@@ -5,7 +5,7 @@
 var PRESC = {
   Civil: { y: 5, l: '5 ans — art. 2224 C.civ. (droit commun)' },
   Commercial: { y: 5, l: '5 ans — L.110-4 C.com. (obligations commerciales)' },
-  Social: { y: 2, l: '2 ans — L.1471-1 C.trav. (contestation rupture)' },
+  Social: { y: 1, m: 12, l: '12 mois — L.1471-1 al. 2 C.trav. (contestation rupture)' },
   'Pénal': { y: 6, l: '6 ans — art. 8 CPP (délit)' },
   PI: { y: 5, l: '5 ans — L.615-8 CPI (brevet/marque)' },
   ViceCache: { y: 2, l: '2 ans depuis découverte — art. 1648 C.civ. (vices cachés fournisseur) + butoir 20 ans depuis vente' },
@@ -80,26 +80,64 @@ function getDateRef(l) {
   return _litDate(l.date_dec) || _litDate(l.date) || null;
 }
 
+// La durée d'une règle en mois (12 mois pour la rupture du contrat de travail, sinon y ans).
+function _litMoisRegle(rule) {
+  return rule && rule.m ? rule.m : 12 * (rule ? rule.y : 0);
+}
+
+// Le même quantième n mois plus tard ; sans lui dans le mois d'arrivée, le dernier jour de ce mois
+// (un 29 février plus un an donne le 28 février, comme les délais de procédure).
+function _litPlusMois(d, n) {
+  const cible = new Date(d.getFullYear(), d.getMonth() + n, 1);
+  const dernier = new Date(cible.getFullYear(), cible.getMonth() + 1, 0).getDate();
+  return new Date(cible.getFullYear(), cible.getMonth(), Math.min(d.getDate(), dernier));
+}
+
+// Actes qui interrompent la prescription : les assignations datées, dans l'ordre des dates.
+function _litActesInterruptifs(l) {
+  return (Array.isArray(l.events) ? l.events : [])
+    .filter((e) => e && /^assignation/.test(_litPlat(e.type).trim()) && _litDate(e.date))
+    .map((e) => ({ date: _litDate(e.date), type: String(e.type) }))
+    .sort((a, b) => a.date - b.date);
+}
+
 // État de prescription d'un litige ; auj (facultatif) fixe « aujourd'hui ».
+// Le dernier jour du délai compte encore : la prescription n'est acquise que le lendemain.
+// Une assignation faite au plus tard ce dernier jour (et déjà faite aujourd'hui) interrompt le délai, qui repart
+// en entier de sa date ; quand ce nouveau délai est lui-même écoulé, l'instance peut encore le tenir
+// en suspens : le litige est « à recalculer », jamais prescrit.
 function calcPresc(l, auj) {
   l = l || {};
   const type = detectType(l);
   const rule = PRESC[type];
-  const dateRef = getDateRef(l);
-  if (!dateRef) return { type, rule, dateRef: null };
-  // Un 29 février passe au 1er mars quand l'année d'arrivée n'est pas bissextile : c'est ce que fait Date.
-  const presc = new Date(dateRef.getFullYear() + rule.y, dateRef.getMonth(), dateRef.getDate());
+  const ref = getDateRef(l);
+  if (!ref) return { type, rule, dateRef: null };
+  const mois = _litMoisRegle(rule);
   const maintenant = auj == null ? new Date() : auj;
+  const prescInitiale = _litPlusMois(ref, mois);
+  let debut = ref, presc = prescInitiale, acte = null;
+  for (const a of _litActesInterruptifs(l)) {
+    if (_litEcart(presc, a.date) > 0 || _litEcart(maintenant, a.date) > 0) continue;
+    acte = a;
+    debut = a.date;
+    presc = _litPlusMois(a.date, mois);
+  }
   const rem = _litEcart(maintenant, presc);
-  const total = _litEcart(dateRef, presc);
-  const ecoule = _litEcart(dateRef, maintenant);
+  const total = _litEcart(debut, presc);
+  const ecoule = _litEcart(debut, maintenant);
   const pct = total > 0 ? Math.min(1, Math.max(0, ecoule / total)) : 1;
+  const recalculer = !!acte && rem < 0;
   return {
-    type, rule, dateRef,
+    type, rule, dateRef: ref,
     dateRefLabel: _litDate(l.date_dec) ? 'Découverte' : 'Ouverture',
     presc, rem, pct,
-    expired: rem <= 0,
-    urgent: rem > 0 && rem < 365,
+    expired: rem < 0 && !acte,
+    urgent: rem >= 0 && rem < 365,
+    interrompue: !!acte,
+    acte: acte ? acte.date : null,
+    acteType: acte ? acte.type : '',
+    prescInitiale,
+    recalculer,
   };
 }
 

@@ -40,17 +40,29 @@ function pdConstats(l, auj) {
     echeances.push(ligne('info', type(suivant) + ' ' + pdRel(d), fmtDate(String(suivant.date).slice(0, 10)) + (suivant.desc ? ' · ' + suivant.desc : '')));
   }
   if (ouvert) {
-    const assignation = evs.find((e) => type(e) === 'Assignation');
     const p = calcPresc(l, auj);
-    if (assignation) {
-      echeances.push(ligne('', 'Prescription interrompue', 'par l’assignation du ' + fmtDate(String(assignation.date).slice(0, 10)) + ' (art. 2241 C. civ.)'));
+    const jjmmaaaa = (d) => fmtDate(pdIso(d));
+    if (p.interrompue) {
+      const acte = 'par l’assignation du ' + jjmmaaaa(p.acte) + ' (art. 2241 C. civ.)';
+      if (p.recalculer) {
+        echeances.push(ligne('warn', 'Prescription interrompue, à recalculer', acte + ' ; le nouveau délai compté de cette date a pris fin le ' +
+          jjmmaaaa(p.presc) + ' : vérifiez si l’instance est toujours en cours (art. 2242 C. civ.).'));
+      } else {
+        echeances.push(ligne(p.rem < 180 ? 'danger' : p.rem < 365 ? 'warn' : '', 'Prescription interrompue', acte +
+          ' · nouveau délai jusqu’au ' + jjmmaaaa(p.presc) + ' (art. 2231 C. civ.), tant que l’instance ne le prolonge pas (art. 2242 C. civ.).'));
+      }
     } else if (p.dateRef) {
-      const fin = fmtDate(pdIso(p.presc));
+      const fin = jjmmaaaa(p.presc);
       const ton = p.expired || p.rem < 180 ? 'danger' : p.rem < 365 ? 'warn' : '';
-      const titre = p.expired ? 'Prescription acquise depuis le ' + fin : 'Prescription ' + pdRel(p.rem);
-      const detail = (p.expired ? '' : 'le ' + fin + ' · ') + prescNom(p.type) + ', à compter de la date ' +
+      const lendemain = new Date(p.presc.getFullYear(), p.presc.getMonth(), p.presc.getDate() + 1);
+      const tardive = evs.find((e) => /^assignation/i.test(type(e)));
+      const titre = p.expired ? 'Prescription acquise depuis le ' + jjmmaaaa(lendemain)
+        : p.rem === 0 ? 'Prescription : dernier jour aujourd’hui' : 'Prescription ' + pdRel(p.rem);
+      const detail = (p.expired ? 'dernier jour le ' + fin + ' · ' : 'le ' + fin + ' · ') + prescNom(p.type) + ', à compter de la date ' +
         (p.dateRefLabel === 'Découverte' ? 'de découverte' : 'd’ouverture') +
-        '. Calcul indicatif : aucune assignation n’est enregistrée dans la frise.';
+        (!tardive ? '. Calcul indicatif : aucune assignation n’est enregistrée dans la frise.'
+          : _pdJours(tardive.date, auj) > 0 ? '. L’assignation du ' + fmtDate(String(tardive.date).slice(0, 10)) + ' n’interrompra le délai qu’une fois délivrée.'
+            : '. L’assignation du ' + fmtDate(String(tardive.date).slice(0, 10)) + ' est postérieure au dernier jour.');
       echeances.push(ligne(ton, titre, detail));
     } else {
       echeances.push(ligne('', 'Prescription non calculable', 'Renseignez la date d’ouverture ou de découverte.'));

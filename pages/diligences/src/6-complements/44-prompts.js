@@ -40,7 +40,7 @@ var _ECH_P_PRESCRIPTIONS = [
   '""                          → détection automatique (laisser vide en cas de doute)',
   '"Civil"                     → 5 ans, art. 2224 C. civ. (droit commun)',
   '"Commercial"                → 5 ans, art. L110-4 C. com. (obligations entre commerçants)',
-  '"Social"                    → 2 ans, art. L1471-1 C. trav. (contestation d\'une rupture)',
+  '"Social"                    → 12 mois, art. L1471-1 al. 2 C. trav. (contestation d\'une rupture)',
   '"Pénal"                     → 6 ans, art. 8 C. proc. pén. (délit)',
   '"PI"                        → 5 ans, art. L615-8 CPI (brevet, marque)',
   '"ViceCache"                 → 2 ans depuis la découverte, art. 1648 C. civ. (vices cachés)',

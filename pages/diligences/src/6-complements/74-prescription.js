@@ -27,14 +27,22 @@ function tbPrescListe(db, filtres, t) {
     if (f.type && s.type !== f.type) return;
     if (f.urgence === 'expired' && !s.expired) return;
     if (f.urgence === 'urgent' && !(s.urgent && !s.expired)) return;
-    if (f.urgence === 'ok' && (s.expired || s.urgent)) return;
+    if (f.urgence === 'ok' && (s.expired || s.urgent || s.recalculer)) return;
     l.push({ l: x, i, s });
   });
   return l;
 }
 
 function _tbTeintePresc(s) {
-  return !s.dateRef ? 'var(--text3,#888)' : s.expired ? 'var(--danger,#fc8181)' : s.urgent ? 'var(--warning,#f6ad55)' : 'var(--success,#48bb78)';
+  return !s.dateRef ? 'var(--text3,#888)' : s.expired ? 'var(--danger,#fc8181)' : s.recalculer || s.urgent ? 'var(--warning,#f6ad55)' : 'var(--success,#48bb78)';
+}
+
+// Ce qui reste du délai, en clair (texte brut) : une assignation l'interrompt, le dernier jour compte.
+function _tbResteTexte(s, court) {
+  if (s.expired) return 'PRESCRIT';
+  if (s.recalculer) return 'Interrompue, à recalculer';
+  const reste = s.rem === 0 ? 'dernier jour aujourd’hui' : s.rem + (court ? ' j' : ' jours restants');
+  return s.interrompue ? 'Interrompue · ' + reste : reste.charAt(0).toUpperCase() + reste.slice(1);
 }
 
 function _tbCartePresc(x) {
@@ -45,8 +53,8 @@ function _tbCartePresc(x) {
     '<div>Type : <strong>' + esc(_tbPrescNom(s.type)) + '</strong> — ' + esc(s.rule ? s.rule.l : '') + '</div>';
   if (s.dateRef) {
     const pc = Math.round((s.pct || 0) * 100);
-    html += '<div>' + esc(s.dateRefLabel) + ' : ' + esc(_tbDateFr(s.dateRef)) + ' ' + _TB_ICONES.horloge + ' ' + esc(_tbDateFr(s.presc)) + '</div>' +
-      '<div style="color:' + c + ';font-weight:650">' + (s.expired ? _TB_ICONES.alerte + ' PRESCRIT' : s.rem + ' jours restants') + ' <span>' + pc + '%</span></div>' +
+    html += '<div>' + esc(s.interrompue ? 'Assignation' : s.dateRefLabel) + ' : ' + esc(_tbDateFr(s.interrompue ? s.acte : s.dateRef)) + ' ' + _TB_ICONES.horloge + ' ' + esc(_tbDateFr(s.presc)) + '</div>' +
+      '<div style="color:' + c + ';font-weight:650">' + (s.expired ? _TB_ICONES.alerte + ' ' : '') + esc(_tbResteTexte(s)) + ' <span>' + pc + '%</span></div>' +
       '<div class="presc-bar" style="height:5px;background:var(--card2,#222);border-radius:3px"><div style="width:' + pc + '%;height:5px;background:' + c + ';border-radius:3px"></div></div>';
   } else {
     html += '<div>' + _TB_ICONES.alerte + ' Date manquante</div>';
@@ -62,7 +70,7 @@ function _tbLignePresc(x) {
     '<td>' + esc(s.type) + (x.l.type_presc ? ' <span title="Type choisi dans la fiche">★</span>' : '') + '</td>' +
     '<td>' + (s.dateRef ? (x.l.date_dec ? 'Déc: ' : '') + esc(_tbDateFr(s.dateRef)) : '–') + '</td>' +
     '<td>' + (s.dateRef ? esc(_tbDateFr(s.presc)) : '–') + '</td>' +
-    '<td style="color:' + c + '">' + (!s.dateRef ? '–' : s.expired ? 'PRESCRIT' : s.rem + ' j') + '</td>' +
+    '<td style="color:' + c + '">' + (!s.dateRef ? '–' : esc(_tbResteTexte(s, true))) + '</td>' +
     '<td><div style="width:80px;height:5px;background:var(--card2,#222);border-radius:3px"><div style="width:' + (s.dateRef ? pc : 0) + '%;height:5px;background:' + c + ';border-radius:3px"></div></div></td></tr>';
 }
 
@@ -90,7 +98,9 @@ function tbPrescDetail(db, i, t) {
       ['Objet', v(x.obj)], ['Type de prescription', esc(s.type + (x.type_presc ? ' (manuel)' : ' (auto)'))], ['Règle applicable', v(s.rule && s.rule.l)],
       ['Date de découverte', x.date_dec ? esc(_tbJJMMAAAA(x.date_dec)) : 'Non renseignée'], ['Date d\'ouverture', x.date ? esc(_tbJJMMAAAA(x.date)) : '–'],
       ['Date de référence utilisée', esc(_tbDateFr(s.dateRef) + (s.dateRefLabel === 'Découverte' ? ' (découverte)' : ' (ouverture)'))],
-      ['Date de prescription', esc(_tbDateFr(s.presc))], ['Jours restants', s.expired ? _TB_ICONES.alerte + ' PRESCRIT' : esc(s.rem + ' jours')],
+      ['Date de prescription', esc(_tbDateFr(s.presc))], ['Jours restants', (s.expired ? _TB_ICONES.alerte + ' ' : '') + esc(_tbResteTexte(s))],
+      ...(s.interrompue ? [['Interruption', esc('Assignation du ' + _tbDateFr(s.acte) + ' (art. 2241 C. civ.) : le délai repart en entier de cette date (art. 2231 C. civ.)' +
+        (s.recalculer ? ' ; ce nouveau délai est écoulé, vérifiez si l’instance est toujours en cours (art. 2242 C. civ.).' : '.'))]] : []),
       ['Adversaire', v(x.adv)], ['Juridiction', v(x.jur)], ['Niveau de risque', v(x.niv ? _tbNiveau(x.niv) : '')], ['Statut du litige', v(x.stat)],
     ] };
   }
