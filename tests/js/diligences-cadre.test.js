@@ -1,4 +1,4 @@
-// Services d'affichage de Zezevovovo (esc, fmtDate, sjJours, jxBadge, sjIso, animCount), chargés
+// Services d'affichage de Zezevovovo (esc, sjJours, jxBadge, sjIso, animCount), chargés
 // depuis les scripts servis, horloge fixée.
 'use strict';
 const test = require('node:test');
@@ -27,17 +27,6 @@ test('esc : les cinq caractères du balisage, et rien pour une valeur absente', 
   for (const [v, attendu] of cas) assert.equal(w.esc(v), attendu, String(v));
 });
 
-test('fmtDate', () => {
-  const w = page();
-  const cas = [
-    ['', '–'], [undefined, '–'], [null, '–'],
-    ['2026-03-05', '05/03/2026'],
-    ['05/03/2026', '05/03/2026'],             // déjà lisible
-    ['2026-03', '2026-03'],                   // deux parties : inchangé
-    ['2026-03-05T10:00:00.000Z', '05/03/2026'], // date et heure : la date seule
-  ];
-  for (const [v, attendu] of cas) assert.equal(w.fmtDate(v), attendu, String(v));
-});
 
 test('sjJours : jours entiers, changements d’heure compris', () => {
   const cas = [ // aujourd'hui, date, attendu

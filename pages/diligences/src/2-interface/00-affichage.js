@@ -9,14 +9,16 @@ function esc(v) {
     .replace(/"/g, '&quot;').replace(/'/g, '&#39;');
 }
 
-// 'AAAA-MM-JJ' → 'JJ/MM/AAAA' ; une date et heure ISO donne sa date ; tout autre texte revient tel quel.
+// 'AAAA-MM-JJ' → 'JJ/MM/AAAA' ; une date et heure ISO donne sa date ; une date déjà écrite JJ/MM/AAAA
+// revient telle quelle. Tout autre texte donne « – » : le résultat ne porte que des chiffres et des
+// barres, jamais le texte d'origine.
 function fmtDate(s) {
   if (s === undefined || s === null || s === '') return '–';
   var t = String(s);
-  if (/^\d{4}-\d{2}-\d{2}T/.test(t)) t = t.slice(0, 10);
-  var p = t.split('-');
-  if (p.length !== 3) return String(s);
-  return p[2] + '/' + p[1] + '/' + p[0];
+  var fr = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(t);
+  if (fr) t = fr[3] + '-' + fr[2] + '-' + fr[1];
+  if (!sjDateReelle(t)) return '–';
+  return t.slice(8, 10) + '/' + t.slice(5, 7) + '/' + t.slice(0, 4);
 }
 
 var _sjToastMinuterie = null;

@@ -1,5 +1,5 @@
 // Jours restants et marque d'urgence d'une échéance.
-// Publie : sjJours, jxBadge, sjIso.
+// Publie : sjJours, jxBadge, sjIso, sjDateReelle, sjHeureReelle.
 
 // Jours entiers d'aujourd'hui à la date locale écrite au début de `iso` (AAAA-MM-JJ…) ; NaN sinon.
 // Arrondi, car deux minuits locaux sont à 23 ou 25 h d'écart autour d'un changement d'heure.
@@ -26,4 +26,21 @@ function jxBadge(date) {
 // La date locale de `d` en AAAA-MM-JJ.
 function sjIso(d) {
   return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
+}
+
+// Vrai pour une date du calendrier écrite AAAA-MM-JJ, suivie ou non d'une heure ISO (T10:00, secondes,
+// fuseau) : le 30 février ou « mars 2026 » ne le sont pas. Une date venue d'un fichier n'est gardée
+// que si elle passe ici.
+function sjDateReelle(v) {
+  if (typeof v !== 'string') return false;
+  var m = /^(\d{4})-(\d{2})-(\d{2})(T([01]\d|2[0-3]):[0-5]\d(:[0-5]\d(\.\d{1,9})?)?(Z|[+-]([01]\d|2[0-3]):[0-5]\d)?)?$/.exec(v);
+  if (!m) return false;
+  var a = +m[1], mo = +m[2], j = +m[3];
+  if (mo < 1 || mo > 12 || j < 1) return false;
+  return j <= new Date(Date.UTC(a, mo, 0)).getUTCDate();
+}
+
+// Vrai pour une heure HH:MM (secondes permises), celle du champ d'heure d'audience.
+function sjHeureReelle(v) {
+  return typeof v === 'string' && /^([01]\d|2[0-3]):[0-5]\d(:[0-5]\d)?$/.test(v);
 }

@@ -122,8 +122,7 @@ function tbEnAttente(db, max = 10) {
 }
 
 function _tbJJMMAAAA(iso) {
-  const p = String(iso || '').slice(0, 10).split('-');
-  return p.length === 3 ? p[2] + '/' + p[1] + '/' + p[0] : String(iso || '');
+  return iso ? fmtDate(iso) : '';
 }
 
 // Liste d'alertes du tableau : { cls, morceaux, type, i } dans l'ordre des quatre groupes.

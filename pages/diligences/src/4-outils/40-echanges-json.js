@@ -2,10 +2,11 @@
 // à ajouter). Le fichier importé vient de dehors : il est lu, vérifié et remis en forme AVANT de
 // toucher à DB ; un fichier refusé ne change rien et dit pourquoi.
 // Publie : sjLireJSON, sjTypeDeListe, sjDeciderImport, sjValiderSauvegarde, sjAjouterLot,
-//   sjRestaurerSauvegarde, sjContenuSauvegarde, sjExporterJSON, sjRefSure, _processImportPayload,
-//   _pendingImport, _echTelecharger.
+//   sjRestaurerSauvegarde, sjContenuSauvegarde, sjExporterJSON, sjRefSure, sjVerifierDates,
+//   _processImportPayload, _pendingImport, _echTelecharger.
 // Appelle à l'appel : DB, CNT, persist, sjRead, pfDataKey, sjNormalize, sjSyncCounters, sjIso, toast,
-//   goPage, sjDbWithPj, pjStash, renderSoc, renderCtr, renderLit, renderCons.
+//   goPage, sjDbWithPj, pjStash, renderSoc, renderCtr, renderLit, renderCons, sjDateReelle,
+//   sjHeureReelle.
 
 var _pendingImport = null;
 
@@ -64,6 +65,51 @@ function _echReparerLitige(l) {
   return l;
 }
 
+// Champs de date de chaque registre. Une échéance fausse ou un texte à la place d'une date ferait un
+// calcul faux ou du balisage venu de dehors : l'import qui en porte une est refusé, rien ne change.
+var _ECH_DATES = { ctr: ['debut', 'fin'], lit: ['date', 'date_dec', 'aud'], cons: ['date'] };
+var _ECH_NOMS = { soc: 'société', ctr: 'contrat', lit: 'litige', cons: 'consultation' };
+
+function _echVide(v) { return v === undefined || v === null || v === ''; }
+
+function _echRefuserDate(ou, champ) {
+  throw new Error('date non valide (' + ou + ', champ « ' + champ + ' ») : une date réelle AAAA-MM-JJ est attendue');
+}
+
+// JJ/MM/AAAA[ HH:MM…] d'un horodatage d'historique ou de note.
+function _echHorodatageReel(v) {
+  const m = typeof v === 'string' ? /^(\d{2})\/(\d{2})\/(\d{4})(\D|$)/.exec(v) : null;
+  return !!m && sjDateReelle(m[3] + '-' + m[2] + '-' + m[1]);
+}
+
+// Un horodatage (pièce jointe, historique) n'est qu'un repère : faux, il est effacé plutôt que de
+// faire refuser tout le fichier.
+function _echEffacerSiFaux(o, champ, reel) {
+  if (_echEstObjet(o) && !_echVide(o[champ]) && !reel(o[champ])) o[champ] = '';
+}
+
+// Vérifie les dates d'un enregistrement importé (registre, enregistrement, « contrat n° 3 »).
+function sjVerifierDates(registre, rec, ou) {
+  (_ECH_DATES[registre] || []).forEach((k) => {
+    if (!_echVide(rec[k]) && !sjDateReelle(rec[k])) _echRefuserDate(ou, k);
+  });
+  if (registre !== 'lit') return rec;
+  if (!_echVide(rec.aud_heure) && !sjHeureReelle(rec.aud_heure)) {
+    throw new Error('heure non valide (' + ou + ', champ « aud_heure ») : une heure HH:MM est attendue');
+  }
+  const liste = (v) => (Array.isArray(v) ? v.filter(_echEstObjet) : []);
+  liste(rec.events).forEach((e, i) => {
+    if (!_echVide(e.date) && !sjDateReelle(e.date)) _echRefuserDate(ou + ', événement n° ' + (i + 1), 'date');
+    liste(e.attachments).forEach((pj) => _echEffacerSiFaux(pj, 'date', sjDateReelle));
+  });
+  liste(rec.temps).forEach((t, i) => {
+    if (!_echVide(t.date) && !sjDateReelle(t.date)) _echRefuserDate(ou + ', temps n° ' + (i + 1), 'date');
+  });
+  liste(rec.attachments).forEach((pj) => _echEffacerSiFaux(pj, 'date', sjDateReelle));
+  liste(rec.hist).forEach((h) => _echEffacerSiFaux(h, 'date', _echHorodatageReel));
+  return rec;
+}
+
 // Lecture tolérante d'une réponse d'IA : bloc de code, texte autour, marque d'ordre des octets.
 function sjLireJSON(texte) {
   let t = String(texte === null || texte === undefined ? '' : texte);
@@ -109,8 +155,8 @@ function sjValiderSauvegarde(valeur) {
   _ECH_REGISTRES.forEach((r) => {
     if (db[r] === undefined || db[r] === null) db[r] = [];
     if (!Array.isArray(db[r])) throw new Error('sauvegarde illisible : « ' + r + ' » n’est pas une liste');
-    db[r] = db[r].filter(_echEstObjet).map((x) => {
-      const rec = _echCopier(x);
+    db[r] = db[r].filter(_echEstObjet).map((x, i) => {
+      const rec = sjVerifierDates(r, _echCopier(x), _ECH_NOMS[r] + ' n° ' + (i + 1));
       const ref = sjRefSure(rec.ref);
       if (rec.ref !== undefined && ref !== rec.ref) rec.ref = ref;
       if ('tags' in rec) rec.tags = _echTags(rec.tags);
@@ -120,6 +166,8 @@ function sjValiderSauvegarde(valeur) {
   const brut = _echEstObjet(valeur.cnt) ? valeur.cnt : {};
   const cnt = {};
   ['s', 'c', 'l', 'k'].forEach((k) => { cnt[k] = _echNombreCompteur(brut[k]) || (k === 'l' ? 100 : 1); });
+  if (Array.isArray(db._journal)) db._journal.forEach((e) => _echEffacerSiFaux(e, 'time', sjDateReelle));
+  if (Array.isArray(db._notes)) db._notes.forEach((n) => _echEffacerSiFaux(n, 'time', _echHorodatageReel));
   const pins = Array.isArray(valeur.pins) ? valeur.pins.map(sjRefSure).filter(Boolean) : null;
   return { db, cnt, pins };
 }
@@ -147,7 +195,9 @@ function sjDeciderImport(valeur, source) {
   }
   if (_ECH_REGISTRES.some((r) => Array.isArray(v[r]))) {
     const lot = {};
-    _ECH_REGISTRES.forEach((r) => { lot[r] = _echObjets(v[r]); });
+    _ECH_REGISTRES.forEach((r) => {
+      lot[r] = _echObjets(v[r]).map((x, i) => sjVerifierDates(r, _echCopier(x), _ECH_NOMS[r] + ' n° ' + (i + 1)));
+    });
     const total = _ECH_REGISTRES.reduce((n, r) => n + lot[r].length, 0);
     if (!total) throw new Error('aucune donnée à importer');
     return {

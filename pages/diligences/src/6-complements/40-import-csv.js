@@ -3,7 +3,7 @@
 // remplace jamais une valeur, et un fichier mal formé ne change rien.
 // Publie : parseCSV, handleCSV, sjDecoderTexte, sjTypeCSV, sjFusionnerCSV.
 // Appelle à l'appel : DB, sjKey, sjNormalize, sjSyncCounters, persist, sjRefSure, _echTags,
-//   _echRedessinerListes.
+//   _echRedessinerListes, sjVerifierDates.
 
 var _ECH_ALIAS_CSV = {
   'reference': 'ref', 'objet': 'obj', 'adversaire': 'adv', 'juridiction': 'jur', 'risque': 'risque',
@@ -89,6 +89,13 @@ function parseCSV(text) {
   return { headers, rows };
 }
 
+// Une date JJ/MM/AAAA, comme l'écrit un tableur français, devient AAAA-MM-JJ ; le reste est vérifié
+// par l'import (une date fausse fait refuser tout le fichier avant le moindre changement).
+function _echDateCSV(v) {
+  const m = /^(\d{1,2})\/(\d{1,2})\/(\d{4})$/.exec(v);
+  return m ? m[3] + '-' + m[2].padStart(2, '0') + '-' + m[1].padStart(2, '0') : v;
+}
+
 function sjTypeCSV(headers) {
   const h = headers || [];
   if (h.includes('obj') || h.includes('adv')) return 'lit';
@@ -98,14 +105,13 @@ function sjTypeCSV(headers) {
 }
 
 // Verse une table dans DB : mise à jour d'un enregistrement de même référence, sinon ajout.
-// Rend {type, ajoutes, majs}, ou null quand la table n'a pas de structure connue (rien n'est changé).
+// Rend {type, ajoutes, majs}, ou null quand la table n'a pas de structure connue ; une date fausse lève
+// une erreur avant tout changement.
 function sjFusionnerCSV(table) {
   const type = sjTypeCSV(table.headers);
   if (!type) return null;
   if (!Array.isArray(DB[type])) DB[type] = [];
-  let ajoutes = 0;
-  let majs = 0;
-  table.rows.forEach((ligne) => {
+  const lignes = table.rows.map((ligne, i) => {
     const champs = {};
     _ECH_CHAMPS_CSV[type].forEach((k) => {
       const v = ligne[k];
@@ -113,8 +119,13 @@ function sjFusionnerCSV(table) {
       if (k === 'tags') {
         const t = _echTags(v);
         if (t.length) champs.tags = t;
-      } else champs[k] = v;
+      } else champs[k] = _ECH_DATES[type] && _ECH_DATES[type].includes(k) ? _echDateCSV(v) : v;
     });
+    return { ligne, champs: sjVerifierDates(type, champs, 'ligne ' + (i + 2)) };
+  });
+  let ajoutes = 0;
+  let majs = 0;
+  lignes.forEach(({ ligne, champs }) => {
     const ref = sjRefSure(ligne.ref);
     const cible = ref ? DB[type].find((r) => r && r.ref === ref) : null;
     if (cible) {
