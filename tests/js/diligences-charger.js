@@ -75,6 +75,7 @@ function chargerDiligences(options = {}) {
       getComputedStyle: () => ({ getPropertyValue: () => '' }),
       history: { replaceState() {}, pushState() {} },
       crypto: require('crypto').webcrypto,
+      atob, btoa,
       ...options.globals,
     },
   });

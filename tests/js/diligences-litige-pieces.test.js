@@ -168,13 +168,13 @@ class LecteurFactice {
   readAsDataURL(f) {
     setTimeout(() => {
       if (f.illisible) { this.error = new Error('x'); this.onerror(); return; }
-      this.result = 'data:application/pdf;base64,' + Buffer.from(f.name).toString('base64');
+      this.result = 'data:application/pdf;base64,' + Buffer.from(f.contenu || '%PDF-1.4 ' + f.name).toString('base64');
       this.onload();
     }, f.size % 50);
   }
 }
 
-test('arrivée des fichiers : PDF seulement, 10 Mo au plus, dans l’ordre de fin de lecture', async () => {
+test('arrivée des fichiers : PDF seulement, non vides, 10 Mo au plus, dans l’ordre de fin de lecture', async () => {
   const { P, journal } = page();
   P.FileReader = LecteurFactice;
   const recus = [];
@@ -184,16 +184,20 @@ test('arrivée des fichiers : PDF seulement, 10 Mo au plus, dans l’ordre de fi
     { name: 'Contrat.PDF', type: '', size: 10485760 },
     { name: 'gros.pdf', type: 'application/pdf', size: 10485761 },
     { name: 'casse.pdf', type: 'application/pdf', size: 5, illisible: true },
+    { name: 'vide.pdf', type: 'application/pdf', size: 0 },
+    { name: 'photo.pdf', type: 'application/pdf', size: 7, contenu: '\x89PNG\r\n\x1a\n' + 'x'.repeat(3000) },
+    { name: 'scan.pdf', type: 'application/pdf', size: 25, contenu: 'x'.repeat(900) + '%PDF-1.7\n' },
   ], (liste) => recus.push(...liste));
-  assert.deepEqual(journal.messages, ['!Seuls les fichiers PDF sont acceptés', '!gros.pdf dépasse 10 Mo', '!Erreur lecture casse.pdf']);
-  assert.deepEqual(recus.map((p) => p.name), ['Contrat.PDF', 'a.pdf'], 'Contrat.PDF (10485760 % 50 = 10 ms) avant a.pdf (40 ms)');
+  assert.deepEqual(journal.messages, ['!« b.txt » n’est pas un PDF : seuls les fichiers PDF sont acceptés', '!gros.pdf dépasse 10 Mo',
+    '!« vide.pdf » est vide : aucune pièce ajoutée', '!Erreur lecture casse.pdf', '!« photo.pdf » n’est pas un PDF : seuls les fichiers PDF sont acceptés']);
+  assert.deepEqual(recus.map((p) => p.name), ['Contrat.PDF', 'scan.pdf', 'a.pdf'], 'Contrat.PDF (10 ms), scan.pdf (25 ms), a.pdf (40 ms)');
   for (const p of recus) {
     assert.match(p.id, /^pj-\d+-[0-9a-z]{6}$/);
     assert.match(p.date, /^\d{4}-\d{2}-\d{2}$/);
     assert.ok(p.data.startsWith('data:application/pdf;base64,'));
   }
   let appele = false;
-  await P.processPdfFiles([{ name: 'x.doc', type: 'application/msword', size: 1 }], () => { appele = true; });
+  await P.processPdfFiles([{ name: 'x.doc', type: 'application/msword', size: 1 }, { name: 'faux.pdf', type: '', size: 3, contenu: 'abc' }], () => { appele = true; });
   assert.equal(appele, false);
 });
 

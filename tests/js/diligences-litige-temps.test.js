@@ -65,10 +65,26 @@ test('relevé d’honoraires : lignes du plus ancien au plus récent, totaux qui
   assert.ok(texte.includes('TVA 20 %|67,50 €|'));
   assert.ok(texte.includes('Total TTC|405,00 €|'));
   assert.equal(P._tpsReleveCorps({ temps: [] }), null);
-  // 2 minutes à 95 €/h, TVA 10 % : 3,17 + 0,32 = 3,49 (et non 3,48).
-  const petit = { taux: 95, tva: 10, temps: [{ min: 2 }] };
-  const m = P._tpsMontants(petit);
-  assert.deepEqual([P.sjEuros(m.ht), P.sjEuros(m.tva), P.sjEuros(m.ttc)], ['3,17 €', '0,32 €', '3,49 €']);
+  assert.ok(texte.includes('Montants arrondis au centime ligne par ligne ; total HT = somme des lignes ; TVA calculée sur le total HT et arrondie au centime ; TTC = HT + TVA.'));
+  // Chaque ligne au centime, HT = somme des lignes, TVA sur le HT, TTC = HT + TVA.
+  const cas = [ // taux, TVA, minutes des lignes, HT, TVA, TTC
+    [187.5, 20, [67, 67, 67], '628,14 €', '125,63 €', '753,77 €'], // lignes de 209,375 € : 3 × 209,38
+    [95, 10, [2], '3,17 €', '0,32 €', '3,49 €'],
+    [150, 20, [1, 1, 1], '7,50 €', '1,50 €', '9,00 €'],
+    [100, 5.5, [1, 1, 1], '5,01 €', '0,28 €', '5,29 €'], // 1,666… → 1,67 par ligne (et non 5,00 au total)
+    [80, 20, [10, 20], '40,00 €', '8,00 €', '48,00 €'],
+  ];
+  for (const [taux, tva, minutes, ht, tv, ttc] of cas) {
+    const l = { ref: 'LIT-0009', obj: 'x', taux, tva, temps: minutes.map((min, i) => ({ id: 'e' + i, date: '2026-01-0' + (i + 1), min, desc: 'L' + i })) };
+    const m = P.tpsTotaux(l);
+    assert.deepEqual([P.sjEuros(m.ht), P.sjEuros(m.tva), P.sjEuros(m.ttc)], [ht, tv, ttc], JSON.stringify([taux, tva, minutes]));
+    // Les lignes imprimées s'additionnent au total HT imprimé.
+    const montants = [...P._tpsReleveCorps(l).matchAll(/<td class="n">([^<]*€)<\/td><\/tr>/g)].map((x) => x[1]);
+    const centimes = (t) => Math.round(parseFloat(t.replace(/[\s\u00a0€]/g, '').replace(',', '.')) * 100);
+    const lignes = montants.slice(0, minutes.length);
+    assert.equal(lignes.reduce((a, t) => a + centimes(t), 0), centimes(montants[minutes.length]), 'lignes = total HT ' + lignes.join(' + '));
+    assert.equal(centimes(montants[minutes.length]) + centimes(montants[minutes.length + 1]), centimes(montants[minutes.length + 2]), 'HT + TVA = TTC');
+  }
   assert.equal(P.tpsTva({ tva: 5.5 }).toLocaleString('fr-FR'), '5,5');
 });
 

@@ -169,7 +169,7 @@ test('pièces jointes : rangées dans la base, la fiche ne garde que leur descri
     const valeur = await PJStore.get(pj[0].id);
     return { messages: window.__messages.slice(), pj, cles, debut: valeur.slice(0, 28), liste: document.getElementById('pj-liste').textContent, compte: document.getElementById('pj-compte').textContent };
   }, `(${COMPTER})`);
-  assert.deepEqual(r.messages, ['!Seuls les fichiers PDF sont acceptés', '2 pièce(s) jointe(s) ajoutée(s)']);
+  assert.deepEqual(r.messages, ['!« note.txt » n’est pas un PDF : seuls les fichiers PDF sont acceptés', '2 pièce(s) jointe(s) ajoutée(s)']);
   assert.equal(r.pj.length, 2);
   assert.ok(r.pj.every((p) => !('data' in p) && /^pj-\d+-[0-9a-z]{6}$/.test(p.id) && p.date === '2026-01-10'));
   assert.deepEqual(r.cles.sort(), r.pj.map((p) => p.id).sort());

@@ -161,11 +161,24 @@ function readFileAsBase64(fichier) {
   });
 }
 
+// Vrai quand le contenu lu (adresse data:) porte l'en-tête « %PDF- » dans son premier kilo-octet,
+// là où les lecteurs de PDF le cherchent.
+function _pjEstPdf(data) {
+  const b64 = String(data || '').split(',')[1] || '';
+  try { return atob(b64.slice(0, 1368)).includes('%PDF-'); } catch (e) { return false; }  // 1368 = 4 × 342 : 1 026 octets
+}
+
+function _pjPasPdf(nom) {
+  return '« ' + nom + ' » n’est pas un PDF : seuls les fichiers PDF sont acceptés';
+}
+
 // Les fichiers acceptés deviennent des pièces, rendues dans l'ordre où leur lecture s'est terminée.
+// Un fichier vide, ou dont le contenu n'est pas un PDF, est refusé par son nom ; les autres passent.
 function processPdfFiles(fichiers, rappel) {
   const acceptes = [];
   for (const f of Array.from(fichiers || [])) {
-    if (!(f.type === 'application/pdf' || /\.pdf$/i.test(f.name || ''))) { toast('Seuls les fichiers PDF sont acceptés', 'err'); continue; }
+    if (!(f.type === 'application/pdf' || /\.pdf$/i.test(f.name || ''))) { toast(_pjPasPdf(f.name), 'err'); continue; }
+    if (!(f.size > 0)) { toast('« ' + f.name + ' » est vide : aucune pièce ajoutée', 'err'); continue; }
     if (f.size > PJ_MAX_SIZE) { toast(f.name + ' dépasse 10 Mo', 'err'); continue; }
     acceptes.push(f);
   }
@@ -173,7 +186,10 @@ function processPdfFiles(fichiers, rappel) {
   const nouvelles = [];
   const jour = typeof sjAujourdhui === 'function' ? sjAujourdhui() : pdIso(new Date());
   return Promise.all(acceptes.map((f) => readFileAsBase64(f).then(
-    (data) => { nouvelles.push({ id: _pjNouvelId(), name: f.name, size: f.size, data, date: jour }); },
+    (data) => {
+      if (!_pjEstPdf(data)) { toast(_pjPasPdf(f.name), 'err'); return; }
+      nouvelles.push({ id: _pjNouvelId(), name: f.name, size: f.size, data, date: jour });
+    },
     () => { toast('Erreur lecture ' + f.name, 'err'); }))).then(() => {
     if (nouvelles.length) rappel(nouvelles);
     return nouvelles;

@@ -68,21 +68,25 @@ function tpsTva(l) {
   return l && l.tva != null && l.tva !== '' ? _tpsNombre(l.tva) : _tpsNombre(sjParametres().tva);
 }
 
-function tpsTotaux(l) {
-  const min = (l && Array.isArray(l.temps) ? l.temps : []).reduce((s, e) => s + (e && +e.min > 0 ? +e.min : 0), 0);
-  const ht = min / 60 * tpsTaux(l);
-  const tva = ht * tpsTva(l) / 100;
-  return { min, ht, tva, ttc: ht + tva };
+// Montant HT d'une ligne de temps, arrondi au centime (en centimes entiers, pour que les sommes
+// ne dérivent pas). Le toFixed absorbe les écarts binaires : 67 min à 187,50 € font 20 937,5 c → 20 938.
+function _tpsCentimes(min, taux) {
+  return Math.round(+((+min || 0) * taux * 100 / 60).toFixed(6));
 }
 
-// Les montants montrés au client : HT au centime, TVA calculée sur ce HT, TTC = HT + TVA,
-// pour que les trois lignes s'additionnent toujours.
-function _tpsMontants(l) {
-  const t = tpsTotaux(l);
-  const ht = Math.round(t.ht * 100) / 100;
-  const tva = Math.round(ht * tpsTva(l)) / 100;
-  return { min: t.min, ht, tva, ttc: Math.round((ht + tva) * 100) / 100 };
+// Chaque ligne arrondie au centime, HT = somme des lignes arrondies, TVA sur ce HT arrondie au
+// centime, TTC = HT + TVA : le relevé s'additionne à la lecture.
+function tpsTotaux(l) {
+  const entrees = (l && Array.isArray(l.temps) ? l.temps : []).filter((e) => e && +e.min > 0);
+  const taux = tpsTaux(l);
+  const min = entrees.reduce((s, e) => s + +e.min, 0);
+  const htC = entrees.reduce((s, e) => s + _tpsCentimes(e.min, taux), 0);
+  const tvaC = Math.round(+(htC * tpsTva(l) / 100).toFixed(6));
+  return { min, ht: htC / 100, tva: tvaC / 100, ttc: (htC + tvaC) / 100 };
 }
+
+var TPS_REGLE_ARRONDI = 'Montants arrondis au centime ligne par ligne ; total HT = somme des lignes ; ' +
+  'TVA calculée sur le total HT et arrondie au centime ; TTC = HT + TVA.';
 
 function tpsChronoTexte(l) {
   if (!l || !l.chrono || !l.chrono.debut) return '00:00:00';
@@ -214,11 +218,11 @@ function tpsRendre() {
   const entrees = (Array.isArray(l.temps) ? l.temps : []).slice().sort((a, b) => String(b.date || '').localeCompare(String(a.date || '')));
   document.getElementById('tps-corps').innerHTML = entrees.length
     ? entrees.map((e) => '<tr><td>' + esc(fmtDate(e.date)) + '</td><td>' + esc(e.desc) + '</td><td style="font-variant-numeric:tabular-nums">' + esc(tpsFormat(e.min)) + '</td>' +
-      '<td style="text-align:right;font-variant-numeric:tabular-nums">' + esc(sjEuros(e.min / 60 * taux)) + '</td>' +
+      '<td style="text-align:right;font-variant-numeric:tabular-nums">' + esc(sjEuros(_tpsCentimes(e.min, taux) / 100)) + '</td>' +
       '<td><button type="button" class="btn btn-sm btn-d no-print" title="Supprimer" data-tps="' + esc(e.id) + '">×</button></td></tr>').join('')
     : '<tr><td colspan="5" style="text-align:center;padding:18px;color:var(--text2)">Aucun temps saisi — démarrez le chronomètre ou ajoutez une diligence</td></tr>';
   document.querySelectorAll('#tps-corps [data-tps]').forEach((b) => b.addEventListener('click', () => _tpsSupprimer(b.getAttribute('data-tps'))));
-  const m = _tpsMontants(l);
+  const m = tpsTotaux(l);
   document.getElementById('tps-totaux').innerHTML =
     '<span>Temps : <b>' + esc(tpsFormat(m.min)) + '</b></span><span>HT : <b>' + esc(sjEuros(m.ht)) + '</b></span>' +
     '<span>TVA : <b>' + esc(sjEuros(m.tva)) + '</b></span><span>TTC : <b>' + esc(sjEuros(m.ttc)) + '</b></span>' +
@@ -234,7 +238,7 @@ function tpsRendre() {
 function _tpsReleveCorps(l) {
   const entrees = (Array.isArray(l.temps) ? l.temps : []).slice().sort((a, b) => String(a.date || '').localeCompare(String(b.date || '')));
   if (!entrees.length) return null;
-  const taux = tpsTaux(l), m = _tpsMontants(l), profil = sjProfil(), client = sjClientDe(l);
+  const taux = tpsTaux(l), m = tpsTotaux(l), profil = sjProfil(), client = sjClientDe(l);
   const infos = [];
   if (client.nom) infos.push('Client : ' + esc(client.nom));
   if (l.jur) infos.push(esc(l.jur));
@@ -243,11 +247,11 @@ function _tpsReleveCorps(l) {
     '<div class="meta" style="text-align:right">Édité le ' + esc(sjDateLongue(sjAujourdhui())) + '<br>Dossier <b>' + esc(l.ref) + '</b></div></div>' +
     '<p><b>' + esc(l.obj) + '</b>' + (l.adv ? ' — contre ' + esc(l.adv) : '') + '<br>' + infos.join(' · ') + '</p>' +
     '<table><thead><tr><th>Date</th><th>Diligence</th><th class="n">Durée</th><th class="n">Montant HT</th></tr></thead><tbody>' +
-    entrees.map((e) => '<tr><td>' + esc(fmtDate(e.date)) + '</td><td>' + esc(e.desc) + '</td><td class="n">' + esc(tpsFormat(e.min)) + '</td><td class="n">' + esc(sjEuros(e.min / 60 * taux)) + '</td></tr>').join('') +
+    entrees.map((e) => '<tr><td>' + esc(fmtDate(e.date)) + '</td><td>' + esc(e.desc) + '</td><td class="n">' + esc(tpsFormat(e.min)) + '</td><td class="n">' + esc(sjEuros(_tpsCentimes(e.min, taux) / 100)) + '</td></tr>').join('') +
     '<tr class="tot"><td colspan="3">Total (' + esc(tpsFormat(m.min)) + ' à ' + esc(sjEuros(taux)) + ' HT / h)</td><td class="n">' + esc(sjEuros(m.ht)) + '</td></tr>' +
     '<tr class="tot"><td colspan="3">TVA ' + esc(tpsTva(l).toLocaleString('fr-FR')) + ' %</td><td class="n">' + esc(sjEuros(m.tva)) + '</td></tr>' +
     '<tr class="tot ttc"><td colspan="3">Total TTC</td><td class="n">' + esc(sjEuros(m.ttc)) + '</td></tr>' +
-    '</tbody></table>';
+    '</tbody></table><p class="meta">' + esc(TPS_REGLE_ARRONDI) + '</p>';
 }
 
 function _tpsReleve() {
