@@ -18,7 +18,8 @@ class StockageMemoire {
   clear() { this.m.clear(); }
 }
 
-// fichiers: paths relative to the repository root, loaded in order into one shared scope.
+// fichiers: paths relative to the repository root, loaded in order into one shared scope, after
+// pages/balisage.js.
 // options.globals: extra globals (stubs) put on the window before the scripts run.
 function charger(fichiers, options = {}) {
   const fenetre = {
@@ -35,7 +36,9 @@ function charger(fichiers, options = {}) {
   fenetre.self = fenetre;
   fenetre.globalThis = fenetre;
   const contexte = vm.createContext(fenetre);
-  for (const f of fichiers) {
+  // Every page loads the markup tag before its own scripts.
+  const tous = fichiers.includes('pages/balisage.js') ? fichiers : ['pages/balisage.js', ...fichiers];
+  for (const f of tous) {
     const chemin = path.join(RACINE, f);
     vm.runInContext(fs.readFileSync(chemin, 'utf8'), contexte, { filename: chemin });
   }

@@ -1,0 +1,35 @@
+// balisage.js — le seul passage des données vers du balisage, chargé le premier par chaque page.
+// html`…` échappe chaque valeur interpolée (& < > " '), sauf un fragment déjà produit par html`…` ;
+// une liste est mise bout à bout, une valeur absente (undefined, null, false) ne donne rien.
+// Le résultat se pose tel quel : el.innerHTML = html`<li>${nom}</li>`.
+// Publie : html (déclaration de premier niveau, partagée par les scripts de la page).
+const html = (function () {
+  'use strict';
+
+  // Un fragment sûr ne naît que de l'étiquette : aucune donnée lue (JSON, stockage) n'en est un.
+  class Fragment {
+    constructor(texte) { this.texte = texte; Object.freeze(this); }
+    toString() { return this.texte; }
+  }
+
+  const ENTITES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
+
+  function morceau(v) {
+    if (v instanceof Fragment) return v.texte;
+    if (Array.isArray(v)) return v.map(morceau).join('');
+    if (v === undefined || v === null || v === false) return '';
+    return String(v).replace(/[&<>"']/g, (c) => ENTITES[c]);
+  }
+
+  // Appelée autrement qu'en gabarit étiqueté, elle refuse : un texte ne devient pas sûr par un appel.
+  function html(morceaux, ...valeurs) {
+    if (!Array.isArray(morceaux) || !Array.isArray(morceaux.raw) || !Object.isFrozen(morceaux)) {
+      throw new TypeError('html s’emploie seulement en gabarit étiqueté : html`…`');
+    }
+    let texte = morceaux[0];
+    for (let i = 0; i < valeurs.length; i++) texte += morceau(valeurs[i]) + morceaux[i + 1];
+    return new Fragment(texte);
+  }
+
+  return html;
+})();
