@@ -307,6 +307,19 @@ const CHAMPS_ETAPE = new Set(['id', 'libelle', 'delai', 'unite', 'depuis', 'text
 const DRAPEAUX = ['distance', 'franc', 'reporteOuvrable', 'plancher', 'apresExpiration'];
 const ID_VALIDE = /^[a-z0-9]+(?:-[a-z0-9]+)*$/;
 
+// Un acte permis seulement une fois un délai écoulé : le libellé le dit, l'étape doit le calculer
+// (lendemain du dernier jour), ou être elle-même le lendemain d'une étape (1 jour, premier jour permis).
+const RE_APRES_DELAI = /au plus tôt|date la plus proche possible|pas avant|à l'issue d|passé le délai|(?<!jusqu')à l'expiration/i;
+// Les délais de recours devant la juridiction administrative sont francs, sauf texte contraire.
+const JURIDICTIONS_ADMINISTRATIVES = new Set(['Tribunal administratif', "Cour administrative d'appel", "Conseil d'État"]);
+const RE_RECOURS = /^(?:Recours|Requête d'appel|Appel|Pourvoi|Référé contractuel|Déféré|Saisine du tribunal administratif)/;
+const RE_HORS_JURIDICTION_ADMINISTRATIVE = /C\. expr\.|\bCSS\b/;  // appel judiciaire, recours amiable social
+// Délais légaux du titre III du livre II du code du travail : R.1231-1 les proroge lui-même.
+const RE_PROROGE_PAR_R1231_1 = /^art\. L\.123[1-8]-[\d-]+(?: et [LR]\.[\d-]+)* C\. trav\.$/;
+const RE_NON_REPORTE = /n'est (?:pas|jamais) report/;
+const RE_PLANCHER = /au plus tôt|date la plus proche possible|signature possible/i;
+const estPlancherTable = e => Boolean(e.plancher) || RE_PLANCHER.test(e.libelle || '');
+
 // Les liens vers la base légale, comptés comme la page les bâtit.
 const RE_ARTICLE = /art\.?\s*(?:([LRD])\.?\s?\*?\s?)?(\d[\d.-]*)/i;
 const RE_ARTICLE_BIBLIO = /art\.?\s*(?:([LRD])\.?\s?\*?\s?)?(\d[\d-]*)/i;
@@ -448,7 +461,18 @@ function valider(contexte) {
         else c['pièces'] += e.pieces.length;
       }
       for (const d of DRAPEAUX) if (e[d] !== undefined && typeof e[d] !== 'boolean') err(oe, `${d} non booléen`);
-      if (e.reporteOuvrable === false) err(oe, 'reporteOuvrable n\'est jamais faux dans la table');
+      if (e.reporteOuvrable === false && !e.charge && !RE_NON_REPORTE.test(e.note || '')) {
+        err(oe, 'un dernier jour non reporté le dit dans sa note');
+      }
+      if (RE_APRES_DELAI.test(e.libelle || '') && !e.apresExpiration &&
+          !(e.plancher && e.delai === 1 && e.unite === 'jours' && e.depuis)) {
+        err(oe, 'acte permis après un délai : apresExpiration, ou lendemain (1 jour, plancher) d\'une étape');
+      }
+      if ((JURIDICTIONS_ADMINISTRATIVES.has(p.juridiction) || /\bCJA\b/.test(e.texte || '')) &&
+          RE_RECOURS.test(e.libelle || '') && !RE_HORS_JURIDICTION_ADMINISTRATIVE.test(e.texte || '') &&
+          e.unite !== 'heures' && e.delai > 0 && !e.franc) {
+        err(oe, 'délai de recours devant la juridiction administrative : franc');
+      }
       if (e.distance) {
         c.distance++;
         if (e.unite === 'mois') c['distance en mois']++; else if (e.unite === 'ans') c['distance en ans']++; else c['distance en jours']++;
@@ -470,6 +494,27 @@ function valider(contexte) {
       declarees.add(e.id);
     }
     c.profondeur = Math.max(c.profondeur || 0, ...Object.values(profondeur), 0);
+
+    // La date d'un délai d'autorité (ou de tiers) qui ouvre un délai à l'utilisateur n'est pas
+    // reportée : le délai de l'utilisateur en partirait trop tard. La base peut être l'alternative
+    // retenue pour la même question.
+    for (const e of p.etapes || []) {
+      if (!e.depuis || e.charge || estPlancherTable(e)) continue;
+      const base = (p.etapes || []).find(x => x.id === e.depuis);
+      if (!base) continue;
+      const bases = [base];
+      const i = typeof base.si === 'string' ? base.si.indexOf(':') : -1;
+      const q = i < 0 ? null : (p.questions || []).find(x => x.id === base.si.slice(0, i));
+      for (const o of q ? q.options : []) {
+        const alternative = p.etapes.find(x => x !== base && x.si === `${q.id}:${o.id}`);
+        if (alternative) bases.push(alternative);
+      }
+      for (const b of bases) {
+        if (b.charge && b.reporteOuvrable !== false && !RE_PROROGE_PAR_R1231_1.test(b.texte || '')) {
+          err(`${p.id}/${b.id}`, `délai ${b.charge === 'autorite' ? "d'une autorité" : "d'un tiers"} d'où part « ${e.id} » : jamais reporté`);
+        }
+      }
+    }
 
     // Lignes arrêtées mot pour mot.
     const donnee = PROCEDURES_DONNEES[p.id];

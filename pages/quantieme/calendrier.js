@@ -2,8 +2,8 @@
 // Alsace-Moselle), week-end, ajout d'un délai dans chacune des sept unités, report au premier
 // jour ouvrable (art. 642 CPC), date de départ proposée, clés de jour et textes de date.
 // Publie (déclarations de premier niveau) : MOIS, MOIS_COURT, JOURS, BORNES_DELAI, bornerDelai,
-// dimanchePaques, joursFeries, estFerie, estChome, reporter, ajouterDelai, jourParDefaut,
-// joursJusque, cle, jourDeCle, deuxChiffres, minuit, texteDate, texteHeure, moisCourt, dateCourte,
+// dimanchePaques, joursFeries, estFerie, estChome, reporter, dernierJourAvant, avancerSignifiable,
+// ajouterDelai, jourParDefaut, joursJusque, cle, jourDeCle, deuxChiffres, minuit, texteDate, texteHeure, moisCourt, dateCourte,
 // dateLongue (propriétés de window). N'attend rien. Ne touche ni au DOM ni au stockage ;
 // « aujourd'hui » est un argument.
 (function (global) {
@@ -167,6 +167,26 @@
     return r;
   }
 
+  // Le dernier jour J tel que J + `nombre` mois tombe au plus tard le jour de `d` : le dernier jour
+  // utile d'un acte à faire « au moins N mois avant ». Un terme au dernier jour de son mois répond au
+  // dernier jour du mois d'arrivée (bail finissant le 30 septembre : congé jusqu'au 31 mars inclus).
+  function dernierJourAvant(d, nombre) {
+    const r = new Date(d.getTime());
+    const n = Math.abs(bornerDelai(nombre, 'mois'));
+    const finDeMois = d.getDate() === joursDansMois(d.getFullYear(), d.getMonth());
+    ajouterMois(r, -n);
+    if (finDeMois) r.setDate(joursDansMois(r.getFullYear(), r.getMonth()));
+    return r;
+  }
+
+  // Aucun acte ne se signifie un dimanche ni un jour férié sans permission du juge (art. 664 CPC) :
+  // recule au jour qui précède où il se peut (le samedi le peut). Au plus 12 jours, comme le report.
+  function avancerSignifiable(d, alsace) {
+    const r = new Date(d.getTime());
+    for (let n = 0; n < 12 && (r.getDay() === 0 || estFerie(r, alsace)); n++) r.setDate(r.getDate() - 1);
+    return r;
+  }
+
   // Marche jour par jour dans le sens du signe ; ne compte que les jours travaillés de l'unité.
   function marcherJours(d, nombre, alsace, samediCompte) {
     const sens = nombre < 0 ? -1 : 1;
@@ -254,7 +274,7 @@
 
   Object.assign(global, {
     MOIS, MOIS_COURT, JOURS, BORNES_DELAI, bornerDelai, dimanchePaques, joursFeries, estFerie,
-    estChome, reporter, ajouterDelai, jourParDefaut, joursJusque, cle, jourDeCle, deuxChiffres,
+    estChome, reporter, dernierJourAvant, avancerSignifiable, ajouterDelai, jourParDefaut, joursJusque, cle, jourDeCle, deuxChiffres,
     minuit, texteDate, texteHeure, moisCourt, dateCourte, dateLongue,
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -5,9 +5,10 @@
 // nomFichierICS, champCSV, texteCSV, ENTETE_CSV, lignesCSVDossier, lignesCSVAgenda,
 // nomFichierCSVDossier, nomFichierCSVAgenda, texteMarkdown, texteListePieces, slugNom.
 // Attend : calendrier.js (texteDate, texteHeure, joursJusque, cle, deuxChiffres, jourDeCle, JOURS),
-// moteur.js (limiteEtape, RE_PLANCHER_LIBELLE), points.js (enAttenteDuCas), DEFAUTS de la table ; tous
-// lus à l'appel. Le dossier est un argument {procedure, depart, echeances, dossier, carnet,
-// piecesCochees ou pieces, reponses}, par défaut window.app ; « maintenant » aussi (par défaut l'horloge).
+// moteur.js (limiteEtape, articleReport, RE_PLANCHER_LIBELLE), points.js (enAttenteDuCas), DEFAUTS
+// de la table ; tous lus à l'appel. Le dossier est un argument {procedure, depart, echeances, dossier,
+// carnet, piecesCochees ou pieces, reponses}, par défaut window.app ; « maintenant » aussi (par défaut
+// l'horloge).
 (function (global) {
   'use strict';
 
@@ -105,7 +106,7 @@
       e.texte ? 'Fondement : ' + e.texte : '',
       e.note ? 'Note : ' + e.note : '',
       pieces.length ? 'Pièces et diligences :\n' + pieces.map((p) => '  - ' + p).join('\n') : '',
-      x.reporte ? 'Échéance reportée au premier jour ouvrable (art. 642 CPC).' : '',
+      x.reporte ? 'Échéance reportée au premier jour ouvrable (' + articleReport(e) + ').' : '',
       genre.phrase,
       CALCUL_INDICATIF,
     ];

@@ -2,8 +2,10 @@
 // date-heure de départ et d'un contexte de calcul (régime des fériés, délai de distance, réponses
 // aux questions), les étapes datées du cas de l'utilisateur.
 // Publie (propriétés de window) : RE_PLANCHER_LIBELLE, copieProcedure, chargerProcedure,
-// optionsCalcul, calculerEcheances, limiteEtape, suiteCalcul, etapeEnAttente, heureVisible.
-// Attend : calendrier.js (ajouterDelai, reporter, jourDeCle, texteDate) ; UNITES et DISTANCES de
+// optionsCalcul, calculerEcheances, limiteEtape, etapePlancher, articleReport, suiteCalcul,
+// etapeEnAttente, heureVisible.
+// Attend : calendrier.js (ajouterDelai, reporter, dernierJourAvant, avancerSignifiable, jourDeCle,
+// texteDate) ; UNITES et DISTANCES de
 // quantieme-referentiel.js (lus au moment de l'appel, facultatifs) ; app et historique de la page
 // pour chargerProcedure et les appels sans argument d'optionsCalcul et suiteCalcul.
 (function (global) {
@@ -141,6 +143,8 @@
       e._majore = false;
       e._interrompu = false;
       e._avantReport = null;
+      e._recule = false;
+      e._avantRecul = null;
       if (!valide) { e._date = null; continue; }
 
       const fixee = jourDeCle(e.dateFixee, heure, minute);
@@ -166,11 +170,28 @@
       const apres = ajuste && e.apresExpiration;
       const distance = ajuste && moisDistance > 0 && e.distance;
       const enJours = UNITES_JOURS.has(e.unite);
+      const enMois = e.unite === 'mois' || e.unite === 'ans';
       const reportable = e.reporteOuvrable !== false;
 
       let d = base;
+      if (enMois && n < 0) {
+        // « Au moins N mois avant » : le dernier jour encore utile, avancé quand il tombe un jour
+        // où rien ne se signifie.
+        d = dernierJourAvant(base, e.unite === 'ans' ? 12 * n : n);
+        const r = avancerSignifiable(d, alsace);
+        if (!memeInstant(r, d)) { e._recule = true; e._avantRecul = d; }
+        e._date = r;
+        dates.set(e, r);
+        continue;
+      }
       if (distance && enJours) d = ajouterDelai(d, moisDistance, 'mois');  // les mois d'abord
-      d = ajouterDelai(d, n, e.unite, alsace);
+      if (distance && enMois) {
+        // Un seul délai de (N + distance) mois (art. 643 et 911-2 CPC) : le quantième ne se rabat
+        // qu'une fois (art. 641 al. 2).
+        d = ajouterDelai(d, (e.unite === 'ans' ? 12 * n : n) + moisDistance, 'mois');
+      } else {
+        d = ajouterDelai(d, n, e.unite, alsace);
+      }
       if (apres) {
         // Le dernier jour du délai se reporte lui aussi (art. 642 al. 2 CPC, R.1231-1 C. trav.) ;
         // l'acte n'est possible que le lendemain du jour reporté, lui-même jamais reporté.
@@ -181,10 +202,11 @@
         }
         d = ajouterDelai(d, 1, UNITES_OUVREES.has(e.unite) ? e.unite : 'jours', alsace);
       }
-      if (distance && !enJours) d = ajouterDelai(d, moisDistance, 'mois');
+      if (distance && !enJours && !enMois) d = ajouterDelai(d, moisDistance, 'mois');
       if (distance) e._majore = true;
       if (ajuste && e.franc && !apres) d = ajouterDelai(d, 1, 'jours');
-      if (ajuste && reportable && !apres) {
+      // Seul un dernier jour pour agir se reporte : le premier jour où un acte est permis reste tel.
+      if (ajuste && reportable && !apres && !etapePlancher(e)) {
         const r = reporter(d, alsace);
         if (!memeInstant(r, d)) { e._reporte = true; e._avantReport = d; }
         d = r;
@@ -198,15 +220,25 @@
       if (e.visible !== true || e._ecartee || !e._date) continue;
       resultat.push({
         etape: e, date: e._date, reporte: e._reporte, majore: e._majore, interrompu: e._interrompu,
+        recule: e._recule,
       });
     }
     return resultat.sort((a, b) => a.date.getTime() - b.date.getTime());  // tri stable
   }
 
+  // Vrai quand la date de l'étape est le premier jour où un acte est permis, non une limite.
+  function etapePlancher(e) {
+    return !!e && (!!e.plancher || RE_PLANCHER_LIBELLE.test(texte(e.libelle)));
+  }
+
   // Vrai quand l'étape est une vraie date limite pour l'utilisateur (et non une date à surveiller).
   function limiteEtape(e) {
-    return !!e && e.nature !== 'indicatif' && !e.plancher && !e.charge && !e._autre &&
-      !RE_PLANCHER_LIBELLE.test(texte(e.libelle));
+    return !!e && e.nature !== 'indicatif' && !etapePlancher(e) && !e.charge && !e._autre;
+  }
+
+  // Le texte qui reporte au premier jour ouvrable : la procédure pénale a le sien.
+  function articleReport(e) {
+    return /\bCPP\b/.test(texte(e && e.texte)) ? 'art. 801 CPP' : 'art. 642 CPC';
   }
 
   // Vrai quand la date de l'étape s'affiche avec son heure : dans une procédure à heure, seules les
@@ -270,10 +302,16 @@
         const jour = avant.getDay();
         const quel = jour === 6 ? 'un samedi' : jour === 0 ? 'un dimanche' : 'un jour férié';
         phrases.push('le délai finissait le ' + texteDate(avant) + ', ' + quel +
-          ' : reporté au premier jour ouvrable (art. 642 CPC)');
+          ' : reporté au premier jour ouvrable (' + articleReport(e) + ')');
       } else {
         phrases.push('reporté au premier jour ouvrable');
       }
+    }
+    if (e._recule && estDate(e._avantRecul)) {
+      const avant = e._avantRecul;
+      const quel = avant.getDay() === 0 ? 'un dimanche' : 'un jour férié';
+      phrases.push('le dernier jour utile, le ' + texteDate(avant) + ', est ' + quel +
+        " : aucun acte n'y est signifié sans permission du juge (art. 664 CPC), avancé au jour qui précède");
     }
     return phrases;
   }
@@ -299,6 +337,6 @@
 
   Object.assign(global, {
     RE_PLANCHER_LIBELLE, copieProcedure, chargerProcedure, optionsCalcul, calculerEcheances,
-    limiteEtape, suiteCalcul, etapeEnAttente, heureVisible,
+    limiteEtape, etapePlancher, articleReport, suiteCalcul, etapeEnAttente, heureVisible,
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -70,8 +70,8 @@ const cas = [ // procédure, départ, contexte, étape, attendu, calcul à la ma
     'phase 1 : 25 jours ouvrés après le lun. 2 nov. 2026, le 11 novembre sauté (art. L.430-5 C. com.)'],
   ['assurance', '2026-12-24', { reponses: { sinistre: 'vol' } }, 'vol', '2026-12-29',
     'déclaration de vol : 2 jours ouvrés après le jeu. 24 déc. 2026, Noël et le week-end sautés (art. L.113-2 C. assur.)'],
-  ['bail-rural', '2027-09-29', {}, 'conge-rural', '2026-03-29',
-    'congé rural : 18 mois avant l’expiration du 29 sept. 2027, un dimanche sans report (art. L.411-47 C. rur.)'],
+  ['bail-rural', '2027-09-29', {}, 'conge-rural', '2026-03-28',
+    'congé rural : 18 mois avant l’expiration du 29 sept. 2027 = dim. 29 mars 2026, jour où rien ne se signifie : le samedi 28 (art. L.411-47 C. rur., 664 CPC)'],
   ['construction', '2027-03-15', {}, 'gpa', '2028-03-15',
     'parfait achèvement : réception lun. 15 mars 2027 + 1 an (art. 1792-6 C. civ.)'],
 ];

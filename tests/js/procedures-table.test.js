@@ -72,6 +72,24 @@ test('le validateur relève les fautes de la table', () => {
   assert.deepEqual(valider(c).erreurs, []);
 });
 
+test('le validateur garde le calcul des délais conforme au droit', () => {
+  const fautes = [ // procédure, étape, retouche, erreur attendue
+    ['credit-immo', 'reflexion-immo', (e) => { delete e.apresExpiration; }, 'acte permis après un délai'],
+    ['saisie-vente', 'comm-8j', (e) => { e.apresExpiration = false; e.libelle = 'Saisie possible — pas avant huit jours'; }, 'acte permis après un délai'],
+    ['appel-caa', 'appel', (e) => { delete e.franc; }, 'juridiction administrative : franc'],
+    ['pe-ief', 'recours-ief', (e) => { delete e.franc; }, 'juridiction administrative : franc'],
+    ['secu', 'silence-cra', (e) => { delete e.reporteOuvrable; }, "d'où part « pole » : jamais reporté"],
+    ['pse', 'consult-pse-3m', (e) => { e.texte = 'accord collectif'; }, "d'où part « transmission-pse » : jamais reporté"],
+    ['credit-conso', 'retract-credit', (e) => { delete e.note; }, 'non reporté le dit dans sa note'],
+  ];
+  for (const [proc, etape, abimer, attendu] of fautes) {
+    const copie = charger(FICHIERS);
+    abimer(vm.runInContext('PROCEDURES', copie).find((p) => p.id === proc).etapes.find((e) => e.id === etape));
+    const r = valider(copie);
+    assert.ok(r.erreurs.some((x) => x.startsWith(`${proc}/${etape}`) && x.includes(attendu)), `${proc}/${etape} : ${r.erreurs.join(' | ')}`);
+  }
+});
+
 test('les comptes de liens du contrôle sont ceux que bâtissent les fonctions de la page', () => {
   const refs = Object.values(vm.runInContext('REF_BIBLIO', charger(FICHIERS))).map(ref => ({ ref }));
   const c = charger([...FICHIERS, 'pages/quantieme/liens.js'], { globals: { ORDALIS_CATALOGUE: { codes: refs } } });

@@ -49,8 +49,9 @@ test('règles de calcul sur une étape : régime, franc, distance, report', () =
     [{ delai: 1, unite: 'mois' }, '2026-03-10', { distanceMois: 2 }, '2026-04-10', "étape non marquée distance"],
     [{ delai: 1, unite: 'jours', reporteOuvrable: false }, '2027-04-30', {}, '2027-05-01', 'jamais reporté'],
     [{ delai: 0, unite: 'jours' }, '2026-11-01', {}, '2026-11-01', 'délai nul : pas de report'],
-    [{ delai: -6, unite: 'mois' }, '2027-08-31', {}, '2027-02-28', 'délai négatif : pas de report'],
-    [{ delai: -6, unite: 'mois', distance: true, franc: true }, '2027-08-31', { distanceMois: 1 }, '2027-02-28', 'négatif : aucun ajustement'],
+    // 6 mois avant le 31 août 2027 : le dimanche 28 février, où rien ne se signifie (art. 664 CPC).
+    [{ delai: -6, unite: 'mois' }, '2027-08-31', {}, '2027-02-27', 'délai négatif : jamais reporté, avancé au samedi'],
+    [{ delai: -6, unite: 'mois', distance: true, franc: true }, '2027-08-31', { distanceMois: 1 }, '2027-02-27', 'négatif : ni distance ni jour franc'],
     [{ delai: 3, unite: 'parsecs', franc: true }, '2026-06-12', {}, '2026-06-15', 'unité inconnue : rien ajouté, franc et report quand même'],
     [{ delai: '3', unite: 'jours' }, '2026-06-08', {}, '2026-06-11', 'délai écrit en texte (dossier modifié)'],
     [{ delai: 'trois', unite: 'jours' }, '2026-06-08', {}, '2026-06-08', "délai qui n'est pas un nombre : 0"],
@@ -192,8 +193,10 @@ test('refere-lib : heures écoulées, sans report ; seules les étapes en heures
 });
 
 test('bail-com-conge, succession-option, conso : négatif, chaînes, acte interruptif', () => {
+  // Le 28 février 2027, dernier jour utile, est un dimanche : un acte extrajudiciaire ne s'y signifie
+  // pas (art. 664 CPC), le congé part au plus tard le samedi 27.
   assert.deepEqual({ ...calculer('bail-com-conge', '2027-08-31').dates },
-    { 'conge-com': '2027-02-28', echeance: '2027-08-31', 'presc-bail': '2029-08-31' });
+    { 'conge-com': '2027-02-27', echeance: '2027-08-31', 'presc-bail': '2029-08-31' });
   assert.deepEqual({ ...calculer('succession-option', '2026-09-30').dates }, {
     'reflexion-succession': '2027-02-01', 'sommation-succession': '2027-04-01', 'prescription-option': '2036-09-30',
   });
@@ -205,16 +208,19 @@ test('bail-com-conge, succession-option, conso : négatif, chaînes, acte interr
   assert.equal(phrases(interrompu, 'conformite'), "2 ans à compter de l'acte interruptif du mer. 10 mars 2027, " +
     'le délai finissait le sam. 10 mars 2029, un samedi : reporté au premier jour ouvrable (art. 642 CPC)');
   const conge = calculer('bail-conge', '2027-08-31', { reponses: { cote: 'locataire' } });
-  assert.deepEqual({ ...conge.dates }, { conge: '2027-02-28', loc: '2027-05-31', terme: '2027-08-31' });
-  assert.equal(phrases(conge, 'conge'), '6 mois avant « date d\'échéance du bail »');
+  assert.deepEqual({ ...conge.dates }, { conge: '2027-02-27', loc: '2027-05-31', terme: '2027-08-31' });
+  assert.equal(phrases(conge, 'conge'), '6 mois avant « date d\'échéance du bail », le dernier jour utile, ' +
+    "le dim. 28 févr. 2027, est un dimanche : aucun acte n'y est signifié sans permission du juge (art. 664 CPC), " +
+    'avancé au jour qui précède');
   assert.equal(C.limiteEtape(conge.etape('conge')), false, "le congé du bailleur est l'affaire de l'autre côté");
 });
 
 test('pse : cas écartés, base substituée, étapes en attente', () => {
   const r = calculer('pse', '2026-01-05', { reponses: { seuil: '250', voie: 'accord' } });
   assert.deepEqual(r.liste.map((e) => [e.etape.id, cle(e.date)]), [
+    // Les licenciements se notifient à l'expiration du délai de validation, le lendemain (art. L.1233-39).
     ['consult-pse-4m', '2026-05-05'], ['transmission-pse', '2026-05-05'], ['validation-accord', '2026-05-20'],
-    ['notification-licenciements', '2026-05-20'], ['recours-pse', '2026-07-20'], ['ta-pse', '2026-10-20'],
+    ['notification-licenciements', '2026-05-21'], ['recours-pse', '2026-07-20'], ['ta-pse', '2026-10-20'],
   ]);
   assert.equal(r.etape('transmission-pse')._depuis, 'consult-pse-4m');
   assert.equal(r.etape('notification-licenciements')._depuis, 'validation-accord');

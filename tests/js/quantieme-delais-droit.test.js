@@ -1,0 +1,139 @@
+// Dates de la table établies à la main depuis l'article de chaque étape : acte permis après un délai,
+// mois de distance, délais francs administratifs, mois comptés à rebours, silence d'une autorité,
+// articles en vigueur, notes, premier jour permis, délais de fond. À lancer avec TZ=Europe/Paris.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const vm = require('vm');
+const { charger } = require('./charger.js');
+
+const C = charger(['pages/quantieme-referentiel.js', 'pages/quantieme/calendrier.js', 'pages/quantieme/moteur.js']);
+const table = (id) => vm.runInContext(`procedureParId(${JSON.stringify(id)})`, C);
+
+function calculer(id, depart, options = {}, retouche) {
+  const [a, m, j] = depart.split('-').map(Number);
+  const p = C.copieProcedure(table(id));
+  if (retouche) retouche(p);
+  const liste = [...C.calculerEcheances(p, new Date(a, m - 1, j, 9, 0), options)];
+  return { p, liste, etape: (sid) => p.etapes.find((e) => e.id === sid) };
+}
+
+const CAS = [ // procédure, départ, contexte, étape, attendu, base citée par l'étape, calcul à la main
+  // Un acte permis seulement une fois le délai écoulé : le lendemain du dernier jour (reporté).
+  ['credit-immo', '2026-12-01', {}, 'reflexion-immo', '2026-12-12', 'L.313-34',
+    'offre reçue mar. 1er déc. 2026 : dixième jour ven. 11, acceptation au plus tôt sam. 12'],
+  ['saisie-vente', '2026-12-04', {}, 'comm-8j', '2026-12-15', 'R.221-10',
+    'commandement ven. 4 déc. 2026 : huitième jour sam. 12, reporté au lun. 14, saisie le mar. 15'],
+  ['expulsion', '2026-02-03', {}, 'comm2', '2026-04-04', 'L.412-1',
+    'commandement mar. 3 févr. 2026 : deux mois au ven. 3 avr., expulsion possible le sam. 4'],
+  ['expulsion', '2026-02-03', { alsace: true }, 'comm2', '2026-04-08', 'L.412-1',
+    'en Alsace-Moselle le 3 avril 2026 est Vendredi saint : fin reportée au mar. 7, expulsion le mer. 8'],
+  ['credit-conso', '2026-12-07', {}, 'deblocage', '2026-12-15', 'L.312-25',
+    'acceptation lun. 7 déc. 2026 : sept jours au lun. 14, fonds au plus tôt le mar. 15'],
+
+  // Distance : un seul délai de (N + distance) mois, quantième rabattu une fois (art. 643, 911-2, 641 CPC).
+  ['appel-da', '2026-11-30', { distanceMois: 2 }, 'c908', '2027-04-30', '908',
+    'déclaration d’appel lun. 30 nov. 2026, appelant à l’étranger : 3 + 2 = 5 mois, ven. 30 avr. 2027 (non 28 avr.)'],
+  ['appel-da', '2026-11-30', { distanceMois: 2 }, 'c909', '2027-09-30', '909',
+    'intimé : 3 + 2 mois depuis le 30 avr. 2027, jeu. 30 sept. 2027'],
+  ['opposition-defaut', '2026-10-31', { distanceMois: 1 }, 'opposition-1m', '2026-12-31', '538',
+    'notification sam. 31 oct. 2026, outre-mer : 1 + 1 = 2 mois, jeu. 31 déc. 2026 (non 30 déc.)'],
+
+  // Cour de cassation : les délais des art. 978 et 982 augmentés d'un ou deux mois (art. 1023 CPC).
+  ['cassation-civ', '2026-12-15', { distanceMois: 1 }, 'pourvoi', '2027-03-15', '612',
+    'signification mar. 15 déc. 2026, outre-mer : 2 + 1 mois, lun. 15 mars 2027'],
+  ['cassation-civ', '2026-12-15', { distanceMois: 1 }, 'ampl', '2027-08-16', '1023',
+    'mémoire ampliatif : 4 + 1 mois depuis le 15 mars 2027, dim. 15 août férié, lun. 16 août 2027'],
+  ['cassation-civ', '2026-12-15', { distanceMois: 1 }, 'def', '2027-11-16', '1023',
+    'mémoire en défense : 2 + 1 mois depuis le 16 août 2027, mar. 16 nov. 2027'],
+
+  // Juridiction administrative : délais de recours francs, puis report du dernier jour.
+  ['appel-caa', '2027-01-05', {}, 'appel', '2027-03-08', 'R.811-2',
+    'notification mar. 5 janv. 2027 : deux mois au ven. 5 mars, jour franc sam. 6, reporté au lun. 8 mars'],
+  ['appel-caa', '2026-12-31', { distanceMois: 1 }, 'appel', '2027-04-01', 'R.811-2',
+    'notification jeu. 31 déc. 2026, outre-mer : 2 + 1 mois au 31 mars 2027, jour franc jeu. 1er avr.'],
+  ['ce', '2026-11-05', {}, 'pourvoi', '2027-01-06', 'R.821-1',
+    'notification jeu. 5 nov. 2026 : deux mois au mar. 5 janv. 2027, jour franc mer. 6'],
+  ['oqtf-assignation-detention', '2026-12-07', {}, 'recours-oqtf-7j', '2026-12-15', 'L.921-1',
+    'notification lun. 7 déc. 2026 : sept jours au lun. 14, jour franc mar. 15 déc.'],
+
+  // Mois à rebours : dernier jour J tel que J + N mois ne dépasse pas le terme ; jamais un dimanche ni
+  // un jour férié, où rien ne se signifie (art. 664 CPC).
+  ['bail-com-conge', '2026-09-30', {}, 'conge-com', '2026-03-31', 'L.145-9',
+    'bail finissant mer. 30 sept. 2026 : congé délivré le mar. 31 mars 2026 encore à temps'],
+  ['bail-conge', '2027-06-30', {}, 'conge', '2026-12-31', '15 I',
+    'bail finissant mer. 30 juin 2027 : congé parvenu le jeu. 31 déc. 2026 encore à temps'],
+  ['bail-pro', '2027-08-31', {}, 'conge-pro', '2027-02-27', '57 A',
+    'bail finissant mar. 31 août 2027 : dernier jour dim. 28 févr. 2027, avancé au sam. 27'],
+
+  // Silence d'une autorité qui ouvre le délai de l'utilisateur : jamais reporté.
+  ['secu', '2026-06-30', {}, 'silence-cra', '2026-10-31', 'R.142-6',
+    'recours lun. 31 août 2026 (30 août dimanche) : rejet implicite le sam. 31 oct., sans report'],
+  ['secu', '2026-06-30', {}, 'pole', '2026-12-31', 'R.142-1-A',
+    'pôle social : deux mois depuis le 31 oct. 2026, jeu. 31 déc. (non lun. 4 janv. 2027)'],
+  ['rejet-implicite', '2026-08-17', {}, 'recours', '2026-12-18', 'R.421-2',
+    'demande reçue lun. 17 août 2026 : rejet sam. 17 oct., recours jusqu’au 17 déc. + jour franc, ven. 18 déc.'],
+
+  // Articles en vigueur en 2026.
+  ['defere-cme', '2026-12-14', {}, 'defere', '2026-12-29', '913-8',
+    'ordonnance lun. 14 déc. 2026 : quinze jours de sa date, mar. 29 déc.'],
+  ['mediation-judiciaire', '2026-11-02', {}, 'mission-initiale', '2027-04-02', '1534',
+    'médiation ordonnée lun. 2 nov. 2026 : cinq mois, ven. 2 avr. 2027'],
+  ['credit-immo', '2026-12-01', {}, 'validite-immo', '2026-12-31', 'L.313-34',
+    'offre reçue le 1er déc. 2026 : maintenue trente jours, jeu. 31 déc.'],
+  ['credit-immo', '2026-12-01', {}, 'caducite', '2027-04-12', 'L.313-36',
+    'acceptation au plus tôt sam. 12 déc. 2026 : quatre mois, lun. 12 avr. 2027'],
+
+  // Note et calcul d'accord : délai de réflexion du divorce sans juge.
+  ['divorce-consentement', '2026-10-24', {}, 'reflexion-15j', '2026-11-10', '229-4',
+    'projet reçu sam. 24 oct. 2026 : quinzième jour dim. 8 nov., reporté au lun. 9, signature le mar. 10'],
+  ['penal-voies-recours', '2026-12-21', {}, 'pourvoi-penal', '2026-12-28', '568',
+    'prononcé lun. 21 déc. 2026 : cinq jours francs au dim. 27, reporté au lun. 28 (art. 801 CPP)'],
+
+  // Le premier jour où un acte est permis n'est jamais reporté.
+  ['rupture-conv', '2026-12-03', {}, 'demande', '2026-12-19', 'L.1237-14',
+    'signature jeu. 3 déc. 2026 : rétractation jusqu’au ven. 18, demande possible le sam. 19 (non lun. 21)'],
+  ['rupture-conv', '2026-12-03', {}, 'rupture-eff', '2027-01-09', 'L.1237-13',
+    'quinze jours ouvrables depuis le sam. 19 déc. : homologation ven. 8 janv. 2027, rupture possible le sam. 9'],
+  ['pse', '2026-02-02', { reponses: { seuil: 'moins-100', voie: 'accord' } }, 'notification-licenciements', '2026-04-18', 'L.1233-39',
+    'avis du CSE jeu. 2 avr. 2026, validation tacite ven. 17 avr. : notification possible le sam. 18'],
+
+  // Délais de fond sans règle de report : le dernier jour reste.
+  ['credit-conso', '2026-12-19', {}, 'retract-credit', '2027-01-02', 'L.312-19',
+    'acceptation sam. 19 déc. 2026 : quatorze jours, sam. 2 janv. 2027, non reporté'],
+  ['conso', '2026-12-19', {}, 'retract14', '2027-01-04', 'L.221-18',
+    'à l’inverse, la rétractation du contrat à distance est prolongée par son propre texte (art. L.221-19) : lun. 4 janv.'],
+  ['licenciement-eco', '2026-10-24', {}, 'csp', '2026-11-21', 'L.1233-66',
+    'convocation sam. 24 oct. 2026, entretien sam. 31 oct. : vingt et un jours, sam. 21 nov., non reporté'],
+];
+
+for (const [id, depart, options, etape, attendu, base, pourquoi] of CAS) {
+  test(`${id}/${etape} — ${pourquoi}`, () => {
+    const r = calculer(id, depart, options);
+    const e = r.etape(etape);
+    assert.equal(C.cle(e._date), attendu);
+    assert.ok(e.texte.includes(base), `base « ${e.texte} » : ${base} attendu`);
+  });
+}
+
+test('priorité de réembauche : un an à compter de la fin du contrat (art. L.1233-45 C. trav.)', () => {
+  const r = calculer('licenciement-eco', '2026-10-26', {}, (p) => {
+    p.etapes.find((e) => e.id === 'priorite').interrompu = '2027-01-13';  // fin du préavis
+  });
+  assert.equal(C.cle(r.etape('priorite')._date), '2028-01-13');
+  assert.match(r.etape('priorite').note, /fin du contrat/);
+});
+
+test('les explications disent la règle appliquée', () => {
+  const phrases = (r, id) => C.suiteCalcul(r.liste.find((x) => x.etape.id === id), r.p).join(', ');
+  assert.match(phrases(calculer('penal-voies-recours', '2026-12-21'), 'pourvoi-penal'),
+    /dim\. 27 déc\. 2026, un dimanche : reporté au premier jour ouvrable \(art\. 801 CPP\)$/);
+  assert.match(phrases(calculer('bail-pro', '2027-08-31'), 'conge-pro'),
+    /le dim\. 28 févr\. 2027, est un dimanche : aucun acte n'y est signifié sans permission du juge \(art\. 664 CPC\)/);
+  const divorce = calculer('divorce-consentement', '2026-10-24').etape('reflexion-15j');
+  assert.equal(divorce._reporte, true);
+  assert.doesNotMatch(divorce.note, /pas de report/);
+  for (const [id, etape] of [['credit-conso', 'retract-credit'], ['licenciement-eco', 'csp']]) {
+    assert.match(table(id).etapes.find((e) => e.id === etape).note, /n'est pas reporté/, `${id}/${etape}`);
+  }
+});
