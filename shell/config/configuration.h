@@ -13,7 +13,7 @@ namespace ordalis::config {
 
 inline constexpr std::string_view kIdentifiant = "com.ordalis.ordalis";
 inline constexpr std::string_view kNomProduit = "Ordalis";
-inline constexpr std::string_view kTexteVersion = "1.3.1";
+inline constexpr std::string_view kTexteVersion = ORDALIS_TEXTE_VERSION;  // de package.json, par CMake
 inline constexpr std::string_view kDescription = "Ordalis — suite d'outils juridiques (etudes et pratique)";
 
 // Origines https que les pages peuvent joindre : réglages, chacun une origine nue.
