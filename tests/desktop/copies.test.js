@@ -86,10 +86,6 @@ test('un Magasin supprimé est remis en place depuis la copie la plus récente',
   const o = await demarrer({ dossier: dossierAvecCopie(PAQUET), attendreChargement: false });
   try {
     const texte = await o.attendre(() => alerte(o), 20000).catch(() => null);
-    if (texte === null && !(await o.executer('return !!(window.ordalisStockage && window.ordalisStockage.actif)'))) {
-      t.skip('magasin des pages pas encore branché dans ce programme');
-      return;
-    }
     assert.equal(texte, 'Vos données ont été retrouvées.\n\nLe stockage de l’application était vide ; ' +
       'Ordalis a remis en place sa dernière copie de sécurité.');
     await o._requete('POST', o._s('/alert/accept'), {});
@@ -108,10 +104,7 @@ test('une copie chiffrée sans mot de passe rangé n’est pas reprise, et rien 
     iterations: 600000, sel: 'AAECAwQFBgcICQoLDA0ODw==', iv: 'oKGio6Slpqeoqaqr', donnees: 'AAAAAAAAAAAAAAAAAAAAAA==' };
   const o = await demarrer({ dossier: dossierAvecCopie(enveloppe) });
   try {
-    if (!(await o.executer('return !!(window.ordalisStockage && window.ordalisStockage.actif)'))) {
-      t.skip('magasin des pages pas encore branché dans ce programme');
-      return;
-    }
+    assert.ok(await o.executer('return !!(window.ordalisStockage && window.ordalisStockage.actif)'), 'magasin des pages branché');
     await new Promise(r => setTimeout(r, 2000));
     assert.equal(await alerte(o), null);
     assert.equal(await o.executer(`return localStorage.getItem('droit_codes')`), null);

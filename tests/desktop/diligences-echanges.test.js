@@ -20,10 +20,7 @@ test('une sauvegarde JSON enregistrée par la boîte native', async (t) => {
   try {
     await o.naviguer('ordalis://localhost/diligences.html');
     await o.attendre(() => o.executer('return typeof window.sjExporterJSON === "function" && document.readyState === "complete"'), 15000);
-    if (!(await o.executer('return !!(window.ordalisNatif && window.ordalisNatif.invoke)'))) {
-      t.skip('pont du shell absent de la fenêtre');
-      return;
-    }
+    assert.ok(await o.executer('return !!(window.ordalisNatif && window.ordalisNatif.invoke)'), 'pont du shell dans la fenêtre');
     await o.executer(`
       window._pfActive = 'p1';
       window.DB = { soc: [{ ref: 'SOC-1', nom: 'Société Été & fils' }], ctr: [], cons: [],

@@ -18,11 +18,7 @@ test('un dossier enregistré par la boîte native, puis rouvert', async (t) => {
   try {
     await o.naviguer('ordalis://localhost/quantieme.html');
     await o.attendre(() => o.executer('return typeof window.demarrer === "function" && !!document.getElementById("situations").children.length'), 10000);
-    // Sans le pont du shell dans la fenêtre, il n'y a ni boîte native ni enregistrement à essayer.
-    if (!(await o.executer('return !!(window.ordalisNatif && window.ordalisNatif.invoke)'))) {
-      t.skip('pont du shell absent de la fenêtre');
-      return;
-    }
+    assert.ok(await o.executer('return !!(window.ordalisNatif && window.ordalisNatif.invoke)'), 'pont du shell dans la fenêtre');
     const choisi = await o.executer(`
       localStorage.setItem('quantieme_vu', '1');
       fermerTutoriel(true);

@@ -13,10 +13,7 @@ test('une frise imprimée depuis la fenêtre annonce le paysage au shell quand e
   try {
     await o.naviguer('ordalis://localhost/quantieme.html');
     await o.attendre(() => o.executer('return typeof window.demarrer === "function" && !!document.getElementById("situations").children.length'), 10000);
-    if (!(await o.executer('return !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ordalisImpression)'))) {
-      t.skip('relais d’impression absent de la fenêtre');
-      return;
-    }
+    assert.ok(await o.executer('return !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ordalisImpression)'), 'relais d’impression dans la fenêtre');
     await o.executer(`
       localStorage.setItem('quantieme_vu', '1');
       fermerTutoriel(true);

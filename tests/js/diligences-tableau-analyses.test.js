@@ -2,11 +2,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { pageTableau } = require('./diligences-tableau-commun');
+const { pageTableau, egal } = require('./diligences-tableau-commun');
 
 const NB = '\u00a0';
 const T = new Date(2026, 0, 10, 9, 0);
-const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a)), b, m);
 const litiges = (stats) => stats.map(([stat, niv, risque, ref], i) => ({ ref: ref || 'LIT-' + String(i + 1).padStart(4, '0'), obj: 'Objet ' + i, stat, niv, risque }));
 
 test('anneau : arcs des valeurs non nulles, de midi dans le sens des aiguilles', () => {

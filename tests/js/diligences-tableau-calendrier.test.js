@@ -2,16 +2,11 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { pageTableau } = require('./diligences-tableau-commun');
+const { pageTableau, egal } = require('./diligences-tableau-commun');
 
 const T = new Date(2026, 2, 1, 10, 0); // dimanche 1er mars 2026
-const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a)), b, m);
 
-function page() {
-  const w = pageTableau();
-  w.sjDenonciation = (c) => (c.fin && +c.preavis > 0 ? w.tbJour(new Date(+c.fin.slice(0, 4), +c.fin.slice(5, 7) - 1, +c.fin.slice(8, 10) - +c.preavis, 12)) : '');
-  return w;
-}
+const page = () => pageTableau();
 
 const BASE = {
   ctr: [

@@ -2,9 +2,8 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { pageTableau } = require('./diligences-tableau-commun');
+const { pageTableau, egal } = require('./diligences-tableau-commun');
 
-const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a)), b, m);
 
 test('graphe : une société et deux contrats, placés de part et d’autre, deux liens', () => {
   const w = pageTableau();

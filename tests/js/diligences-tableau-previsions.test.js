@@ -2,10 +2,9 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { pageTableau } = require('./diligences-tableau-commun');
+const { pageTableau, egal } = require('./diligences-tableau-commun');
 
 const T = new Date(2026, 0, 10, 9, 0); // 10 janvier 2026
-const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a)), b, m);
 const jour = (n) => { const d = new Date(2026, 0, 10 + n, 12); return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0'); };
 
 test('indicateurs : expirés, 30 et 90 jours, audiences comptées une fois par date', () => {
@@ -81,13 +80,12 @@ test('délais de prescription : litiges retenus, filtres de recherche, de type e
 
 test('fenêtre de détail : date de découverte seule, puis sans aucune date', () => {
   const w = avecMoteur(pageTableau());
-  w.esc = (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;');
   const db = { lit: [{ ref: 'LIT-0001', obj: 'Toit <fuyant>', date_dec: '2024-05-02', stat: 'Actif', niv: 'Eleve' }, { ref: 'LIT-0002', obj: 'X' }] };
   const d = w.tbPrescDetail(db, 0, T);
   assert.equal(d.titre, '⏱️ LIT-0001 — Prescription');
   const lignes = Object.fromEntries(d.lignes);
   egal([lignes.Objet, lignes['Type de prescription'], lignes['Date de découverte'], lignes["Date d'ouverture"], lignes['Date de référence utilisée'],
-    lignes['Niveau de risque'], lignes.Adversaire], ['Toit &lt;fuyant>', 'Commercial (auto)', '02/05/2024', '–', '02/05/2024 (découverte)', 'Élevé', '–']);
+    lignes['Niveau de risque'], lignes.Adversaire], ['Toit &lt;fuyant&gt;', 'Commercial (auto)', '02/05/2024', '–', '02/05/2024 (découverte)', 'Élevé', '–']);
   const sans = w.tbPrescDetail(db, 1, T);
   egal(sans.lignes.map((l) => l[0]), ['Objet', 'Type détecté', 'Règle', "Date d'ouverture", 'Adversaire', 'Statut']);
   assert.match(sans.lignes[3][1], /Non renseignée$/);
@@ -96,7 +94,6 @@ test('fenêtre de détail : date de découverte seule, puis sans aucune date', (
 test('showDetailModal(\'presc\', i) ouvre la fenêtre de prescription du litige', () => {
   const w = avecMoteur(pageTableau({ elements: { 'm-presc-titre': {}, 'm-presc-corps': {} } }));
   const ouvertes = [];
-  w.esc = (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;');
   w.openM = (id) => ouvertes.push(id);
   w.DB = { lit: [{ ref: 'LIT-0007', obj: 'Bail', date: '2024-01-02', stat: 'Actif' }] };
   w.showDetailModal('presc', 0);

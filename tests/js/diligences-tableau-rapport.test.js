@@ -2,16 +2,14 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { pageTableau } = require('./diligences-tableau-commun');
+const { pageTableau, egal } = require('./diligences-tableau-commun');
 
 const NB = '\u00a0';
 const T = new Date(2026, 0, 10, 9, 0);
-const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a)), b, m);
 const jour = (n) => { const d = new Date(2026, 0, 10 + n, 12); return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0'); };
 
 function page() {
   const w = pageTableau();
-  w.esc = (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
   return w;
 }
 const phrases = (w, h, db) => w.rxBref(h, db, T).map((m) => w.tbTexte(m));

@@ -2,27 +2,15 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { pageTableau } = require('./diligences-tableau-commun');
+const { pageTableau, egal } = require('./diligences-tableau-commun');
 
 const NB = '\u00a0';
 const T = new Date(2026, 0, 10, 9, 30); // samedi 10 janvier 2026, 9 h 30 (heure de Paris)
 const jour = (n) => { const d = new Date(2026, 0, 10 + n, 12); return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0'); };
 
-function page() {
-  const w = pageTableau();
-  // Registres : délai de dénonciation (jours ou mois avant la fin), comme la liste des contrats le calcule.
-  w.sjDenonciation = (c) => {
-    const n = parseInt(c.preavis, 10);
-    if (!c.fin || !(n > 0)) return '';
-    const [a, m, j] = c.fin.split('-').map(Number);
-    const d = c.preavis_unite === 'mois' ? new Date(a, m - 1 - n, j, 12) : new Date(a, m - 1, j - n, 12);
-    return w.tbJour(d);
-  };
-  return w;
-}
+const page = () => pageTableau();
 const texte = (w, morceaux) => w.tbTexte(morceaux);
 // Les tableaux viennent d'un autre contexte vm : comparés par leur contenu.
-const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a)), b, m);
 const gras = (morceaux) => morceaux.filter((m) => m.b).map((m) => m.t);
 
 test('valeur numérique et texte en euros', () => {

@@ -185,7 +185,7 @@ test('page autonome : les textes piégés restent du texte et la page s’ouvre 
   const page = await ouvrir();
   const declarations = await page.evaluate(() => fetch('diligences/1-etat-et-profils.js').then((r) => r.text())
     .then((js) => /^var _PRELOAD_DB\s*=.*;/m.test(js) && /^var _PRELOAD_CNT\s*=.*;/m.test(js)));
-  if (!declarations) { t.skip('données préchargées pas encore déclarées'); await page.context().close(); return; }
+  assert.ok(declarations, 'données préchargées déclarées');
   await page.evaluate(() => {
     DB.lit[0].obj = '</script><script>window.__piege=1</script>';
     DB.lit[0].adv = '<!--<script>';
@@ -211,9 +211,7 @@ test('page autonome : les textes piégés restent du texte et la page s’ouvre 
 test('listes : une suppression demandée une fois après plusieurs dessins, épingle, cartes, fenêtre d’une ligne', async (t) => {
   const base = { ...BASE, soc: [1, 2, 3, 4].map((n) => ({ ref: 'SOC-' + n, nom: 'S' + n, pays: 'France', stat: 'Active', tags: [] })) };
   const page = await ouvrir(base);
-  if (!(await page.evaluate(() => typeof window.renderSoc === 'function' && typeof window.goPage === 'function'))) {
-    t.skip('listes des registres absentes'); await page.context().close(); return;
-  }
+  assert.ok(await page.evaluate(() => typeof window.renderSoc === 'function' && typeof window.goPage === 'function'), 'listes des registres');
   const questions = [];
   page.removeAllListeners('dialog');
   page.on('dialog', (d) => { questions.push(d.message()); d.accept(); });

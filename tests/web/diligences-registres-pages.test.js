@@ -1,21 +1,12 @@
 // Registres de Zezevovovo dans Chromium : formulaires, listes, tri, épingles, recherche.
 'use strict';
-const essai = require('node:test');
+const test = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('fs');
-const path = require('path');
-const { ouvrirNavigateur, RACINE_PAGES } = require('./navigateur');
-
-// Ces essais ouvrent un profil : ils attendent que l'état partagé et les profils soient servis.
-const avecProfils = (() => {
-  try { return /function pfActivate\b/.test(fs.readFileSync(path.join(RACINE_PAGES, 'diligences', '1-etat-et-profils.js'), 'utf8')); }
-  catch (e) { return false; }
-})();
-const test = avecProfils ? essai : essai.skip;
+const { ouvrirNavigateur } = require('./navigateur');
 
 let nav;
-essai.before(async () => { if (avecProfils) nav = await ouvrirNavigateur(); });
-essai.after(async () => { if (nav) await nav.fermer(); });
+test.before(async () => { nav = await ouvrirNavigateur(); });
+test.after(async () => { if (nav) await nav.fermer(); });
 
 const PROFIL = { id: 'p1', name: 'Essai', role: 'Juriste', color: '#2E7D52', pin: '' };
 const vide = () => ({ soc: [], ctr: [], lit: [], cons: [] });
