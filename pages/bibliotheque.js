@@ -5,7 +5,7 @@
 // ses aides pures sous _outils (pour les essais). Attend : bibliotheque/catalogue.js
 // (window.ORDALIS_CATALOGUE), commun.js (Commun.annoncer), liens-juridiques.js (OrdalisRefs),
 // window.CodesArticles (la page), window.ordalisNatif dans l'édition de bureau. Chacun peut manquer.
-// Tout texte venu d'un code, du catalogue, de l'adresse ou d'une saisie passe par esc() avant le balisage.
+// Tout texte venu d'un code, du catalogue, de l'adresse ou d'une saisie n'entre dans le balisage que par html`…`.
 (function (global) {
   'use strict';
 
@@ -128,12 +128,12 @@
     return (debut > 0 ? '…' : '') + morceau + (debut + 260 < t.length ? '…' : '');
   }
 
-  // Le texte échappé, les mots de la requête entourés de <mark>, jamais dans une entité (&#39;…).
+  // Le texte, les mots de la requête entourés de <mark> (balisage de html`…`).
   function surligner(texte, q) {
-    const e = esc(texte);
+    const e = String(texte == null ? '' : texte);
     const mots = motsDe(q);
-    if (!mots.length) return e;
-    // Aplatit caractère par caractère en gardant, pour chaque position, celle du texte échappé.
+    if (!mots.length) return html`${e}`;
+    // Aplatit caractère par caractère en gardant, pour chaque position, celle du texte d'origine.
     let p = '';
     const pos = [];
     for (let i = 0; i < e.length;) {
@@ -145,30 +145,34 @@
       i += ch.length;
     }
     pos.push(e.length);
-    const entites = [];
-    for (const m of e.matchAll(/&(?:amp|lt|gt|quot|#39);/g)) entites.push([m.index, m.index + m[0].length]);
-    const dedans = (a, b) => entites.some(([x, y]) => a < y && b > x);
     const trouves = [];
     for (const mot of mots) {
-      for (let k = p.indexOf(mot); k >= 0; k = p.indexOf(mot, k + mot.length)) {
-        const a = pos[k], b = pos[k + mot.length];
-        if (!dedans(a, b)) trouves.push([a, b]);
-      }
+      for (let k = p.indexOf(mot); k >= 0; k = p.indexOf(mot, k + mot.length)) trouves.push([pos[k], pos[k + mot.length]]);
     }
     trouves.sort((x, y) => y[0] - x[0] || y[1] - x[1]);  // à début égal, la plus longue
-    let sortie = e;
+    const gardes = [];
     let limite = Infinity;
     for (const [a, b] of trouves) {
       if (b > limite) continue;
-      sortie = sortie.slice(0, a) + '<mark>' + sortie.slice(a, b) + '</mark>' + sortie.slice(b);
+      gardes.unshift([a, b]);
       limite = a;
     }
-    return sortie;
+    const morceaux = [];
+    let fin = 0;
+    for (const [a, b] of gardes) { morceaux.push(e.slice(fin, a), html`<mark>${e.slice(a, b)}</mark>`); fin = b; }
+    morceaux.push(e.slice(fin));
+    return html`${morceaux}`;
   }
 
   // L'extrait d'un résultat de l'index : \x01 et \x02 y bornent les termes trouvés.
   function extraitIndex(t) {
-    return esc(String(t == null ? '' : t).replace(/\n/g, ' ')).replace(/\u0001/g, '<mark>').replace(/\u0002/g, '</mark>');
+    const morceaux = String(t == null ? '' : t).replace(/\n/g, ' ').split('\u0001').map((m, k) => {
+      const j = m.indexOf('\u0002');
+      if (!k) return m.replace(/\u0002/g, '');
+      if (j < 0) return html`<mark>${m}</mark>`;
+      return html`<mark>${m.slice(0, j)}</mark>${m.slice(j + 1).replace(/\u0002/g, '')}`;
+    });
+    return html`${morceaux}`;
   }
 
   // Le catalogue du dépôt, gardé seulement s'il a la forme attendue : un objet avec un tableau codes,
@@ -405,56 +409,48 @@
   function annoncer(t) { if (typeof Commun !== 'undefined' && Commun.annoncer) Commun.annoncer(t); }
   function statutIndex(t) { const e = $('biblioIndex'); if (e) { e.textContent = t; e.hidden = !t; } }
   const contenu = () => $('biblioContenu');
-  const attente = (t, id) => '<p class="b-attente"' + (id ? ' id="' + id + '"' : '') + '>' + esc(t) + '</p>';
-  const vide = t => '<div class="empty-state">' + esc(t) + '</div>';
+  const attente = (t, id) => (id ? html`<p class="b-attente" id="${id}">${t}</p>` : html`<p class="b-attente">${t}</p>`);
+  const vide = t => html`<div class="empty-state">${t}</div>`;
   const legifranceCode = c => LEGIFRANCE + '/codes/texte_lc/' + encodeURIComponent(c.id || '');
   const legifranceArticle = a => LEGIFRANCE + '/codes/article_lc/LEGIARTI' + encodeURIComponent(a[3] || '');
-  const lienExterne = (href, t) => '<a href="' + esc(href) + '" target="_blank" rel="noopener noreferrer">' + esc(t) + '</a>';
+  const lienExterne = (href, t) => html`<a href="${href}" target="_blank" rel="noopener noreferrer">${t}</a>`;
 
   function boutonCode(c) {
     const dispo = disponible(c);
     const titre = nombre(c.articles) + ' articles' + (dispo ? (copieEnVigueur(c) || !c.inclus ? ', téléchargé' : ', fourni') : '');
-    return '<li><button type="button" class="b-code' + (c.slug === vue.slug ? ' actif' : '') + '" data-code="' + esc(c.slug) + '"' +
-      (dispo ? '' : ' data-absent="1"') + '><span class="b-nom">' + esc(c.nom) + '</span><small title="' + esc(titre) + '">' +
-      esc(nombre(c.articles)) + '</small>' +
-      (dispo ? '' : '<span class="b-dl">Télécharger · ' + esc(mo(c.tailleDistante != null ? c.tailleDistante : c.taille)) + '</span>') +
-      '</button></li>';
+    return html`<li><button type="button" class="b-code${c.slug === vue.slug ? ' actif' : ''}" data-code="${c.slug}"${
+      dispo ? '' : html` data-absent="1"`}><span class="b-nom">${c.nom}</span><small title="${titre}">${nombre(c.articles)}</small>${
+      dispo ? '' : html`<span class="b-dl">Télécharger · ${mo(c.tailleDistante != null ? c.tailleDistante : c.taille)}</span>`}</button></li>`;
   }
 
   function listeCodes() {
     const codes = catalogue();
     const dispo = codes.filter(disponible);
     const absents = codes.filter(c => !disponible(c));
-    let h = '<p class="b-groupe"><span>Sur cet appareil · ' + dispo.length + ' code' + (dispo.length > 1 ? 's' : '') +
-      '</span><span>articles</span></p><ul>' + dispo.map(boutonCode).join('') + '</ul>';
-    if (absents.length) {
-      h += '<details class="b-adl"' + (ouvertDl ? ' open' : '') + '><summary>À télécharger · ' + absents.length + ' code' +
-        (absents.length > 1 ? 's' : '') + '</summary><p class="b-adl-note">Un clic télécharge le code (quelques Ko à 3 Mo) ; ' +
-        'il reste ensuite sur l\'appareil, même hors connexion.</p><ul>' + absents.map(boutonCode).join('') + '</ul></details>';
-    }
-    $('biblioCodes').innerHTML = h;
+    const pluriel = n => (n > 1 ? 's' : '');
+    $('biblioCodes').innerHTML = html`<p class="b-groupe"><span>Sur cet appareil · ${dispo.length} code${pluriel(dispo.length)}</span><span>articles</span></p><ul>${
+      dispo.map(boutonCode)}</ul>${absents.length ? html`<details class="b-adl"${ouvertDl ? html` open` : ''}><summary>À télécharger · ${
+      absents.length} code${pluriel(absents.length)}</summary><p class="b-adl-note">Un clic télécharge le code (quelques Ko à 3 Mo) ; il reste ensuite sur l'appareil, même hors connexion.</p><ul>${
+      absents.map(boutonCode)}</ul></details>` : ''}`;
     const adl = $('biblioCodes').querySelector('.b-adl');
     if (adl) adl.addEventListener('toggle', () => { ouvertDl = adl.open; });
 
     const portee = $('biblioPortee');
     const avant = portee.value;
-    portee.innerHTML = '<option value="">Dans tous les codes</option>' +
-      dispo.map(c => '<option value="' + esc(c.slug) + '">' + esc(c.nom) + '</option>').join('');
+    portee.innerHTML = html`<option value="">Dans tous les codes</option>${dispo.map(c => html`<option value="${c.slug}">${c.nom}</option>`)}`;
     portee.value = dispo.some(c => c.slug === avant) ? avant : '';
 
     const maj = aMettreAJour();
-    let m;
+    let etatMaj;
     if (maj.length) {
       const taille = maj.reduce((s, c) => s + (Number(c.tailleDistante != null ? c.tailleDistante : c.taille) || 0), 0);
-      m = '<p class="b-maj-dispo"><b>Mise à jour des codes disponible</b> : ' + esc(maj.map(c => c.nom).join(', ')) +
-        ', version consolidée au ' + esc(dateFr(maj[0].distant)) + '.</p><button type="button" class="primary" id="biblioMettreAJour">' +
-        'Mettre à jour (' + esc(mo(taille)) + ')</button>';
+      etatMaj = html`<p class="b-maj-dispo"><b>Mise à jour des codes disponible</b> : ${maj.map(c => c.nom).join(', ')}, version consolidée au ${
+        dateFr(maj[0].distant)}.</p><button type="button" class="primary" id="biblioMettreAJour">Mettre à jour (${mo(taille)})</button>`;
     } else {
       const v = verification();
-      m = '<p class="b-maj-ok">Codes à jour' + (v ? ', vérifié le ' + esc(jourEtMois(v.quand)) : '') +
-        '. <button type="button" class="lien" id="biblioVerifier">Vérifier maintenant</button></p>';
+      etatMaj = html`<p class="b-maj-ok">Codes à jour${v ? ', vérifié le ' + jourEtMois(v.quand) : ''}. <button type="button" class="lien" id="biblioVerifier">Vérifier maintenant</button></p>`;
     }
-    $('biblioMaj').innerHTML = m;
+    $('biblioMaj').innerHTML = etatMaj;
   }
 
   function marquerColonne() {
@@ -468,13 +464,10 @@
     const dispo = codes.filter(disponible);
     const k = codes.length - dispo.length;
     const total = dispo.reduce((s, c) => s + (Number(c.articles) || 0), 0);
-    contenu().innerHTML = '<header class="b-tete"><h2>Tous les codes</h2><p>' + esc(nombre(total)) + ' articles en vigueur dans ' +
-      dispo.length + ' code' + (dispo.length > 1 ? 's' : '') + ' sur cet appareil' +
-      (k ? ', ' + k + ' autre' + (k > 1 ? 's' : '') + ' à télécharger' : '') + '.</p></header>' +
-      '<div class="b-accueil">' + dispo.map(c => '<button type="button" class="b-carte" data-code="' + esc(c.slug) + '"><b>' +
-        esc(c.nom) + '</b><span>' + esc(nombre(c.articles)) + ' articles</span></button>').join('') + '</div>' +
-      '<p class="b-conseil">Choisissez un code pour parcourir son plan, ou cherchez à gauche un numéro (« 1240 », « L1235-3 ») ' +
-      'ou des mots (« clause compromissoire »).</p>';
+    contenu().innerHTML = html`<header class="b-tete"><h2>Tous les codes</h2><p>${nombre(total)} articles en vigueur dans ${
+      dispo.length} code${dispo.length > 1 ? 's' : ''} sur cet appareil${k ? ', ' + k + ' autre' + (k > 1 ? 's' : '') + ' à télécharger' : ''}.</p></header><div class="b-accueil">${
+      dispo.map(c => html`<button type="button" class="b-carte" data-code="${c.slug}"><b>${c.nom}</b><span>${nombre(c.articles)} articles</span></button>`)
+    }</div><p class="b-conseil">Choisissez un code pour parcourir son plan, ou cherchez à gauche un numéro (« 1240 », « L1235-3 ») ou des mots (« clause compromissoire »).</p>`;
   }
 
   function compteSection(code, s) {
@@ -488,50 +481,45 @@
   }
 
   function sectionHTML(code, s) {
-    return '<details class="b-sec" data-s="' + s + '"><summary><span>' + esc(code.sections[s][0]) + '</span><small>' +
-      esc(nombre(compteSection(code, s))) + ' art.</small></summary><div class="b-dedans"></div></details>';
+    return html`<details class="b-sec" data-s="${s}"><summary><span>${code.sections[s][0]}</span><small>${
+      nombre(compteSection(code, s))} art.</small></summary><div class="b-dedans"></div></details>`;
   }
 
   function texteHTML(texte) {
     const lignes = String(texte == null ? '' : texte).split('\n');
-    let h = '';
+    const h = [];
     for (let i = 0; i < lignes.length;) {
       if (lignes[i].includes(' | ')) {
-        let t = '<div class="b-tableau-cadre"><table class="b-tableau">';
-        let premiere = true;
-        for (; i < lignes.length && lignes[i].includes(' | '); i++) {
-          const cell = premiere ? 'th' : 'td';
-          t += '<tr>' + lignes[i].split(' | ').map(x => '<' + cell + '>' + esc(x) + '</' + cell + '>').join('') + '</tr>';
-          premiere = false;
+        const rangs = [];
+        for (let premiere = true; i < lignes.length && lignes[i].includes(' | '); i++, premiere = false) {
+          const cases = lignes[i].split(' | ');
+          rangs.push(premiere ? html`<tr>${cases.map(x => html`<th>${x}</th>`)}</tr>` : html`<tr>${cases.map(x => html`<td>${x}</td>`)}</tr>`);
         }
-        h += t + '</table></div>';
+        h.push(html`<div class="b-tableau-cadre"><table class="b-tableau">${rangs}</table></div>`);
       } else {
-        h += '<span class="b-ligne">' + esc(lignes[i]) + '</span>';
+        h.push(html`<span class="b-ligne">${lignes[i]}</span>`);
         i++;
       }
     }
-    return h;
+    return html`${h}`;
   }
 
   function actionHTML(code, a, i) {
     const ca = global.CodesArticles;
     const mien = ca && typeof ca.trouver === 'function' ? ca.trouver(code.nom, a[0]) : null;
     if (mien) {
-      return '<a class="lien-action actif" href="#art-' + esc(encodeURIComponent(mien.id)) + '" data-mien="' + esc(mien.id) +
-        '">✓ Dans mes articles</a>';
+      return html`<a class="lien-action actif" href="#art-${encodeURIComponent(mien.id)}" data-mien="${mien.id}">✓ Dans mes articles</a>`;
     }
-    return '<button type="button" class="lien-action" data-ajouter="' + i + '">+ Ajouter à mes articles</button>';
+    return html`<button type="button" class="lien-action" data-ajouter="${i}">+ Ajouter à mes articles</button>`;
   }
 
   function articleHTML(code, i, cible) {
     const a = code.articles[i];
-    let meta = 'En vigueur depuis le ' + esc(dateFr(a[2]));
-    if (a[5]) meta += ' · <span class="b-futur">nouvelle rédaction à partir du ' + esc(dateFr(a[5])) + '</span>';
-    if (a[6]) meta += ' · <span class="b-futur">abrogé à compter du ' + esc(dateFr(a[6])) + '</span>';
-    meta += ' · ' + lienExterne(legifranceArticle(a), 'Légifrance ↗');
-    return '<article class="b-art' + (cible ? ' cible' : '') + '" id="b-' + esc(code.slug) + '-' + i + '" data-i="' + i + '">' +
-      '<h3>Art. ' + esc(a[0]) + '</h3><div class="b-texte">' + texteHTML(a[1]) + '</div><p class="b-meta">' + meta + '</p>' +
-      '<p class="b-actions">' + actionHTML(code, a, i) + '</p></article>';
+    const meta = html`En vigueur depuis le ${dateFr(a[2])}${
+      a[5] && html` · <span class="b-futur">nouvelle rédaction à partir du ${dateFr(a[5])}</span>`}${
+      a[6] && html` · <span class="b-futur">abrogé à compter du ${dateFr(a[6])}</span>`} · ${lienExterne(legifranceArticle(a), 'Légifrance ↗')}`;
+    return html`<article class="b-art${cible ? ' cible' : ''}" id="b-${code.slug}-${i}" data-i="${i}"><h3>Art. ${a[0]}</h3><div class="b-texte">${
+      texteHTML(a[1])}</div><p class="b-meta">${meta}</p><p class="b-actions">${actionHTML(code, a, i)}</p></article>`;
   }
 
   function remplirSection(code, el) {
@@ -539,7 +527,7 @@
     el.dataset.fait = '1';
     const s = Number(el.dataset.s);
     el.querySelector(':scope > .b-dedans').innerHTML =
-      code.parSection[s].map(i => articleHTML(code, i)).join('') + code.enfants[s].map(e => sectionHTML(code, e)).join('');
+      html`${code.parSection[s].map(i => articleHTML(code, i))}${code.enfants[s].map(e => sectionHTML(code, e))}`;
   }
 
   const codeOuvert = () => (vue.slug && enMemoire.get(vue.slug)) || null;
@@ -548,11 +536,11 @@
     vue.slug = slug; vue.recherche = ''; vue.dansCode = '';
     marquerColonne();
     const c = connu(slug);
-    contenu().innerHTML = attente('Ouverture du ' + (c ? c.nom : 'code') + '…');
+    contenu().innerHTML = html`${attente('Ouverture du ' + (c ? c.nom : 'code') + '…')}`;
     let code;
     try { code = await charger(slug); } catch (e) {
       if (vue.slug !== slug) return false;
-      contenu().innerHTML = vide('Ce code n\'est pas encore sur cet appareil. Téléchargez-le dans la liste à gauche.');
+      contenu().innerHTML = html`${vide('Ce code n\'est pas encore sur cet appareil. Téléchargez-le dans la liste à gauche.')}`;
       return false;
     }
     if (vue.slug !== slug) return false;
@@ -564,15 +552,10 @@
   function dessinerCode(code) {
     const n = code.articles.length;
     const exemple = n ? code.articles[Math.floor(n / 3)][0] : '1';
-    contenu().innerHTML = '<header class="b-tete"><h2>' + esc(code.nom) + '</h2><p>' + esc(nombre(n)) +
-      ' articles en vigueur · version consolidée au ' + esc(dateFr(code.version)) + ' · ' +
-      lienExterne(legifranceCode(code), 'le code sur Légifrance ↗') + '</p></header>' +
-      '<div class="b-dans" role="search"><label for="biblioDansQ">Chercher dans ce code</label>' +
-      '<input type="search" id="biblioDansQ" autocomplete="off" spellcheck="false" placeholder="Un numéro d\'article (« ' +
-      esc(exemple) + ' ») ou des mots"><p id="biblioDansEtat" aria-live="polite" hidden></p></div>' +
-      '<ol id="biblioDansRes" class="b-resultats" hidden></ol>' +
-      '<div class="b-plan">' + code.auSommet.map(i => articleHTML(code, i)).join('') +
-      code.racine.map(s => sectionHTML(code, s)).join('') + '</div>';
+    contenu().innerHTML = html`<header class="b-tete"><h2>${code.nom}</h2><p>${nombre(n)} articles en vigueur · version consolidée au ${
+      dateFr(code.version)} · ${lienExterne(legifranceCode(code), 'le code sur Légifrance ↗')}</p></header><div class="b-dans" role="search"><label for="biblioDansQ">Chercher dans ce code</label><input type="search" id="biblioDansQ" autocomplete="off" spellcheck="false" placeholder="Un numéro d'article (« ${
+      exemple} ») ou des mots"><p id="biblioDansEtat" aria-live="polite" hidden></p></div><ol id="biblioDansRes" class="b-resultats" hidden></ol><div class="b-plan">${
+      code.auSommet.map(i => articleHTML(code, i))}${code.racine.map(s => sectionHTML(code, s))}</div>`;
   }
 
   function montrerArticle(code, num) {
@@ -611,7 +594,7 @@
     const el = doc.getElementById('b-' + code.slug + '-' + i);
     if (el) {
       const cible = el.classList.contains('cible');
-      el.outerHTML = articleHTML(code, i, cible);
+      el.outerHTML = html`${articleHTML(code, i, cible)}`;
       const lien = doc.querySelector('#b-' + code.slug + '-' + i + ' [data-mien]');
       if (lien) lien.focus();
     }
@@ -622,9 +605,8 @@
   function ligneRes(slug, i, num, titres, extraitHTML) {
     const c = connu(slug) || enMemoire.get(slug);
     const court = c ? (c.abrev || c.nom || '') : '';
-    return '<li><button type="button" class="b-res" data-slug="' + esc(slug) + '" data-i="' + Number(i) + '"><b>Art. ' + esc(num) +
-      (court ? ' <span>' + esc(court) + '</span>' : '') + '</b><small>' + esc(titres.slice(-2).join(' › ')) + '</small>' +
-      '<span class="b-extrait">' + extraitHTML + '</span></button></li>';
+    return html`<li><button type="button" class="b-res" data-slug="${slug}" data-i="${Number(i)}"><b>Art. ${num}${
+      court && html` <span>${court}</span>`}</b><small>${titres.slice(-2).join(' › ')}</small><span class="b-extrait">${extraitHTML}</span></button></li>`;
   }
 
   const titresIndex = t => (t ? String(t).split(' › ') : []);
@@ -700,14 +682,14 @@
 
   function entete(q, nHits, titreCodes, k) {
     const titre = nHits ? nHits + (nHits === MAX_RESULTATS ? ' premiers' : '') + ' résultat' + (nHits > 1 ? 's' : '') : 'Aucun résultat';
-    return '<header class="b-tete"><h2>' + esc(titre) + '</h2><p>pour « ' + esc(q) + ' » dans ' + esc(titreCodes) +
-      (k ? ' (' + k + ' autre' + (k > 1 ? 's' : '') + ' à télécharger)' : '') + '</p></header>';
+    return html`<header class="b-tete"><h2>${titre}</h2><p>pour « ${q} » dans ${titreCodes}${
+      k ? ' (' + k + ' autre' + (k > 1 ? 's' : '') + ' à télécharger)' : ''}</p></header>`;
   }
 
   function dessinerResultats(q, lignes, titreCodes, k) {
-    contenu().innerHTML = entete(q, lignes.length, titreCodes, k) + (lignes.length
-      ? '<ol class="b-resultats">' + lignes.join('') + '</ol>'
-      : vide('Essayez un autre mot, ou un numéro d\'article (« 1240 », « L1235-3 »).'));
+    contenu().innerHTML = html`${entete(q, lignes.length, titreCodes, k)}${lignes.length
+      ? html`<ol class="b-resultats">${lignes}</ol>`
+      : vide('Essayez un autre mot, ou un numéro d\'article (« 1240 », « L1235-3 »).')}`;
   }
 
   let derniereRecherche = 0;  // chaque appel à chercher() rend périmés les précédents
@@ -725,12 +707,12 @@
     const codes = catalogue();
     const choix = $('biblioPortee').value;
     const portee = codes.filter(c => disponible(c) && (!choix || c.slug === choix));
-    if (!portee.length) { contenu().innerHTML = vide('Aucun code sur cet appareil pour l\'instant.'); return; }
+    if (!portee.length) { contenu().innerHTML = html`${vide('Aucun code sur cet appareil pour l\'instant.')}`; return; }
     const k = choix ? 0 : codes.filter(c => !disponible(c)).length;
     const nomCodes = n => (choix ? 'le ' + portee[0].nom : n + ' code' + (n > 1 ? 's' : ''));
 
     if (natif && remplissageEnCours()) {
-      contenu().innerHTML = attente('Préparation de la recherche, une seule fois par version des codes…');
+      contenu().innerHTML = html`${attente('Préparation de la recherche, une seule fois par version des codes…')}`;
       await index.enCours;
       if (perime()) return;
     }
@@ -762,7 +744,7 @@
     }
 
     const n = portee.length;
-    contenu().innerHTML = attente('Recherche dans ' + (choix ? 'le ' + portee[0].nom : n + ' codes') + '…', 'biblioAvance');
+    contenu().innerHTML = html`${attente('Recherche dans ' + (choix ? 'le ' + portee[0].nom : n + ' codes') + '…', 'biblioAvance')}`;
     const charges = [];
     for (const c of portee) {
       const deja = enMemoire.has(c.slug);
@@ -785,7 +767,8 @@
     if (p) p.hidden = !plan;
     if (r) r.hidden = plan;
   }
-  function etatDans(html) { const e = $('biblioDansEtat'); if (e) { e.innerHTML = html; e.hidden = !html; } }
+  // L'état de la recherche dans un code : un texte, ou un fragment de html`…`.
+  function etatDans(etat) { const e = $('biblioDansEtat'); if (e) { e.innerHTML = html`${etat}`; e.hidden = !String(etat); } }
 
   async function chercherDansCode(texte) {
     const code = codeOuvert();
@@ -801,20 +784,20 @@
       if (i >= 0) {
         montrerPlan(true); $('biblioDansRes').innerHTML = '';
         montrerArticle(code, i);
-        etatDans(esc('Art. ' + code.articles[i][0] + ' : ouvert dans le plan, ci-dessous.'));
+        etatDans('Art. ' + code.articles[i][0] + ' : ouvert dans le plan, ci-dessous.');
         return;
       }
       const debuts = [];
       for (let k = 0; k < code.numPlat.length && debuts.length < MAX_DEBUTS; k++) if (code.numPlat[k].startsWith(forme)) debuts.push(k);
       if (debuts.length) {
-        $('biblioDansRes').innerHTML = debuts.map(k => {
+        $('biblioDansRes').innerHTML = html`${debuts.map(k => {
           const t = String(code.articles[k][1] || '').replace(/\n/g, ' ');
-          return ligneRes(code.slug, k, code.articles[k][0], code.chemin(code.articles[k][4]), esc(t.slice(0, 200)) + (t.length > 200 ? '…' : ''));
-        }).join('');
+          return ligneRes(code.slug, k, code.articles[k][0], code.chemin(code.articles[k][4]), t.slice(0, 200) + (t.length > 200 ? '…' : ''));
+        })}`;
         montrerPlan(false);
         const nb = debuts.length;
-        etatDans(esc('Pas d\'article ' + q + ' exactement : ' + (nb === MAX_DEBUTS ? 'les 40 premiers' : nb) + ' article' +
-          (nb > 1 ? 's commencent' : ' commence') + ' ainsi.'));
+        etatDans('Pas d\'article ' + q + ' exactement : ' + (nb === MAX_DEBUTS ? 'les 40 premiers' : nb) + ' article' +
+          (nb > 1 ? 's commencent' : ' commence') + ' ainsi.');
         return;
       }
     }
@@ -827,13 +810,13 @@
     }
     if (perime()) return;
     if (!lignes) lignes = chercherMots([code], q).map(h => lignePage(h, q));
-    $('biblioDansRes').innerHTML = lignes.join('');
+    $('biblioDansRes').innerHTML = html`${lignes}`;
     montrerPlan(false);
     const n = lignes.length;
-    etatDans(esc(n
+    etatDans(n
       ? n + (n === MAX_RESULTATS ? ' premiers' : '') + ' article' + (n > 1 ? 's' : '') + ' pour « ' + q + ' » dans ce code.'
       : demande ? 'Aucun article ' + q + ' dans ce code, ni de texte « ' + q + ' ».'
-        : 'Aucun article de ce code ne contient « ' + q + ' ». Essayez un autre mot ou un numéro.'));
+        : 'Aucun article de ce code ne contient « ' + q + ' ». Essayez un autre mot ou un numéro.');
   }
 
   // --- Clics et montage ----------------------------------------------------------------------------
@@ -880,8 +863,7 @@
       if (!code) return;
       montrerPlan(true);
       montrerArticle(code, Number(el.dataset.i));
-      etatDans(esc('Art. ' + code.articles[Number(el.dataset.i)][0] + ' : ouvert dans le plan. ') +
-        '<button type="button" class="lien-action actif" data-retour-res>Revenir aux résultats</button>');
+      etatDans(html`Art. ${code.articles[Number(el.dataset.i)][0]} : ouvert dans le plan. <button type="button" class="lien-action actif" data-retour-res>Revenir aux résultats</button>`);
       return;
     }
     if ((el = t.closest('[data-retour-res]'))) {

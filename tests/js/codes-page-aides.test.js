@@ -70,8 +70,8 @@ test('surligner : échappé, sans marque dans une entité ni chevauchement', () 
     ['sans mot', 'le', 'sans mot'],
     ['Ce\u0301de\u0301 cédé', 'cede', '<mark>Ce\u0301de\u0301</mark> <mark>cédé</mark>'],
   ];
-  for (const [t, q, attendu] of cas) assert.equal(O.surligner(t, q), attendu, t);
-  assert.equal(O.extraitIndex('a\u0001<x>\u0002\nb'), 'a<mark>&lt;x&gt;</mark> b');
+  for (const [t, q, attendu] of cas) assert.equal(String(O.surligner(t, q)), attendu, t);
+  assert.equal(String(O.extraitIndex('a\u0001<x>\u0002\nb')), 'a<mark>&lt;x&gt;</mark> b');
 });
 
 test('priorité : le rang dans le catalogue intégré', () => {
