@@ -114,7 +114,7 @@ test('contrats : tri sur la fin (sans fin en dernier), ordre gardé à l\'enregi
   await page.evaluate(() => { sortState.ctr = { col: 'fin', dir: 1 }; renderCtr(); });
   let lignes = await texteListe(page, 'list-ctr');
   assert.deepEqual(await refsListe(page, 'list-ctr'), ['CTR-0003', 'CTR-0002', 'CTR-0001']);
-  assert.match(lignes[1], /dénoncer avant le 02\/03\/2026/);
+  assert.match(lignes[1], /dénoncer avant le 28\/02\/2026/);
   assert.match(lignes[1], /LIT-0001/);
   await page.evaluate(() => { sortState.ctr = { col: 'fin', dir: -1 }; renderCtr(); });
   assert.deepEqual(await refsListe(page, 'list-ctr'), ['CTR-0001', 'CTR-0002', 'CTR-0003']);

@@ -14,9 +14,15 @@ function sjDenonciation(c) {
   if (!p) return null;
   var n = parseInt(c.preavis, 10);
   if (!(n > 0)) return null;
-  var d = new Date(+p[1], +p[2] - 1, +p[3], 12, 0, 0);
-  if (c.preavis_unite === 'mois') d.setMonth(d.getMonth() - n);
-  else d.setDate(d.getDate() - n);
+  var d;
+  if (c.preavis_unite === 'mois') {
+    // Le même quantième n mois plus tôt, ramené au dernier jour d'un mois plus court : un jour
+    // reporté au mois suivant (31 mai - 3 mois → 3 mars) ferait dénoncer trop tard.
+    var dernier = new Date(+p[1], +p[2] - 1 - n + 1, 0, 12, 0, 0).getDate();
+    d = new Date(+p[1], +p[2] - 1 - n, Math.min(+p[3], dernier), 12, 0, 0);
+  } else {
+    d = new Date(+p[1], +p[2] - 1, +p[3] - n, 12, 0, 0);
+  }
   return _regIso(d);
 }
 
