@@ -40,7 +40,67 @@
       e.statutMagasin = r.status;
       throw e;
     }
+    suivreDisque(r);
     return r;
+  }
+
+  // ---- Le disque qui refuse : le magasin garde la valeur en mémoire et réessaie, mais tant que
+  // sa dernière sauvegarde a échoué chaque réponse porte l'en-tête ci-dessous, et l'utilisateur
+  // doit le savoir avant de fermer. ----
+  const ENTETE_DISQUE = 'X-Ordalis-Enregistrement';
+  const TEXTE_DISQUE = 'Enregistrement impossible : disque plein ou en lecture seule. Vos dernières ' +
+    'modifications sont gardées en mémoire et Ordalis réessaie. Libérez de la place ou vérifiez les droits ' +
+    'du dossier, et ne fermez pas Ordalis tant que cet avertissement est affiché.';
+  const disque = { motif: null, verification: null };
+
+  function suivreDisque(r) {
+    const motif = typeof r.getResponseHeader === 'function' ? r.getResponseHeader(ENTETE_DISQUE) : null;
+    if ((motif || null) === disque.motif) return;
+    disque.motif = motif || null;
+    if (disque.motif) {
+      console.warn('[Ordalis] enregistrement impossible :', disque.motif);
+      verifierDisquePlusTard();  // le bandeau s'en ira de lui-même quand le disque reviendra
+    }
+    montrerAlerteDisque();
+  }
+
+  // Le bandeau, bâti par le DOM (aucun balisage) ; il attend le corps de la page s'il le faut.
+  function montrerAlerteDisque() {
+    const doc = global.document;
+    if (!doc || typeof doc.getElementById !== 'function') return;
+    if (!doc.body) {
+      doc.addEventListener('DOMContentLoaded', montrerAlerteDisque, { once: true });
+      return;
+    }
+    let bandeau = doc.getElementById('ordalis-alerte-disque');
+    if (!disque.motif) {
+      if (bandeau) bandeau.remove();
+      return;
+    }
+    if (bandeau) return;
+    bandeau = doc.createElement('div');
+    bandeau.id = 'ordalis-alerte-disque';
+    bandeau.setAttribute('role', 'alert');
+    bandeau.textContent = TEXTE_DISQUE;
+    Object.assign(bandeau.style, {
+      position: 'fixed', left: '0', right: '0', top: '0', zIndex: '2147483647', padding: '10px 16px',
+      background: '#9b1c1c', color: '#ffffff', font: '600 14px/1.4 system-ui, sans-serif', textAlign: 'center',
+      boxShadow: '0 2px 8px rgba(0, 0, 0, .35)',
+    });
+    doc.body.appendChild(bandeau);
+  }
+
+  // Une écriture n'est tentée sur le disque qu'un peu plus tard : on revient demander l'état, après
+  // la sauvegarde de la dernière écriture (chaque écriture repousse donc la question).
+  function verifierDisquePlusTard() {
+    if (typeof setTimeout !== 'function') return;
+    if (disque.verification !== null) clearTimeout(disque.verification);
+    disque.verification = setTimeout(() => {
+      disque.verification = null;
+      try { xhr('GET', 'ping'); } catch (e) { /* la prochaine requête le dira */ }
+      if (disque.motif) verifierDisquePlusTard();
+    }, 1500);
+    if (disque.verification && typeof disque.verification.unref === 'function') disque.verification.unref();
   }
 
   // Le moteur refuse toute requête synchrone pendant qu'on quitte la page (beforeunload, pagehide,
@@ -98,6 +158,7 @@
     const chemin = op === 'clear' ? 'clear' : op + '?k=' + enc(k);
     try {
       xhr('POST', chemin, v);
+      verifierDisquePlusTard();
     } catch (e) {
       // Le magasin a répondu : c'est un vrai refus. Sinon la requête n'est pas partie.
       if (e.statutMagasin !== undefined || depart.canal === null || depart.jeton === null) throw e;

@@ -58,7 +58,14 @@ int main(int argc, char** argv) {
   };
 
   // --- 5. Sortie : vidange du magasin -----------------------------------------------------------
-  b.a_la_sortie.push_back(ordalis::stockage::sauver_a_la_sortie);
+  // Des valeurs que le disque refuse encore : l'utilisateur le sait, et peut libérer de la place
+  // puis réessayer avant qu'elles ne soient perdues. Sous --automation, le journal seul le dit.
+  b.a_la_sortie.push_back([] {
+    std::optional<std::string> echec = ordalis::stockage::sauver_a_la_sortie();
+    while (echec && !ordalis::plateforme::sous_automation() && ordalis::plateforme::demander_reessai(*echec)) {
+      echec = ordalis::stockage::sauver_a_la_sortie();
+    }
+  });
 
   // --- 6. Liens https vers le navigateur du système ---------------------------------------------
   b.lien_externe = [](const std::string& adresse) { (void)pont.ouvrir_lien(adresse); };

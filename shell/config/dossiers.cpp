@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "config/configuration.h"
+#include "config/droits.h"
 
 namespace ordalis::config {
 
@@ -40,9 +41,8 @@ Resultat<Chemin> dossier_donnees(const Environnement& env) {
   std::optional<Chemin> base = dossier_donnees_utilisateur(env);
   if (!base) return Statut::erreur(kTexteIntrouvable);
   Chemin dossier = *base / std::string(kIdentifiant);
-  std::error_code e;
-  std::filesystem::create_directories(dossier, e);
-  if (e) return erreur_systeme(e.value());
+  Statut cree = creer_dossier_prive(dossier);
+  if (!cree.est_ok()) return cree;
   return dossier;
 }
 

@@ -21,7 +21,8 @@ Environnement environnement_du_processus();
 std::optional<Chemin> dossier_donnees_utilisateur(const Environnement& env);
 
 // Le dossier de l'application (données utilisateur + identifiant), créé avec ses parents à
-// chaque appel, jamais mis en cache. Erreur : « dossier de données introuvable » ou le texte du
+// chaque appel (lui-même 0700, ramené à 0700 s'il était plus ouvert), jamais mis en cache.
+// Erreur : « dossier de données introuvable » ou le texte du
 // système quand la création échoue.
 Resultat<Chemin> dossier_donnees();
 Resultat<Chemin> dossier_donnees(const Environnement& env);

@@ -1,5 +1,6 @@
 #include "donnees/copies.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include "donnees/nom_copie.h"
@@ -43,7 +44,11 @@ pont::Reponse copie_ecrire(const EnvironnementCopies& env, const pont::Appel& ap
   Resultat<Chemin> dossier = dossier_copies(env);
   if (!dossier.est_ok()) return dossier.statut();
   Statut s = ecrire_atomique(dossier.valeur() / *nom, *appel.corps);
-  if (!s.est_ok()) return s;
+  if (!s.est_ok()) {
+    std::fprintf(stderr, "[Ordalis] copie de sécurité %s non écrite dans %s : %s\n", nom->c_str(),
+                 dossier.valeur().c_str(), s.texte().c_str());
+    return s;
+  }
   elaguer_copies(dossier.valeur(), kCopiesGardees, *nom);
   JsonOrdonne resultat = JsonOrdonne::object();
   resultat["interne"] = true;

@@ -52,8 +52,16 @@ Statut ecrire_atomique(const Chemin& cible, std::string_view octets) {
     ok = false;
     erreur = errno;
   }
-  if (!ok) return erreur_systeme(erreur);
-  if (::rename(temporaire.c_str(), cible.c_str()) != 0) return erreur_systeme(errno);
+  // Un temporaire à moitié écrit (disque plein) garderait la place prise et des données en clair.
+  if (!ok) {
+    (void)::unlink(temporaire.c_str());
+    return erreur_systeme(erreur);
+  }
+  if (::rename(temporaire.c_str(), cible.c_str()) != 0) {
+    erreur = errno;
+    (void)::unlink(temporaire.c_str());
+    return erreur_systeme(erreur);
+  }
   pousser_dossier(cible.parent_path().empty() ? Chemin(".") : cible.parent_path());
   return Statut::ok();
 }

@@ -16,7 +16,7 @@ using Chemin = std::filesystem::path;
 
 // Écrit les octets dans « cible » avec l'extension remplacée par « tmp » (droits 0600), les pousse
 // sur le disque, puis renomme sur la cible. Échec : l'erreur du système de la première étape ratée ;
-// la cible garde alors son contenu d'avant, et le temporaire resté sera écrasé à la prochaine fois.
+// la cible garde alors son contenu d'avant, et le temporaire est supprimé.
 Statut ecrire_atomique(const Chemin& cible, std::string_view octets);
 
 // Les noms de copie valides du dossier, du plus récent au plus ancien (ordre des octets inversé),

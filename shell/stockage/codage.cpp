@@ -80,6 +80,11 @@ bool est_utf8(std::string_view octets) {
 }
 
 std::string decoder_pourcent(std::string_view octets) {
+  std::string brut = decoder_pourcent_brut(octets);
+  return est_utf8(brut) ? brut : utf8_remplace(brut);
+}
+
+std::string decoder_pourcent_brut(std::string_view octets) {
   std::string brut;
   brut.reserve(octets.size());
   for (std::size_t i = 0; i < octets.size(); ++i) {
@@ -94,7 +99,7 @@ std::string decoder_pourcent(std::string_view octets) {
     }
     brut.push_back(octets[i]);
   }
-  return est_utf8(brut) ? brut : utf8_remplace(brut);
+  return brut;
 }
 
 std::string json_texte(std::string_view texte) {

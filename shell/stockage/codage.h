@@ -10,6 +10,8 @@ namespace ordalis::stockage {
 // octet (« + » compris, et un « % » sans ses deux chiffres) reste tel quel. Les octets obtenus sont
 // lus en UTF-8 : chaque plus longue séquence invalide devient un U+FFFD. N’échoue jamais.
 std::string decoder_pourcent(std::string_view octets);
+// Le même décodage, sans lecture UTF-8 : les octets tels que les « %XX » les donnent.
+std::string decoder_pourcent_brut(std::string_view octets);
 
 // Le texte en littéral de chaîne JSON, guillemets compris. Seuls « " », « \ » et les octets de
 // contrôle (< 0x20) sont échappés ; tout le reste (« / », 0x7F, l'UTF-8) passe tel quel.

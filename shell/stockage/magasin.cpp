@@ -1,5 +1,7 @@
 #include "stockage/magasin.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 
@@ -15,19 +17,46 @@ constexpr std::size_t kValeurEnLigne = 200000;  // au-delà, `all` donne null et
 // Rempli une fois, jamais vidé : lu sans verrou par le protocole.
 std::atomic<Magasin*> s_magasin{nullptr};
 
+// Le numéro d'erreur d'un texte « … (os error N) », ou 0.
+int numero_systeme(const std::string& texte) {
+  const std::size_t debut = texte.rfind("(os error ");
+  if (debut == std::string::npos) return 0;
+  int n = 0;
+  for (std::size_t i = debut + 10; i < texte.size() && texte[i] >= '0' && texte[i] <= '9'; ++i) n = n * 10 + (texte[i] - '0');
+  return n;
+}
+
 }  // namespace
 
-Magasin::Magasin(Disque& disque, Chemin dossier, std::chrono::milliseconds delai)
-    : disque_(disque), dossier_(std::move(dossier)), delai_(delai) {}
+std::string motif_d_echec(const Statut& erreur) {
+  if (erreur.est_ok()) return "";
+  switch (numero_systeme(erreur.texte())) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "disque-plein";
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return "lecture-seule";
+    default:
+      return "erreur-disque";
+  }
+}
+
+Magasin::Magasin(Disque& disque, Chemin dossier, std::chrono::milliseconds delai, std::chrono::milliseconds reprise)
+    : disque_(disque), dossier_(std::move(dossier)), delai_(delai), reprise_(reprise) {}
 
 Magasin::~Magasin() {
   std::unique_lock<std::mutex> verrou(verrou_);
+  arret_ = true;
+  reveil_.notify_all();
   fils_finis_.wait(verrou, [this] { return fils_en_vie_ == 0; });
 }
 
 std::unique_ptr<Magasin> Magasin::charger(Disque& disque, const Chemin& dossier_app,
-                                          std::chrono::milliseconds delai) {
-  std::unique_ptr<Magasin> magasin(new Magasin(disque, dossier_app / "Magasin", delai));
+                                          std::chrono::milliseconds delai, std::chrono::milliseconds reprise) {
+  std::unique_ptr<Magasin> magasin(new Magasin(disque, dossier_app / "Magasin", delai, reprise));
   Resultat<std::vector<std::string>> noms = disque.lister(magasin->dossier_);
   if (!noms.est_ok()) return magasin;
   for (const std::string& nom : noms.valeur()) {
@@ -113,15 +142,30 @@ void Magasin::remarquer(const std::string& cle) {
   modifiees_.insert(cle);
 }
 
+std::optional<EchecEnregistrement> Magasin::echec() const {
+  std::lock_guard<std::mutex> verrou(verrou_);
+  return echec_;
+}
+
 void Magasin::planifier_sauvegarde() {
+  bool en_echec;
   {
     std::lock_guard<std::mutex> verrou(verrou_);
-    if (sauvegarde_prevue_) return;
+    en_echec = echec_.has_value();
+  }
+  // Tant que le disque refuse, une modification n'avance pas le prochain essai.
+  planifier(en_echec ? reprise_ : delai_);
+}
+
+void Magasin::planifier(std::chrono::milliseconds attente) {
+  {
+    std::lock_guard<std::mutex> verrou(verrou_);
+    if (sauvegarde_prevue_ || arret_) return;
     sauvegarde_prevue_ = true;
     ++fils_en_vie_;
   }
   try {
-    std::thread([this] { attendre_puis_sauver(); }).detach();
+    std::thread([this, attente] { attendre_puis_sauver(attente); }).detach();
     ++fils_lances_;
   } catch (const std::system_error&) {
     // Pas de fil : les clés restent marquées, la prochaine modification (ou la sortie) les écrira.
@@ -132,8 +176,11 @@ void Magasin::planifier_sauvegarde() {
   }
 }
 
-void Magasin::attendre_puis_sauver() {
-  std::this_thread::sleep_for(delai_);
+void Magasin::attendre_puis_sauver(std::chrono::milliseconds attente) {
+  {
+    std::unique_lock<std::mutex> verrou(verrou_);
+    reveil_.wait_for(verrou, attente, [this] { return arret_; });
+  }
   sauver();
   std::lock_guard<std::mutex> verrou(verrou_);
   --fils_en_vie_;
@@ -157,8 +204,17 @@ void Magasin::sauver() {
     }
     modifiees_.clear();
   }
-  (void)disque_.creer_dossier(dossier_);  // en échec, les écritures échouent et leurs clés restent marquées
-  if (a_ecrire.empty() && a_supprimer.empty()) return;
+  // En échec, les écritures échouent et leurs clés restent marquées.
+  const Statut dossier_cree = disque_.creer_dossier(dossier_);
+  if (a_ecrire.empty() && a_supprimer.empty()) {
+    noter_issue(std::nullopt);  // plus rien n'attend : rien n'est perdu
+    return;
+  }
+  std::optional<Statut> premiere_erreur;
+  const auto noter = [&](Statut s) {
+    if (!s.est_ok() && !premiere_erreur) premiere_erreur = std::move(s);
+  };
+  noter(dossier_cree);
 
   // Chaque valeur va d'abord entière dans son temporaire, forcée sur le disque, puis seulement
   // prend la place de l'entrée : un arrêt à n'importe quel moment laisse l'ancienne ou la nouvelle.
@@ -167,34 +223,87 @@ void Magasin::sauver() {
   for (std::size_t i = 0; i < a_ecrire.size(); ++i) {
     const auto& [cle, valeur] = a_ecrire[i];
     const Chemin temporaire = chemin_temporaire(dossier_, cle);
-    if (disque_.ecrire(temporaire, contenu_entree(cle, valeur)).est_ok()) {
+    Statut ecrit = disque_.ecrire(temporaire, contenu_entree(cle, valeur));
+    if (ecrit.est_ok()) {
       ecrites.push_back(i);
       temporaires.push_back(temporaire);
     } else {
+      noter(std::move(ecrit));
       (void)disque_.supprimer(temporaire);
       remarquer(cle);
     }
   }
-  if (!disque_.forcer(temporaires).est_ok()) {
-    for (std::size_t i : ecrites) remarquer(a_ecrire[i].first);
+  Statut force = disque_.forcer(temporaires);
+  if (!force.est_ok()) {
+    noter(std::move(force));
+    for (std::size_t i : ecrites) {
+      (void)disque_.supprimer(chemin_temporaire(dossier_, a_ecrire[i].first));
+      remarquer(a_ecrire[i].first);
+    }
     ecrites.clear();
   }
   for (std::size_t i : ecrites) {
     const std::string& cle = a_ecrire[i].first;
-    if (!disque_.renommer(chemin_temporaire(dossier_, cle), chemin_entree(dossier_, cle)).est_ok()) {
+    Statut renomme = disque_.renommer(chemin_temporaire(dossier_, cle), chemin_entree(dossier_, cle));
+    if (!renomme.est_ok()) {
+      noter(std::move(renomme));
       (void)disque_.supprimer(chemin_temporaire(dossier_, cle));
       remarquer(cle);
     }
   }
   // Une suppression manquée garde sa clé marquée : sinon la clé reviendrait au prochain démarrage.
   for (const std::string& cle : a_supprimer) {
-    if (!disque_.supprimer(chemin_entree(dossier_, cle)).est_ok()) remarquer(cle);
+    Statut supprime = disque_.supprimer(chemin_entree(dossier_, cle));
+    if (!supprime.est_ok()) {
+      noter(std::move(supprime));
+      remarquer(cle);
+    }
   }
   (void)disque_.forcer_dossier(dossier_);
+  noter_issue(premiere_erreur);
 }
 
-void sauver_a_la_sortie() {
-  if (Magasin* magasin = Magasin::ouvert()) magasin->sauver();
+void Magasin::noter_issue(const std::optional<Statut>& erreur) {
+  std::optional<EchecEnregistrement> avant;
+  std::optional<EchecEnregistrement> apres;
+  {
+    std::lock_guard<std::mutex> verrou(verrou_);
+    avant = echec_;
+    if (erreur) {
+      echec_ = EchecEnregistrement{motif_d_echec(*erreur), erreur->texte(), modifiees_.size()};
+    } else {
+      echec_.reset();
+    }
+    apres = echec_;
+  }
+  // Dit une fois par changement d'état, pas à chaque essai.
+  if (apres && (!avant || avant->texte != apres->texte)) {
+    std::fprintf(stderr, "[Ordalis] magasin : enregistrement impossible dans %s (%s) ; %zu clé(s) gardée(s) en mémoire, nouvel essai dans %lld s\n",
+                 dossier_.c_str(), apres->texte.c_str(), apres->cles, static_cast<long long>((reprise_.count() + 999) / 1000));
+  } else if (!apres && avant) {
+    std::fprintf(stderr, "[Ordalis] magasin : enregistrement rétabli, tout est écrit\n");
+  }
+  if (apres) planifier(reprise_);
+}
+
+std::string texte_echec_a_la_sortie(const EchecEnregistrement& echec, const Chemin& dossier) {
+  const std::string raison = echec.motif == "disque-plein"    ? "le disque est plein"
+                             : echec.motif == "lecture-seule" ? "le dossier est en lecture seule"
+                                                              : "le disque a refusé l’écriture";
+  return "Des données n’ont pas pu être enregistrées : " + raison + " (" + echec.texte + "). " +
+         std::to_string(echec.cles) + " élément(s) modifié(s) ne sont pas sur le disque, dans " + dossier.string() +
+         " ; ils seront perdus si Ordalis se ferme.";
+}
+
+std::optional<std::string> sauver_a_la_sortie() {
+  Magasin* magasin = Magasin::ouvert();
+  if (magasin == nullptr) return std::nullopt;
+  magasin->sauver();
+  std::optional<EchecEnregistrement> echec = magasin->echec();
+  if (!echec) return std::nullopt;
+  std::string texte = texte_echec_a_la_sortie(*echec, magasin->dossier());
+  std::fprintf(stderr, "[Ordalis] %s\n", texte.c_str());
+  return texte;
 }
 
 }  // namespace ordalis::stockage

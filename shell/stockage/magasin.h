@@ -24,6 +24,20 @@
 namespace ordalis::stockage {
 
 inline constexpr std::chrono::milliseconds kDelaiSauvegarde{600};
+// Après une sauvegarde ratée (disque plein, en lecture seule…), le nouvel essai attend ce délai.
+inline constexpr std::chrono::milliseconds kDelaiReprise{5000};
+
+// Une sauvegarde ratée : des valeurs ne sont qu'en mémoire. `motif` est l'un de « disque-plein »,
+// « lecture-seule » ou « erreur-disque » ; `texte`, l'erreur du système ; `cles`, le nombre de
+// clés qui attendent d'être écrites.
+struct EchecEnregistrement {
+  std::string motif;
+  std::string texte;
+  std::size_t cles = 0;
+};
+
+// Le motif d'une erreur du système (« … (os error N) »).
+std::string motif_d_echec(const Statut& erreur);
 
 class Magasin {
  public:
@@ -31,14 +45,16 @@ class Magasin {
   // illisible, étranger ou qui n'est pas de l'UTF-8 est passé sans bruit. Ne crée rien.
   // `disque` doit survivre au magasin.
   static std::unique_ptr<Magasin> charger(Disque& disque, const Chemin& dossier_app,
-                                          std::chrono::milliseconds delai = kDelaiSauvegarde);
+                                          std::chrono::milliseconds delai = kDelaiSauvegarde,
+                                          std::chrono::milliseconds reprise = kDelaiReprise);
 
   // Le magasin du processus : ouvert une fois pour toutes (un second appel ne change rien), jamais
   // détruit. Avant, `ouvert()` est nul et le protocole répond « magasin indisponible ».
   static void ouvrir(const Chemin& dossier_app);
   static Magasin* ouvert();
 
-  // Attend la fin des fils de sauvegarde encore en vie (le magasin du processus n'est jamais détruit).
+  // Réveille les fils de sauvegarde endormis (chacun sauve une dernière fois, sans nouvel essai) et
+  // attend leur fin ; le magasin du processus n'est jamais détruit.
   ~Magasin();
   Magasin(const Magasin&) = delete;
   Magasin& operator=(const Magasin&) = delete;
@@ -61,35 +77,51 @@ class Magasin {
 
   // Lance une sauvegarde différée, sauf s'il y en a déjà une de prévue. Jamais sous le verrou.
   void planifier_sauvegarde();
-  // Sauvegarde maintenant, sur le fil appelant ; attend la fin d'une sauvegarde en cours.
+  // Sauvegarde maintenant, sur le fil appelant ; attend la fin d'une sauvegarde en cours. Si une
+  // écriture échoue, sa clé reste marquée, l'échec est noté (et dit une fois sur la sortie
+  // d'erreur) et un nouvel essai est planifié après `reprise`.
   void sauver();
+
+  // Rien quand la dernière sauvegarde a tout écrit ; sinon ce qui la fait échouer. Le protocole le
+  // joint à chacune de ses réponses, pour que les pages le disent à l'utilisateur.
+  std::optional<EchecEnregistrement> echec() const;
 
   // Pour les tests : fils de sauvegarde lancés depuis la création, clés marquées.
   int fils_lances() const { return fils_lances_.load(); }
   std::size_t nombre_marquees() const;
 
  private:
-  Magasin(Disque& disque, Chemin dossier, std::chrono::milliseconds delai);
+  Magasin(Disque& disque, Chemin dossier, std::chrono::milliseconds delai, std::chrono::milliseconds reprise);
   void remarquer(const std::string& cle);
-  void attendre_puis_sauver();
+  void planifier(std::chrono::milliseconds attente);
+  void attendre_puis_sauver(std::chrono::milliseconds attente);
+  void noter_issue(const std::optional<Statut>& erreur);
 
   Disque& disque_;
   const Chemin dossier_;
   const std::chrono::milliseconds delai_;
+  const std::chrono::milliseconds reprise_;
 
   mutable std::mutex verrou_;
   std::unordered_map<std::string, std::string> valeurs_;  // gardé par verrou_
   std::unordered_set<std::string> modifiees_;             // gardé par verrou_
   bool sauvegarde_prevue_ = false;                         // gardé par verrou_
   int fils_en_vie_ = 0;                                    // gardé par verrou_
+  bool arret_ = false;                                     // gardé par verrou_
+  std::optional<EchecEnregistrement> echec_;               // gardé par verrou_
   std::condition_variable fils_finis_;
+  std::condition_variable reveil_;  // réveille les fils endormis à la destruction
 
   std::mutex ecriture_;  // tenu pendant toute une sauvegarde, pris avant verrou_
   std::atomic<int> fils_lances_{0};
 };
 
 // À la sortie de l'application, sur le fil de la boucle : sauvegarde le magasin du processus s'il
-// est ouvert, et rend la main une fois tout écrit.
-void sauver_a_la_sortie();
+// est ouvert, et rend la main une fois tout écrit. Quand des valeurs n'ont pas pu l'être, le dit
+// sur la sortie d'erreur et rend le texte à montrer à l'utilisateur.
+std::optional<std::string> sauver_a_la_sortie();
+
+// Le texte qui dit à l'utilisateur, à la sortie, que des données n'ont pas pu être enregistrées.
+std::string texte_echec_a_la_sortie(const EchecEnregistrement& echec, const Chemin& dossier);
 
 }  // namespace ordalis::stockage

@@ -2,6 +2,8 @@
 
 #include <sys/random.h>
 
+#include <variant>
+
 #include <nlohmann/json.hpp>
 
 #include "stockage/codage.h"
@@ -33,6 +35,33 @@ ReponseMagasin reponse_preliminaire() {
 
 ReponseMagasin inconnu() { return reponse_texte(404, "inconnu"); }
 ReponseMagasin cle_manquante() { return reponse_texte(400, "clé manquante"); }
+bool cle_acceptable(std::string_view cle) { return !cle.empty() && cle.size() <= kCleMax; }
+constexpr const char* kCleNonUtf8 = "clé invalide : pas de l’UTF-8";
+
+// Le premier morceau « k=… » de la requête, encore codé ; rien sans requête ni morceau « k= ».
+std::optional<std::string_view> morceau_cle(std::string_view adresse) {
+  const std::size_t q = adresse.find('?');
+  if (q == std::string_view::npos) return std::nullopt;
+  std::string_view reste = adresse.substr(q + 1);
+  for (;;) {
+    const std::size_t fin = reste.find('&');
+    const std::string_view morceau = reste.substr(0, fin);
+    if (morceau.size() >= 2 && morceau.substr(0, 2) == "k=") return morceau.substr(2);
+    if (fin == std::string_view::npos) return std::nullopt;
+    reste.remove_prefix(fin + 1);
+  }
+}
+
+// La clé de la requête, ou la réponse qui la refuse. Une clé dont les octets décodés ne sont pas
+// de l'UTF-8 est refusée : remplacée par U+FFFD, « %FF » et « %FE » désigneraient la même entrée.
+std::variant<std::string, ReponseMagasin> cle_ou_refus(std::string_view adresse) {
+  const auto morceau = morceau_cle(adresse);
+  if (!morceau) return cle_manquante();
+  std::string cle = decoder_pourcent_brut(*morceau);
+  if (!cle_acceptable(cle)) return cle_manquante();
+  if (!est_utf8(cle)) return reponse_texte(400, kCleNonUtf8);
+  return cle;
+}
 
 // Le chemin sans sa requête, toutes les « / » de tête ôtées, sans décodage.
 std::string_view route_de(std::string_view adresse) {
@@ -41,7 +70,6 @@ std::string_view route_de(std::string_view adresse) {
   return chemin;
 }
 
-bool cle_acceptable(std::string_view cle) { return !cle.empty() && cle.size() <= kCleMax; }
 
 // Un objet JSON dont tous les membres sont des textes Unicode valides, ou rien.
 std::optional<std::vector<std::pair<std::string, std::string>>> lire_import(const std::string& corps) {
@@ -62,26 +90,27 @@ ReponseMagasin ping(Magasin& magasin) {
 }
 
 ReponseMagasin get(Magasin& magasin, std::string_view adresse) {
-  const auto cle = cle_de_requete(adresse);
-  if (!cle) return cle_manquante();
-  auto valeur = magasin.lire(*cle);
+  auto lue = cle_ou_refus(adresse);
+  if (auto* refus = std::get_if<ReponseMagasin>(&lue)) return std::move(*refus);
+  const std::string& cle = std::get<std::string>(lue);
+  auto valeur = magasin.lire(cle);
   if (!valeur) return reponse(404, "");
   return reponse_ok(std::move(*valeur));
 }
 
 ReponseMagasin set(Magasin& magasin, std::string_view adresse, const std::string& corps) {
-  const auto cle = cle_de_requete(adresse);
-  if (!cle) return cle_manquante();
+  auto lue = cle_ou_refus(adresse);
+  if (auto* refus = std::get_if<ReponseMagasin>(&lue)) return std::move(*refus);
   if (!est_utf8(corps)) return reponse_texte(400, "texte invalide");
-  magasin.ecrire(*cle, corps);
+  magasin.ecrire(std::get<std::string>(lue), corps);
   magasin.planifier_sauvegarde();
   return reponse_texte(200, "ok");
 }
 
 ReponseMagasin del(Magasin& magasin, std::string_view adresse) {
-  const auto cle = cle_de_requete(adresse);
-  if (!cle) return cle_manquante();
-  magasin.supprimer(*cle);
+  auto lue = cle_ou_refus(adresse);
+  if (auto* refus = std::get_if<ReponseMagasin>(&lue)) return std::move(*refus);
+  magasin.supprimer(std::get<std::string>(lue));
   magasin.planifier_sauvegarde();
   return reponse_texte(200, "ok");
 }
@@ -127,23 +156,14 @@ std::string adresse_de_uri(std::string_view uri) {
 }
 
 std::optional<std::string> cle_de_requete(std::string_view adresse) {
-  const std::size_t q = adresse.find('?');
-  if (q == std::string_view::npos) return std::nullopt;
-  std::string_view reste = adresse.substr(q + 1);
-  for (;;) {
-    const std::size_t fin = reste.find('&');
-    const std::string_view morceau = reste.substr(0, fin);
-    if (morceau.size() >= 2 && morceau.substr(0, 2) == "k=") {
-      std::string cle = decoder_pourcent(morceau.substr(2));
-      if (!cle_acceptable(cle)) return std::nullopt;  // le premier « k= » décide seul
-      return cle;
-    }
-    if (fin == std::string_view::npos) return std::nullopt;
-    reste.remove_prefix(fin + 1);
-  }
+  auto lue = cle_ou_refus(adresse);  // le premier « k= » décide seul
+  if (auto* cle = std::get_if<std::string>(&lue)) return std::move(*cle);
+  return std::nullopt;
 }
 
-ReponseMagasin traiter_requete(const RequeteMagasin& requete, Magasin* magasin) {
+namespace {
+
+ReponseMagasin traiter(const RequeteMagasin& requete, Magasin* magasin) {
   // Le moteur n'applique pas CORS aux schémas propres : l'origine est vérifiée ici, avant tout.
   if (requete.origine != std::optional<std::string>(kOrigineApplication)) {
     return reponse_texte(403, "origine refusée");
@@ -166,6 +186,21 @@ ReponseMagasin traiter_requete(const RequeteMagasin& requete, Magasin* magasin) 
     return inconnu();
   }
   return inconnu();
+}
+
+}  // namespace
+
+ReponseMagasin traiter_requete(const RequeteMagasin& requete, Magasin* magasin) {
+  ReponseMagasin r = traiter(requete, magasin);
+  // Une valeur acceptée n'est pas encore sur le disque : tant que la dernière sauvegarde a échoué,
+  // chaque réponse le dit, et la page avertit l'utilisateur.
+  if (r.statut != 403 && r.statut != 204 && magasin != nullptr) {
+    if (std::optional<EchecEnregistrement> echec = magasin->echec()) {
+      r.entetes.emplace_back(std::string(kEnteteEnregistrement), echec->motif);
+      r.entetes.emplace_back("Access-Control-Expose-Headers", std::string(kEnteteEnregistrement));
+    }
+  }
+  return r;
 }
 
 ReponseMagasin protocole_donnees(const RequeteMagasin& requete) {

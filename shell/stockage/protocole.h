@@ -17,6 +17,9 @@
 namespace ordalis::stockage {
 
 inline constexpr std::string_view kOrigineApplication = "ordalis://localhost";
+// Présent sur chaque réponse tant que la dernière sauvegarde a échoué : le motif de l'échec
+// (« disque-plein », « lecture-seule », « erreur-disque »).
+inline constexpr std::string_view kEnteteEnregistrement = "X-Ordalis-Enregistrement";
 
 struct RequeteMagasin {
   std::string methode;                // tel que reçu ; seuls GET, POST et OPTIONS sont reconnus
@@ -40,7 +43,8 @@ ReponseMagasin protocole_donnees(const RequeteMagasin& requete);
 // « /get?k=a ») : le fragment ôté, rien de décodé ; « / » quand l'adresse n'a pas de chemin.
 std::string adresse_de_uri(std::string_view uri);
 
-// La clé de l'adresse : le premier morceau « k=… » de la requête, décodé, de 1 à 299 octets.
+// La clé de l'adresse : le premier morceau « k=… » de la requête, décodé, de 1 à 299 octets
+// d'UTF-8 valide ; des octets décodés qui ne sont pas de l'UTF-8 ne font pas une clé (400).
 std::optional<std::string> cle_de_requete(std::string_view adresse);
 
 ReponseMagasin reponse_ok(std::string corps);

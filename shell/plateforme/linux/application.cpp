@@ -9,6 +9,7 @@
 
 #include "config/configuration.h"
 #include "config/dossiers.h"
+#include "config/droits.h"
 #include "config/pages_embarquees.h"
 #include "config/reprise_profil.h"
 #include "config/verrou_instance.h"
@@ -33,6 +34,7 @@ struct Etat {
   WebKitWebView* vue = nullptr;
   bool fermeture_demandee = false;
   bool etat_sauve = false;
+  int pdf_en_attente = 0;  // réponses PDF de l'application acceptées, que le lecteur n'a pas encore prises
 };
 Etat s_etat;
 
@@ -101,14 +103,25 @@ gboolean sur_decision(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     // Une réponse que la vue ne sait pas afficher deviendrait un téléchargement : refusée.
     WebKitResponsePolicyDecision* r = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    if (!webkit_response_policy_decision_is_mime_type_supported(r)) webkit_policy_decision_ignore(decision);
-    else webkit_policy_decision_use(decision);
+    if (!webkit_response_policy_decision_is_mime_type_supported(r)) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    WebKitURIResponse* reponse = webkit_response_policy_decision_get_response(r);
+    const char* uri = webkit_uri_response_get_uri(reponse);
+    const char* type = webkit_uri_response_get_mime_type(reponse);
+    // Le moteur montre un PDF dans son propre lecteur : celui-ci n'est admis que pour un PDF à nous.
+    if (config::reponse_pdf_de_l_application(uri ? uri : "", type ? type : "") && s_etat.pdf_en_attente < 8) {
+      ++s_etat.pdf_en_attente;
+    }
+    webkit_policy_decision_use(decision);
     return TRUE;
   }
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* adresse = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const config::Navigation choix = config::decider_navigation(adresse != nullptr ? adresse : "");
+  const std::string_view texte = adresse != nullptr ? adresse : "";
+  const config::Navigation choix = config::decider_navigation(texte, s_etat.pdf_en_attente > 0);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     // Jamais de seconde fenêtre : https part au navigateur du système, le reste est ignoré.
     if (choix == config::Navigation::lien_externe) confier_lien(adresse);
@@ -117,6 +130,7 @@ gboolean sur_decision(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   }
   switch (choix) {
     case config::Navigation::autoriser:
+      if (config::adresse_lecteur_pdf(texte)) --s_etat.pdf_en_attente;
       webkit_policy_decision_use(decision);
       break;
     case config::Navigation::lien_externe:
@@ -205,10 +219,18 @@ WebKitWebContext* creer_contexte(const config::Environnement& env) {
   std::optional<config::Chemin> local = config::dossier_local(env);
   WebKitWebsiteDataManager* donnees = nullptr;
   if (local) {
-    const std::string web = (*local / "web").string();
-    g_autofree char* cache = g_build_filename(g_get_user_cache_dir(), config::kIdentifiant.data(), "web", nullptr);
-    donnees = webkit_website_data_manager_new("base-data-directory", web.c_str(), "base-cache-directory", cache,
-                                              nullptr);
+    const config::Chemin web = *local / "web";
+    const config::Chemin cache = config::Chemin(g_get_user_cache_dir()) / std::string(config::kIdentifiant);
+    // Le moteur crée ses dossiers selon le masque du processus : ils sont faits privés d'abord, et
+    // ce qu'une version d'avant a laissé ouvert est resserré.
+    (void)config::creer_dossier_prive(*local);
+    (void)config::creer_dossier_prive(web);
+    (void)config::creer_dossier_prive(cache);
+    (void)config::creer_dossier_prive(cache / "web");
+    config::resserrer_droits(*local);
+    config::resserrer_droits(cache);
+    donnees = webkit_website_data_manager_new("base-data-directory", web.c_str(), "base-cache-directory",
+                                              (cache / "web").c_str(), nullptr);
   } else {
     donnees = webkit_website_data_manager_new(nullptr);
   }
@@ -265,8 +287,8 @@ void initialiser() {
   std::optional<config::Chemin> dossier;
   if (std::optional<config::Chemin> base = config::dossier_donnees_utilisateur(config::environnement_du_processus())) {
     dossier = *base / std::string(config::kIdentifiant);
-    std::error_code e;
-    std::filesystem::create_directories(*dossier, e);  // un échec laisse le magasin s'ouvrir vide
+    (void)config::creer_dossier_prive(*dossier);  // un échec laisse le magasin s'ouvrir vide
+    config::resserrer_droits(*dossier);
   }
   if (s_etat.branchements->ouvrir_magasin) s_etat.branchements->ouvrir_magasin(dossier);
   restaurer_fenetre(s_etat.fenetre);
@@ -297,6 +319,22 @@ void enregistrer_schema(WebKitWebContext* contexte, const char* nom, WebKitURISc
 GtkWindow* fenetre_principale() { return s_etat.fenetre; }
 WebKitWebView* vue_principale() { return s_etat.vue; }
 bool sous_automation() { return s_etat.automation; }
+
+bool demander_reessai(const std::string& texte) {
+  GtkWidget* boite = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE,
+                                            "Enregistrement impossible : disque plein ou en lecture seule");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(boite), "%s\n\nLibérez de la place ou rendez le "
+                                           "dossier accessible en écriture, puis choisissez « Réessayer ».",
+                                           texte.c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(boite), "Fermer sans enregistrer", GTK_RESPONSE_CLOSE, "Réessayer",
+                         GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(boite), GTK_RESPONSE_ACCEPT);
+  gtk_window_set_title(GTK_WINDOW(boite), "Ordalis");
+  const gint reponse = gtk_dialog_run(GTK_DIALOG(boite));
+  gtk_widget_destroy(boite);
+  while (gtk_events_pending()) gtk_main_iteration();
+  return reponse == GTK_RESPONSE_ACCEPT;
+}
 
 int lancer_application(int argc, char** argv, const Branchements& branchements) {
   s_etat.branchements = &branchements;

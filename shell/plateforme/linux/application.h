@@ -46,4 +46,8 @@ WebKitWebView* vue_principale();
 // Vrai quand le programme a été lancé avec --automation (tests de bout en bout).
 bool sous_automation();
 
+// À la sortie, quand des données n'ont pas pu être enregistrées : montre le texte et demande s'il
+// faut réessayer (vrai) ou fermer sans enregistrer (faux).
+bool demander_reessai(const std::string& texte);
+
 }  // namespace ordalis::plateforme

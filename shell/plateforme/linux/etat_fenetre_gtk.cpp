@@ -1,9 +1,15 @@
 #include "plateforme/linux/etat_fenetre_gtk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "config/dossiers.h"
@@ -73,8 +79,17 @@ void sauver_fenetre(GtkWindow* fenetre) {
   g.y = y * echelle;
   const std::string texte = config::ecrire_etat_fenetre(config::etat_a_sauver(precedent, g));
   // Écrit en place, sans fichier temporaire : un fichier tronqué sera ignoré au démarrage suivant.
-  std::ofstream sortie(chemin, std::ios::binary | std::ios::trunc);
-  sortie << texte;
+  const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  (void)::fchmod(fd, 0600);  // un fichier d'une version d'avant a pu rester lisible par tous
+  std::string_view reste = texte;
+  while (!reste.empty()) {
+    const ssize_t n = ::write(fd, reste.data(), reste.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    reste.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::close(fd);
 }
 
 }  // namespace ordalis::plateforme

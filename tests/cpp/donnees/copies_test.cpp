@@ -1,9 +1,11 @@
 #include "donnees/copies.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -120,6 +122,50 @@ TEST_F(Copies, DroitsEtAucunTemporaire) {
   ASSERT_EQ(::stat((sauvegardes() / jour(1)).c_str(), &s), 0);
   EXPECT_EQ(s.st_mode & 0777, 0600u);
   EXPECT_FALSE(fs::exists(sauvegardes() / "ordalis-auto-2025-03-01.tmp"));
+}
+
+// Un vrai disque qui se remplit : la taille de fichier du processus est bornée (RLIMIT_FSIZE), et
+// l'écriture s'arrête en chemin avec EFBIG comme sur un disque plein.
+class TailleBornee {
+ public:
+  explicit TailleBornee(rlim_t octets) {
+    ::getrlimit(RLIMIT_FSIZE, &avant_);
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = avant_;
+    r.rlim_cur = octets;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~TailleBornee() {
+    ::setrlimit(RLIMIT_FSIZE, &avant_);
+    std::signal(SIGXFSZ, signal_);
+  }
+
+ private:
+  rlimit avant_{};
+  void (*signal_)(int);
+};
+
+TEST_F(Copies, DisquePleinEchoueSansTemporaireEtGardeLaCopieDAvant) {
+  ASSERT_EQ(ecrire_copie(jour(1), "ancienne"), R"({"interne":true,"externe":"aucun"})");
+  std::string resultat;
+  {
+    TailleBornee borne(64);
+    resultat = ecrire_copie(jour(1), std::string(4096, 'x'));
+  }
+  EXPECT_EQ(resultat.rfind("ERREUR: ", 0), 0u) << resultat;
+  EXPECT_NE(resultat.find("(os error 27)"), std::string::npos) << resultat;
+  EXPECT_EQ(lire(sauvegardes() / jour(1)), "ancienne");
+  EXPECT_EQ(noms(sauvegardes()), std::vector<std::string>{jour(1)});  // aucun .tmp à moitié écrit
+
+  // La même écriture, directe, vers un dossier quelconque (celui de la seconde copie).
+  fs::create_directories(tmp_.chemin() / "ext");
+  Statut s = Statut::ok();
+  {
+    TailleBornee borne(64);
+    s = ecrire_atomique(tmp_.chemin() / "ext" / jour(2), std::string(4096, 'y'));
+  }
+  EXPECT_FALSE(s.est_ok());
+  EXPECT_TRUE(fs::is_empty(tmp_.chemin() / "ext"));
 }
 
 TEST_F(Copies, NomsEtCorpsRefuses) {

@@ -189,6 +189,63 @@ TEST_F(Persistance, DisqueEnPanne) {
   }
 }
 
+// Un disque plein ou en lecture seule : la valeur reste en mémoire et lisible, l'échec est connu
+// de chaque réponse, aucun temporaire ne reste, et un nouvel essai l'écrit seul une fois le
+// disque réparé.
+TEST_F(Persistance, DisquePleinOuEnLectureSeule) {
+  struct Cas { std::string operation; int numero; const char* motif; };
+  const Cas cas[] = {{"ecrire", ENOSPC, "disque-plein"}, {"forcer", EDQUOT, "disque-plein"},
+                     {"renommer", EROFS, "lecture-seule"}, {"ecrire", EACCES, "lecture-seule"},
+                     {"ecrire", EIO, "erreur-disque"}, {"supprimer", EROFS, "lecture-seule"}};
+  for (const Cas& c : cas) {
+    auto magasin = Magasin::charger(disque_, dossier_.chemin(), 5ms, 30ms);
+    magasin->ecrire("garde", "ancienne");
+    magasin->sauver();
+    ASSERT_FALSE(magasin->echec().has_value());
+    disque_.faire_echouer(c.operation, "", c.numero);
+    if (c.operation == "supprimer") magasin->supprimer("garde"); else magasin->ecrire("garde", "nouvelle");
+    magasin->planifier_sauvegarde();
+    for (int i = 0; i < 200 && !magasin->echec(); ++i) std::this_thread::sleep_for(5ms);
+    const auto echec = magasin->echec();
+    ASSERT_TRUE(echec.has_value()) << c.operation;
+    EXPECT_EQ(echec->motif, c.motif) << c.operation;
+    EXPECT_EQ(echec->cles, 1u) << c.operation;
+    EXPECT_NE(echec->texte.find("(os error " + std::to_string(c.numero) + ")"), std::string::npos) << echec->texte;
+    EXPECT_EQ(magasin->lire("garde"), c.operation == "supprimer" ? std::nullopt : std::optional<std::string>("nouvelle"));
+    for (const auto& f : std::filesystem::directory_iterator(m())) {
+      EXPECT_NE(f.path().extension(), ".tmp") << c.operation << " " << f.path();
+    }
+    EXPECT_EQ(ouvrir()->lire("garde"), "ancienne") << c.operation;  // rien de perdu sur le disque
+    // Réparé : le nouvel essai planifié écrit sans autre modification, et l'échec s'efface.
+    disque_.reparer();
+    for (int i = 0; i < 400 && magasin->echec(); ++i) std::this_thread::sleep_for(5ms);
+    EXPECT_FALSE(magasin->echec().has_value()) << c.operation;
+    EXPECT_EQ(ouvrir()->lire("garde"),
+              c.operation == "supprimer" ? std::nullopt : std::optional<std::string>("nouvelle")) << c.operation;
+    magasin.reset();
+    std::filesystem::remove_all(m());
+  }
+}
+
+// Un disque qui ne guérit pas ne retient ni la destruction du magasin ni la sortie : celle-ci
+// rend le texte à montrer à l'utilisateur.
+TEST_F(Persistance, EchecQuiDureJusquALaSortie) {
+  auto magasin = Magasin::charger(disque_, dossier_.chemin(), 5ms, 10ms);
+  disque_.faire_echouer("ecrire", "", ENOSPC);
+  magasin->ecrire("a", "1");
+  magasin->ecrire("b", "2");
+  magasin->sauver();
+  const auto echec = magasin->echec();
+  ASSERT_TRUE(echec.has_value());
+  EXPECT_EQ(echec->cles, 2u);
+  const std::string texte = texte_echec_a_la_sortie(*echec, magasin->dossier());
+  EXPECT_NE(texte.find("Des données n’ont pas pu être enregistrées : le disque est plein"), std::string::npos) << texte;
+  EXPECT_NE(texte.find("2 élément(s)"), std::string::npos) << texte;
+  EXPECT_NE(texte.find(magasin->dossier().string()), std::string::npos) << texte;
+  std::this_thread::sleep_for(50ms);  // quelques essais ratés
+  magasin.reset();                     // ne doit pas attendre un disque qui ne reviendra pas
+}
+
 TEST_F(Persistance, UneSuppressionManqueeEstReprise) {
   auto magasin = ouvrir();
   magasin->ecrire("profil", "base");

@@ -112,13 +112,61 @@ TEST_F(Protocole, DecodageDesCles) {
   struct Cas { std::string codee, cle; };
   const Cas cas[] = {
       {"a%2Bb", "a+b"}, {"a+b", "a+b"}, {"%41%zz", "A%zz"}, {"abc%4", "abc%4"},
-      {"%C3%A9", "\xC3\xA9"}, {"%FF", "\xEF\xBF\xBD"},
+      {"%C3%A9", "\xC3\xA9"}, {"%EF%BF%BD", "\xEF\xBF\xBD"},
   };
   for (const Cas& c : cas) {
     EXPECT_EQ(cle_de_requete("/set?k=" + c.codee), c.cle) << c.codee;
     EXPECT_EQ(court("POST", "/set?k=" + c.codee, "val"), "200 ok") << c.codee;
     EXPECT_EQ(magasin_->lire(c.cle), "val") << c.codee;
   }
+}
+
+// Remplacés par U+FFFD, des octets invalides feraient de « %FF » et « %FE » une seule entrée : l'une
+// écraserait l'autre. Une telle clé est refusée sur toutes les routes, et rien ne change.
+TEST_F(Protocole, CleQuiNEstPasDeLUtf8) {
+  magasin_->ecrire("\xEF\xBF\xBD", "remplacement");
+  const std::size_t marquees = magasin_->nombre_marquees();
+  const std::string refus = "400 clé invalide : pas de l’UTF-8";
+  for (const std::string codee : {"%FF", "%FE", "a%C3", "%C3%28", "%ED%A0%80", "%C0%AF", "%F4%90%80%80"}) {
+    EXPECT_EQ(cle_de_requete("/set?k=" + codee), std::nullopt) << codee;
+    EXPECT_EQ(court("POST", "/set?k=" + codee, "val"), refus) << codee;
+    EXPECT_EQ(court("GET", "/get?k=" + codee), refus) << codee;
+    EXPECT_EQ(court("POST", "/del?k=" + codee), refus) << codee;
+  }
+  EXPECT_EQ(magasin_->tout_en_json(), "{\"\xEF\xBF\xBD\":\"remplacement\"}");
+  EXPECT_EQ(magasin_->nombre_marquees(), marquees);
+}
+
+// Tant que le disque refuse, chaque réponse le dit (la page avertit l'utilisateur) ; la valeur
+// est pourtant acceptée et se relit. Une fois le disque réparé, l'en-tête disparaît.
+TEST(ProtocoleDisque, ChaqueReponseDitLEchec) {
+  DossierTemporaire dossier;
+  essai::DisqueFaillible disque;
+  auto magasin = Magasin::charger(disque, dossier.chemin(), std::chrono::milliseconds(5), std::chrono::hours(1));
+  const auto envoyer = [&](const std::string& methode, const std::string& adresse, const std::string& corps = "") {
+    return traiter_requete({methode, adresse, corps, std::string(kOrigineApplication)}, magasin.get());
+  };
+  EXPECT_EQ(envoyer("POST", "/set?k=a", "1").entetes, kStandard);
+  magasin->sauver();
+  disque.faire_echouer("ecrire", "", ENOSPC);
+  EXPECT_EQ(envoyer("POST", "/set?k=a", "2").entetes, kStandard);  // pas encore essayé
+  magasin->sauver();
+  Entetes attendu = kStandard;
+  attendu.emplace_back("X-Ordalis-Enregistrement", "disque-plein");
+  attendu.emplace_back("Access-Control-Expose-Headers", "X-Ordalis-Enregistrement");
+  for (const auto& [methode, adresse] : std::vector<std::pair<std::string, std::string>>{
+           {"GET", "/ping"}, {"GET", "/all"}, {"GET", "/get?k=a"}, {"POST", "/set?k=b"}, {"POST", "/del?k=b"},
+           {"GET", "/inconnu"}}) {
+    const ReponseMagasin r = envoyer(methode, adresse, "x");
+    EXPECT_EQ(r.entetes, attendu) << methode << " " << adresse;
+  }
+  EXPECT_EQ(envoyer("GET", "/get?k=a").corps, "2");
+  EXPECT_EQ(envoyer("OPTIONS", "/set").entetes.size(), 3u);  // la réponse préliminaire ne change pas
+  // Une autre origine n'apprend rien de l'état du disque.
+  EXPECT_EQ(traiter_requete({"GET", "/ping", "", std::string("http://exemple.fr")}, magasin.get()).entetes, kStandard);
+  disque.reparer();
+  magasin->sauver();
+  EXPECT_EQ(envoyer("GET", "/ping").entetes, kStandard);
 }
 
 TEST(AdresseDeUri, CheminEtRequeteSansFragment) {
