@@ -47,6 +47,12 @@ BaseCodes::~BaseCodes() {
   }
 }
 
+Statut creer_schema(sqlite3* db) {
+  const int r = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+  return Statut::ok();
+}
+
 Resultat<BaseCodes::Verrou*> BaseCodes::ouvrir() {
   if (Verrou* v = emplacement_.load(std::memory_order_acquire)) return v;
   auto dossier = dossier_donnees_();
@@ -68,11 +74,10 @@ Resultat<BaseCodes::Verrou*> BaseCodes::ouvrir() {
     return Statut::erreur(texte);
   }
   sqlite3_busy_timeout(db, 5000);
-  r = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-  if (r != SQLITE_OK) {
-    std::string texte = erreur_texte(db, r);
+  Statut schema = creer_schema(db);
+  if (!schema.est_ok()) {
     sqlite3_close_v2(db);
-    return Statut::erreur(texte);
+    return schema;
   }
   auto nouveau = std::make_unique<Verrou>();
   nouveau->db = db;

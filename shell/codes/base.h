@@ -17,6 +17,9 @@ struct sqlite3;
 
 namespace ordalis::codes {
 
+// Crée les tables de l'index qui manquent sur une connexion ouverte (WAL sur une base fichier).
+Statut creer_schema(sqlite3* db);
+
 // Le texte d'une erreur SQLite : le message de la connexion ; à défaut, « Error code N: <description> ».
 std::string erreur_texte(sqlite3* db, int code);
 

@@ -42,7 +42,7 @@ bool slug_valide(std::string_view slug) {
   return true;
 }
 
-Resultat<std::string> decompresser_gzip(std::string_view octets) {
+Resultat<std::string> decompresser_gzip(std::string_view octets, std::size_t maximum) {
   z_stream flux{};
   if (inflateInit2(&flux, 16 + MAX_WBITS) != Z_OK) return Statut::erreur("gzip : initialisation impossible");
   flux.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(octets.data()));
@@ -54,7 +54,13 @@ Resultat<std::string> decompresser_gzip(std::string_view octets) {
     flux.next_out = reinterpret_cast<Bytef*>(tampon);
     flux.avail_out = sizeof tampon;
     r = inflate(&flux, Z_NO_FLUSH);
-    sortie.append(tampon, sizeof tampon - flux.avail_out);
+    const std::size_t produits = sizeof tampon - flux.avail_out;
+    if (produits > maximum - sortie.size()) {
+      inflateEnd(&flux);
+      return Statut::erreur("gzip : pack trop volumineux une fois décompressé (plus de " +
+                            std::to_string(maximum >> 20) + " Mio)");
+    }
+    sortie.append(tampon, produits);
     // Plus rien à lire et le flux pas fini : fichier tronqué.
     if (r == Z_BUF_ERROR || (r == Z_OK && flux.avail_in == 0 && flux.avail_out != 0)) {
       inflateEnd(&flux);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "pont/json_borne.h"
 #include "pont/origine.h"
 
 namespace ordalis::pont {
@@ -44,12 +45,25 @@ ReponseIpc erreur(int statut, const std::string& texte) {
   return ReponseIpc{statut, "text/plain; charset=utf-8", texte, statut != 403};
 }
 
+
+// « 8 Gio » plutôt qu'un nombre d'octets à douze chiffres.
+std::string taille_lisible(std::uint64_t octets) {
+  if (octets >= (1u << 30)) return std::to_string(octets >> 30) + " Gio";
+  if (octets >= (1u << 20)) return std::to_string(octets >> 20) + " Mio";
+  if (octets >= (1u << 10)) return std::to_string(octets >> 10) + " Kio";
+  return std::to_string(octets) + " octets";
+}
+
 }  // namespace
 
-Resultat<Appel> lire_requete_ipc(RequeteIpc requete) {
+Resultat<Appel> lire_requete_ipc(RequeteIpc requete, std::uint64_t corps_max) {
   if (requete.methode != "POST") return Statut::erreur("pont : méthode " + requete.methode + " refusée (POST attendu)");
   Appel appel;
   appel.commande = nom_du_chemin(requete.chemin);
+  if (requete.corps_tronque || (requete.corps && requete.corps->size() > corps_max)) {
+    return Statut::erreur("commande « " + appel.commande + " » : corps de la requête trop volumineux (plus de " +
+                          taille_lisible(corps_max) + ")");
+  }
   appel.entetes = std::move(requete.entetes);
   appel.depuis_fenetre = requete.depuis_fenetre;
   appel.vue = requete.vue;
@@ -61,6 +75,10 @@ Resultat<Appel> lire_requete_ipc(RequeteIpc requete) {
     if (texte.empty()) {
       appel.arguments = Json::object();
     } else {
+      if (!profondeur_json_permise(texte)) {
+        return Statut::erreur("commande « " + appel.commande + " » : arguments JSON trop imbriqués (plus de " +
+                              std::to_string(kProfondeurJsonMax) + " niveaux)");
+      }
       Json lu = Json::parse(texte, nullptr, /*allow_exceptions=*/false);
       if (lu.is_discarded()) return Statut::erreur("commande « " + appel.commande + " » : arguments JSON illisibles");
       appel.arguments = std::move(lu);
@@ -81,14 +99,15 @@ ReponseIpc reponse_ipc(const Reponse& reponse) {
   }
 }
 
-void traiter_requete_ipc(const TableCommandes& table, Executeur& executeur, RequeteIpc requete, FinirIpc finir) {
+void traiter_requete_ipc(const TableCommandes& table, Executeur& executeur, RequeteIpc requete, FinirIpc finir,
+                         std::uint64_t corps_max) {
   auto origine = requete.entetes.find("origin");
   if (!origine_autorisee(origine == requete.entetes.end() ? std::nullopt
                                                           : std::optional<std::string_view>(origine->second))) {
     finir(erreur(403, "origine refusée"));
     return;
   }
-  Resultat<Appel> appel = lire_requete_ipc(std::move(requete));
+  Resultat<Appel> appel = lire_requete_ipc(std::move(requete), corps_max);
   if (!appel.est_ok()) {
     finir(erreur(400, appel.texte()));
     return;

@@ -21,8 +21,9 @@ std::string minuscules(const char* s) {
   return r;
 }
 
-// Le corps entier ; nullopt quand WebKit n'en donne pas (POST vide).
-std::optional<std::string> lire_corps(WebKitURISchemeRequest* requete) {
+// Le corps entier ; nullopt quand WebKit n'en donne pas (POST vide). Au-delà de la borne du pont, la
+// lecture cesse et `tronque` le dit : le reste n'est jamais gardé en mémoire.
+std::optional<std::string> lire_corps(WebKitURISchemeRequest* requete, bool& tronque) {
   GInputStream* flux = webkit_uri_scheme_request_get_http_body(requete);
   if (!flux) return std::nullopt;
   std::string corps;
@@ -30,6 +31,12 @@ std::optional<std::string> lire_corps(WebKitURISchemeRequest* requete) {
   for (;;) {
     gssize n = g_input_stream_read(flux, tampon, sizeof tampon, nullptr, nullptr);
     if (n <= 0) break;
+    if (corps.size() + static_cast<size_t>(n) > pont::kCorpsPontMax) {
+      tronque = true;
+      corps.clear();
+      corps.shrink_to_fit();
+      break;
+    }
     corps.append(tampon, static_cast<size_t>(n));
   }
   g_object_unref(flux);
@@ -78,7 +85,9 @@ void sur_requete(WebKitURISchemeRequest* requete, gpointer donnee) {
   }
   // L'origine d'abord : une page étrangère ne fait même pas lire son corps.
   auto origine = lu.entetes.find("origin");
-  if (origine != lu.entetes.end() && pont::origine_autorisee(origine->second)) lu.corps = lire_corps(requete);
+  if (origine != lu.entetes.end() && pont::origine_autorisee(origine->second)) {
+    lu.corps = lire_corps(requete, lu.corps_tronque);
+  }
   WebKitWebView* vue = webkit_uri_scheme_request_get_web_view(requete);
   lu.depuis_fenetre = vue_dans_une_fenetre(vue);
   lu.vue = vue;

@@ -62,6 +62,44 @@ TEST_F(Pack, FichierAbimeDitSaPropreErreurSansScriptEmbarque) {
   }
 }
 
+// `n` espaces en gzip, compressés par morceaux : aucune chaîne de la taille décompressée en mémoire.
+std::string gzip_d_espaces(std::size_t n) {
+  z_stream flux{};
+  deflateInit2(&flux, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_RLE);
+  const std::string morceau(1 << 20, ' ');
+  std::string sortie;
+  char tampon[1 << 16];
+  do {
+    const std::size_t pris = std::min(n, morceau.size());
+    n -= pris;
+    flux.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(morceau.data()));
+    flux.avail_in = static_cast<uInt>(pris);
+    do {
+      flux.next_out = reinterpret_cast<Bytef*>(tampon);
+      flux.avail_out = sizeof tampon;
+      deflate(&flux, n == 0 ? Z_FINISH : Z_NO_FLUSH);
+      sortie.append(tampon, sizeof tampon - flux.avail_out);
+    } while (flux.avail_out == 0);
+  } while (n > 0);
+  deflateEnd(&flux);
+  return sortie;
+}
+
+// Une bombe gzip (quelques dizaines de Ko qui s'ouvrent au-delà de la borne) est refusée sans que le
+// script embarqué soit tenté ; la borne tombe aussi au milieu d'un bloc de sortie.
+TEST_F(Pack, DecompressionBornee) {
+  const std::string bombe = gzip_d_espaces(kPackDecompresseMax + 1);
+  EXPECT_LT(bombe.size(), 200000u);
+  poser("bombe.json.gz", bombe);
+  emplacements.embarques["bibliotheque/bombe.js"] = "window.X[\"a\"] = {};";
+  auto r = lire_pack(emplacements, "bombe");
+  ASSERT_FALSE(r.est_ok());
+  EXPECT_EQ(r.texte(), "gzip : pack trop volumineux une fois décompressé (plus de 64 Mio)");
+  const std::string gz = gzip_d_espaces(300000);
+  EXPECT_EQ(decompresser_gzip(gz, 300000).valeur(), std::string(300000, ' '));
+  EXPECT_FALSE(decompresser_gzip(gz, 299999).est_ok());
+}
+
 TEST_F(Pack, SansFichierLeScriptEmbarqueDeNomExact) {
   emplacements.embarques["bibliotheque/code-civil.js"] =
       "window.ORDALIS_BIBLIO = window.ORDALIS_BIBLIO || {}; window.ORDALIS_BIBLIO[\"code-civil\"] = {\"a\":\"x;y\"};\n";

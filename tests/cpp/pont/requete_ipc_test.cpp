@@ -120,6 +120,62 @@ TEST(RequeteIpc, NomsHorsTableEtMethode) {
   EXPECT_EQ(banc.executions, 0);
 }
 
+std::string imbrique(std::size_t niveaux, const std::string& ouvre = "[", const std::string& ferme = "]") {
+  std::string t;
+  for (std::size_t i = 0; i < niveaux; ++i) t += ouvre;
+  for (std::size_t i = 0; i < niveaux; ++i) t += ferme;
+  return t;
+}
+
+// Un corps imbriqué à 50 000 niveaux faisait tomber le programme (une commande réécrit ses arguments
+// par récursion) : il est refusé avant toute analyse, pour chaque commande, sans rien exécuter.
+TEST(RequeteIpc, ArgumentsTropImbriquesRefusesPourToutesLesCommandes) {
+  Banc banc;
+  const std::string tableaux = imbrique(50000);
+  const std::string objets = "{\"q\":" + imbrique(50000, "{\"a\":", "}") + "}";
+  for (auto nom : noms_des_commandes()) {
+    for (const std::string* corps : {&tableaux, &objets}) {
+      ReponseIpc r = banc.traiter(requete("/" + std::string(nom), *corps));
+      EXPECT_EQ(r.statut, 400) << nom;
+      EXPECT_EQ(r.corps, "commande « " + std::string(nom) + " » : arguments JSON trop imbriqués (plus de 128 niveaux)");
+    }
+  }
+  EXPECT_EQ(banc.executions, 0);
+  // La borne elle-même passe ; les crochets d'une chaîne, échappée ou non, ne comptent pas.
+  EXPECT_EQ(banc.traiter(requete("/maj_active", "{\"a\":" + imbrique(127) + "}")).statut, 200);
+  EXPECT_EQ(banc.traiter(requete("/maj_active", "{\"a\":" + imbrique(128) + "}")).statut, 400);
+  const std::string chaine = "{\"q\":\"\\\"" + std::string(500, '[') + "\"}";
+  ReponseIpc r = banc.traiter(requete("/codes_chercher", chaine));
+  EXPECT_EQ(r.statut, 200) << r.corps;
+  EXPECT_EQ(banc.executions, 2);
+}
+
+TEST(RequeteIpc, CorpsAuDelaDeLaBorneRefuse) {
+  Banc banc;
+  auto traiter = [&](RequeteIpc r, std::uint64_t borne) {
+    std::optional<ReponseIpc> rendu;
+    traiter_requete_ipc(banc.table, banc.executeur, std::move(r), [&](ReponseIpc ri) { rendu = std::move(ri); }, borne);
+    return *rendu;
+  };
+  const std::string seize(16, 'x');
+  EXPECT_EQ(traiter(requete("/copie_ecrire", seize, "application/octet-stream"), 16).statut, 200);
+  EXPECT_EQ(traiter(requete("/ouvrir_lien", R"({"url":"https://a.fr"})"), 22).statut, 200);
+  ReponseIpc brut = traiter(requete("/copie_ecrire", seize + "x", "application/octet-stream"), 16);
+  EXPECT_EQ(brut.statut, 400);
+  EXPECT_EQ(brut.corps, "commande « copie_ecrire » : corps de la requête trop volumineux (plus de 16 octets)");
+  ReponseIpc json = traiter(requete("/ouvrir_lien", R"({"url":"https://ab.fr"})"), 22);
+  EXPECT_EQ(json.statut, 400);
+  EXPECT_EQ(json.corps, "commande « ouvrir_lien » : corps de la requête trop volumineux (plus de 22 octets)");
+  EXPECT_EQ(banc.executions, 2);
+  // Le transport a cessé de lire au-delà de la borne réelle : le reste n'est jamais vu.
+  RequeteIpc tronquee = requete("/copie_ecrire", "", "application/octet-stream");
+  tronquee.corps_tronque = true;
+  ReponseIpc r = banc.traiter(std::move(tronquee));
+  EXPECT_EQ(r.statut, 400);
+  EXPECT_EQ(r.corps, "commande « copie_ecrire » : corps de la requête trop volumineux (plus de 8 Gio)");
+  EXPECT_EQ(banc.executions, 2);
+}
+
 TEST(RequeteIpc, MiseEnFormeDesReponses) {
   ReponseIpc ok = reponse_ipc(JsonOrdonne(true));
   EXPECT_EQ(ok.statut, 200);
