@@ -468,7 +468,8 @@ function valider(contexte) {
           !(e.plancher && e.delai === 1 && e.unite === 'jours' && e.depuis)) {
         err(oe, 'acte permis après un délai : apresExpiration, ou lendemain (1 jour, plancher) d\'une étape');
       }
-      if ((JURIDICTIONS_ADMINISTRATIVES.has(p.juridiction) || /\bCJA\b/.test(e.texte || '')) &&
+      if ((JURIDICTIONS_ADMINISTRATIVES.has(p.juridiction) || /\bCJA\b/.test(e.texte || '') ||
+          /devant le tribunal administratif/.test(e.note || '')) &&
           RE_RECOURS.test(e.libelle || '') && !RE_HORS_JURIDICTION_ADMINISTRATIVE.test(e.texte || '') &&
           e.unite !== 'heures' && e.delai > 0 && !e.franc) {
         err(oe, 'délai de recours devant la juridiction administrative : franc');

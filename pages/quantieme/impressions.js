@@ -11,7 +11,8 @@
 
   const texte = (v) => (typeof v === 'string' ? v : '');
   const PIED_SUIVI = 'Document de suivi établi à partir de calculs indicatifs. Les échéances tombant un samedi, un ' +
-    'dimanche ou un jour férié sont reportées au premier jour ouvrable suivant (art. 642 CPC). Chaque délai doit être ' +
+    'dimanche ou un jour férié sont reportées au premier jour ouvrable suivant (art. 642 CPC ; art. 801 CPP en matière ' +
+    'pénale). Chaque délai doit être ' +
     'vérifié au regard des textes en vigueur et des actes du dossier. Ce document ne constitue pas une consultation juridique.';
   const PIED_FICHE = 'Fiche produite par Dodevozez à partir de calculs indicatifs. ' +
     'Elle ne vaut pas consultation juridique : sa portée est celle du contrôle que vous y portez.';

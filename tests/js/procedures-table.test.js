@@ -78,6 +78,7 @@ test('le validateur garde le calcul des délais conforme au droit', () => {
     ['saisie-vente', 'comm-8j', (e) => { e.apresExpiration = false; e.libelle = 'Saisie possible — pas avant huit jours'; }, 'acte permis après un délai'],
     ['appel-caa', 'appel', (e) => { delete e.franc; }, 'juridiction administrative : franc'],
     ['pe-ief', 'recours-ief', (e) => { delete e.franc; }, 'juridiction administrative : franc'],
+    ['pse', 'recours-pse', (e) => { delete e.franc; }, 'juridiction administrative : franc'],
     ['secu', 'silence-cra', (e) => { delete e.reporteOuvrable; }, "d'où part « pole » : jamais reporté"],
     ['pse', 'consult-pse-3m', (e) => { e.texte = 'accord collectif'; }, "d'où part « transmission-pse » : jamais reporté"],
     ['credit-conso', 'retract-credit', (e) => { delete e.note; }, 'non reporté le dit dans sa note'],

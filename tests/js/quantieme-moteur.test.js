@@ -218,9 +218,10 @@ test('bail-com-conge, succession-option, conso : négatif, chaînes, acte interr
 test('pse : cas écartés, base substituée, étapes en attente', () => {
   const r = calculer('pse', '2026-01-05', { reponses: { seuil: '250', voie: 'accord' } });
   assert.deepEqual(r.liste.map((e) => [e.etape.id, cle(e.date)]), [
-    // Les licenciements se notifient à l'expiration du délai de validation, le lendemain (art. L.1233-39).
+    // Les licenciements se notifient à l'expiration du délai de validation, le lendemain (art. L.1233-39) ;
+    // le recours devant le tribunal administratif est un délai franc (20 juillet + 1 jour).
     ['consult-pse-4m', '2026-05-05'], ['transmission-pse', '2026-05-05'], ['validation-accord', '2026-05-20'],
-    ['notification-licenciements', '2026-05-21'], ['recours-pse', '2026-07-20'], ['ta-pse', '2026-10-20'],
+    ['notification-licenciements', '2026-05-21'], ['recours-pse', '2026-07-21'], ['ta-pse', '2026-10-21'],
   ]);
   assert.equal(r.etape('transmission-pse')._depuis, 'consult-pse-4m');
   assert.equal(r.etape('notification-licenciements')._depuis, 'validation-accord');
