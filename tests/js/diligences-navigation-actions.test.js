@@ -6,6 +6,13 @@ const assert = require('node:assert/strict');
 const { chargerDiligences } = require('./diligences-charger');
 
 const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
+// Avance les minuteries simulées par pas de 10 ms, en laissant passer les promesses entre deux pas.
+async function avancer(horloge, ms) {
+  for (let t = 0; t < ms; t += 10) {
+    horloge.tick(Math.min(10, ms - t));
+    await new Promise((r) => setImmediate(r));
+  }
+}
 
 // Un élément réduit : classes, attributs, enfants, style ; assez pour les sélecteurs de la navigation.
 function el(id = '', attrs = {}) {
@@ -36,7 +43,8 @@ const PAGES = ['dashboard', 'societes', 'contrats', 'litiges', 'consultations', 
 const MENU = ['dashboard', 'contrats', 'litiges', 'consultations', 'societes', 'stats', 'donnees', 'ai', 'graphe', 'journal'];
 
 // La page chargée avec ses sections, son menu et des espions à la place des fonctions des autres.
-async function pageChargee(globals = {}) {
+// `horloge` : les minuteries simulées de l'essai, pour que la machine chargée ne change pas l'ordre des délais.
+async function pageChargee(globals = {}, horloge = null) {
   const sections = PAGES.map((p) => el('page-' + p));
   sections[0].classList.add('active');
   const menu = MENU.map((p) => { const n = el('', { 'data-page': p }); n.classList.add('nav-item'); return n; });
@@ -55,7 +63,8 @@ async function pageChargee(globals = {}) {
   const appels = [];
   const espion = (nom) => (...args) => appels.push([nom, ...args]);
   const ctx = chargerDiligences({ globals: { document, scrollTo() {}, ...globals } });
-  await attendre(20);  // les enveloppes posées juste après le chargement d'abord, les espions ensuite
+  // les enveloppes posées juste après le chargement d'abord, les espions ensuite
+  if (horloge) await avancer(horloge, 20); else await attendre(20);
   for (const nom of ['openTimeline', 'renderLit', 'renderStats', 'renderGraph', 'skeletonTable', 'loadVue360', 'openRapport', 'showDetailModal']) {
     ctx[nom] = espion(nom);
   }
@@ -102,15 +111,17 @@ test('sjExecuter : rien n\'est évalué, une erreur de la fonction remonte', asy
   assert.deepEqual(appels.slice(1), [['goPage', 'boum']]);
 });
 
-test('goPage : section, menu du groupe, onglets, lignes d\'attente et redessin', async () => {
-  const { ctx, sections, menu, appels, actif } = await pageChargee();
+test('goPage : section, menu du groupe, onglets, lignes d\'attente et redessin', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const h = t.mock.timers;
+  const { ctx, sections, menu, appels, actif } = await pageChargee({}, h);
   ctx.goPage('litiges');
   assert.deepEqual(actif(), ['page-litiges']);
   assert.deepEqual(menu.filter((n) => n.classList.contains('active')).map((n) => n.getAttribute('data-page')), ['litiges']);
   assert.deepEqual(appels, [['skeletonTable', 'list-lit', 9]]);
-  await attendre(150);  // fondu de 110 ms puis redessin 80 ms plus tard
+  await avancer(h, 150);  // fondu de 110 ms puis redessin 80 ms plus tard
   assert.deepEqual(appels.slice(1), []);
-  await attendre(400);
+  await avancer(h, 400);
   assert.deepEqual(appels.slice(1), [['renderLit']]);
 
   ctx.goPage('graphe');
@@ -128,23 +139,25 @@ test('goPage : section, menu du groupe, onglets, lignes d\'attente et redessin',
   ctx.goPage('graphe');
   assert.equal(graphe.children.length, 1);
   assert.equal(rangee.children[1].getAttribute('aria-selected'), 'true');
-  await attendre(500);
+  await avancer(h, 500);
   assert.ok(appels.some((a) => a[0] === 'renderGraph'));
 });
 
-test('goPage : nom inconnu, même page, dessin absent ou qui échoue', async () => {
+test('goPage : nom inconnu, même page, dessin absent ou qui échoue', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const h = t.mock.timers;
   const erreurs = [];
-  const { ctx, actif, appels } = await pageChargee();
+  const { ctx, actif, appels } = await pageChargee({}, h);
   ctx.console = { ...console, error: (...m) => erreurs.push(m[0]), warn() {} };
   ctx.goPage('nulle-part');
   assert.deepEqual(actif(), ['page-dashboard']);
   // Même section : pas de fondu, le redessin vient 80 ms plus tard (renderDash absent : rien).
   ctx.goPage('dashboard');
-  await attendre(100);
+  await avancer(h, 100);
   assert.deepEqual(appels, []);
   ctx.renderLit = () => { throw new Error('cassé'); };
   ctx.goPage('litiges');
-  await attendre(500);
+  await avancer(h, 500);
   assert.deepEqual(actif(), ['page-litiges']);
   assert.equal(erreurs.length, 1);
   assert.match(erreurs[0], /litiges/);
