@@ -174,11 +174,24 @@ class LecteurFactice {
   }
 }
 
-test('arrivée des fichiers : PDF seulement, non vides, 10 Mo au plus, dans l’ordre de fin de lecture', async () => {
+// Avance les minuteries simulées par pas d'une milliseconde jusqu'à ce que `promesse` soit tenue :
+// l'ordre de fin des lectures ne dépend plus de la charge de la machine.
+async function pendant(horloge, promesse) {
+  let finie = false;
+  promesse.then(() => { finie = true; }, () => { finie = true; });
+  for (let i = 0; i < 1000 && !finie; i++) {
+    horloge.tick(1);
+    await new Promise((r) => setImmediate(r));
+  }
+  return promesse;
+}
+
+test('arrivée des fichiers : PDF seulement, non vides, 10 Mo au plus, dans l’ordre de fin de lecture', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
   const { P, journal } = page();
   P.FileReader = LecteurFactice;
   const recus = [];
-  await P.processPdfFiles([
+  await pendant(t.mock.timers, P.processPdfFiles([
     { name: 'a.pdf', type: 'application/pdf', size: 40 },
     { name: 'b.txt', type: 'text/plain', size: 1 },
     { name: 'Contrat.PDF', type: '', size: 10485760 },
@@ -187,7 +200,7 @@ test('arrivée des fichiers : PDF seulement, non vides, 10 Mo au plus, dans l’
     { name: 'vide.pdf', type: 'application/pdf', size: 0 },
     { name: 'photo.pdf', type: 'application/pdf', size: 7, contenu: '\x89PNG\r\n\x1a\n' + 'x'.repeat(3000) },
     { name: 'scan.pdf', type: 'application/pdf', size: 25, contenu: 'x'.repeat(900) + '%PDF-1.7\n' },
-  ], (liste) => recus.push(...liste));
+  ], (liste) => recus.push(...liste)));
   assert.deepEqual(journal.messages, ['!« b.txt » n’est pas un PDF : seuls les fichiers PDF sont acceptés', '!gros.pdf dépasse 10 Mo',
     '!« vide.pdf » est vide : aucune pièce ajoutée', '!Erreur lecture casse.pdf', '!« photo.pdf » n’est pas un PDF : seuls les fichiers PDF sont acceptés']);
   assert.deepEqual(recus.map((p) => p.name), ['Contrat.PDF', 'scan.pdf', 'a.pdf'], 'Contrat.PDF (10 ms), scan.pdf (25 ms), a.pdf (40 ms)');
@@ -197,7 +210,7 @@ test('arrivée des fichiers : PDF seulement, non vides, 10 Mo au plus, dans l’
     assert.ok(p.data.startsWith('data:application/pdf;base64,'));
   }
   let appele = false;
-  await P.processPdfFiles([{ name: 'x.doc', type: 'application/msword', size: 1 }, { name: 'faux.pdf', type: '', size: 3, contenu: 'abc' }], () => { appele = true; });
+  await pendant(t.mock.timers, P.processPdfFiles([{ name: 'x.doc', type: 'application/msword', size: 1 }, { name: 'faux.pdf', type: '', size: 3, contenu: 'abc' }], () => { appele = true; }));
   assert.equal(appele, false);
 });
 
