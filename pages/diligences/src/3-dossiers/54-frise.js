@@ -116,8 +116,21 @@ function _tlPreset(jours) {
 
 var _tlRelacher = null;   // écouteur de fin de glissé posé sur la fenêtre par la dernière frise
 
+// La chronologie complète pour le papier (ni filtre ni zoom) : datés par date, puis les étapes sans date.
+function _tlListeImpression(l) {
+  const liste = document.getElementById('tl-liste-impression');
+  if (!liste) return;
+  const evs = (l && Array.isArray(l.events) ? l.events : []).filter(Boolean);
+  const dates = evs.filter((e) => e.date).sort((a, b) => String(a.date).localeCompare(String(b.date)));
+  const ordre = dates.concat(evs.filter((e) => !e.date));
+  liste.innerHTML = ordre.length ? ordre.map((e) => '<li><span class="tl-li-date">' + esc(e.date ? fmtDate(String(e.date).slice(0, 10)) : 'Sans date') + '</span>' +
+    '<span class="tl-li-type">' + esc(e.type || 'Événement') + '</span><span>' + esc([e.desc, e.doc].filter(Boolean).join(' — ')) + '</span></li>').join('')
+    : '<li><span></span><span></span><span>Aucun événement enregistré.</span></li>';
+}
+
 function renderTL() {
   if (typeof renderPointDossier === 'function') renderPointDossier();
+  if (window.DB && Array.isArray(DB.lit)) _tlListeImpression(DB.lit[currentLitIdx]);
   const hote = document.getElementById('tl-frise');
   const ancienne = document.getElementById('tl-infobulle');
   if (ancienne) ancienne.remove();

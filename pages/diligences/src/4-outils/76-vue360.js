@@ -30,14 +30,21 @@ function tbVue360(db, i) {
 function renderV360Sel() {
   const sel = document.getElementById('v360-sel');
   if (!sel) return;
-  sel.innerHTML = '<option value="">-- Choisir --</option>' + _tbListes(window.DB).soc.map((s, i) => '<option value="' + i + '">' + esc(s.nom) + '</option>').join('');
-  sel.value = '';
+  const soc = _tbListes(window.DB).soc;
+  sel.innerHTML = '<option value="">-- Choisir --</option>' + soc.map((s, i) => '<option value="' + i + '">' + esc(s.nom) + '</option>').join('');
+  // Le choix suit la société affichée, d'où qu'elle ait été ouverte (ligne, recherche, liste).
+  sel.value = _tbV360Index >= 0 && _tbV360Index < soc.length ? String(_tbV360Index) : '';
 }
+
+var _tbV360Index = -1;  // la société affichée par la vue, -1 quand aucune
 
 function renderV360(index) {
   const zone = document.getElementById('v360-content');
   if (!zone) return;
   const v = index === '' || index == null ? null : tbVue360(window.DB, +index);
+  _tbV360Index = v ? +index : -1;
+  const sel = document.getElementById('v360-sel');
+  if (sel && sel.value !== (v ? String(+index) : '')) sel.value = v ? String(+index) : '';
   if (!v) { zone.innerHTML = '<p class="empty">Sélectionnez une société.</p>'; return; }
   const fig = (lbl, val, c) => '<div class="v360-fig"><div class="v360-val" style="color:' + c + '">' + esc(val) + '</div><div class="v360-lbl">' + lbl + '</div></div>';
   const section = (titre, n, corps, vide) => '<section class="v360-section"><h3>' + titre + ' (' + n + ')</h3>' + (n ? corps : '<p class="empty">' + vide + '</p>') + '</section>';
