@@ -156,7 +156,7 @@ test('« ? » ouvre la palette, un second « ? » l\'aide du clavier ; Échap le
   assert.equal(await page.locator('#kb-help-titre').textContent(), '⌨️ Raccourcis clavier');
   assert.deepEqual(await page.locator('#kb-help-overlay .kb-row > span:first-child').allTextContents(), ['Aller au tableau de bord',
     'Aller aux Contrats', 'Aller aux Litiges', 'Aller au Kanban', 'Aller au Calendrier', 'Recherche globale', 'Nouveau contrat',
-    'Nouveau litige', 'Fermer popup / modal', 'Aide raccourcis']);
+    'Nouveau litige', 'Pages du menu', 'Palette de commandes', 'Fermer popup / modal', 'Aide raccourcis']);
   await page.keyboard.press('Escape');
   assert.equal(await ouverte(page, 'kb-help-overlay'), false);
   await page.evaluate(() => window._navAideClavier(true));
@@ -168,5 +168,71 @@ test('« ? » ouvre la palette, un second « ? » l\'aide du clavier ; Échap le
   await page.keyboard.press('Escape');
   assert.equal(await ouverte(page, 'cmd-overlay'), false);
   assert.equal(erreurs(page), undefined);
+  await page.context().close();
+});
+
+test('l’aide dit ce que font les touches, s’ouvre d’un clic ; Ctrl+K dans un formulaire ouvert ne passe pas derrière lui', async () => {
+  const page = await ouvrirDiligences(nav);
+  await preparer(page);
+  // L'aide et les touches disent la même chose : N crée un contrat, L un litige, de n'importe quelle page.
+  const ligne = (libelle) => page.locator('#kb-help-overlay .kb-row', { hasText: libelle }).locator('span').nth(1).textContent();
+  assert.equal(await ligne('Nouveau contrat'), 'N depuis toute page');
+  assert.equal(await ligne('Nouveau litige'), 'L depuis toute page');
+  await page.evaluate(() => goPage('litiges'));
+  await page.keyboard.press('n');
+  await page.waitForFunction(() => window.__clics.ctr >= 1);
+  assert.equal(await page.evaluate(() => window.__clics.lit), 0);
+  await page.keyboard.press('l');
+  await page.waitForFunction(() => window.__clics.lit >= 1);
+  // L'aide s'ouvre depuis la ligne d'aide de la palette et depuis la page Apparence.
+  await page.keyboard.press('Control+k');
+  await page.locator('#cmd-aide').click();
+  assert.equal(await ouverte(page, 'cmd-overlay'), false);
+  assert.equal(await ouverte(page, 'kb-help-overlay'), true);
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => goPage('settings'));
+  await page.waitForTimeout(250);
+  await page.locator('#set-aide-clavier').click();
+  assert.equal(await ouverte(page, 'kb-help-overlay'), true);
+  await page.keyboard.press('Escape');
+  // Un formulaire ouvert : Ctrl+K n'ouvre pas la palette derrière lui, le texte reste où il est tapé.
+  await page.evaluate(() => { goPage('contrats'); openM('m-ctr'); });
+  await page.locator('#c-titre').fill('Mon contrat');
+  await page.locator('#c-titre').focus();
+  await page.keyboard.press('Control+k');
+  await page.keyboard.type('lit');
+  assert.equal(await ouverte(page, 'cmd-overlay'), false);
+  assert.equal(await page.locator('#c-titre').inputValue(), 'Mon contratlit');
+  await page.locator('#c-notes').focus();
+  await page.keyboard.press('?');
+  assert.equal(await ouverte(page, 'cmd-overlay'), false);
+  // Le formulaire refermé, la palette s'ouvre de nouveau.
+  await page.evaluate(() => closeM('m-ctr'));
+  await page.keyboard.press('Control+k');
+  assert.equal(await ouverte(page, 'cmd-overlay'), true);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'cmd-input');
+  assert.equal(erreurs(page), undefined);
+  await page.context().close();
+});
+
+test('formulaire du contrat : le préavis se lit, la case « tacite » tient sur la ligne de son libellé', async () => {
+  const page = await ouvrirDiligences(nav);
+  for (const largeur of [1280, 860]) {
+    await page.setViewportSize({ width: largeur, height: 860 });
+    await page.evaluate(() => openM('m-ctr'));
+    await page.locator('#c-preavis').fill('12345');
+    const m = await page.evaluate(() => {
+      const r = (id) => document.getElementById(id).getBoundingClientRect();
+      const libelle = document.getElementById('c-tacite').closest('label').getBoundingClientRect();
+      return { preavis: r('c-preavis').width, unite: r('c-preavis-unite').width, ligne: document.getElementById('c-preavis').parentElement.getBoundingClientRect().width,
+        caseL: r('c-tacite').width, caseTop: r('c-tacite').top, caseBas: r('c-tacite').bottom, libTop: libelle.top, libH: libelle.height };
+    });
+    assert.ok(m.preavis > m.ligne / 2, JSON.stringify(m));
+    assert.ok(m.unite >= 80 && m.unite < m.ligne / 2, JSON.stringify(m));
+    assert.ok(m.caseL < 30, JSON.stringify(m));
+    // Une seule ligne : la case et son texte ont la même hauteur de boîte, à quelques pixels près.
+    assert.ok(m.libH < 32 && m.caseTop >= m.libTop - 1 && m.caseBas <= m.libTop + m.libH + 1, JSON.stringify(m));
+    await page.evaluate(() => closeM('m-ctr'));
+  }
   await page.context().close();
 });

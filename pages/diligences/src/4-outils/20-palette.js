@@ -154,10 +154,20 @@ function closeCmd() {
   if (o) o.classList.remove('show');
 }
 
+// Vrai quand une fenêtre (formulaire, événement, rapport) est ouverte : la palette s'ouvrirait
+// derrière elle, et ce qu'on tape irait dans le formulaire.
+function _navFenetreOuverte() {
+  if (document.querySelector('.modal-bg.open')) return true;
+  return ['ev-modal-overlay', 'rapport-overlay'].some(function (id) {
+    var el = document.getElementById(id);
+    return !!(el && el.style.display !== 'none' && getComputedStyle(el).display !== 'none');
+  });
+}
+
 function openCmd() {
   var o = document.getElementById('cmd-overlay');
   var champ = document.getElementById('cmd-input');
-  if (!o) return;
+  if (!o || _navFenetreOuverte()) return false;
   o.style.display = '';
   o.classList.add('show');
   if (champ) { champ.value = ''; champ.focus(); }
@@ -165,6 +175,7 @@ function openCmd() {
   // Un autre gestionnaire de la même touche a pu prendre le focus : les lettres tapées deviendraient
   // des raccourcis.
   setTimeout(function () { if (_navCmdOuverte() && champ) champ.focus(); }, 30);
+  return true;
 }
 
 function _navCmdLancer(i) {

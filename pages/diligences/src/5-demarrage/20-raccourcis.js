@@ -69,5 +69,10 @@ document.addEventListener('keydown', function (e) {
   var aide = document.getElementById('kb-help-overlay');
   var fermer = document.getElementById('kb-help-close');
   if (fermer) fermer.addEventListener('click', function () { _navAideClavier(false); });
+  // L'aide s'ouvre aussi d'un clic : depuis la ligne d'aide de la palette et depuis l'apparence.
+  var depuisPalette = document.getElementById('cmd-aide');
+  if (depuisPalette) depuisPalette.addEventListener('click', function () { closeCmd(); _navAideClavier(true); });
+  var depuisReglages = document.getElementById('set-aide-clavier');
+  if (depuisReglages) depuisReglages.addEventListener('click', function () { _navAideClavier(true); });
   if (aide) aide.addEventListener('click', function (e) { if (e.target === aide) _navAideClavier(false); });
 })();
