@@ -38,7 +38,7 @@ test('les données d’une page autonome ne peuvent ni fermer le script ni se pe
   eq(preloads(trois), [base, cnt]);
 });
 
-test('la réinitialisation demande deux fois, puis vide base, compteurs et épingles', () => {
+test('la réinitialisation demande deux fois, puis vide base et compteurs ; les épingles restent', () => {
   for (const [reponses, vide] of [[[false], false], [[true, false], false], [[true, true], true]]) {
     const questions = [];
     const db = { soc: [{ ref: 'SOC-1', nom: 'A' }], ctr: [], lit: [{ ref: 'LIT-0001', obj: 'L' }], cons: [], modeles: [1] };
@@ -58,7 +58,7 @@ test('la réinitialisation demande deux fois, puis vide base, compteurs et épin
     }
     assert.equal(ctx.localStorage.getItem('sjp-p1-data'), '{"soc":[],"ctr":[],"lit":[],"cons":[]}');
     assert.equal(ctx.localStorage.getItem('sjp-p1-cnt'), '{"s":1,"c":1,"l":1,"k":1}');
-    assert.equal(ctx.localStorage.getItem('sjp-p1-pins'), null);
+    assert.equal(ctx.localStorage.getItem('sjp-p1-pins'), '["LIT-0001"]');
     eq([tableau, page, messages], [1, 'dashboard', [['Données réinitialisées', 'err']]]);
   }
 });

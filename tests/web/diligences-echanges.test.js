@@ -178,6 +178,8 @@ test('réinitialisation : deux confirmations, base et compteurs vides', async ()
   assert.deepEqual(Object.keys(base).filter((k) => !['soc', 'ctr', 'lit', 'cons', '_journal'].includes(k)), []);
   assert.deepEqual((base._journal || []).map((e) => e.desc), base._journal ? ['Données réinitialisées'] : []);
   assert.deepEqual(await messages(page), [['Données réinitialisées', 'err']]);
+  // Les épingles du profil restent.
+  assert.equal(await page.evaluate(() => localStorage.getItem('sjp-p1-pins')), '["LIT-0001"]');
   await page.context().close();
 });
 

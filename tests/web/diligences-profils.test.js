@@ -155,3 +155,32 @@ test('journal et notes : note liée, journal dessiné, balisage importé jamais 
   assert.equal(page.erreurs, undefined);
   await page.context().close();
 });
+
+test('liste des profils illisible : texte gardé à part, profils retrouvés d’après leurs données, l’utilisateur prévenu', async () => {
+  const brut = '[{"id":"p1","name":"Alice","pin":""},{"id":"p2"';
+  const enveloppe = JSON.stringify({ enc: 1, iv: 'AAAA', ct: 'BBBB' });
+  const alertes = [];
+  const page = await nav.nouvellePage({ viewport: { width: 1280, height: 860 } });
+  page.on('dialog', (d) => { alertes.push(d.message()); d.accept(); });
+  await page.addInitScript(([liste, base, env]) => {
+    if (sessionStorage.getItem('essai-pose')) return;
+    sessionStorage.setItem('essai-pose', '1');
+    localStorage.setItem('sj-profiles', liste);
+    localStorage.setItem('sjp-p1-data', base);
+    localStorage.setItem('sjp-p2-data', env);
+  }, [brut, JSON.stringify(BASE), enveloppe]);
+  await page.goto(nav.base + 'diligences.html');
+  await page.waitForLoadState('load');
+  await page.waitForFunction(() => window._pfActive === 'p1');
+  assert.equal(await lire(page, 'sj-profiles-corrompu'), brut);
+  const liste = JSON.parse(await lire(page, 'sj-profiles'));
+  assert.deepEqual(liste.map((p) => [p.id, p.name]), [['p1', 'Profil retrouvé 1']]);
+  // Les dossiers du profil retrouvé sont là, et la base chiffrée est restée telle quelle.
+  assert.equal(await page.evaluate(() => window.DB.lit[0].obj), 'Impayé');
+  assert.equal(await lire(page, 'sjp-p2-data'), enveloppe);
+  assert.equal(alertes.length, 1);
+  assert.match(alertes[0], /^La liste des profils était illisible : son texte est gardé à part, sous la clé « sj-profiles-corrompu »\./);
+  assert.match(alertes[0], /1 profil\(s\) retrouvé\(s\).*1 profil\(s\) protégé\(s\) par un code ne peuvent être retrouvés ainsi/s);
+  assert.equal(page.erreurs, undefined);
+  await page.context().close();
+});

@@ -28,10 +28,13 @@ function _pfEl(id) {
   return typeof document !== 'undefined' ? document.getElementById(id) : null;
 }
 
+var _pfListeIllisible = false;  // la dernière lecture a trouvé un texte illisible, mis de côté
+
 // pfAll() : la liste relue à chaque appel ; absente ou illisible, une liste vide (le texte illisible
 // est gardé sous sj-profiles-corrompu, la liste neuve l'écrasera).
 function pfAll() {
   var brut = null;
+  _pfListeIllisible = false;
   try {
     brut = localStorage.getItem('sj-profiles');
     var liste = JSON.parse(brut);
@@ -41,10 +44,36 @@ function pfAll() {
   } catch (e) {
     console.warn('Lecture sj-profiles impossible :', e);
     if (brut !== null && brut !== undefined) {
+      _pfListeIllisible = true;
       try { localStorage.setItem('sj-profiles-corrompu', brut); } catch (e2) { /* rien de mieux à faire */ }
     }
     return [];
   }
+}
+
+// Les profils dont la base en clair est encore là quand la liste qui les nommait est illisible : ils
+// reviennent sous un nom d'attente plutôt que de laisser leurs dossiers hors d'atteinte. Une base
+// chiffrée ne peut revenir ainsi (son sel et son témoin étaient dans la liste).
+function _pfRetrouver() {
+  var ids = [];
+  var chiffres = 0;
+  for (var i = 0; i < localStorage.length; i++) {
+    var m = /^sjp-(p\d+)-data$/.exec(String(localStorage.key(i)));
+    if (!m || ids.indexOf(m[1]) >= 0) continue;
+    var lu = null;
+    try { lu = JSON.parse(localStorage.getItem(m[0])); } catch (e) { lu = null; }
+    if (sjEstChiffre(lu)) { chiffres++; continue; }
+    if (lu && typeof lu === 'object') ids.push(m[1]);
+  }
+  ids.sort();
+  var liste = ids.slice(0, PF_MAX).map(function (id, n) {
+    return { id: id, name: 'Profil retrouvé ' + (n + 1), role: '', color: PF_COLORS[n % PF_COLORS.length], pin: '' };
+  });
+  return { liste: liste, chiffres: chiffres };
+}
+
+function _pfPrevenir(texte) {
+  try { alert(texte); } catch (e) { console.warn(texte); }
 }
 
 // pfSave(liste) : écrit la liste ; lève quand le stockage refuse.
@@ -276,6 +305,17 @@ function pfMigrate(pid) {
 function pfInit() {
   _pfBrancherBouton();
   var liste = pfAll();
+  if (!liste.length && _pfListeIllisible) {
+    var retrouves = _pfRetrouver();
+    liste = retrouves.liste;
+    if (liste.length) {
+      try { pfSave(liste); } catch (e) { sjAlerteNonEnregistre(e); }
+    }
+    _pfPrevenir('La liste des profils était illisible : son texte est gardé à part, sous la clé « sj-profiles-corrompu ».\n\n' +
+      (liste.length ? liste.length + ' profil(s) retrouvé(s) d\'après leurs données, sous un nom d\'attente à corriger. ' : '') +
+      (retrouves.chiffres ? retrouves.chiffres + ' profil(s) protégé(s) par un code ne peuvent être retrouvés ainsi : restaurez une sauvegarde. ' : '') +
+      (liste.length ? '' : 'Un profil neuf est créé ; vos anciennes données restent stockées.'));
+  }
   if (!liste.length) {
     var heritage = _pfHeritage();
     var p = { id: _pfNouvelId([]), name: heritage ? 'Mon profil' : 'Profil 1', role: 'Juriste', color: PF_COLORS[0], pin: '' };

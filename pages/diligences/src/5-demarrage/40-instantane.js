@@ -135,14 +135,13 @@ function exporterHtmlAutonome(base) {
     });
 }
 
-// Vide la base et les compteurs du profil ouvert, après deux confirmations. Les épingles partent
-// aussi : les références recommencent à 1 et une ancienne épingle marquerait un nouveau litige.
+// Vide la base et les compteurs du profil ouvert, après deux confirmations. Les épingles, le journal
+// des modifications et les pièces restent : seules la base et les compteurs repartent de zéro.
 function sjReinitialiser() {
   if (!confirm('Réinitialiser TOUTES les données ? Cette action est irréversible.')) return false;
   if (!confirm('Confirmez-vous la reinitialisation complete ?')) return false;
   DB = { soc: [], ctr: [], lit: [], cons: [] };
   CNT = { s: 1, c: 1, l: 1, k: 1 };
-  try { localStorage.removeItem(pfDataKey('sj1-pins')); } catch (e) { console.warn('[Ordalis] épingles :', e && e.message); }
   persist();
   ['renderDash', 'renderSoc', 'renderCtr', 'renderLit', 'renderCons'].forEach((nom) => {
     try { if (typeof window[nom] === 'function') window[nom](); } catch (e) { console.warn('[SJ] ' + nom + ' :', e); }
