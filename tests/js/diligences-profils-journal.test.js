@@ -127,7 +127,7 @@ test('notes : liens refaits à chaque ouverture, note liée au deuxième litige,
   const liens = el('note-link').innerHTML;
   assert.equal((liens.match(/<optgroup label="Litiges">/g) || []).length, 1);
   assert.equal((liens.match(/<optgroup label="Contrats">/g) || []).length, 1);
-  assert.ok(liens.includes('<option value="lit:1">LIT-0002 — Rupture brutale des relations </option>'));
+  assert.ok(liens.includes('<option value="lit:LIT-0002">LIT-0002 — Rupture brutale des relations </option>'));
   assert.ok(liens.includes('CTR-0001 — Bail &lt;commercial&gt;'));
   assert.equal(el('note-panel').classList.contains('open'), true);
   el('note-text').value = '   ';
@@ -136,14 +136,15 @@ test('notes : liens refaits à chaque ouverture, note liée au deuxième litige,
   const setItem = stockage.setItem.bind(stockage);
   stockage.setItem = (k, v) => { if (k === 'sjp-p1000-data') ecritures++; setItem(k, v); };
   el('note-text').value = '  Appeler le greffe  ';
-  el('note-link').value = 'lit:1';
+  el('note-link').value = 'lit:LIT-0002';
   el('note-link').selectedIndex = 0;
   el('note-link').options = [{ textContent: 'LIT-0002 — Rupture brutale des relations ' }];
   assert.equal(w.sjNoteEnregistrer(), true);
   assert.equal(ecritures, 1);
   const note = w.DB._notes[0];
   assert.equal(note.text, 'Appeler le greffe');
-  assert.equal(note.linkRef, 'lit:1');
+  assert.equal(note.linkRef, 'lit:LIT-0002');
+  assert.equal(note.linkPar, 'ref');
   assert.equal(note.link, 'LIT-0002 — Rupture brutale des relations ');
   assert.equal(note.type, 'note');
   assert.ok(!note.time.includes('\u202f'));
@@ -153,4 +154,40 @@ test('notes : liens refaits à chaque ouverture, note liée au deuxième litige,
   assert.equal(w.DB._journal.length, 1, '« Note enregistrée » n\'ajoute pas de ligne');
   assert.equal(el('note-text').value, '');
   assert.ok(el('note-recent').innerHTML.includes('class="note-item"'));
+});
+
+test('notes : le lien suit la référence après un tri ; une note d’avant retrouve sa fiche ou le dit', async () => {
+  const notes = [
+    { text: 'nouvelle', link: 'LIT-0002 — Rupture', linkRef: 'lit:LIT-0002', linkPar: 'ref', type: 'note' },
+    { text: 'ancienne', link: 'LIT-0002 — Rupture brutale des relations ', linkRef: 'lit:1', type: 'note' },
+    // LIT-0001 a été redonné à un autre litige après une remise à zéro : l'objet du libellé ne suit plus.
+    { text: 'ancienne, fiche disparue', link: 'LIT-0001 — Ancien impayé', linkRef: 'lit:0', type: 'note' },
+    { text: 'générale', link: 'Note générale', linkRef: 'general', type: 'note' },
+    { text: 'contrat', link: 'CTR-0001 — Bail commercial', linkRef: 'ctr:0', type: 'note' },
+  ];
+  const base = {
+    soc: [], cons: [], _notes: notes,
+    lit: [{ ref: 'LIT-0001', obj: 'Nouveau dossier' }, { ref: 'LIT-0002', obj: 'Rupture brutale des relations commerciales établies' }],
+    ctr: [{ ref: 'CTR-0001', titre: 'Bail commercial' }],
+  };
+  const ouverts = [];
+  const { w } = pageOuverte({ 'sjp-p1000-data': JSON.stringify(base) });
+  const releves = [];
+  w.toast = (m, t) => releves.push([m, t]);
+  w.openTimeline = (i) => ouverts.push(['lit', i]);
+  w.showDetailModal = (t, i) => ouverts.push([t, i]);
+  w._goPage = () => {};
+  // Un tri retourne la liste : les positions d'écriture ne désignent plus les mêmes litiges.
+  w.DB.lit.reverse();
+  assert.equal(w.sjNoteOuvrirLien(0), true);
+  assert.equal(w.sjNoteOuvrirLien(1), true);
+  assert.equal(w.sjNoteOuvrirLien(2), false);
+  assert.equal(w.sjNoteOuvrirLien(3), false);
+  assert.equal(w.sjNoteOuvrirLien(4), true);
+  await new Promise((r) => setTimeout(r, 200));
+  assert.deepEqual(ouverts, [['ctr', 0], ['lit', 0], ['lit', 0]]);
+  assert.deepEqual(releves.filter((m) => m[1] === 'err'), [['Fiche introuvable : LIT-0001', 'err']]);
+  w.renderNotesRecentes();
+  const h = w.document.getElementById('note-recent').innerHTML;
+  assert.equal((h.match(/class="note-ouvrir"/g) || []).length, 4);
 });

@@ -1,5 +1,9 @@
 // Notes rapides : le bouton flottant, le panneau, le lien vers un litige ou un contrat.
-// Publie : sjNoteOuvrir, sjNoteFermer, sjNoteEnregistrer, renderNotesRecentes.
+// Une note nomme la fiche liée par sa référence (« lit:LIT-0003 », marquée linkPar « ref ») : une
+// position dans la liste changerait au premier tri. Les notes d'avant (« lit:1 ») retrouvent leur fiche
+// par la référence écrite dans leur libellé, jamais par la position.
+// Publie : sjNoteOuvrir, sjNoteFermer, sjNoteEnregistrer, renderNotesRecentes, sjNoteCible,
+//   sjNoteOuvrirLien.
 
 function _sjNoteEl(id) {
   return typeof document !== 'undefined' ? document.getElementById(id) : null;
@@ -14,7 +18,7 @@ function _sjNoteLiens() {
     if (!Array.isArray(liste) || !liste.length) return '';
     return '<optgroup label="' + libelle + '">' + liste.map(function (r, i) {
       var texte = String((r && r.ref) || '') + ' — ' + String((r && r[champ]) || '').slice(0, 30);
-      return '<option value="' + prefixe + ':' + i + '">' + _pfEsc(texte) + '</option>';
+      return '<option value="' + _pfEsc(prefixe + ':' + String((r && r.ref) || '')) + '">' + _pfEsc(texte) + '</option>';
     }).join('') + '</optgroup>';
   };
   choix.innerHTML = '<option value="">Sans lien</option><option value="general">Note générale</option>' +
@@ -34,11 +38,62 @@ function renderNotesRecentes() {
   zone.innerHTML = notes.slice(-5).reverse().map(function (n) {
     var texte = String((n && n.text) || '');
     var court = texte.length > 80 ? texte.slice(0, 80) + '…' : texte;
+    var i = notes.indexOf(n);
+    var lien = '';
+    if (n && n.link) {
+      lien = ' <span class="note-lien" aria-label="lié à">\uD83D\uDD17</span> ' + (sjNoteCible(n)
+        ? '<button type="button" class="note-ouvrir" data-note-i="' + i + '" title="Ouvrir la fiche">' + _pfEsc(n.link) + '</button>'
+        : _pfEsc(n.link));
+    }
     return '<div class="note-item"><div class="note-texte">' + _pfEsc(court) + '</div>' +
-      '<div class="note-meta">' + _pfEsc(n.time || '') +
-      (n.link ? ' <span class="note-lien" aria-label="lié à">\uD83D\uDD17</span> ' + _pfEsc(n.link) : '') +
-      '</div></div>';
+      '<div class="note-meta">' + _pfEsc(n.time || '') + lien + '</div></div>';
   }).join('');
+}
+
+// La fiche qu'une note désigne : { type: 'lit' | 'ctr', ref }, ou null (pas de lien, note générale,
+// ou note ancienne dont le libellé ne dit pas la référence).
+function sjNoteCible(n) {
+  var m = n && typeof n.linkRef === 'string' ? /^(lit|ctr):([\s\S]+)$/.exec(n.linkRef) : null;
+  if (!m) return null;
+  if (n.linkPar === 'ref') return { type: m[1], ref: m[2] };
+  // Note d'avant : « lit:<position> » au moment de l'écrire ; son libellé « <réf> — <objet> » dit quelle
+  // fiche c'était.
+  var libelle = String(n.link || '');
+  var coupe = libelle.indexOf(' \u2014 ');
+  var ref = (coupe < 0 ? libelle : libelle.slice(0, coupe)).trim();
+  return ref ? { type: m[1], ref: ref, suite: coupe < 0 ? null : libelle.slice(coupe + 3) } : null;
+}
+
+// Vrai quand l'enregistrement est bien celui du libellé d'une note d'avant : même référence et même
+// début d'objet (ou de titre), faute de quoi une référence redonnée après une remise à zéro
+// ouvrirait une autre fiche.
+function _sjNoteMemeFiche(cible, r) {
+  if (!r || r.ref !== cible.ref) return false;
+  if (cible.suite === undefined || cible.suite === null) return true;
+  return String((cible.type === 'lit' ? r.obj : r.titre) || '').slice(0, 30) === cible.suite;
+}
+
+// Ouvre la fiche liée à la note n° i : le dossier d'un litige, la fenêtre de détail d'un contrat. Une
+// fiche qui n'existe plus le dit, sans jamais en ouvrir une autre.
+function sjNoteOuvrirLien(i) {
+  var n = Array.isArray(DB._notes) ? DB._notes[i] : null;
+  var cible = sjNoteCible(n);
+  if (!cible) return false;
+  var liste = Array.isArray(DB[cible.type]) ? DB[cible.type] : [];
+  var idx = -1;
+  for (var k = 0; k < liste.length; k++) if (_sjNoteMemeFiche(cible, liste[k])) { idx = k; break; }
+  if (idx < 0) {
+    _pfMessage('Fiche introuvable : ' + cible.ref, 'err');
+    return false;
+  }
+  sjNoteFermer();
+  if (cible.type === 'lit') {
+    window._goPage('litiges');
+    setTimeout(function () { if (typeof window.openTimeline === 'function') window.openTimeline(idx); }, 120);
+  } else if (typeof window.showDetailModal === 'function') {
+    window.showDetailModal('ctr', idx);
+  }
+  return true;
 }
 
 function sjNoteOuvrir() {
@@ -76,7 +131,9 @@ function sjNoteEnregistrer() {
   var maintenant = new Date();
   if (!Array.isArray(DB._notes)) DB._notes = [];
   if (!Array.isArray(DB._journal)) DB._journal = [];
-  DB._notes.push({ text: texte, link: libelle, linkRef: valeur, time: _sjNoteHeure(maintenant), type: 'note' });
+  var note = { text: texte, link: libelle, linkRef: valeur, time: _sjNoteHeure(maintenant), type: 'note' };
+  if (/^(lit|ctr):/.test(valeur)) note.linkPar = 'ref';
+  DB._notes.push(note);
   DB._journal.push({
     type: 'note', icon: _sjIconeDe('note'), title: 'Note ajoutée', desc: texte.slice(0, 100), link: libelle,
     time: maintenant.toISOString(),
@@ -100,6 +157,8 @@ if (typeof document !== 'undefined' && document.addEventListener) {
       sjNoteFermer();
     } else if (t.closest('#note-save')) {
       sjNoteEnregistrer();
+    } else if (t.closest('.note-ouvrir')) {
+      sjNoteOuvrirLien(Number(t.closest('.note-ouvrir').getAttribute('data-note-i')));
     }
   });
 }
