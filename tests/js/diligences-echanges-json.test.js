@@ -47,7 +47,7 @@ test('la décision d’import rend le mode et le résumé, ou le message exact',
   const { ctx } = chargerEchanges();
   const erreurs = [
     [{ soc: [] }, 'aucune donnée à importer'],
-    [{ soc: [null, 'x'] }, 'aucune donnée à importer'],
+    [{ soc: [null, 'x'] }, 'société n° 1 : une fiche (objet) est attendue, pas null ; rien n’a été importé'],
     [{}, 'ni sauvegarde Zezevovovo, ni données de sociétés, contrats ou litiges'],
     [42, 'format non reconnu'],
     ['texte', 'format non reconnu'],
@@ -60,7 +60,7 @@ test('la décision d’import rend le mode et le résumé, ou le message exact',
   for (const [valeur, message] of erreurs) {
     assert.throws(() => ctx.sjDeciderImport(valeur), { message }, JSON.stringify(valeur));
   }
-  const ajout = ctx.sjDeciderImport({ soc: [{ nom: 'A' }], ctr: [{ titre: 'T' }, null], cons: [{ obj: 'Q' }] });
+  const ajout = ctx.sjDeciderImport({ soc: [{ nom: 'A' }], ctr: [{ titre: 'T' }], cons: [{ obj: 'Q' }] });
   assert.equal(ajout.mode, 'ajouter');
   assert.equal(ajout.resume, '📂 réponse — 1 société(s), 1 contrat(s), 0 litige(s), 1 consultation(s) seront ajoutés à vos données, numérotés à la suite des vôtres.');
   assert.equal(ctx.sjDeciderImport([{ titre: 'T' }], 'réponse collée').resume,
@@ -152,7 +152,7 @@ test('une sauvegarde restaurée remplace la base, les compteurs et les épingles
 test('une sauvegarde abîmée est remise en forme avant de remplacer quoi que ce soit', async () => {
   const { ctx } = chargerEchanges();
   const v = {
-    db: { soc: [null, { ref: "X');open('https://e.x", nom: 'A' }, 'texte'], lit: [{ obj: 'L', events: null, checks: 'x', tags: 'a, b' }], ctr: undefined },
+    db: { soc: [{ ref: "X');open('https://e.x", nom: 'A' }], lit: [{ obj: 'L', events: null, checks: null, tags: 'a, b' }], ctr: undefined },
     cnt: { s: '50', c: 0, l: 'abc', k: -3 },
     pins: 'LIT-1',
   };

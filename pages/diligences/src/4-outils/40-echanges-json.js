@@ -183,6 +183,7 @@ function sjDeciderImport(valeur, source) {
     v = { [type]: v };
   }
   if (!_echEstObjet(v)) throw new Error('format non reconnu');
+  v = sjTyperImport(v);
   if (v.db) {
     const sauvegarde = sjValiderSauvegarde(v);
     const d = sauvegarde.db;

@@ -10,10 +10,12 @@ var _ECH_ALIAS_CSV = {
   'niveau': 'niv', 'statut': 'stat', 'contrat lie': 'ctr', 'contrat': 'ctr', 'audience': 'aud',
   'titre': 'titre', 'partie': 'partie', 'societe': 'soc', 'debut': 'debut', 'fin': 'fin', 'valeur': 'val',
   'nom': 'nom', 'forme': 'forme',
+  'date de decouverte': 'date_dec', 'type de prescription': 'type_presc', 'prescription': 'type_presc',
 };
 
 var _ECH_CHAMPS_CSV = {
-  lit: ['obj', 'adv', 'jur', 'rg', 'ctr', 'tags', 'risque', 'niv', 'stat', 'date', 'aud', 'honoraires', 'avocat', 'notes'],
+  lit: ['obj', 'adv', 'jur', 'rg', 'ctr', 'tags', 'risque', 'niv', 'stat', 'date', 'aud', 'honoraires', 'avocat', 'notes',
+    'date_dec', 'type_presc'],
   ctr: ['titre', 'type', 'partie', 'soc', 'debut', 'fin', 'val', 'stat', 'tags', 'notes'],
   soc: ['nom', 'forme', 'siren', 'pays', 'adresse', 'capital', 'stat', 'tags', 'notes'],
 };
@@ -166,6 +168,7 @@ function handleCSV(file) {
       _echResultatCSV('Structure non reconnue. Colonnes attendues : Objet/Adversaire (litiges), Titre (contrats) ou Nom (sociétés).', false);
       return false;
     }
+    sjTyperCSV(table);
     const r = sjFusionnerCSV(table);
     sjNormalize();
     sjSyncCounters();
