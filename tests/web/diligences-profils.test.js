@@ -135,13 +135,19 @@ test('journal et notes : note liée, journal dessiné, balisage importé jamais 
   await page.locator('#fab-note').click();
   assert.equal(await page.locator('#note-link optgroup[label="Litiges"]').count(), 1);
   await page.locator('#note-text').fill('Relancer le greffe');
-  await page.locator('#note-link').selectOption('lit:0');
+  await page.locator('#note-link').selectOption('lit:LIT-0001');
   await page.locator('#note-save').click();
   const stockee = JSON.parse(await lire(page, 'sjp-p1-data'));
-  assert.equal(stockee._notes[0].linkRef, 'lit:0');
+  assert.equal(stockee._notes[0].linkRef, 'lit:LIT-0001');
   assert.equal(stockee._notes[0].link, 'LIT-0001 — Impayé');
   assert.equal(stockee._journal.at(-1).title, 'Note ajoutée');
   assert.match(await page.locator('#note-recent .note-item').first().textContent(), /Relancer le greffe/);
+  // Le libellé du lien ouvre le dossier du litige nommé.
+  await page.evaluate(() => { window.__ouvert = null; window.openTimeline = (i) => { window.__ouvert = i; }; });
+  await page.locator('#note-recent .note-ouvrir').first().click();
+  await page.waitForFunction(() => window.__ouvert === 0);
+  assert.equal(await page.locator('#page-litiges.active').count(), 1);
+  assert.equal(await page.locator('#note-panel.open').count(), 0);
   await page.evaluate(() => { document.querySelectorAll('.page').forEach((p) => p.classList.remove('active')); document.getElementById('page-journal').classList.add('active'); renderJournal(); });
   assert.equal(await page.locator('#journal-list .journal-entry').count(), 2);
   await page.locator('#journal-filter').selectOption('note');
