@@ -109,6 +109,34 @@ test('import JSON déposé : refus d’un autre fichier, bandeau, restauration c
   await page.context().close();
 });
 
+test('restauration trop grosse pour le stockage : rien n’est appliqué, ni à l’écran ni après rechargement', async () => {
+  const page = await ouvrir();
+  // Le stockage de l'origine est rempli jusqu'à ne laisser qu'environ 200 000 caractères.
+  await page.evaluate(() => {
+    let n = 0;
+    for (let taille = 1 << 21; taille >= 1 << 12; taille >>= 1) {
+      try { for (;;) { localStorage.setItem('remplissage-' + n, 'x'.repeat(taille)); n++; } } catch (e) { /* plus de place à cette taille */ }
+    }
+    for (let libre = 0, i = n - 1; i >= 0 && libre < 200000; i--) {
+      libre += localStorage.getItem('remplissage-' + i).length;
+      localStorage.removeItem('remplissage-' + i);
+    }
+  });
+  const avant = await page.evaluate(() => ['sjp-p1-data', 'sjp-p1-cnt', 'sjp-p1-pins'].map((k) => localStorage.getItem(k)));
+  const sauvegarde = { db: { soc: [{ ref: 'SOC-9', nom: 'Trop grosse' }], ctr: [],
+    lit: [{ ref: 'LIT-0009', obj: 'R', notes: 'n'.repeat(1500000), events: [] }] }, cnt: { s: 10, c: 1, l: 10, k: 1 }, pins: ['LIT-0009'] };
+  await deposer(page, 'json-dropzone', 'grosse.json', JSON.stringify(sauvegarde));
+  await page.waitForFunction(() => document.getElementById('import-confirm').style.display !== 'none');
+  await page.evaluate(() => { window.__messages = []; document.getElementById('btn-import-ok').click(); });
+  await page.waitForFunction(() => window.__messages.length >= 1);
+  await page.waitForTimeout(400);
+  assert.deepEqual(await messages(page), [['Restauration impossible : la sauvegarde ne tient pas dans le stockage de l’application. ' +
+    'Vos données restent telles qu’elles étaient.', 'err']]);
+  assert.deepEqual(await page.evaluate(() => window.DB.soc.map((x) => x.nom)), ['A&B <i>x</i> "Q"']);
+  assert.deepEqual(await page.evaluate(() => ['sjp-p1-data', 'sjp-p1-cnt', 'sjp-p1-pins'].map((k) => localStorage.getItem(k))), avant);
+  await page.context().close();
+});
+
 test('réponse d’IA collée : vérifiée, ajoutée après confirmation, puis la zone se vide', async () => {
   const page = await ouvrir();
   await page.evaluate(() => {

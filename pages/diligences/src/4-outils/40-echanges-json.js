@@ -281,19 +281,104 @@ function _echLirePins() {
   return Array.isArray(p) ? p : [];
 }
 
-// Remplace les données du profil ouvert par une sauvegarde déjà validée. Rend une promesse de la
-// réussite de l'enregistrement.
+// La taille stockée d'une base : ses pièces jointes partent au magasin des pièces, leur contenu ne
+// compte pas ; chiffrée, elle grossit d'un tiers (Base64) et de son enveloppe.
+function _echTailleBase(db, chiffree) {
+  const texte = JSON.stringify(db, function (k, v) {
+    return k === 'data' && this && typeof this.id === 'string' && typeof v === 'string' ? undefined : v;
+  });
+  if (!chiffree) return texte.length;
+  return Math.ceil(new TextEncoder().encode(texte).length / 3) * 4 + 64;
+}
+
+// Vrai quand le stockage peut prendre « besoin » caractères de plus : un essai écrit, puis retiré.
+function _echPlaceLibre(besoin) {
+  if (besoin <= 0) return true;
+  const cle = 'sj-essai-place';
+  try {
+    localStorage.setItem(cle, 'x'.repeat(besoin));
+    return true;
+  } catch (e) {
+    return false;
+  } finally {
+    try { localStorage.removeItem(cle); } catch (e) { /* jamais écrite */ }
+  }
+}
+
+// Écrit plusieurs clés d'un bloc : à la première qui refuse, chacune reprend sa valeur d'avant.
+function _echEcrireToutOuRien(valeurs) {
+  const avant = valeurs.map(([k]) => [k, localStorage.getItem(k)]);
+  const faites = [];
+  try {
+    valeurs.forEach(([k, v]) => { localStorage.setItem(k, v); faites.push(k); });
+  } catch (e) {
+    avant.filter(([k]) => faites.includes(k)).forEach(([k, v]) => {
+      try { if (v === null) localStorage.removeItem(k); else localStorage.setItem(k, v); } catch (e2) {
+        console.error('[SJ] ' + k + ' non remise :', e2);
+      }
+    });
+    throw e;
+  }
+}
+
+// Remplace les données du profil ouvert par une sauvegarde déjà validée, tout ou rien : la place est
+// vérifiée d'abord ; la base, les compteurs et les épingles sont écrits ensemble, et à la moindre
+// panne chacun reprend sa valeur d'avant (la page garde aussi l'ancienne base, les contenus PDF déjà
+// rangés sont retirés). Rend une promesse de la réussite, ou rejette avec la raison.
 function sjRestaurerSauvegarde(sauvegarde) {
-  DB = sauvegarde.db;
-  CNT = sauvegarde.cnt;
-  sjNormalize();
-  sjSyncCounters();
-  if (sauvegarde.pins) _echEcrirePins(sauvegarde.pins);
-  const pieces = _echPiecesRestaurees(DB);
-  const ranger = pieces.length && typeof pjStash === 'function'
+  const pid = _pfActive;
+  if (!pid) return Promise.reject(new Error('aucun profil ouvert'));
+  const profil = typeof _pfTrouver === 'function' ? _pfTrouver(pid) : null;
+  const chiffree = !!(profil && profil.chiffre);
+  // Les réparations travaillent sur DB et CNT : on leur prête la base restaurée, le temps d'un appel.
+  const ancienDB = DB;
+  const ancienCNT = CNT;
+  let base;
+  let cnt;
+  try {
+    DB = sauvegarde.db;
+    CNT = sauvegarde.cnt;
+    sjNormalize();
+    sjSyncCounters();
+  } finally {
+    base = DB;
+    cnt = CNT;
+    DB = ancienDB;
+    CNT = ancienCNT;
+  }
+  const cleData = 'sjp-' + pid + '-data';
+  const stockee = localStorage.getItem(cleData);
+  if (!_echPlaceLibre(_echTailleBase(base, chiffree) - (stockee ? stockee.length : 0))) {
+    return Promise.reject(new Error('la sauvegarde ne tient pas dans le stockage de l’application'));
+  }
+  const pieces = _echPiecesRestaurees(base);
+  const rangees = pieces.filter((pj) => typeof pj.data === 'string' && pj.data).map((pj) => pj.id);
+  const ranger = rangees.length && typeof pjStash === 'function'
     ? Promise.resolve().then(() => pjStash(pieces)).catch((e) => { console.warn('[SJ] PDF conservés dans la base :', e); return false; })
     : Promise.resolve(true);
-  return ranger.then(() => persist() !== false);
+  const ecrire = (texteBase) => _echEcrireToutOuRien([[cleData, texteBase], ['sjp-' + pid + '-cnt', JSON.stringify(cnt)]]
+    .concat(sauvegarde.pins ? [[pfDataKey('sj1-pins'), JSON.stringify(sauvegarde.pins)]] : []));
+  const enregistrer = () => {
+    const texte = JSON.stringify(base);
+    if (!chiffree) { ecrire(texte); return Promise.resolve(); }
+    // Chiffrée : à son tour dans la file des écritures, sous la clé du profil ouvert.
+    return _sjEnchainer(() => {
+      const cle = _sjCleDe(pid);
+      if (!cle) throw new Error('clé du profil indisponible');
+      return sjChiffrerAvec(cle, texte).then((env) => ecrire(JSON.stringify(env)));
+    });
+  };
+  return ranger.then(enregistrer).then(() => {
+    DB = base;
+    CNT = cnt;
+    if (typeof _sjBaseConnue === 'function') _sjBaseConnue(pid);
+    return true;
+  }, (e) => {
+    if (typeof PJStore === 'object' && PJStore) rangees.forEach((id) => { PJStore.del(id).catch(() => {}); });
+    console.error('[SJ] restauration :', e);
+    throw new Error(e && e.name === 'QuotaExceededError' ? 'la sauvegarde ne tient pas dans le stockage de l’application'
+      : (e && e.message) || String(e));
+  });
 }
 
 function _echBandeau(resume) {
@@ -343,12 +428,14 @@ function sjConfirmerImport() {
     toast('✓ ' + n + ' élément(s) ajouté(s) à vos données. Relisez-les', 'ok');
     return Promise.resolve(true);
   }
-  return sjRestaurerSauvegarde(attente.sauvegarde).then((ok) => {
+  return sjRestaurerSauvegarde(attente.sauvegarde).then(() => {
+    _echRedessinerListes();
     if (typeof goPage === 'function') goPage('dashboard');
-    if (ok) {
-      setTimeout(() => toast('✓ Import réussi — ' + DB.soc.length + ' soc · ' + DB.ctr.length + ' ctr · ' + DB.lit.length + ' lit', 'ok'), 250);
-    }
-    return ok;
+    setTimeout(() => toast('✓ Import réussi — ' + DB.soc.length + ' soc · ' + DB.ctr.length + ' ctr · ' + DB.lit.length + ' lit', 'ok'), 250);
+    return true;
+  }, (e) => {
+    toast('Restauration impossible : ' + _echMessage(e) + '. Vos données restent telles qu’elles étaient.', 'err');
+    return false;
   });
 }
 
