@@ -12,10 +12,10 @@ const AVANT = { soc: [{ ref: 'SOC-1', nom: 'Gardée', tags: [] }], ctr: [], lit:
 test('un champ au mauvais type est refusé, la fiche et le champ nommés, rien ne change', () => {
   const cas = [ // valeur importée, message attendu après « JSON invalide : »
     [{ lit: [{ ref: 'LTG-001', obj: ['a'] }] }, 'litige n° 1 (LTG-001), champ « obj » : un texte est attendu, pas une liste ; rien n’a été importé'],
-    [{ lit: [{ obj: 'A' }, { obj: 'B', aud: 12345 }] }, 'litige n° 2, champ « aud » : une date AAAA-MM-JJ est attendue, pas un nombre ; rien n’a été importé'],
+    [{ lit: [{ obj: 'A' }, { obj: 'B', aud: 12345 }] }, 'date non valide (litige n° 2, champ « aud ») : une date réelle AAAA-MM-JJ est attendue'],
     [{ soc: [{ nom: 'S', tags: { a: 1 } }] }, 'société n° 1, champ « tags » : une liste d’étiquettes est attendue, pas un objet ; rien n’a été importé'],
     [{ soc: [{ nom: 'S', tags: ['ok', { a: 1 }] }] }, 'société n° 1, champ « tags » : chaque étiquette doit être un texte, pas un objet ; rien n’a été importé'],
-    [{ cons: [{ obj: 'Q', date: 5 }] }, 'consultation n° 1, champ « date » : une date AAAA-MM-JJ est attendue, pas un nombre ; rien n’a été importé'],
+    [{ cons: [{ obj: 'Q', date: 5 }] }, 'date non valide (consultation n° 1, champ « date ») : une date réelle AAAA-MM-JJ est attendue'],
     [{ ctr: [{ titre: 'T', tacite: 'peut-être' }] }, 'contrat n° 1, champ « tacite » : oui ou non est attendu, pas un texte ; rien n’a été importé'],
     [{ ctr: [{ titre: 'T', val: { montant: 3 } }] }, 'contrat n° 1, champ « val » : un montant est attendu, pas un objet ; rien n’a été importé'],
     [{ lit: [{ obj: 'L', events: 'Assignation' }] }, 'litige n° 1, champ « events » : une liste est attendue, pas un texte ; rien n’a été importé'],

@@ -72,11 +72,8 @@ function _echTyperValeur(forme, v, ou, champ) {
     if (v === null) return '';
     throw refus(forme === 'm' ? 'un montant est attendu' : 'un texte est attendu');
   }
-  if (forme === 'd') {
-    if (typeof v === 'string') return v;
-    if (v === null) return '';
-    throw refus('une date AAAA-MM-JJ est attendue');
-  }
+  // Une date : seul null devient vide ici ; toute autre valeur passe à la vérification des dates.
+  if (forme === 'd') return v === null ? '' : v;
   if (forme === 'b') {
     if (typeof v === 'boolean') return v;
     if (v === null) return false;
