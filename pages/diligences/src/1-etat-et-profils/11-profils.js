@@ -139,6 +139,11 @@ function sjAlerteNonEnregistre(error) {
 function sjEnregistrerDb() {
   var pid = _pfActive;
   if (!pid) return false;
+  // Un autre onglet a écrit la base depuis : l'écrire d'ici effacerait son travail.
+  if (_sjBaseChangeeAilleurs(pid)) {
+    _sjConflitOnglets(pid);
+    return false;
+  }
   try {
     localStorage.setItem('sjp-' + pid + '-cnt', JSON.stringify(CNT));
     var texte = JSON.stringify(DB);
@@ -149,6 +154,7 @@ function sjEnregistrerDb() {
       return true;
     }
     localStorage.setItem('sjp-' + pid + '-data', texte);
+    _sjBaseConnue(pid, texte);
     return true;
   } catch (e) {
     sjAlerteNonEnregistre(e);
@@ -168,6 +174,7 @@ function persist() {
 function pfLoadData(dbDechiffre) {
   var pid = _pfActive;
   var cleBase = 'sjp-' + pid + '-data';
+  _sjBaseConnue(pid);
   var lu = dbDechiffre !== undefined && dbDechiffre !== null ? dbDechiffre : sjRead(cleBase, _PRELOAD_DB);
   // Jamais une base vide à la place d'une base chiffrée : le prochain enregistrement l'écraserait.
   if (sjEstChiffre(lu)) throw new Error('profil chiffré : code requis');

@@ -139,12 +139,21 @@ function sjEcrireChiffre(pid, storageKey, json) {
   return _sjEnchainer(function () {
     var p = _pfTrouver(pid);
     if (!p) return;
-    if (!p.chiffre) { localStorage.setItem(storageKey, json); return; }
+    if (!p.chiffre) {
+      localStorage.setItem(storageKey, json);
+      if (storageKey === 'sjp-' + pid + '-data') _sjBaseConnue(pid, json);
+      return;
+    }
     var key = _sjCleDe(pid);
     if (!key) throw new Error('clé du profil indisponible');
     return sjChiffrerAvec(key, json).then(function (env) {
       if (!_pfTrouver(pid)) return;
-      localStorage.setItem(storageKey, JSON.stringify(env));
+      var base = storageKey === 'sjp-' + pid + '-data';
+      // Un autre onglet a écrit la base pendant le chiffrement : elle n'est pas écrasée.
+      if (base && _sjBaseChangeeAilleurs(pid)) { _sjConflitOnglets(pid); return; }
+      var texte = JSON.stringify(env);
+      localStorage.setItem(storageKey, texte);
+      if (base) _sjBaseConnue(pid, texte);
     });
   }).catch(function (e) { sjAlerteNonEnregistre(e); });
 }
@@ -230,6 +239,7 @@ async function _sjAppliquer(pid, code, cleActuelle, baseOuverte) {
     }
     if (nouveauTexte !== null) localStorage.setItem(cleData, nouveauTexte);
     pfSave(liste);
+    _sjBaseConnue(pid);
   } catch (e) {
     try {
       if (ancienTexte === null) localStorage.removeItem(cleData); else localStorage.setItem(cleData, ancienTexte);
