@@ -110,3 +110,27 @@ test('écrans étroits : une colonne, le texte avant l’image, les paires empil
   assert.deepEqual(r, { texteAvant: true, duo: 1, fin: 1 });
   await page.context().close();
 });
+
+test('la visite se trouve depuis le guide du premier profil et l’aide ; elle dit ce que protège un code', async () => {
+  const page = await nav.nouvellePage({ viewport: { width: 1280, height: 860 } });
+  page.on('dialog', (d) => d.accept());
+  await page.goto(nav.base + 'diligences.html');
+  await page.waitForFunction(() => window._pfActive && !document.getElementById('acc-demarrage').hidden);
+  assert.equal(await page.locator('#acc-demarrage a[href="decouvrir-diligences.html"]').count(), 1);
+  await page.evaluate(() => window._navAideClavier(true));
+  const lien = page.locator('#kb-help-overlay a[href="decouvrir-diligences.html"]');
+  assert.equal(await lien.isVisible(), true);
+  await lien.click();
+  await page.waitForURL(/decouvrir-diligences\.html$/);
+  const texte = await page.locator('#securite').textContent();
+  assert.match(texte, /4 chiffres cèdent en quelques secondes/);
+  assert.match(texte, /sauvegardes JSON et HTML exportées sont en clair/);
+  assert.doesNotMatch(await page.locator('.faits').textContent(), /chiffrement des profils protégés par un code/);
+  // Le formulaire du profil dit la même chose à qui pose un code.
+  await page.goto(nav.base + 'diligences.html');
+  await page.waitForFunction(() => window._pfActive);
+  await page.evaluate(() => window.pfModalOpen(window.pfAll()[0]));
+  assert.match(await page.locator('#pf-m-portee').textContent(), /^Ce que le code protège : .*4 chiffres cèdent en quelques secondes/);
+  assert.equal(await page.locator('#pf-m-portee').isVisible(), true);
+  await page.context().close();
+});
