@@ -103,6 +103,8 @@ const CAS = [ // procédure, départ, contexte, étape, attendu, base citée par
     'acceptation sam. 19 déc. 2026 : quatorze jours, sam. 2 janv. 2027, non reporté'],
   ['conso', '2026-12-19', {}, 'retract14', '2027-01-04', 'L.221-18',
     'à l’inverse, la rétractation du contrat à distance est prolongée par son propre texte (art. L.221-19) : lun. 4 janv.'],
+  ['discipline', '2026-10-05', {}, 'poursuite', '2026-12-05', 'L.1332-4',
+    'faits connus lun. 5 oct. 2026 : deux mois, sam. 5 déc., hors du titre que proroge l’art. R.1231-1, non reporté'],
   ['licenciement-eco', '2026-10-24', {}, 'csp', '2026-11-21', 'L.1233-66',
     'convocation sam. 24 oct. 2026, entretien sam. 31 oct. : vingt et un jours, sam. 21 nov., non reporté'],
 ];
