@@ -127,10 +127,17 @@ function renderCal() {
   const aujourdhui = tbJour(t);
   let dansLeMois = 0;
   let html = '';
+  const parJour = new Map();  // les entrées du mois, par jour, dans leur ordre
+  for (const e of entrees) {
+    const iso = e.date.slice(0, 10);
+    if (!iso.startsWith(prefixe)) continue;
+    if (!parJour.has(iso)) parJour.set(iso, []);
+    parJour.get(iso).push(e);
+  }
   for (let k = 0; k < g.avant; k++) html += '<div class="cal-cell blank" aria-hidden="true"></div>';
   for (let d = 1; d <= g.jours; d++) {
     const iso = prefixe + String(d).padStart(2, '0');
-    const jour = entrees.filter(e => e.date.slice(0, 10) === iso);
+    const jour = parJour.get(iso) || [];
     dansLeMois += jour.length;
     const bord = jour.some(e => e.cls === 'lit') ? 'var(--danger,#fc8181)' : jour.some(e => e.cls === 'ctr') ? 'var(--info,#63b3ed)' : jour.length ? 'var(--gold,#5034dc)' : '';
     html += '<div class="cal-cell' + (iso === aujourdhui ? ' today' : '') + '" data-date="' + iso + '" role="button" tabindex="0"' +
@@ -155,15 +162,31 @@ function renderCal() {
         '<div class="cal-up-lbl" title="' + esc(e.full) + '">' + esc(tbCouper(e.label, 35)) + '</div><span class="cal-up-genre ' + e.cls + '">' + _TB_GENRES[e.cls] + '</span></div>';
     }).join('') : '<div class="empty">Aucun événement à venir</div>';
   }
-  const liste = document.getElementById('cal-liste');
-  if (liste) {
-    liste.innerHTML = aVenir.length ? aVenir.map(e => '<tr><td>' + esc(_tbJJMMAAAA(e.date)) + '</td><td>' + esc(e.type) + '</td><td>' + esc(e.full) +
-      '</td><td>' + esc(e.partie) + '</td><td>' + jxBadge(e.date) + '</td></tr>').join('')
-      : '<tr><td colspan="5" class="empty">Aucune échéance à venir</td></tr>';
-  }
+  _tbCalListeRemplir(aVenir);
   let stockee = null;
   try { stockee = localStorage.getItem('sj_cal_vue'); } catch (e) { /* choix automatique */ }
   calVue(tbCalVueAuto(stockee, dansLeMois, aVenir.length), false);
+}
+
+// La liste complète : les premières lignes tout de suite, les suivantes par tranches, pour qu'un
+// portefeuille de milliers d'échéances ne fige pas la page.
+var _tbCalListeTache = 0;
+function _tbCalListeRemplir(aVenir) {
+  const liste = document.getElementById('cal-liste');
+  if (!liste) return;
+  const tache = ++_tbCalListeTache;
+  const ligne = e => '<tr><td>' + esc(_tbJJMMAAAA(e.date)) + '</td><td>' + esc(e.type) + '</td><td>' + esc(e.full) +
+    '</td><td>' + esc(e.partie) + '</td><td>' + jxBadge(e.date) + '</td></tr>';
+  if (!aVenir.length) { liste.innerHTML = '<tr><td colspan="5" class="empty">Aucune échéance à venir</td></tr>'; return; }
+  liste.innerHTML = aVenir.slice(0, 100).map(ligne).join('');
+  let k = 100;
+  const suite = () => {
+    if (tache !== _tbCalListeTache || k >= aVenir.length) return;
+    liste.insertAdjacentHTML('beforeend', aVenir.slice(k, k + 300).map(ligne).join(''));
+    k += 300;
+    setTimeout(suite, 0);
+  };
+  setTimeout(suite, 0);
 }
 
 function _tbCalCsvExporter() {

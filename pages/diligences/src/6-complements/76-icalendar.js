@@ -15,10 +15,13 @@ function tbIcsEchapper(v) {
 // Pliage : morceaux d'au plus 75 octets UTF-8 (74 après le premier, qui reçoit une espace devant),
 // jamais au milieu d'un caractère.
 function tbIcsPlier(ligne) {
+  // Les lignes courtes et tout en ASCII (le cas courant) passent telles quelles.
+  if (ligne.length <= 75 && !/[^\x00-\x7f]/.test(ligne)) return ligne;
   const morceaux = [];
   let courant = '', octets = 0, limite = 75;
   for (const car of ligne) {
-    const n = new TextEncoder().encode(car).length;
+    const c = car.codePointAt(0);
+    const n = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;  // octets UTF-8 du caractère
     if (octets + n > limite) {
       morceaux.push(courant);
       courant = ''; octets = 0; limite = 74;

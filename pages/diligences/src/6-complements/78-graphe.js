@@ -14,8 +14,9 @@ var TB_GRAPHE_TYPES = {
   lit: { r: 13, couleur: '#fc8181', halo: 'rgba(252,129,129,.12)', lettre: 'L', taille: 9, etiquette: 9 },
 };
 
-// Nœuds, liens et placement pour une zone de W × H (tours : passes de la simulation).
-function tbGrapheConstruire(db, W, H, tours = 80) {
+// Nœuds, liens et position de départ pour une zone de W × H ; le placement se fait ensuite par tours
+// (_tbGrapheAvancer), d'un coup ou par tranches.
+function _tbGraphePlacer(db, W, H) {
   const b = _tbListes(db);
   const cx = W / 2, cy = H / 2, M = Math.min(W, H);
   const noeuds = [], liens = [];
@@ -24,11 +25,19 @@ function tbGrapheConstruire(db, W, H, tours = 80) {
     const a = i / N * 2 * Math.PI - Math.PI / 2;
     noeuds.push({ id: 's' + i, type: 'soc', label: tbCouper(s.nom, 20), fullLabel: s.nom || '', x: cx + Math.cos(a) * 0.3 * M, y: cy + Math.sin(a) * 0.3 * M, r: 22, idx: i, data: s });
   });
-  const parentSoc = v => b.soc.findIndex(s => v && (s.nom === v || s.ref === v));
+  // Première société par nom ou référence (contrats), par nom (litiges) ; rangs tenus dans des tables.
+  const parNom = new Map(), parNomOuRef = new Map();
+  b.soc.forEach((s, i) => {
+    if (!parNom.has(s.nom)) parNom.set(s.nom, i);
+    for (const v of [s.nom, s.ref]) if (v && !parNomOuRef.has(v)) parNomOuRef.set(v, i);
+  });
+  const premier = (table, v) => (v && table.has(v) ? table.get(v) : -1);
+  const compter = (liste, cle) => { const t = new Map(); for (const x of liste) t.set(x[cle], (t.get(x[cle]) || 0) + 1); return t; };
+  const totalCtr = compter(b.ctr, 'soc'), vusCtr = new Map();
   b.ctr.forEach((c, i) => {
-    const p = parentSoc(c.soc);
-    const memes = b.ctr.filter(x => x.soc === c.soc);
-    const n = memes.length || 1, k = b.ctr.slice(0, i).filter(x => x.soc === c.soc).length;
+    const p = premier(parNomOuRef, c.soc);
+    const n = totalCtr.get(c.soc) || 1, k = vusCtr.get(c.soc) || 0;
+    vusCtr.set(c.soc, k + 1);
     const a = k / n * 2 * Math.PI + 0.5 * (p >= 0 ? p : i);
     let x, y;
     if (p >= 0) { const q = noeuds[p]; x = q.x + Math.cos(a) * 65; y = q.y + Math.sin(a) * 65 * 0.8; }
@@ -36,12 +45,16 @@ function tbGrapheConstruire(db, W, H, tours = 80) {
     noeuds.push({ id: 'c' + i, type: 'ctr', label: tbCouper(c.ref, 12), fullLabel: (c.titre || '') + ' (' + (c.ref || '') + ')', x, y, r: 11, idx: i, data: c });
     if (p >= 0) liens.push({ from: 's' + p, to: 'c' + i });
   });
+  const litParCtr = new Map();
+  b.lit.forEach((l, j) => { if (l.ctr) { if (!litParCtr.has(l.ctr)) litParCtr.set(l.ctr, []); litParCtr.get(l.ctr).push(j); } });
   b.ctr.forEach((c, i) => {
-    b.lit.forEach((l, j) => { if (c.ref && l.ctr === c.ref) liens.push({ from: 'c' + i, to: 'l' + j }); });
+    if (c.ref && litParCtr.has(c.ref)) for (const j of litParCtr.get(c.ref)) liens.push({ from: 'c' + i, to: 'l' + j });
   });
+  const totalLit = compter(b.lit, 'adv'), vusLit = new Map();
   b.lit.forEach((l, i) => {
-    const p = b.soc.findIndex(s => l.adv && s.nom === l.adv);
-    const n = b.lit.filter(x => x.adv === l.adv).length || 1, k = b.lit.slice(0, i).filter(x => x.adv === l.adv).length;
+    const p = l.adv ? premier(parNom, l.adv) : -1;
+    const n = totalLit.get(l.adv) || 1, k = vusLit.get(l.adv) || 0;
+    vusLit.set(l.adv, k + 1);
     const a = k / n * 2 * Math.PI + Math.PI + 0.3 * (p >= 0 ? p : i);
     let x, y;
     if (p >= 0) { const q = noeuds[p]; x = q.x + Math.cos(a) * 90; y = q.y + Math.sin(a) * 90 * 0.7; }
@@ -49,37 +62,76 @@ function tbGrapheConstruire(db, W, H, tours = 80) {
     noeuds.push({ id: 'l' + i, type: 'lit', label: l.ref || '', fullLabel: (l.obj || '') + ' (' + (l.ref || '') + ')', x, y, r: 13, idx: i, data: l });
     if (p >= 0) liens.push({ from: 's' + p, to: 'l' + i });
   });
-  const parId = new Map(noeuds.map(n => [n.id, n]));
-  for (let tour = 0; tour < tours; tour++) {
-    for (let i = 0; i < noeuds.length; i++) {
-      for (let j = i + 1; j < noeuds.length; j++) {
-        const a = noeuds[i], c = noeuds[j];
-        const dx = c.x - a.x, dy = c.y - a.y;
-        const d = Math.hypot(dx, dy) || 1;
-        const m = (a.r + c.r) * 3;
-        if (d < m) {
-          const f = (m - d) * 0.05, ux = dx / d, uy = dy / d;
-          c.x += ux * f; c.y += uy * f; a.x -= ux * f; a.y -= uy * f;
+  // Le calcul tourne sur des tableaux de nombres : des milliers de nœuds restent l'affaire de
+  // quelques millisecondes par tour.
+  const n = noeuds.length, rang = new Map(noeuds.map((x, k) => [x.id, k]));
+  const X = new Float64Array(n), Y = new Float64Array(n), R = new Float64Array(n);
+  noeuds.forEach((x, k) => { X[k] = x.x; Y[k] = x.y; R[k] = x.r; });
+  const A = new Int32Array(liens.length), B = new Int32Array(liens.length), L = new Float64Array(liens.length);
+  liens.forEach((e, k) => {
+    A[k] = rang.get(e.from); B[k] = rang.get(e.to);
+    L[k] = noeuds[A[k]].type === 'soc' || noeuds[B[k]].type === 'soc' ? 100 : 70;
+  });
+  return { noeuds, liens, X, Y, R, A, B, L, W, H, fait: 0, ligne: 0 };
+}
+
+// Les tours du placement : répulsion de chaque paire (i < j, dans l'ordre des nœuds), attraction le
+// long des liens, bords ; les positions changent sur place. Avance jusqu'à `tours` tours faits, ou
+// jusqu'à l'instant `fin` (performance.now()) : un tour peut s'arrêter entre deux lignes i et
+// reprendre au même point, pour que chaque tranche reste courte même sur une machine lente.
+function _tbGrapheAvancer(e, tours, fin) {
+  const { X, Y, R, A, B, L, W, H } = e, n = X.length;
+  while (e.fait < tours) {
+    for (let i = e.ligne; i < n; i++) {
+      if (fin !== undefined && (i & 15) === 0 && performance.now() > fin) { e.ligne = i; return false; }
+      const ri = R[i];
+      for (let j = i + 1; j < n; j++) {
+        const dx = X[j] - X[i], dy = Y[j] - Y[i], m = (ri + R[j]) * 3, d2 = dx * dx + dy * dy;
+        if (d2 < m * m) {
+          const d = Math.sqrt(d2) || 1, f = (m - d) * 0.05;
+          const ux = d2 ? dx / d : 0, uy = d2 ? dy / d : 0;
+          X[j] += ux * f; Y[j] += uy * f; X[i] -= ux * f; Y[i] -= uy * f;
         }
       }
     }
-    for (const e of liens) {
-      const a = parId.get(e.from), c = parId.get(e.to);
-      const ideal = a.type === 'soc' || c.type === 'soc' ? 100 : 70;
-      const dx = c.x - a.x, dy = c.y - a.y;
-      const d = Math.hypot(dx, dy);
-      if (d > ideal) {
-        const f = (d - ideal) * 0.003, ux = dx / d, uy = dy / d;
-        a.x += ux * f; a.y += uy * f; c.x -= ux * f; c.y -= uy * f;
+    for (let k = 0; k < A.length; k++) {
+      const a = A[k], c = B[k], dx = X[c] - X[a], dy = Y[c] - Y[a], d = Math.sqrt(dx * dx + dy * dy);
+      if (d > L[k]) {
+        const f = (d - L[k]) * 0.003, ux = dx / d, uy = dy / d;
+        X[a] += ux * f; Y[a] += uy * f; X[c] -= ux * f; Y[c] -= uy * f;
       }
     }
-    for (const n of noeuds) {
-      n.x = Math.min(Math.max(n.x, n.r + 10), W - n.r - 10);
-      n.y = Math.min(Math.max(n.y, n.r + 10), H - n.r - 10);
+    for (let k = 0; k < n; k++) {
+      X[k] = Math.min(Math.max(X[k], R[k] + 10), W - R[k] - 10);
+      Y[k] = Math.min(Math.max(Y[k], R[k] + 10), H - R[k] - 10);
     }
+    e.fait++;
+    e.ligne = 0;
   }
-  return { noeuds, liens };
+  return true;
 }
+
+function _tbGrapheFinir(e) {
+  e.noeuds.forEach((x, k) => { x.x = e.X[k]; x.y = e.Y[k]; });
+  return { noeuds: e.noeuds, liens: e.liens };
+}
+
+// Nœuds, liens et placement pour une zone de W × H (tours : passes de la simulation), d'un coup.
+function tbGrapheConstruire(db, W, H, tours = 80) {
+  const e = _tbGraphePlacer(db, W, H);
+  _tbGrapheAvancer(e, tours);
+  return _tbGrapheFinir(e);
+}
+
+// Empreinte de ce que le dessin lit : même empreinte, même placement.
+function _tbGrapheCle(db, W, H) {
+  const b = _tbListes(db);
+  return JSON.stringify([W, H, b.soc.map((s) => [s.nom, s.ref, s.forme, s.pays, s.siren]), b.ctr.map((c) => [c.ref, c.soc, c.titre, c.type, c.partie, c.stat]),
+    b.lit.map((l) => [l.ref, l.adv, l.ctr, l.obj, l.niv, l.stat])]);
+}
+
+var _tbGrapheCache = null;  // { cle, noeuds, liens } du dernier placement terminé
+var _tbGrapheTache = 0;     // numéro du placement en cours ; un nouveau rend les anciens caducs
 
 function renderGraph() { setTimeout(buildGraph, 200); }
 
@@ -110,7 +162,40 @@ function buildGraph() {
   const svg = document.getElementById('graph-svg');
   if (!zone || !svg) return;
   const W = zone.clientWidth || 800, H = zone.clientHeight || 500;
-  const r = tbGrapheConstruire(window.DB, W, H);
+  const cle = _tbGrapheCle(window.DB, W, H);
+  const tache = ++_tbGrapheTache;
+  if (_tbGrapheCache && _tbGrapheCache.cle === cle) {
+    // Rien n'a changé depuis le dernier placement : les mêmes positions, sans recalcul.
+    _tbGrapheCache.noeuds.forEach((x) => { x.x = x.x0; x.y = x.y0; });
+    _tbDessinerGraphe(_tbGrapheCache);
+    return;
+  }
+  // Placement par tranches d'au plus ~25 ms : la page reste à l'écoute pendant le calcul.
+  const e = _tbGraphePlacer(window.DB, W, H);
+  const stats = document.getElementById('graph-stats');
+  zone.setAttribute('aria-busy', 'true');
+  if (stats) stats.textContent = 'Placement des ' + e.noeuds.length + ' nœuds…';
+  const tranche = () => {
+    if (tache !== _tbGrapheTache) return;
+    if (!_tbGrapheAvancer(e, 80, performance.now() + 25)) {
+      if (stats) stats.textContent = 'Placement des ' + e.noeuds.length + ' nœuds… ' + Math.round(e.fait / 80 * 100) + ' %';
+      setTimeout(tranche, 0);
+      return;
+    }
+    const r = _tbGrapheFinir(e);
+    r.noeuds.forEach((x) => { x.x0 = x.x; x.y0 = x.y; });
+    _tbGrapheCache = { cle, noeuds: r.noeuds, liens: r.liens, W, H };
+    _tbDessinerGraphe(_tbGrapheCache);
+  };
+  tranche();
+}
+
+function _tbDessinerGraphe(r) {
+  const zone = document.getElementById('graph-zone');
+  const svg = document.getElementById('graph-svg');
+  if (!zone || !svg) return;
+  zone.removeAttribute('aria-busy');
+  const W = r.W, H = r.H;
   gNodes = r.noeuds; gEdges = r.liens;
   Object.assign(_tbVueGraphe, { zoom: 1, px: 0, py: 0, tire: null, pan: null, W, H });
   svg.setAttribute('viewBox', '0 0 ' + W + ' ' + H);
