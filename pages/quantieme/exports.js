@@ -3,7 +3,7 @@
 // la liste des pièces. Rien ici ne télécharge ni ne copie : on rend des textes et des noms de fichier.
 // Publie (propriétés de window) : BOM, echapperICS, plierICS, genreICS, etapesICS, texteICS,
 // nomFichierICS, champCSV, texteCSV, ENTETE_CSV, lignesCSVDossier, lignesCSVAgenda,
-// nomFichierCSVDossier, nomFichierCSVAgenda, texteMarkdown, texteListePieces, slugNom.
+// nomFichierCSVDossier, nomFichierCSVAgenda, texteMarkdown, texteListePieces, slugNom, uidICS.
 // Attend : calendrier.js (texteDate, texteHeure, joursJusque, cle, deuxChiffres, jourDeCle, JOURS),
 // moteur.js (limiteEtape, articleReport, RE_PLANCHER_LIBELLE), points.js (enAttenteDuCas), DEFAUTS
 // de la table ; tous lus à l'appel. Le dossier est un argument {procedure, depart, echeances, dossier,
@@ -113,27 +113,46 @@
     return lignes.filter((l) => l).join('\n');
   }
 
+  // Empreinte courte d'un texte (FNV-1a 32 bits), en hexadécimal : deux noms que le nettoyage de l'UID
+  // confondrait gardent des UID distincts.
+  function empreinteCourte(t) {
+    let h = 0x811c9dc5;
+    for (const c of String(t)) {
+      h ^= c.codePointAt(0);
+      h = Math.imul(h, 0x01000193) >>> 0;
+    }
+    return h.toString(16).padStart(8, '0');
+  }
+
+  // L'UID d'un événement ne dépend que du dossier (sa procédure et son nom, sans casse, comme dans
+  // l'agenda ; sans nom, sa date de départ) et de l'étape : réimporté après un changement de date, le
+  // fichier met l'événement à jour au lieu d'en ajouter un second. Même forme que les UID de Zezevovovo.
+  function uidICS(d, etape) {
+    const a = ctx(d);
+    const nom = nomDe(a).toLowerCase();
+    const identite = a.procedure.id + '-' + (nom ? slugNom(nom) + empreinteCourte(nom) : 'sans-nom-' + jourICS(a.depart));
+    return (identite + '-' + etape.id).replace(/[^A-Za-z0-9_.-]/g, '_') + '@quantieme';
+  }
+
   // Le fichier .ics du dossier : { texte (BOM compris), nombre } ; null quand aucune échéance ne part.
-  // `hasard` rend un nombre dans [0, 1) pour les identifiants des événements.
-  function texteICS(d, maintenant = new Date(), hasard = Math.random) {
+  function texteICS(d, maintenant = new Date()) {
     const a = ctx(d);
     const etapes = etapesICS(a);
     if (!etapes.length) return null;
     const prefixe = prefixeICS(a);
     const defauts = typeof DEFAUTS !== 'undefined' ? DEFAUTS : {};
     const rappelJours = defauts.rappelICS || '-P7D';
-    const ms = maintenant.getTime();
     const lignes = [
       'BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//Riveroded//Delais de procedure//FR', 'CALSCALE:GREGORIAN',
       'METHOD:PUBLISH',
       'X-WR-CALNAME:' + echapperICS(prefixe ? prefixe + 'délais' : 'Dodevozez — ' + a.procedure.nom),
     ];
-    etapes.forEach((x, i) => {
+    etapes.forEach((x) => {
       const e = x.etape;
       const genre = genreICS(e);
       const enHeures = e.unite === 'heures';
       lignes.push('BEGIN:VEVENT',
-        'UID:' + ms + '-' + i + '-' + hasard().toString(36).slice(2, 9) + '@quantieme',
+        'UID:' + uidICS(a, e),
         'DTSTAMP:' + instantICS(maintenant));
       if (enHeures) {
         lignes.push('DTSTART:' + heureICS(x.date), 'DTEND:' + heureICS(new Date(x.date.getTime() + 3600000)));
@@ -263,6 +282,6 @@
   Object.assign(global, {
     BOM, echapperICS, plierICS, genreICS, etapesICS, texteICS, nomFichierICS, champCSV, texteCSV, ENTETE_CSV,
     lignesCSVDossier, lignesCSVAgenda, nomFichierCSVDossier, nomFichierCSVAgenda, texteMarkdown,
-    texteListePieces, slugNom,
+    texteListePieces, slugNom, uidICS,
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -123,7 +123,9 @@
       : '';
     dialogue.innerHTML = '<h2 id="ics-titre">Avant d\'ajouter ces dates à votre agenda</h2>' +
       '<p>Un fichier « .ics » va être téléchargé : ouvrez-le, et votre agenda (Outlook, Google, Apple) proposera ' +
-      "d'ajouter les dates. Il ne se met pas à jour tout seul : si une date change, exportez-la de nouveau.</p>" +
+      "d'ajouter les dates. Il ne se met pas à jour tout seul : si une date change, exportez de nouveau ; " +
+      "réimporté, le fichier met à jour les événements déjà ajoutés. L'événement d'une étape retirée depuis " +
+      'reste dans votre agenda : supprimez-le vous-même.</p>' +
       '<label for="ics-nom">Nom du dossier <span class="gris">(il précède chaque événement)</span></label>' +
       `<input id="ics-nom" type="text" value="${attribut(app.dossier || '')}" placeholder="Dupont c/ SCI Les Tilleuls">` +
       options +

@@ -24,16 +24,17 @@ function dossier(id, depart, reglages = {}) {
 
 const refereLib = (reglages) => dossier('refere-lib', new Date(2026, 5, 19, 14, 0), reglages);
 const deplier = (t) => t.replace(/\r\n /g, '');
-const lignesICS = (d) => deplier(C.texteICS(d, MAINTENANT, () => 0.123456789).texte.replace(/^\uFEFF/, '')).split('\r\n');
+const lignesICS = (d) => deplier(C.texteICS(d, MAINTENANT).texte.replace(/^\uFEFF/, '')).split('\r\n');
 
 test('iCalendar : lignes exactes du référé-liberté du vendredi 19 juin 2026 à 14 h', () => {
   const d = refereLib({ nom: 'Martin, c/ Préfet; \\ 2' });
-  const t = C.texteICS(d, MAINTENANT, () => 0.123456789).texte;
+  const t = C.texteICS(d, MAINTENANT).texte;
   assert.ok(t.startsWith('\uFEFFBEGIN:VCALENDAR\r\n'));
   assert.ok(t.endsWith('END:VCALENDAR\r\n'));
   assert.equal(t.replace(/\r\n/g, '').includes('\r'), false, 'aucun CR isolé');
   assert.equal(t.replace(/\r\n/g, '').includes('\n'), false, 'aucun LF isolé');
-  const uid = (i) => 'UID:' + MAINTENANT.getTime() + '-' + i + '-' + (0.123456789).toString(36).slice(2, 9) + '@quantieme';
+  // Procédure, nom nettoyé et son empreinte FNV-1a (« martin, c/ préfet; \ 2 »), puis l'étape.
+  const uid = (etape) => 'UID:refere-lib-martin-c-pr-fet-2-cbe60673-' + etape + '@quantieme';
   const prefixe = 'Martin c/ Préfet  2 — ';
   const description = (fondement, note, pieces) => 'DESCRIPTION:Référé-liberté — décompte horaire\\n' +
     "Déclencheur : Heure d'enregistrement de la requête — ven. 19 juin 2026\\nFondement : " + fondement + '\\n' +
@@ -42,7 +43,7 @@ test('iCalendar : lignes exactes du référé-liberté du vendredi 19 juin 2026 
   const attendu = [
     'BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//Riveroded//Delais de procedure//FR', 'CALSCALE:GREGORIAN',
     'METHOD:PUBLISH', 'X-WR-CALNAME:' + prefixe + 'délais',
-    'BEGIN:VEVENT', uid(0), 'DTSTAMP:20260619T123005Z',
+    'BEGIN:VEVENT', uid('ord'), 'DTSTAMP:20260619T123005Z',
     'DTSTART:20260621T140000', 'DTEND:20260621T150000',
     'SUMMARY:' + prefixe + '[Délai] Ordonnance du juge des référés',
     description('art. L.521-2 CJA', 'Le juge se prononce dans un délai de quarante-huit heures \\; la requête doit ' +
@@ -51,7 +52,7 @@ test('iCalendar : lignes exactes du référé-liberté du vendredi 19 juin 2026 
     'CATEGORIES:Contentieux administratif', 'TRANSP:TRANSPARENT', 'CLASS:PRIVATE',
     'BEGIN:VALARM', 'ACTION:DISPLAY', 'DESCRIPTION:Échéance : Ordonnance du juge des référés', 'TRIGGER:-PT2H',
     'END:VALARM', 'END:VEVENT',
-    'BEGIN:VEVENT', uid(1), 'DTSTAMP:20260619T123005Z',
+    'BEGIN:VEVENT', uid('appel'), 'DTSTAMP:20260619T123005Z',
     'DTSTART;VALUE=DATE:20260707', 'DTEND;VALUE=DATE:20260708',
     'SUMMARY:' + prefixe + "[Délai] Appel devant le Conseil d'État",
     description('art. L.523-1 CJA', "Quinze jours à compter de la notification de l'ordonnance \\; le juge des " +
@@ -71,6 +72,25 @@ test('iCalendar : sans nom, le calendrier porte le nom de la procédure', () => 
   assert.equal(lignesICS(d)[5], 'X-WR-CALNAME:Dodevozez — Référé-liberté — décompte horaire');
   assert.equal(lignesICS(d)[11], 'SUMMARY:[Délai] Ordonnance du juge des référés');
   assert.equal(C.nomFichierICS(d), 'quantieme-refere-lib-20260619.ics');
+});
+
+test('iCalendar : UID stables d’un export à l’autre, propres au dossier et à l’étape', () => {
+  const uids = (d, quand = MAINTENANT) => C.texteICS(d, quand).texte.split('\r\n').filter((l) => l.startsWith('UID:'));
+  const avant = uids(refereLib({ nom: 'Dupont c/ SCI' }));
+  assert.equal(new Set(avant).size, avant.length, 'une étape, un UID');
+  // Ré-export plus tard, date de départ changée, nom en d'autres capitales : mêmes événements.
+  const apres = dossier('refere-lib', new Date(2026, 5, 22, 9, 0), { nom: 'DUPONT c/ sci' });
+  assert.deepEqual(uids(apres, new Date(Date.UTC(2026, 6, 1))), avant);
+  // Deux noms que le nettoyage confondrait, deux dossiers sans nom à deux dates : distincts.
+  assert.notDeepEqual(uids(refereLib({ nom: 'Dupont, c/ SCI' })), avant);
+  assert.notDeepEqual(uids(refereLib({ nom: 'Dupont; c/ SCI' })), uids(refereLib({ nom: 'Dupont, c/ SCI' })));
+  const sansNom = uids(refereLib());
+  assert.deepEqual(sansNom, ['UID:refere-lib-sans-nom-20260619-ord@quantieme', 'UID:refere-lib-sans-nom-20260619-appel@quantieme']);
+  assert.notDeepEqual(uids(dossier('refere-lib', new Date(2026, 5, 22, 9, 0))), sansNom);
+  // La forme des UID de Zezevovovo : lettres, chiffres, « _ . - », puis l'outil après « @ ».
+  for (const l of avant.concat(uids(refereLib({ nom: 'Éé <img src=x onerror=alert(1)> ✓' })))) {
+    assert.match(l, /^UID:[A-Za-z0-9_.-]+@quantieme$/);
+  }
 });
 
 test('iCalendar : pliage à 75 octets sans couper un caractère', () => {
