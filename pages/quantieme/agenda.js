@@ -186,16 +186,19 @@
 
   // --- L'agenda mémorisé --------------------------------------------------------------------------
   // `restaure` : l'agenda stocké a été relu pendant cette visite. Tant qu'il ne l'a pas été (lien
-  // partagé, ?test=1, mémorisation cochée en cours de visite), l'écrire remplacerait la liste stockée
-  // par une liste partielle : on n'écrit pas.
+  // partagé, fichier, mémorisation cochée en cours de visite), l'écrire remplacerait la liste stockée
+  // par une liste partielle : il est d'abord relu dans le portefeuille, puis le tout est écrit. Les
+  // essais intégrés (?test=1) n'écrivent jamais.
   const memoireAgenda = { restaure: false, minuteur: null };
 
   const memoActif = () => !!(global.app && global.app.memoAgenda);
+  const enEssais = () => /test=1/.test((global.location && global.location.search) || '');
 
   function memoriserAgenda(maintenant = new Date()) {
     clearTimeout(memoireAgenda.minuteur);
     memoireAgenda.minuteur = null;
-    if (!memoActif() || !memoireAgenda.restaure) return false;
+    if (!memoActif() || enEssais()) return false;
+    if (!memoireAgenda.restaure) restaurerAgenda();
     const portefeuille = global.app.portefeuille;
     ecrireStockage(CLE_AGENDA, JSON.stringify({
       v: 1, quand: maintenant.toISOString(), dossiers: portefeuille.map((x) => x.etat),

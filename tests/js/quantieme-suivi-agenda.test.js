@@ -132,7 +132,7 @@ test('rappels et notification du jour', () => {
   assert.equal(C.notificationDuJour({ ...base, rappels: { retard: [], proche: r.proche } }).corps, '2 dans les 7 jours.');
 });
 
-test('agenda mémorisé : jamais réécrit par une visite qui ne l’a pas relu', () => {
+test('agenda mémorisé : relu avant la première écriture d’une visite qui ne l’avait pas relu', () => {
   const stocke = JSON.stringify({ v: 1, quand: '2026-05-30T08:00:00.000Z', dossiers: [etat('ipayer', 'A'), etat('ipayer', 'B'), etat('inconnue')] });
   const page = () => {
     const P = charger(FICHIERS, { stockage: { quantieme_agenda: stocke } });
@@ -140,12 +140,16 @@ test('agenda mémorisé : jamais réécrit par une visite qui ne l’a pas relu'
     return P;
   };
 
-  // Visite par un lien partagé : pas de relecture ; la page cachée n'écrit rien.
+  // Visite par un lien partagé, un dossier ajouté : l'agenda stocké rejoint la liste avant
+  // l'écriture ; ni les anciens dossiers ni le nouveau ne se perdent.
   const lien = page();
   lien.deposerDans(lien.app.portefeuille, etat('ipayer', 'Lien'));
-  assert.equal(lien.memoriserAgenda(AUJ), false);
-  assert.equal(lien.localStorage.getItem('quantieme_agenda'), stocke);
-  assert.equal(lien.localStorage.getItem('quantieme_echeances'), null);
+  assert.equal(lien.memoriserAgenda(AUJ), true);
+  assert.deepEqual(JSON.parse(lien.localStorage.getItem('quantieme_agenda')).dossiers.map((d) => d.dossier), ['Lien', 'A', 'B']);
+  assert.equal(lien.app.portefeuille.length, 3);
+  // Une seconde écriture ne relit pas une seconde fois.
+  assert.equal(lien.memoriserAgenda(AUJ), true);
+  assert.equal(JSON.parse(lien.localStorage.getItem('quantieme_agenda')).dossiers.length, 3);
 
   // Visite ordinaire : relu (l'état inconnu est sauté), puis réécrit avec le résumé.
   const ordinaire = page();
