@@ -1,9 +1,9 @@
 // sw.js — le service worker de l'édition web : une copie hors ligne de la suite.
-// Installation : toute la coquille (COQUILLE) est mise en cache, ou rien. Requêtes de la même origine :
+// Installation : toute la coquille (COQUILLE et les packs des codes livrés) est mise en cache, ou rien. Requêtes de la même origine :
 // polices et images d'abord depuis le cache ; le reste d'abord depuis le réseau (revalidé), la copie
 // servant hors ligne, et l'accueil à défaut. Les autres origines ne passent jamais par ici.
 'use strict';
-const VERSION = 'ordalis-v54';
+const VERSION = 'ordalis-v55';
 const COQUILLE = [
   './',
   'Hub.html', 'index.html', 'flashcards.html', 'fiches-arret.html', 'codes.html', 'diligences.html',
@@ -35,11 +35,23 @@ const COQUILLE = [
 ];
 const STATIQUE = /\.(woff2|png|svg|jpg)$/;
 
+// Les codes livrés avec la suite : leurs scripts de pack rejoignent la coquille, pour qu'un code que la
+// bibliothèque dit « sur cet appareil » se lise et se cherche hors ligne. Le catalogue, écrit pour une
+// page, pose window.ORDALIS_CATALOGUE.
+self.window = self;
+if (typeof importScripts === 'function') importScripts('bibliotheque/catalogue.js');
+function packsLivres(catalogue) {
+  const codes = catalogue && Array.isArray(catalogue.codes) ? catalogue.codes : [];
+  return codes.filter(c => c && c.inclus === true && /^[a-z0-9-]+$/.test(c.slug || ''))
+    .map(c => 'bibliotheque/' + c.slug + '.js');
+}
+
 self.addEventListener('install', ev => {
   ev.waitUntil((async () => {
     const cache = await caches.open(VERSION);
     // addAll échoue en entier dès qu'une adresse manque : une coquille incomplète n'est jamais activée.
-    await cache.addAll(COQUILLE.map(a => new Request(a, { cache: 'reload' })));
+    const adresses = COQUILLE.concat(packsLivres(self.ORDALIS_CATALOGUE));
+    await cache.addAll(adresses.map(a => new Request(a, { cache: 'reload' })));
     await self.skipWaiting();
   })());
 });

@@ -13,14 +13,36 @@ const SW = fs.readFileSync(path.join(PAGES, 'sw.js'), 'utf8');
 function coquille() {
   const ecouteurs = {};
   const ctx = vm.createContext({ self: { addEventListener: (n, f) => { ecouteurs[n] = f; }, location: { origin: 'http://x' } }, URL, Request: class {} });
+  // Sans importScripts, le catalogue n'est pas lu : la liste fixe seule.
   vm.runInContext(SW + '\n;globalThis.__c = { VERSION, COQUILLE, STATIQUE };', ctx);
   return { ...JSON.parse(JSON.stringify({ VERSION: ctx.__c.VERSION, COQUILLE: ctx.__c.COQUILLE })), STATIQUE: ctx.__c.STATIQUE, ecouteurs };
 }
 
+// Le worker tel qu'il tourne : son global est `self`, importScripts lit un fichier de pages/.
+test('l’installation met en cache les scripts des codes livrés, et eux seuls', async () => {
+  const ecouteurs = {};
+  const demandes = [];
+  const g = vm.createContext({ URL, location: { origin: 'http://x' } });
+  Object.assign(g, {
+    self: g, addEventListener: (n, f) => { ecouteurs[n] = f; }, skipWaiting: async () => {},
+    Request: class { constructor(a) { this.adresse = a; } },
+    caches: { open: async () => ({ addAll: async (l) => { demandes.push(...l.map(r => r.adresse)); } }) },
+    importScripts: (a) => vm.runInContext(fs.readFileSync(path.join(PAGES, a), 'utf8'), g),
+  });
+  vm.runInContext(SW, g);
+  let attente;
+  ecouteurs.install({ waitUntil: p => { attente = p; } });
+  await attente;
+  const livres = JSON.parse(JSON.stringify(g.ORDALIS_CATALOGUE.codes)).filter(c => c.inclus).map(c => 'bibliotheque/' + c.slug + '.js');
+  assert.ok(livres.length > 0);
+  assert.deepEqual(demandes.filter(a => a.startsWith('bibliotheque/') && a !== 'bibliotheque/catalogue.js'), [...livres]);
+  for (const a of livres) assert.ok(fs.existsSync(path.join(PAGES, a)), a);
+});
+
 // Le nombre d'adresses suit les fichiers servis (voir plus bas) : seuls l'ordre et l'unicité sont fixés.
-test('la coquille : adresses uniques, dans l’ordre, version ordalis-v54', () => {
+test('la coquille : adresses uniques, dans l’ordre, version ordalis-v55', () => {
   const { VERSION, COQUILLE } = coquille();
-  assert.equal(VERSION, 'ordalis-v54');
+  assert.equal(VERSION, 'ordalis-v55');
   assert.equal(new Set(COQUILLE).size, COQUILLE.length);
   assert.deepEqual(COQUILLE.slice(0, 3), ['./', 'Hub.html', 'index.html']);
   assert.deepEqual(COQUILLE.slice(-4), ['icons/favicon.svg', 'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png']);
