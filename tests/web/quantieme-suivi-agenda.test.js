@@ -128,6 +128,7 @@ test('export .ics depuis le menu, puis copie refusée montrée à la main', asyn
   const ics = Buffer.concat(morceaux).toString('utf8');
   assert.ok(ics.startsWith('\uFEFFBEGIN:VCALENDAR\r\n'));
   assert.ok(ics.includes('\r\nDTSTART:20260621T140000\r\n'));
+  assert.ok(ics.includes('\r\nUID:refere-lib-martin-'), 'UID tiré du dossier');
   assert.equal(await page.locator('#bulle').innerText(),
     'Fichier « martin-quantieme-refere-lib-20260619.ics » créé : 2 échéances. Ouvrez-le pour l\'ajouter à votre agenda.');
 
@@ -135,6 +136,8 @@ test('export .ics depuis le menu, puis copie refusée montrée à la main', asyn
   await page.evaluate(() => { app.dossier = ''; });
   await page.evaluate(() => exporterICS());
   await page.waitForSelector('#dialogue-ics[open]');
+  assert.match(await page.locator('#dialogue-ics').innerText(),
+    /réimporté, le fichier met à jour les événements déjà ajoutés\. L'événement d'une étape retirée depuis reste dans votre agenda/);
   await page.keyboard.press('Escape');
   assert.equal(await page.locator('#dialogue-ics').count(), 0);
 
