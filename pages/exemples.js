@@ -2,7 +2,7 @@
 // Publie : window.ORDALIS_EXEMPLES, liste de { outil, titre, detail, lien, mots }.
 // Chargé à la demande par fouille.js ; ne touche pas au DOM.
 window.ORDALIS_EXEMPLES = [
-  { outil: 'Ordalis', titre: 'Accueil de Ordalis', detail: 'Aujourd’hui et tous les outils', lien: 'Hub.html', mots: 'accueil hub debut' },
+  { outil: 'Ordalis', titre: 'Accueil d’Ordalis', detail: 'Aujourd’hui et tous les outils', lien: 'Hub.html', mots: 'accueil hub debut' },
   { outil: 'Ordalis', titre: 'Confidentialité', detail: 'Où restent vos données, l’assistant d’IA', lien: 'confidentialite.html', mots: 'vie privee donnees ia' },
   { outil: 'Zeredo devo', titre: 'Réviser mes cartes', detail: 'Les cartes du jour', lien: 'flashcards.html?reviser=1', mots: 'revision fiches flashcards memoire' },
   { outil: 'Zeredo devo', titre: 'Mes cartes', detail: 'Toutes les cartes de révision', lien: 'flashcards.html#cartes', mots: 'flashcards liste' },

@@ -43,7 +43,7 @@ function principal() {
     return `=== ${paquet} ${meta.version} (${meta.license})\n\n${texte}\n`;
   });
   fs.writeFileSync(path.join(CIBLE, 'LICENCE-POLICES.txt'),
-    'Polices de Ordalis : fichiers WOFF2 repris des paquets npm ci-dessous, sans modification.\n\n' +
+    'Polices d’Ordalis : fichiers WOFF2 repris des paquets npm ci-dessous, sans modification.\n\n' +
     licences.join('\n'));
   console.log(`[gen-polices] ${POLICES.length} polices copiées dans pages/fonts/`);
 }

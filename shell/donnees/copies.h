@@ -15,7 +15,7 @@ namespace ordalis::donnees {
 
 inline constexpr std::size_t kCopiesGardees = 7;
 inline constexpr std::size_t kCopiesGardeesExterne = 30;
-inline constexpr std::string_view kTitreChoixDossier = "Dossier des copies de Ordalis";
+inline constexpr std::string_view kTitreChoixDossier = "Dossier des copies d'Ordalis";
 
 // Ce que les copies demandent au reste du programme ; chaque service peut être appelé d'un fil de
 // travail. Le noyau ne construit aucun d'eux.

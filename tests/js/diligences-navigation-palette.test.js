@@ -73,7 +73,7 @@ test('autres outils et recherche commune', () => {
   assert.equal(indexe, 1);
   assert.deepEqual(requetes, ['Codes']);
   assert.deepEqual(plat(items.map((it) => [it.title, it.sub])), [
-    ['Codes &amp; articles', 'Autre outil de Ordalis · Vos articles'],
+    ['Codes &amp; articles', 'Autre outil d’Ordalis · Vos articles'],
     ['Arrêt &lt;0&gt;', 'Fiches d’arrêt'],
     ...[1, 2, 3, 4, 5].map((i) => ['Arrêt &lt;' + i + '&gt;', 'Fiches d’arrêt · Cass. civ.']),
   ]);

@@ -322,7 +322,7 @@ TEST_F(DossierExterne, Oublier) {
 TEST_F(DossierExterne, ChoisirPuisAnnuler) {
   choix_ = std::optional<std::string>(ext().string());
   EXPECT_EQ(texte(dossier_externe_choisir(env_, avec("dossier_externe_choisir"))), Json(ext().string()).dump());
-  EXPECT_EQ(titre_, "Dossier des copies de Ordalis");
+  EXPECT_EQ(titre_, "Dossier des copies d'Ordalis");
   EXPECT_EQ(lire(app() / "dossier-copies.txt"), ext().string());
   EXPECT_TRUE(fs::exists(app() / "dossier-copies.signet"));
   choix_ = std::optional<std::string>();

@@ -36,7 +36,7 @@ var _NAV_PAGES_PALETTE = [
 
 // Titre, détail, adresse.
 var _NAV_AUTRES_OUTILS = [
-  ['Accueil de Ordalis', 'Aujourd’hui et tous les outils', 'Hub.html'],
+  ['Accueil d’Ordalis', 'Aujourd’hui et tous les outils', 'Hub.html'],
   ['Zeredo devo', 'Réviser', 'flashcards.html'],
   ['Fiches d’arrêt', 'Jurisprudence', 'fiches-arret.html'],
   ['Codes & articles', 'Vos articles', 'codes.html'],
@@ -97,7 +97,7 @@ function buildCmdItems(query) {
   items = items.slice(0, 10);
   _NAV_AUTRES_OUTILS.forEach(function (o) {
     if (!_navContient(o[0], q)) return;
-    items.push({ icon: _NAV_ICONES.outil, title: esc(o[0]), sub: esc('Autre outil de Ordalis · ' + o[1]), bg: _NAV_FOND_PAGE,
+    items.push({ icon: _NAV_ICONES.outil, title: esc(o[0]), sub: esc('Autre outil d’Ordalis · ' + o[1]), bg: _NAV_FOND_PAGE,
       action: function () { location.href = o[2]; } });
   });
   var fouille = window.OrdalisFouille;

@@ -262,7 +262,7 @@ function aiAccord(provider) {
       '<p>L\'assistant n\'est pas dans Ordalis : votre question part <b>par internet</b> vers ' + soc + ' (' + lieu + '), avec votre propre clé, pour qu\'il rédige une réponse.</p>' +
       '<ul>' +
       '<li><b>Ce qui est envoyé :</b> le texte que vous écrivez et les derniers échanges de la conversation. Ordalis n\'ajoute jamais, de lui-même, le contenu de vos dossiers.</li>' +
-      '<li><b>Ce qui reste chez vous :</b> votre clé, qui n\'est transmise qu\'à ' + soc + ', et toutes vos données. L\'éditeur de Ordalis ne reçoit rien.</li>' +
+      '<li><b>Ce qui reste chez vous :</b> votre clé, qui n\'est transmise qu\'à ' + soc + ', et toutes vos données. L\'éditeur d’Ordalis ne reçoit rien.</li>' +
       '<li><b>Prudence :</b> n\'écrivez pas d\'informations confidentielles ou permettant d\'identifier un client (secret professionnel, RGPD). Leur traitement dépend des conditions de ' + soc + '.</li>' +
       '<li><b>Réponses :</b> générées automatiquement, elles peuvent être inexactes et ne constituent pas un conseil juridique. Vérifiez-les.</li>' +
       '</ul>' +
