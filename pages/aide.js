@@ -15,7 +15,9 @@
     ],
   };
 
+  // Le « ? » suit son élément : caché avec lui.
   const STYLE = `
+[hidden]+.aide-q{display:none}
 .aide-q{display:inline-flex;align-items:center;justify-content:center;width:1.4em;height:1.4em;min-height:0;margin-left:4px;padding:0;
 border-radius:50%;border:1px solid currentColor;background:none;color:inherit;font:inherit;font-size:.8em;line-height:1;cursor:help;opacity:.7;vertical-align:middle}
 .aide-q:hover,.aide-q[aria-expanded="true"]{opacity:1}

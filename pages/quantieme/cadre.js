@@ -143,20 +143,33 @@
     $('tuto-suivant').textContent = etapeTuto === TUTO.length - 1 ? "J'ai compris" : 'Suivant';
   }
 
+  // Une boîte <dialog> modale : le focus y reste, la page derrière est inerte.
+  function tutoOuvert() { const t = $('tutoriel'); return !!(t && t.open); }
+
   function ouvrirTutoriel() {
+    const t = $('tutoriel');
+    if (!t || t.open) return;
     etapeTuto = 0;
     dessinerTuto();
-    $('tutoriel').hidden = false;
+    if (typeof t.showModal === 'function') t.showModal();
+    else t.setAttribute('open', '');
     $('tuto-suivant').focus();
   }
 
   // `garderFocus` : fermé par un geste ailleurs (saisie, liste, calendrier, autre écran).
   function fermerTutoriel(garderFocus) {
     const t = $('tutoriel');
-    if (!t || t.hidden) return;
-    t.hidden = true;
+    if (!tutoOuvert()) return;
+    if (typeof t.close === 'function') t.close();
+    else t.removeAttribute('open');
     ecrireStockage('quantieme_vu', '1');
     if (!garderFocus) $('recherche').focus();
+  }
+
+  // Le premier passage : seulement si l'écran de départ est encore là quand le délai tombe.
+  function tutorielDifere() {
+    if (app.vue.ecran !== 'accueil' || app.procedure || lireStockage('quantieme_vu') !== null) return;
+    ouvrirTutoriel();
   }
 
   // --- Pont avec Zezevovovo -----------------------------------------------------------------------------
@@ -223,7 +236,13 @@
       etapeTuto++;
       dessinerTuto();
     });
-    $('tutoriel').addEventListener('click', (ev) => { if (ev.target === $('tutoriel')) fermerTutoriel(false); });
+    // Un clic sur le voile (hors de la boîte) ferme ; Échap passe par « cancel ».
+    $('tutoriel').addEventListener('click', (ev) => {
+      if (ev.target !== $('tutoriel')) return;
+      const r = $('tutoriel').getBoundingClientRect();
+      if (ev.clientX < r.left || ev.clientX > r.right || ev.clientY < r.top || ev.clientY > r.bottom) fermerTutoriel(false);
+    });
+    $('tutoriel').addEventListener('cancel', (ev) => { ev.preventDefault(); fermerTutoriel(false); });
     document.addEventListener('click', (ev) => {
       if (!$('menu-export').hidden && !ev.composedPath().includes($('menu-export'))) basculerMenu(false);
     });
@@ -240,9 +259,9 @@
       if (ev.key === 'Escape') {
         if (!$('menu-export').hidden) basculerMenu(false);
         if (crochet('panneauOuvert')) crochet('fermerPanneau');
-        if (!$('tutoriel').hidden) fermerTutoriel(false);
+        if (tutoOuvert()) fermerTutoriel(false);
       }
-      if (ev.key === 'Enter' && !$('tutoriel').hidden && ev.target.closest && ev.target.closest('#tutoriel')) {
+      if (ev.key === 'Enter' && tutoOuvert() && ev.target.closest && ev.target.closest('#tutoriel')) {
         ev.preventDefault();
         $('tuto-suivant').click();
       }
@@ -296,7 +315,7 @@
         }
       }
     }
-    if (lireStockage('quantieme_vu') === null && !enEssai() && !aUnHash()) setTimeout(ouvrirTutoriel, 400);
+    if (lireStockage('quantieme_vu') === null && !enEssai() && !aUnHash()) setTimeout(tutorielDifere, 400);
     // 9. Le jour proposé.
     mettreDate(jourParDefaut(new Date()));
     $('heure').value = HEURE_DEFAUT;
@@ -316,6 +335,6 @@
 
   Object.assign(global, {
     PALETTES, montrerEcran, actionAccueil, appliquerPalette, appliquerEchelle, basculerNuit, majBoutonNuit, ouvrirTutoriel,
-    fermerTutoriel, pontRivivIrorurave, envoyerAuLitige, demarrer,
+    fermerTutoriel, tutoOuvert, pontRivivIrorurave, envoyerAuLitige, demarrer,
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -68,6 +68,7 @@
     montrerEcran('frise');
     rafraichir();
     majFormulaire();
+    majBoutonsDossier(true);
     app.repere = empreinteDossier();
     crochet('majBarreActions');
     majMarque();

@@ -303,16 +303,22 @@
     return !!(app.procedure && jourDeCle($('date').value));
   }
 
-  function construire(aller) {
-    const p = app.procedure;
-    $('heure').hidden = !(p && p.avecHeure);
-    const ok = pret();
+  // « Mon dossier », « Nouveau dossier » et l'export du calendrier suivent un dossier présent,
+  // qu'il vienne d'un choix à l'écran, d'un lien, d'un fichier, de l'agenda ou de la copie de secours.
+  function majBoutonsDossier(ok) {
     for (const id of ['bt-dossier', 'bt-nouveau']) if ($(id)) $(id).disabled = !ok;
     if ($('bt-dossier')) {
       $('bt-dossier').title = ok ? 'Corriger une date ou un délai, cocher les pièces, nommer et enregistrer le dossier'
         : 'Disponible une fois une procédure choisie';
     }
     crochet('majExportCalendrier', ok);
+  }
+
+  function construire(aller) {
+    const p = app.procedure;
+    $('heure').hidden = !(p && p.avecHeure);
+    const ok = pret();
+    majBoutonsDossier(ok);
     if (!ok) {
       if (app.vue.ecran !== 'accueil') montrerEcran(app.portefeuille.length ? 'agenda' : 'accueil');
       majFormulaire();
@@ -542,13 +548,14 @@
       const dans = (sel) => chemin.some((n) => n.nodeType === 1 && n.matches(sel));
       if (!dans('#resultats, #recherche')) $('resultats').hidden = true;
       if (choixOuvert && !dans('.choix')) fermerChoix();
-      if (calendrierOuvert() && !dans('#calendrier, #bt-date')) fermerCalendrier();
+      // « Modifier la date » vient d'ouvrir le calendrier : le même clic ne le referme pas.
+      if (calendrierOuvert() && !dans('#calendrier, #bt-date, [data-action="modifier-date"]')) fermerCalendrier();
     });
   }
 
   Object.assign(global, {
     SITUATIONS, afficherResultats, choisirProcedure, remplirJuridictions, remplirProcedures, majSelecteurs,
-    ouvrirChoix, fermerChoix, dessinerChoix, retenirChoix, deplacerChoix, questionsHTML, repondre, majFormulaire,
+    ouvrirChoix, fermerChoix, dessinerChoix, retenirChoix, deplacerChoix, questionsHTML, repondre, majFormulaire, majBoutonsDossier,
     construire, voirEcheances, majBoutonDate, dessinerCalendrier, apercuDate, choisirDate, ouvrirCalendrier,
     fermerCalendrier, calendrierOuvert, mettreDate, installerDepart,
   });

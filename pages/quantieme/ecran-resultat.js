@@ -276,8 +276,9 @@
 
   function modifierChoix(ouvrirDate) {
     montrerEcran('accueil');
-    global.scrollTo(0, 0);
-    if (ouvrirDate) ouvrirCalendrier();
+    if (!ouvrirDate) { global.scrollTo(0, 0); return; }
+    ouvrirCalendrier();
+    $('calendrier').scrollIntoView({ block: 'nearest' });
   }
 
   function ouvrirAvance(etape) {

@@ -24,7 +24,7 @@ const stockage = (extra = {}) => ({
 });
 const lire = (page, cle) => page.evaluate((k) => localStorage.getItem(k), cle);
 
-test('agenda mémorisé : rouvert par ?agenda=1, et intact après une visite par un lien partagé', async () => {
+test('agenda mémorisé : rouvert par ?agenda=1, intact après une visite par un lien partagé, complété par son dossier', async () => {
   const page = await ouvrirQuantieme(nav, '?agenda=1', { quand: QUAND, stockage: stockage() });
   await page.waitForSelector('#agenda:not([hidden])');
   assert.equal(new URL(page.url()).search, '');
@@ -43,10 +43,14 @@ test('agenda mémorisé : rouvert par ?agenda=1, et intact après une visite par
   const hash = '#d=' + Buffer.from(JSON.stringify(etat('ipayer', 'Lien', '2026-05-20'))).toString('base64url');
   const lien = await ouvrirQuantieme(nav, hash, { quand: QUAND, stockage: stockage() });
   await lien.waitForSelector('#resultat:not([hidden])');
-  await lien.evaluate(() => { basculerAgenda(); document.dispatchEvent(new Event('visibilitychange')); window.dispatchEvent(new Event('pagehide')); });
+  await lien.evaluate(() => { document.dispatchEvent(new Event('visibilitychange')); window.dispatchEvent(new Event('pagehide')); });
   await lien.waitForTimeout(900);
   assert.deepEqual(JSON.parse(await lire(lien, 'quantieme_agenda')).dossiers.map((d) => d.dossier), ['Alpha', 'Beta']);
-  assert.equal(await lire(lien, 'quantieme_echeances'), null);
+  // Le dossier reçu, ajouté à « Mes affaires » : mémorisé avec les anciens, rien de perdu.
+  await lien.evaluate(() => { basculerAgenda(); document.dispatchEvent(new Event('visibilitychange')); window.dispatchEvent(new Event('pagehide')); });
+  await lien.waitForTimeout(900);
+  assert.deepEqual(JSON.parse(await lire(lien, 'quantieme_agenda')).dossiers.map((d) => d.dossier), ['Alpha', 'Beta', 'Lien']);
+  assert.deepEqual([...new Set(JSON.parse(await lire(lien, 'quantieme_echeances')).echeances.map((l) => l.dossier))].sort(), ['Alpha', 'Beta', 'Lien']);
   assert.deepEqual(lien.erreurs || [], []);
   await lien.context().close();
 });
