@@ -9,16 +9,18 @@
 
   const FAMILLES = [
     { nom: 'Étudier', outils: [
-      { page: 'flashcards.html', nom: 'Zeredo devo', sous: 'Réviser' },
-      { page: 'fiches-arret.html', nom: 'Dovoru d’uraru', sous: 'Fiches d’arrêt' },
+      { page: 'flashcards.html', nom: 'Zeredo devo', sous: 'Réviser', absent: true },
+      { page: 'fiches-arret.html', nom: 'Dovoru d’uraru', sous: 'Fiches d’arrêt', absent: true },
       { page: 'codes.html', nom: 'Codes & articles', sous: 'Vos articles et les codes' },
     ] },
     { nom: 'Pratiquer', outils: [
       { page: 'diligences.html', nom: 'Zezevovovo', sous: 'Dossiers et échéances' },
-      { page: 'considerant.html', nom: 'Duzaroduzov', sous: 'Raisonnement' },
+      { page: 'considerant.html', nom: 'Duzaroduzov', sous: 'Raisonnement', absent: true },
       { page: 'quantieme.html', nom: 'Dodevozez', sous: 'Délais de procédure' },
     ] },
   ];
+  // Les outils que cette version n'a pas encore : leur page le dit, le lien le dit avant.
+  const ABSENT = 'Pas encore disponible';
   const TAILLES = [[1, '100 %'], [1.15, '115 %'], [1.3, '130 %']];
 
   const STYLE = `
@@ -41,9 +43,15 @@ body.sombre .qvn-liste{background:var(--carte,#181822);color:var(--encre,#eeeef4
 [data-ordalis-outils]{display:inline-flex;gap:4px;flex-wrap:wrap}
 .qvo-onglet{display:inline-flex;flex-direction:column;padding:4px 12px;border-radius:8px;color:inherit;text-decoration:none;border:1px solid transparent}
 .qvo-onglet small{color:var(--qvo-doux,#6a6a74);font-size:.78em}
+.qvn-absent,.qvo-absent{font-style:italic}
+.qvn-absent span,.qvo-absent span{opacity:.75}
 .qvo-onglet:hover{border-color:rgba(127,127,127,.4)}
 .qvo-onglet[aria-current="page"]{border-color:currentColor;font-weight:600}
-header.barre{position:sticky;top:0;z-index:900}`;
+header.barre{position:sticky;top:0;z-index:900}
+@media (max-width:1100px){header .qvo-onglet small{display:none}header .qvo-onglet{padding:4px 8px}}
+@media (max-width:980px){header:has(.qvo) :is(.qvn-chercher,.qvn-accueil) .qvn-texte{display:none}}
+@media (max-width:720px){header [data-ordalis-outils]{display:none}header :is(.qvn-chercher,.qvn-accueil) .qvn-texte{display:none}
+header.barre .theme-mot{display:none}header .qvn-liste{position:fixed;top:calc(var(--h-barre,56px) - 4px);left:8px;right:8px;min-width:0}}`;
 
   function pageCourante() {
     const chemin = (global.location && global.location.pathname) || '';
@@ -65,7 +73,11 @@ header.barre{position:sticky;top:0;z-index:900}`;
   function lienOutil(outil, classe, courante) {
     const a = el('a', classe);
     a.href = outil.page;
-    a.append(el('span', null, outil.nom), el('small', null, outil.sous));
+    a.append(el('span', null, outil.nom), el('small', null, outil.absent ? ABSENT : outil.sous));
+    if (outil.absent) {
+      a.classList.add(classe === 'qvo-onglet' ? 'qvo-absent' : 'qvn-absent');
+      a.title = outil.nom + ' : ' + ABSENT.toLowerCase() + ' dans cette version';
+    }
     if (outil.page === courante) a.setAttribute('aria-current', 'page');
     return a;
   }
@@ -104,6 +116,7 @@ header.barre{position:sticky;top:0;z-index:900}`;
     accueil.href = 'Hub.html';
     accueil.append(el('span', 'qvn-logo', '◆'), el('span', 'qvn-texte', 'Accueil'));
     accueil.firstChild.setAttribute('aria-hidden', 'true');
+    accueil.title = 'Accueil';
     if (courante === 'Hub.html') accueil.setAttribute('aria-current', 'page');
 
     const menu = el('button', 'qvn-menu');
@@ -136,12 +149,20 @@ header.barre{position:sticky;top:0;z-index:900}`;
       menu.setAttribute('aria-expanded', String(ouvrir));
       if (ouvrir) { const premier = liste.querySelector('a,button'); if (premier) premier.focus(); }
     });
-    liste.addEventListener('keydown', ev => { if (ev.key === 'Escape') { ev.stopPropagation(); fermer(true); } });
+    // Ouvert, le menu couvre les onglets : il se ferme dès que le focus en sort, et sur Échap.
+    hote.addEventListener('keydown', ev => {
+      if (ev.key === 'Escape' && !liste.hidden) { ev.stopPropagation(); fermer(true); }
+    });
+    const dansMenu = n => n === menu || liste.contains(n);
+    for (const e of [menu, liste]) {
+      e.addEventListener('focusout', ev => { if (ev.relatedTarget && !dansMenu(ev.relatedTarget)) fermer(false); });
+    }
     doc.addEventListener('click', ev => { if (!hote.contains(ev.target)) fermer(false); });
 
     const recherche = el('button', 'qvn-chercher');
     recherche.type = 'button';
     recherche.title = 'Rechercher dans tous les outils (Ctrl K)';
+    recherche.setAttribute('aria-label', 'Rechercher dans tous les outils');
     recherche.append('⌕ ', el('span', 'qvn-texte', 'Rechercher'));
     recherche.addEventListener('click', chercher);
 

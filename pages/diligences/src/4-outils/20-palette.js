@@ -37,10 +37,10 @@ var _NAV_PAGES_PALETTE = [
 // Titre, détail, adresse.
 var _NAV_AUTRES_OUTILS = [
   ['Accueil d’Ordalis', 'Aujourd’hui et tous les outils', 'Hub.html'],
-  ['Zeredo devo', 'Réviser', 'flashcards.html'],
-  ['Fiches d’arrêt', 'Jurisprudence', 'fiches-arret.html'],
+  ['Zeredo devo', 'Réviser · pas encore disponible', 'flashcards.html'],
+  ['Fiches d’arrêt', 'Jurisprudence · pas encore disponible', 'fiches-arret.html'],
   ['Codes & articles', 'Vos articles', 'codes.html'],
-  ['Duzaroduzov', 'Raisonnement', 'considerant.html'],
+  ['Duzaroduzov', 'Raisonnement · pas encore disponible', 'considerant.html'],
   ['Dodevozez', 'Délais de procédure', 'quantieme.html'],
 ];
 
