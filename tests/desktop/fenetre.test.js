@@ -12,7 +12,7 @@ const { demarrer, lancerSansPilote, nouveauDossier, pause } = require('./pilote.
 function fenetres(pid) {
   let ids = [];
   try {
-    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', '^Ordalis$'])
+    ids = execFileSync('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '^Ordalis$'])
       .toString().trim().split('\n').filter(Boolean);
   } catch { return []; }
   return ids.map(id => {
@@ -195,14 +195,59 @@ test('la fermeture laisse la page recevoir beforeunload et pagehide', async () =
   }
 });
 
-test('un second lancement sur le même dossier le dit et s’arrête', async () => {
+const fenetreActive = () => { try { return execFileSync('xdotool', ['getwindowfocus']).toString().trim(); } catch { return ''; } };
+
+test('un second lancement fait passer la fenêtre ouverte devant et s’arrête ; un autre dossier a la sienne', async () => {
+  const a = await demarrer();
+  let b;
+  try {
+    // Un autre dossier de données : sa propre fenêtre, à côté de la première, qui prend le focus.
+    b = await demarrer();
+    const fa = await laFenetre(a), fb = await laFenetre(b);
+    assert.notEqual(fa.id, fb.id);
+    execFileSync('xdotool', ['windowfocus', '--sync', fb.id]);
+    assert.equal(fenetreActive(), fb.id);
+
+    const debut = Date.now();
+    const r = await lancerSansPilote({ dossier: a.dossier });
+    assert.equal(r.code, 0, r.stderr);
+    assert.ok(Date.now() - debut < 5000, `second lancement en ${Date.now() - debut} ms`);
+    assert.doesNotMatch(r.stderr, /déjà ouvert/);
+    await a.attendre(() => fenetreActive() === fa.id, 5000);
+    assert.equal(await a.executer('return document.hasFocus()'), true);
+    // Toujours une seule fenêtre pour le premier, intacte.
+    assert.equal(fenetres(a.pid).length, 1);
+    assert.equal(await a.executer('return document.readyState'), 'complete');
+  } finally {
+    if (b) await b.arreter();
+    await a.arreter();
+  }
+});
+
+test('sans bus de session, un second lancement sur le même dossier le dit et s’arrête', async () => {
   const o = await demarrer();
   try {
-    const r = await lancerSansPilote({ dossier: o.dossier, args: ['--automation'] });
+    const r = await lancerSansPilote({ dossier: o.dossier, args: ['--automation'],
+      env: { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/ordalis-sans-bus' } });
     assert.equal(r.code, 1);
     assert.match(r.stderr, /Ordalis est déjà ouvert sur ce dossier de données/);
-    // Le premier est intact.
     assert.equal(await o.executer('return document.readyState'), 'complete');
+  } finally {
+    await o.arreter();
+  }
+});
+
+test('la vue parle français quelle que soit la langue du système : un champ de date en JJ/MM/AAAA', async () => {
+  const o = await demarrer({ env: { LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8', LANGUAGE: '' } });
+  try {
+    assert.deepEqual(await o.executer('return [navigator.language, Intl.DateTimeFormat().resolvedOptions().locale]'),
+      ['fr-FR', 'fr-FR']);
+    await o.executer(`const c = document.createElement('input'); c.type = 'date'; c.id = 'essai-date';
+      document.querySelector('main').prepend(c); c.focus();`);
+    // Saisie champ par champ (→ passe au suivant) : le premier champ est le jour, puis le mois, puis l'année.
+    const id = await o.trouver('#essai-date');
+    await o._requete('POST', o._s(`/element/${id}/value`), { text: '17\uE01412\uE0142026' });
+    assert.equal(await o.executer('return document.getElementById("essai-date").value'), '2026-12-17');
   } finally {
     await o.arreter();
   }

@@ -22,11 +22,15 @@ namespace ordalis::plateforme {
 namespace {
 
 constexpr char kPageDepart[] = "ordalis://localhost/Hub.html";
+// La suite est en français quelle que soit la langue du système : formats des champs de date,
+// navigator.language, en-tête Accept-Language.
+constexpr const char* kLangues[] = {"fr-FR", "fr", nullptr};
 constexpr guint kDelaiFermetureMs = 5000;
 
 // L'état du programme ; le fil principal seul y touche.
 struct Etat {
   const Branchements* branchements = nullptr;
+  const config::Environnement* env = nullptr;
   config::Configuration configuration;
   bool automation = false;
   WebKitWebContext* contexte = nullptr;
@@ -83,9 +87,9 @@ void sur_fermeture_vue(WebKitWebView*, gpointer) {
 }
 
 void sur_destruction(GtkWidget*, gpointer) {
+  // La dernière fenêtre retirée de l'application, g_application_run rend la main.
   s_etat.fenetre = nullptr;
   s_etat.vue = nullptr;
-  gtk_main_quit();
 }
 
 gboolean sur_signal(gpointer) {
@@ -237,6 +241,7 @@ WebKitWebContext* creer_contexte(const config::Environnement& env) {
   WebKitWebContext* contexte = webkit_web_context_new_with_website_data_manager(donnees);
   g_object_unref(donnees);
   if (s_etat.automation) webkit_web_context_set_automation_allowed(contexte, TRUE);
+  webkit_web_context_set_preferred_languages(contexte, kLangues);
   enregistrer_schema(contexte, "ordalis", servir_page, &s_etat.configuration.politique_securite);
   for (const auto& schema : s_etat.branchements->schemas) schema(contexte);
   g_signal_connect(contexte, "download-started", G_CALLBACK(sur_telechargement), nullptr);
@@ -244,10 +249,11 @@ WebKitWebContext* creer_contexte(const config::Environnement& env) {
   return contexte;
 }
 
-void creer_fenetre() {
+void creer_fenetre(GtkApplication* application) {
   const config::DefinitionFenetre& def = s_etat.configuration.fenetre;
   GtkWidget* fenetre = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   s_etat.fenetre = GTK_WINDOW(fenetre);
+  gtk_application_add_window(application, s_etat.fenetre);
   gtk_window_set_role(s_etat.fenetre, def.etiquette.c_str());
   gtk_window_set_title(s_etat.fenetre, def.titre.c_str());
   gtk_window_set_default_size(s_etat.fenetre, def.largeur, def.hauteur);
@@ -304,6 +310,27 @@ void dire_deja_ouvert(const config::Chemin& dossier, bool dialogue) {
   gtk_window_set_title(GTK_WINDOW(boite), "Ordalis");
   gtk_dialog_run(GTK_DIALOG(boite));
   gtk_widget_destroy(boite);
+}
+
+// Premier `activate` : la fenêtre `main`, sa vue, le crochet d'installation, puis la première
+// page. Les suivants viennent d'un second lancement : la fenêtre ouverte passe devant.
+void sur_activation(GtkApplication* application, gpointer) {
+  if (s_etat.fenetre != nullptr) {
+    gtk_window_present(s_etat.fenetre);
+    return;
+  }
+  s_etat.contexte = creer_contexte(*s_etat.env);
+  creer_fenetre(application);
+  initialiser();
+  gtk_widget_show_all(GTK_WIDGET(s_etat.fenetre));
+  webkit_web_view_load_uri(s_etat.vue, kPageDepart);
+}
+
+// L'application unique de la session : un second lancement réveille la première par D-Bus.
+// `unique` faux : une autre instance tient le nom sur un autre dossier de données ; celle-ci
+// vit à côté sans le prendre.
+GtkApplication* nouvelle_application(bool unique) {
+  return gtk_application_new(config::kIdentifiant.data(), unique ? G_APPLICATION_FLAGS_NONE : G_APPLICATION_NON_UNIQUE);
 }
 
 }  // namespace
@@ -368,34 +395,53 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) s_etat.automation = true;
 
+  // Un seul processus par dossier de données (verrou), et une seule fenêtre par session : un
+  // second lancement sur le même dossier fait passer la fenêtre ouverte devant et s'arrête.
   std::optional<config::VerrouInstance> verrou;
+  bool deja_ouvert = false;
+  std::optional<config::Chemin> dossier_verrou;
   if (Resultat<config::Chemin> dossier = config::dossier_donnees(env); dossier.est_ok()) {
+    dossier_verrou = dossier.valeur();
     Resultat<config::VerrouInstance> pris = config::VerrouInstance::prendre(dossier.valeur());
-    if (pris.est_ok()) {
-      verrou.emplace(std::move(pris).valeur());
-    } else if (pris.texte() == config::kTexteDejaOuvert) {
-      dire_deja_ouvert(dossier.valeur(), !s_etat.automation);
-      return 1;
-    }
+    if (pris.est_ok()) verrou.emplace(std::move(pris).valeur());
+    else deja_ouvert = pris.texte() == config::kTexteDejaOuvert;
     // Un verrou impossible à créer (dossier en lecture seule) n'empêche pas de s'ouvrir.
   }
 
-  // 4. La fenêtre `main` et sa vue, le crochet d'installation, puis la première page.
-  s_etat.contexte = creer_contexte(env);
-  creer_fenetre();
-  initialiser();
-  gtk_widget_show_all(GTK_WIDGET(s_etat.fenetre));
-  webkit_web_view_load_uri(s_etat.vue, kPageDepart);
+  GtkApplication* application = nouvelle_application(true);
+  g_autoptr(GError) erreur = nullptr;
+  const bool inscrite = g_application_register(G_APPLICATION(application), nullptr, &erreur);
+  const bool distante = inscrite && g_application_get_is_remote(G_APPLICATION(application));
+  if (deja_ouvert) {
+    if (distante) {
+      // `activate` part à la première instance ; run attend que le message soit envoyé.
+      const int code = g_application_run(G_APPLICATION(application), 0, nullptr);
+      g_object_unref(application);
+      return code;
+    }
+    // Pas de bus de session, ou le dossier est tenu par un autre utilisateur ou une autre session.
+    g_object_unref(application);
+    dire_deja_ouvert(*dossier_verrou, !s_etat.automation);
+    return 1;
+  }
+  if (distante || !inscrite) {
+    g_object_unref(application);
+    application = nouvelle_application(false);
+  }
 
+  s_etat.env = &env;
+  g_signal_connect(application, "activate", G_CALLBACK(sur_activation), nullptr);
   g_unix_signal_add(SIGTERM, sur_signal, nullptr);
   g_unix_signal_add(SIGINT, sur_signal, nullptr);
   g_unix_signal_add(SIGHUP, sur_signal, nullptr);
-  gtk_main();
+  // Les arguments (--automation) sont lus plus haut ; GApplication n'en attend aucun.
+  const int code = g_application_run(G_APPLICATION(application), 0, nullptr);
+  g_object_unref(application);
 
   // 5. La sortie : les modules vident ce qu'ils gardent en mémoire.
   for (const auto& sortie : branchements.a_la_sortie) sortie();
   g_clear_object(&s_etat.contexte);
-  return 0;
+  return code;
 }
 
 }  // namespace ordalis::plateforme
