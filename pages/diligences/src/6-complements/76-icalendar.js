@@ -15,8 +15,14 @@ function tbIcsEchapper(v) {
 // Pliage : morceaux d'au plus 75 octets UTF-8 (74 après le premier, qui reçoit une espace devant),
 // jamais au milieu d'un caractère.
 function tbIcsPlier(ligne) {
-  // Les lignes courtes et tout en ASCII (le cas courant) passent telles quelles.
-  if (ligne.length <= 75 && !/[^\x00-\x7f]/.test(ligne)) return ligne;
+  // Une ligne qui tient en 75 octets (le cas courant) passe telle quelle, sans découpe.
+  if (ligne.length <= 25) return ligne;
+  let total = 0;
+  for (let k = 0; k < ligne.length && total <= 75; k++) {
+    const c = ligne.charCodeAt(k);
+    total += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;  // une paire de substitution compte 6 : trop, jamais trop peu
+  }
+  if (total <= 75) return ligne;
   const morceaux = [];
   let courant = '', octets = 0, limite = 75;
   for (const car of ligne) {

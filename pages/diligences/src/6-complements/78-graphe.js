@@ -167,7 +167,7 @@ function buildGraph() {
   if (_tbGrapheCache && _tbGrapheCache.cle === cle) {
     // Rien n'a changé depuis le dernier placement : les mêmes positions, sans recalcul.
     _tbGrapheCache.noeuds.forEach((x) => { x.x = x.x0; x.y = x.y0; });
-    _tbDessinerGraphe(_tbGrapheCache);
+    _tbDessinerGraphe(_tbGrapheCache, tache);
     return;
   }
   // Placement par tranches d'au plus ~25 ms : la page reste à l'écoute pendant le calcul.
@@ -185,29 +185,27 @@ function buildGraph() {
     const r = _tbGrapheFinir(e);
     r.noeuds.forEach((x) => { x.x0 = x.x; x.y0 = x.y; });
     _tbGrapheCache = { cle, noeuds: r.noeuds, liens: r.liens, W, H };
-    _tbDessinerGraphe(_tbGrapheCache);
+    _tbDessinerGraphe(_tbGrapheCache, tache);
   };
   tranche();
 }
 
-function _tbDessinerGraphe(r) {
+// Le dessin, par tranches d'au plus ~25 ms dans un groupe détaché, posé d'un coup à la fin.
+function _tbDessinerGraphe(r, tache) {
   const zone = document.getElementById('graph-zone');
   const svg = document.getElementById('graph-svg');
   if (!zone || !svg) return;
-  zone.removeAttribute('aria-busy');
+  zone.setAttribute('aria-busy', 'true');
   const W = r.W, H = r.H;
-  gNodes = r.noeuds; gEdges = r.liens;
-  Object.assign(_tbVueGraphe, { zoom: 1, px: 0, py: 0, tire: null, pan: null, W, H });
-  svg.setAttribute('viewBox', '0 0 ' + W + ' ' + H);
-  svg.replaceChildren();
   const g = _tbSvg('g');
-  const parId = new Map(gNodes.map(n => [n.id, n]));
-  for (const e of gEdges) {
+  const parId = new Map(r.noeuds.map(n => [n.id, n]));
+  let k = 0;
+  const ligne = (e) => {
     const a = parId.get(e.from), c = parId.get(e.to);
     e.el = _tbSvg('line', { x1: a.x, y1: a.y, x2: c.x, y2: c.y, stroke: 'rgba(160,174,192,.25)', 'stroke-width': 1.5 });
     g.appendChild(e.el);
-  }
-  for (const n of gNodes) {
+  };
+  const noeud = (n) => {
     const t = TB_GRAPHE_TYPES[n.type];
     const grp = _tbSvg('g', { class: 'g-node', 'data-id': n.id, transform: 'translate(' + n.x + ',' + n.y + ')' });
     n.halo = _tbSvg('circle', { r: n.r + 8, fill: t.halo, visibility: 'hidden' });
@@ -221,11 +219,25 @@ function _tbDessinerGraphe(r) {
     grp.append(n.halo, n.cercle, lettre, etiquette);
     n.el = grp;
     g.appendChild(grp);
-  }
-  svg.appendChild(g);
-  _tbAppliquerVue();
-  const stats = document.getElementById('graph-stats');
-  if (stats) stats.textContent = gNodes.length + ' nœuds · ' + gEdges.length + ' liens';
+  };
+  const total = r.liens.length + r.noeuds.length;
+  const tranche = () => {
+    if (tache !== _tbGrapheTache) return;
+    const fin = performance.now() + 25;
+    for (; k < total; k++) {
+      if ((k & 63) === 0 && performance.now() > fin) { setTimeout(tranche, 0); return; }
+      if (k < r.liens.length) ligne(r.liens[k]); else noeud(r.noeuds[k - r.liens.length]);
+    }
+    gNodes = r.noeuds; gEdges = r.liens;
+    Object.assign(_tbVueGraphe, { zoom: 1, px: 0, py: 0, tire: null, pan: null, W, H });
+    svg.setAttribute('viewBox', '0 0 ' + W + ' ' + H);
+    svg.replaceChildren(g);
+    zone.removeAttribute('aria-busy');
+    _tbAppliquerVue();
+    const stats = document.getElementById('graph-stats');
+    if (stats) stats.textContent = gNodes.length + ' nœuds · ' + gEdges.length + ' liens';
+  };
+  tranche();
 }
 
 function _tbNoeudDe(ev) {
