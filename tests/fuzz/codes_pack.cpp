@@ -2,6 +2,7 @@
 // lui-même (JSON, sections, articles). Le premier octet choisit la porte : 'g' un fichier .json.gz
 // livré, 's' un script de pack embarqué, autre chose le JSON décompressé directement.
 #include "codes/code.h"
+#include "codes/indexation.h"
 #include "codes/pack.h"
 #include "commun.h"
 
@@ -26,7 +27,12 @@ void lire_le_code(std::string_view texte) {
     EXIGER(code.texte().find(" at line ") != std::string::npos);
     return;
   }
-  for (const codes::SectionDeCode& s : code.valeur().sections) EXIGER(s.parent >= -1);
+  // Une parenté quelconque (hors limites, en boucle) ne fait que borner la remontée des titres.
+  const auto& sections = code.valeur().sections;
+  for (std::size_t i = 0; i < sections.size() && i < 64; ++i) {
+    (void)codes::titres_section(sections, static_cast<std::int64_t>(i));
+    (void)codes::titres_section(sections, sections[i].parent);
+  }
 }
 
 }  // namespace
