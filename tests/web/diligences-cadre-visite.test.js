@@ -2,7 +2,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { ouvrirNavigateur } = require('./navigateur.js');
+const fs = require('fs');
+const path = require('path');
+const { ouvrirNavigateur, RACINE_PAGES } = require('./navigateur.js');
+const { analyser, verifierSerie } = require('../../tools/captures/controle.js');
 
 let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });
@@ -132,5 +135,18 @@ test('la visite se trouve depuis le guide du premier profil et l’aide ; elle d
   await page.evaluate(() => window.pfModalOpen(window.pfAll()[0]));
   assert.match(await page.locator('#pf-m-portee').textContent(), /^Ce que le code protège : .*4 chiffres cèdent en quelques secondes/);
   assert.equal(await page.locator('#pf-m-portee').isVisible(), true);
+  await page.context().close();
+});
+
+test('captures de la visite : aucune page presque vide, aucune image en double', async () => {
+  const page = await nav.nouvellePage();
+  await page.goto(nav.base + 'decouvrir-diligences.html');
+  const dossier = path.join(RACINE_PAGES, 'img', 'diligences');
+  const resultats = {};
+  for (const f of fs.readdirSync(dossier).filter((n) => n.endsWith('.jpg')).sort()) {
+    resultats[f] = await analyser(page, fs.readFileSync(path.join(dossier, f)));
+  }
+  assert.equal(Object.keys(resultats).length, 30);
+  verifierSerie(resultats);
   await page.context().close();
 });
