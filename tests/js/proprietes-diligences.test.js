@@ -127,6 +127,16 @@ test('une sauvegarde exportée se réimporte à l’identique', async () => {
   }));
 });
 
+test('un statut « __proto__ » ou « constructor » importé reste un texte', async () => {
+  const { ctx } = chargerEchanges();
+  for (const stat of ['__proto__', 'constructor', 'toString', 'hasOwnProperty']) {
+    remettre(ctx, {});
+    const decision = ctx.sjDeciderImport({ db: { soc: [], ctr: [{ ref: 'CTR-0001', titre: 'T', stat }], lit: [], cons: [] } }, 'fichier');
+    assert.ok(await ctx.sjRestaurerSauvegarde(decision.sauvegarde));
+    assert.equal(ctx.DB.ctr[0].stat, stat);
+  }
+});
+
 // Un CSV : des cellules quelconques, guillemets, séparateurs et sauts de ligne compris.
 const cellule = fc.oneof(fc.string(), fc.constantFrom('"', '""', ';', ',', '\t', '\n', '\r\n', '2026-02-30', '31/12/2026',
   '=1+1', "'=x", 'LIT-0001', '<img src=x onerror=alert(1)>'));

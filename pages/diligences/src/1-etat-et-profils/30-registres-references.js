@@ -104,7 +104,9 @@ function sjNormalize(db) {
       if (!r || typeof r !== 'object') return;
       Object.keys(tables).forEach(function (champ) {
         if (typeof r[champ] !== 'string') return;
-        var canon = tables[champ][sjKey(r[champ])];
+        // Propres seulement : « __proto__ » ou « constructor » importés restent des textes.
+        var cle = sjKey(r[champ]);
+        var canon = Object.prototype.hasOwnProperty.call(tables[champ], cle) ? tables[champ][cle] : undefined;
         if (canon !== undefined && canon !== r[champ]) { r[champ] = canon; changes++; }
       });
     });
