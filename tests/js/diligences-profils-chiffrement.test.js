@@ -45,7 +45,7 @@ test('poser un code : entrée, base chiffrée lisible par node:crypto, témoin',
   const p = entree(stockage, 'p1000');
   assert.equal(p.pin, 'aes');
   assert.equal(p.chiffre.iter, 310000);
-  assert.equal(p.chiffre.long, 6);
+  assert.deepEqual(Object.keys(p.chiffre).sort(), ['iter', 'sel', 'verif']);  // rien sur la longueur du code
   assert.match(p.chiffre.sel, /^[A-Za-z0-9+/]{22}==$/);
   assert.equal(p.chiffre.verif.iv.length, 16);
   const env = JSON.parse(stockage.getItem('sjp-p1000-data'));
@@ -123,9 +123,31 @@ test('code d\'une ancienne version : un faux ne change rien, le bon convertit le
   assert.ok(cle);
   const p = entree(stockage, 'p1');
   assert.equal(p.pin, 'aes');
-  assert.equal(p.chiffre.long, 4);
+  assert.equal('long' in p.chiffre, false);
   const env = JSON.parse(stockage.getItem('sjp-p1-data'));
   assert.equal(dechiffrerNode('1234', p.chiffre, env), JSON.stringify(BASE));
+});
+
+// La longueur rangée par une version d'avant réduisait une recherche hors ligne à une seule
+// longueur : le bon code l'ôte, un faux ne touche à rien ; le code reste lisible dans les deux cas.
+test('longueur du code d\'une version d\'avant : ôtée à la première ouverture', async () => {
+  const { w, stockage } = ouvrirPage({ 'sj-profiles': JSON.stringify(profils('A', 'B')), 'sjp-p1000-data': JSON.stringify(BASE) });
+  w.pfActivate('p1000');
+  await w.sjAppliquerPin('p1000', '246810', null, w.DB);
+  const liste = JSON.parse(stockage.getItem('sj-profiles'));
+  liste[0].chiffre.long = 6;
+  stockage.setItem('sj-profiles', JSON.stringify(liste));
+  assert.equal(await w.sjCodeJuste(entree(stockage, 'p1000'), '2468'), false);
+  assert.equal(await w.sjVerifierPin(entree(stockage, 'p1000'), '246811'), null);
+  assert.equal(entree(stockage, 'p1000').chiffre.long, 6);
+  assert.equal(await w.sjCodeJuste(entree(stockage, 'p1000'), '246810'), true);
+  const cle = await w.sjVerifierPin(entree(stockage, 'p1000'), '246810');
+  assert.ok(cle);
+  const p = entree(stockage, 'p1000');
+  assert.deepEqual(Object.keys(p.chiffre).sort(), ['iter', 'sel', 'verif']);
+  assert.equal(dechiffrerNode('246810', p.chiffre, JSON.parse(stockage.getItem('sjp-p1000-data'))), JSON.stringify(BASE));
+  assert.equal(entree(stockage, 'p1001').name, 'B');  // les autres profils ne bougent pas
+  assert.ok(await w.sjVerifierPin(p, '246810'));
 });
 
 test('retirer le code : base en clair, entrée sans chiffre', async () => {
@@ -170,7 +192,7 @@ test('formulaire : pose du code, messages, échec sans rien changer', async () =
   el('pf-m-pin').value = ' 24680 ';
   await w.pfModalSave();
   assert.deepEqual(messages.at(-1), ['Code enregistré : données du profil chiffrées', 'ok']);
-  assert.equal(entree(stockage, 'p1000').chiffre.long, 5);
+  assert.equal('long' in entree(stockage, 'p1000').chiffre, false);
   // Un profil protégé dont la clé n'est pas en mémoire : champ fermé, note qui le dit.
   w.sjCle = null;
   w.pfModalOpen(w.pfAll()[0]);

@@ -58,9 +58,16 @@ test('écran et pavé : mauvais code, bon code d\'une ancienne version converti,
   assert.equal(await page.locator('#pin-title').textContent(), 'Alice Martin');
   assert.equal(await page.locator('#pin-dots .pin-dot').count(), 4);
   await page.keyboard.type('1235');
-  // Le message et les quatre points en erreur ensemble (ils s'effacent 600 ms après).
-  await page.waitForFunction(() => document.getElementById('pin-err').textContent === 'PIN incorrect' &&
-    document.querySelectorAll('#pin-dots .pin-dot.err').length === 4, null, { polling: 50 });
+  // Un code faux ne dit rien tant qu'il n'est pas validé : il peut être plus long.
+  await page.waitForTimeout(400);
+  assert.equal(await page.locator('#pin-err').textContent(), '');
+  assert.equal(await page.locator('#pin-overlay.open').count(), 1);
+  // Le message et les quatre points en erreur ensemble (ils s'effacent 600 ms après) : guettés dès
+  // avant la validation.
+  const erreur = page.waitForFunction(() => document.getElementById('pin-err').textContent === 'PIN incorrect' &&
+    document.querySelectorAll('#pin-dots .pin-dot.err').length === 4, null, { polling: 'raf' });
+  await page.keyboard.press('Enter');
+  await erreur;
   await page.waitForFunction(() => !document.querySelector('#pin-dots .pin-dot.on'), null, { timeout: 2000 });
   // Le bon code, au pavé cette fois.
   for (const k of '1234') await page.locator(`#pin-overlay .pin-k[data-k="${k}"]`).click();
@@ -69,7 +76,7 @@ test('écran et pavé : mauvais code, bon code d\'une ancienne version converti,
   assert.equal(await page.locator('#profile-screen.visible').count(), 0);
   const p1 = JSON.parse(await lire(page, 'sj-profiles'))[0];
   assert.equal(p1.pin, 'aes');
-  assert.equal(p1.chiffre.long, 4);
+  assert.equal('long' in p1.chiffre, false);
   assert.equal(JSON.parse(await lire(page, 'sjp-p1-data')).enc, 1);
   assert.equal(await page.evaluate(() => DB.lit[0].ref), 'LIT-0001');
   assert.equal(page.erreurs, undefined);
@@ -88,13 +95,13 @@ test('pavé : six chiffres vérifiés seuls, Échap ferme, le code redemandé po
   await page.waitForFunction(() => !document.getElementById('pf-modal-bg').classList.contains('open'), null, { timeout: 10000 });
   const p = JSON.parse(await lire(page, 'sj-profiles'))[0];
   assert.equal(p.pin, 'aes');
-  assert.equal(p.chiffre.long, 6);
+  assert.equal('long' in p.chiffre, false);  // rien ne dit la longueur du code
   // Une modification du profil protégé est écrite chiffrée.
   await page.evaluate(() => { DB.soc.push({ ref: 'SOC-2', nom: 'Bêta' }); persist(); return sjEcriture; });
   assert.equal(JSON.parse(await lire(page, 'sjp-p1-data')).enc, 1);
   await page.evaluate(() => pfShowScreen());
   await page.locator('#pf-grid .pf-card', { hasText: 'A' }).first().click();
-  assert.equal(await page.locator('#pin-dots .pin-dot').count(), 6);
+  assert.equal(await page.locator('#pin-dots .pin-dot').count(), 4);  // quatre points, quelle que soit la longueur
   await page.keyboard.press('Escape');
   assert.equal(await page.locator('#pin-overlay.open').count(), 0);
   await page.locator('#pf-grid .pf-card').first().click();

@@ -169,12 +169,46 @@ function sjVerifierPin(profile, code) {
     return sjDeriver(code, c.sel, c.iter).then(function (k) {
       cle = k;
       return sjDechiffrerAvec(k, c.verif);
-    }).then(function () { return cle; }, function () { return null; });
+    }).then(function () {
+      if (Object.prototype.hasOwnProperty.call(c, 'long')) _sjOublierLongueur(profile.id);
+      return cle;
+    }, function () { return null; });
   }
   if (profile && typeof profile.pin === 'string' && profile.pin.charAt(0) === 'h' && pfHash(code) === profile.pin) {
     return sjAppliquerPin(profile.id, String(code), null, null);
   }
   return Promise.resolve(null);
+}
+
+// Les versions d'avant rangeaient la longueur du code près du témoin, ce qui réduit une recherche
+// hors ligne à une seule longueur : elle est ôtée de l'entrée dès que le bon code l'a ouverte.
+function _sjOublierLongueur(pid) {
+  try {
+    var liste = pfAll();
+    var change = false;
+    for (var i = 0; i < liste.length; i++) {
+      if (liste[i].id !== pid || !liste[i].chiffre || !Object.prototype.hasOwnProperty.call(liste[i].chiffre, 'long')) continue;
+      var chiffre = Object.assign({}, liste[i].chiffre);
+      delete chiffre.long;
+      liste[i] = Object.assign({}, liste[i], { chiffre: chiffre });
+      change = true;
+    }
+    if (change) pfSave(liste);
+  } catch (e) {
+    console.warn('[SJ] longueur du code non ôtée :', e);
+  }
+}
+
+// sjCodeJuste(profil, code) : promesse de vrai quand le code ouvre le profil, sans rien écrire
+// (pas de conversion d'un code d'une ancienne version).
+function sjCodeJuste(profile, code) {
+  if (profile && profile.chiffre) {
+    var c = profile.chiffre;
+    return sjDeriver(code, c.sel, c.iter).then(function (k) { return sjDechiffrerAvec(k, c.verif); })
+      .then(function () { return true; }, function () { return false; });
+  }
+  var ancien = !!(profile && typeof profile.pin === 'string' && profile.pin.charAt(0) === 'h');
+  return Promise.resolve(ancien && pfHash(code) === profile.pin);
 }
 
 // ---- Pose, changement et retrait d'un code ----
@@ -220,7 +254,8 @@ async function _sjAppliquer(pid, code, cleActuelle, baseOuverte) {
   // 3. En mémoire : la base, les pièces jointes, le témoin.
   var nouveauTexte = clair === null ? null : cle ? JSON.stringify(await sjChiffrerAvec(cle, clair)) : clair;
   var pieces = await _sjPreparerPieces(clair, cleAvant, cle);
-  var chiffre = cle ? { sel: sel, iter: SJ_ITER, verif: await sjChiffrerAvec(cle, _SJ_TEMOIN), long: String(code).length } : null;
+  // Rien n'y dit la longueur du code : le pavé l'essaie à chaque chiffre à partir du quatrième.
+  var chiffre = cle ? { sel: sel, iter: SJ_ITER, verif: await sjChiffrerAvec(cle, _SJ_TEMOIN) } : null;
   // 4. L'entrée du profil, relue maintenant.
   var ancienneListe = localStorage.getItem('sj-profiles');
   var liste = pfAll();

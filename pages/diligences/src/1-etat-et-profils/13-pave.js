@@ -2,7 +2,7 @@
 // suppression).
 // Publie : pinOpen, pinClose, pinKey, pinErreur, pinUpdateDots.
 
-var _pin = { profil: null, chiffres: '', long: 4, occupe: false, apres: null, auto: null, flash: null };
+var _pin = { profil: null, chiffres: '', occupe: false, apres: null, auto: null, flash: null, essai: 0 };
 var _PIN_LIGNE = 'Entrez votre code PIN';
 var _PIN_LIGNE_SUPPRESSION = 'Entrez le PIN pour supprimer';
 
@@ -11,11 +11,9 @@ function _pinOuvert() {
   return !!(o && o.classList.contains('open'));
 }
 
-// La longueur du code, de 4 à 8 ; une valeur lue hors de ces bornes vaut 4.
-function _pinLongueur(p) {
-  var n = p && p.chiffre ? p.chiffre.long : undefined;
-  return Number.isInteger(n) && n >= 4 && n <= 8 ? n : 4;
-}
+// La longueur du code n'est rangée nulle part : le pavé montre au moins quatre points, un de plus
+// par chiffre tapé au-delà, et essaie le code en silence à chaque chiffre dès le quatrième.
+var _PIN_POINTS = 4;
 
 function _pinLigne(texte) {
   var sub = _pfEl('pin-sub');
@@ -30,7 +28,6 @@ function pinOpen(profile, apresSuppression) {
   _pin.profil = profile;
   _pin.chiffres = '';
   _pin.occupe = false;
-  _pin.long = _pinLongueur(profile);
   _pin.apres = typeof apresSuppression === 'function' ? apresSuppression : null;
   var titre = _pfEl('pin-title');
   if (titre) titre.textContent = profile ? profile.name : '';
@@ -56,7 +53,7 @@ function pinClose() {
 function pinUpdateDots(erreur) {
   var zone = _pfEl('pin-dots');
   if (!zone) return;
-  var n = Math.max(_pin.long, _pin.chiffres.length);
+  var n = Math.max(_PIN_POINTS, _pin.chiffres.length);
   var h = '';
   for (var i = 0; i < n; i++) {
     h += '<span class="pin-dot' + (i < _pin.chiffres.length ? ' on' : '') + (erreur ? ' err' : '') + '"></span>';
@@ -95,10 +92,22 @@ function pinKey(key) {
   if (!/^[0-9]$/.test(k) || _pin.chiffres.length >= 8) return;
   _pin.chiffres += k;
   pinUpdateDots();
-  if (_pin.chiffres.length === _pin.long) {
+  if (_pin.chiffres.length >= 4) {
     clearTimeout(_pin.auto);
-    _pin.auto = setTimeout(_pinVerifier, 150);
+    _pin.auto = setTimeout(_pinEssaiSilencieux, 150);
   }
+}
+
+// Un code peut-être complet : juste, il ouvre comme une validation ; faux, rien ne s'affiche (le
+// code est peut-être plus long), l'erreur attend la validation (✓ ou Entrée).
+function _pinEssaiSilencieux() {
+  var p = _pin.profil;
+  var code = _pin.chiffres;
+  if (!p || _pin.occupe || code.length < 4 || !sjCryptoDispo()) return;
+  var essai = ++_pin.essai;
+  sjCodeJuste(p, code).then(function (juste) {
+    if (juste && essai === _pin.essai && _pin.profil === p && _pin.chiffres === code && !_pin.occupe) _pinVerifier();
+  });
 }
 
 async function _pinVerifier() {
