@@ -624,6 +624,49 @@
     if (m && typeof m.unref === 'function') m.unref();
   }
 
+  // ---- Après la pose d'une protection (mot de passe des copies, code d'un profil) ----
+  // Les copies d'avant gardent les données en clair, ici et dans le dossier externe. Avec un mot de
+  // passe des copies, celles de Sauvegardes sont réécrites chiffrées (sous leur nom, donc aussi dans
+  // le dossier externe) ; puis une copie protégée du jour est faite, et toute copie encore en clair
+  // est supprimée des deux dossiers. Promesse de { rechiffrees, retirees, message }, le message à
+  // montrer à l'utilisateur.
+  async function protegerCopiesAnciennes() {
+    await pret;
+    const mdp = await motDePassePourCopie();
+    const nomDuJour = 'ordalis-auto-' + jour(new Date()) + '.json';
+    let rechiffrees = 0;
+    if (mdp) {
+      const liste = await appeler('copies_lister', {});
+      for (const { nom } of Array.isArray(liste) ? liste : []) {
+        if (nom === nomDuJour) continue;
+        const texte = await appeler('copie_lire', { nom });
+        let objet = null;
+        try { objet = JSON.parse(texte); } catch (e) { continue; }  // illisible : retirée plus bas
+        if (estChiffre(objet)) continue;
+        await appeler('copie_ecrire', octetsEnveloppe(await chiffrerEnOctets(texte, mdp)), { headers: { 'x-nom': nom } });
+        rechiffrees++;
+      }
+    }
+    // Sans données, aucune copie neuve : les anciennes restent la seule reprise possible.
+    const faite = await copierMaintenant();
+    if (faite && faite.ignoree) return { rechiffrees, retirees: 0, message: texteCopiesProtegees(rechiffrees, 0) };
+    const r = await appeler('copies_claires_retirer', { garder: nomDuJour });
+    const retirees = (Number(r && r.interne) || 0) + (Number(r && r.externe) || 0);
+    return { rechiffrees, retirees, message: texteCopiesProtegees(rechiffrees, retirees) };
+  }
+  function texteCopiesProtegees(rechiffrees, retirees) {
+    const phrases = [];
+    if (rechiffrees) {
+      phrases.push(rechiffrees === 1 ? '1 copie de sécurité antérieure a été chiffrée.'
+        : `${rechiffrees} copies de sécurité antérieures ont été chiffrées.`);
+    }
+    if (retirees) {
+      phrases.push((retirees === 1 ? '1 copie de sécurité antérieure contenait' : `${retirees} copies de sécurité antérieures contenaient`) +
+        ' des données en clair : une copie protégée vient d’être faite, puis ' + (retirees === 1 ? 'elle a été supprimée.' : 'elles ont été supprimées.'));
+    }
+    return phrases.length ? phrases.join(' ') : 'Aucune copie de sécurité antérieure ne contenait de données en clair.';
+  }
+
   // ---- Les services publiés ----
   global.ordalisCles = {
     lire: () => appeler('secret_lire', { compte: 'cles-ia' }).then(t => (t == null || t === '' ? {} : JSON.parse(t))),
@@ -639,13 +682,17 @@
     oublierDossier: () => appeler('dossier_externe_oublier', {}),
     montrer: () => appeler('copies_montrer', {}),
     derniere: () => lireCle('ordalis_auto_derniere'),
+    protegerCopiesAnciennes,
     viderAncienStockage: () => { try { vrai.clear(); } catch (e) { /* ignoré */ } },
     protection: {
       motDePasse,
       active: () => motDePasse().then(m => !!m),
+      // Promesse du bilan des copies d'avant (voir protegerCopiesAnciennes), dont le message est à
+      // montrer à l'utilisateur.
       activer: async mdp => {
         await appeler('secret_ecrire', { compte: 'mdp-copies', valeur: mdp });
         if ((await appeler('secret_lire', { compte: 'mdp-copies' })) !== mdp) throw new Error(TEXTE_TROUSSEAU);
+        return protegerCopiesAnciennes();
       },
       retirer: () => appeler('secret_ecrire', { compte: 'mdp-copies', valeur: '' }),
     },

@@ -1,5 +1,8 @@
 #include "donnees/copies.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -53,6 +56,38 @@ pont::Reponse copie_ecrire(const EnvironnementCopies& env, const pont::Appel& ap
   JsonOrdonne resultat = JsonOrdonne::object();
   resultat["interne"] = true;
   resultat["externe"] = copie_externe(env, *nom, *appel.corps);
+  return resultat;
+}
+
+bool copie_chiffree(const Chemin& fichier) {
+  static constexpr std::string_view kEntete = "{\"format\":\"ordalis-sauvegarde-chiffree\"";
+  const int fd = ::open(fichier.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  char debut[64];
+  const ssize_t n = ::read(fd, debut, sizeof debut);
+  ::close(fd);
+  return n >= static_cast<ssize_t>(kEntete.size()) && std::string_view(debut, kEntete.size()) == kEntete;
+}
+
+pont::Reponse copies_claires_retirer(const EnvironnementCopies& env, const pont::Appel& appel) {
+  Resultat<std::string> garder = pont::lire_texte(appel, "garder");
+  if (!garder.est_ok()) return garder.statut();
+  if (!nom_de_copie_valide(garder.valeur())) return Statut::erreur(kNomInvalide);
+  std::lock_guard<std::mutex> garde(s_verrou_copies);
+  Resultat<Chemin> interne = dossier_copies(env);
+  if (!interne.est_ok()) return interne.statut();
+  const auto retirer = [&](const Chemin& dossier) {
+    int retirees = 0;
+    for (const std::string& nom : lister_copies(dossier)) {
+      if (nom == garder.valeur() || copie_chiffree(dossier / nom)) continue;
+      if (::unlink((dossier / nom).c_str()) == 0) ++retirees;
+    }
+    return retirees;
+  };
+  JsonOrdonne resultat = JsonOrdonne::object();
+  resultat["interne"] = retirer(interne.valeur());
+  std::optional<Chemin> externe = dossier_externe_choisi(env);
+  resultat["externe"] = externe ? retirer(*externe) : 0;
   return resultat;
 }
 

@@ -45,4 +45,16 @@ pont::Reponse dossier_externe(const EnvironnementCopies& env, const pont::Appel&
 pont::Reponse dossier_externe_choisir(const EnvironnementCopies& env, const pont::Appel& appel);
 pont::Reponse dossier_externe_oublier(const EnvironnementCopies& env, const pont::Appel& appel);
 
+// Quand une protection est posée (mot de passe des copies, code d'un profil) : supprime, dans
+// Sauvegardes et dans le dossier externe, chaque copie qui n'est pas une enveloppe chiffrée, sauf
+// celle nommée `garder` (la copie protégée que la page vient de faire). Réponse :
+// {"interne": n, "externe": n} ; un dossier externe absent ou illisible compte 0.
+pont::Reponse copies_claires_retirer(const EnvironnementCopies& env, const pont::Appel& appel);
+
+// Vrai quand le fichier commence par l'en-tête d'une enveloppe chiffrée.
+bool copie_chiffree(const Chemin& fichier);
+
+// Le dossier externe choisi, absolu ; rien quand aucun n'est choisi ou que le choix est inutilisable.
+std::optional<Chemin> dossier_externe_choisi(const EnvironnementCopies& env);
+
 }  // namespace ordalis::donnees

@@ -41,6 +41,16 @@ std::string copie_externe(const EnvironnementCopies& env, std::string_view nom, 
   return "ok";
 }
 
+std::optional<Chemin> dossier_externe_choisi(const EnvironnementCopies& env) {
+  Resultat<Chemin> app = env.dossier_donnees();
+  if (!app.est_ok()) return std::nullopt;
+  Resultat<std::string> texte = lire_fichier(app.valeur() / kFichierTexte);
+  if (!texte.est_ok() || !est_utf8(texte.valeur())) return std::nullopt;
+  Chemin dossier(rogner(texte.valeur()));
+  if (dossier.empty() || !dossier.is_absolute()) return std::nullopt;
+  return dossier;
+}
+
 pont::Reponse dossier_externe(const EnvironnementCopies& env, const pont::Appel&) {
   Resultat<Chemin> app = env.dossier_donnees();
   if (!app.est_ok()) return app.statut();

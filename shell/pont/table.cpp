@@ -21,6 +21,8 @@ constexpr Ligne kTable[] = {
     {"copies_montrer", Sorte::rapide},   {"dossier_externe", Sorte::rapide},
     {"dossier_externe_choisir", Sorte::tache},
     {"dossier_externe_oublier", Sorte::rapide},
+    // Lit le début de chaque copie, ici et dans le dossier externe (peut-être un disque lent).
+    {"copies_claires_retirer", Sorte::tache},
     // Le trousseau peut attendre une invite de déverrouillage ou le délai de D-Bus : jamais sur la
     // boucle de la fenêtre. La page attend la promesse de toute façon.
     {"secret_lire", Sorte::tache},       {"secret_ecrire", Sorte::tache},

@@ -150,6 +150,45 @@ test('with a copies password the copy is an envelope that opens with it', async 
   await finir(page);
 });
 
+// Copies made before the password still hold the data in clear: once it is set they are written
+// again as envelopes under their own names (so in the external folder too), a protected copy of
+// the day is made, and whatever is still in clear is removed by the shell; the user is told.
+test('setting the copies password protects the earlier copies', async () => {
+  const clair = '{"format":"ordalis-sauvegarde","version":1,"date":"2025-03-10T08:00:00.000Z","localStorage":{"droit_codes":"[1]"},"pieces":{}}';
+  const page = await ouvrir({ reponses: {
+    copies_lister: [{ nom: 'ordalis-auto-2025-03-14.json', taille: 1 }, { nom: 'ordalis-auto-2025-03-12.json', taille: 1 },
+      { nom: 'ordalis-auto-2025-03-11.json', taille: 1 }, { nom: 'ordalis-auto-2025-03-10.json', taille: 1 }],
+    copies_claires_retirer: { interne: 1, externe: 3 },
+  } });
+  // A function does not cross addInitScript: the reader is set in the page.
+  await page.evaluate(c => {
+    window.__reponses.copie_lire = a => a.nom === 'ordalis-auto-2025-03-10.json' ? c
+      : a.nom === 'ordalis-auto-2025-03-11.json' ? '{"format":"ordalis-sauvegarde-chiffree","version":1}' : 'pas du JSON';
+  }, clair);
+  const bilan = await page.evaluate(() => window.ordalisDonnees.protection.activer('clé des copies'));
+  const ecrites = await appels(page, 'copie_ecrire');
+  assert.deepEqual(ecrites.map(a => a.entetes['x-nom']), ['ordalis-auto-2025-03-10.json', 'ordalis-auto-2025-03-14.json']);
+  const relue = await page.evaluate(e => window.ordalisCoffre.dechiffrer(e, 'clé des copies'), JSON.parse(ecrites[0].args));
+  assert.equal(JSON.stringify(relue), clair);
+  assert.equal(JSON.parse(ecrites[1].args).format, 'ordalis-sauvegarde-chiffree');
+  // The day's copy is written before anything is removed, and it is the one kept.
+  const ordre = await page.evaluate(() => window.__appels.map(a => a.commande).filter(c => c === 'copie_ecrire' || c === 'copies_claires_retirer'));
+  assert.deepEqual(ordre, ['copie_ecrire', 'copie_ecrire', 'copies_claires_retirer']);
+  assert.deepEqual((await appels(page, 'copies_claires_retirer'))[0].args, { garder: 'ordalis-auto-2025-03-14.json' });
+  assert.deepEqual(bilan, { rechiffrees: 1, retirees: 4, message: '1 copie de sécurité antérieure a été chiffrée. ' +
+    '4 copies de sécurité antérieures contenaient des données en clair : une copie protégée vient d’être faite, puis elles ont été supprimées.' });
+  await finir(page);
+});
+
+test('without any data, setting protection removes no copy: they are the only way back', async () => {
+  const page = await ouvrir({ stockage: {}, reponses: { copies_lister: [{ nom: 'ordalis-auto-2025-03-10.json', taille: 1 }],
+    copie_lire: '{"format":"ordalis-sauvegarde","localStorage":{}}' } });
+  const bilan = await page.evaluate(() => window.ordalisDonnees.protegerCopiesAnciennes());
+  assert.equal((await appels(page, 'copies_claires_retirer')).length, 0);
+  assert.equal(bilan.retirees, 0);
+  await finir(page);
+});
+
 test('ouvrir asks again after a wrong password and gives up on empty', async () => {
   const page = await ouvrir();
   const r = await page.evaluate(async () => {

@@ -261,6 +261,36 @@ TEST_F(DossierExterne, CheminRogneEtCopieIdentique) {
   EXPECT_FALSE(fs::exists(ext() / "ordalis-auto-2025-03-01.tmp"));
 }
 
+// Une protection posée après coup : les copies d'avant, en clair, ne doivent pas rester dans les
+// deux dossiers ; celles déjà chiffrées, la copie du jour et les fichiers de l'utilisateur restent.
+TEST_F(DossierExterne, CopiesClairesRetireesApresProtection) {
+  const std::string enveloppe = R"({"format":"ordalis-sauvegarde-chiffree","version":1,"donnees":"AA=="})";
+  const std::string clair = R"({"format":"ordalis-sauvegarde","version":1,"localStorage":{"sjp-p1-data":"secret"}})";
+  fs::create_directories(ext());
+  choisir_texte(ext().string());
+  ASSERT_EQ(ecrire_copie(jour(1), clair), R"({"interne":true,"externe":"ok"})");
+  ASSERT_EQ(ecrire_copie(jour(2), enveloppe), R"({"interne":true,"externe":"ok"})");
+  ASSERT_EQ(ecrire_copie(jour(3), clair), R"({"interne":true,"externe":"ok"})");
+  ASSERT_EQ(ecrire_copie(jour(4), clair), R"({"interne":true,"externe":"ok"})");
+  ecrire(ext() / "ordalis-auto-2025-02-01.json", clair);  // plus vieille que les sept gardées ici
+  ecrire(ext() / "notes.txt", clair);
+  ecrire(ext() / "ordalis-auto-2025-02-02.json", " " + enveloppe);  // pas l'en-tête exact : en clair
+
+  EXPECT_EQ(texte(copies_claires_retirer(env_, avec("copies_claires_retirer", {{"garder", jour(4)}}))),
+            R"({"interne":2,"externe":4})");
+  EXPECT_EQ(noms(sauvegardes()), (std::vector<std::string>{jour(2), jour(4)}));
+  EXPECT_EQ(noms(ext()), (std::vector<std::string>{"notes.txt", jour(2), jour(4)}));
+  EXPECT_EQ(lire(sauvegardes() / jour(2)), enveloppe);
+
+  // Sans dossier externe, seul Sauvegardes est vu ; un mauvais nom à garder ne touche à rien.
+  ::unlink((app() / "dossier-copies.txt").c_str());
+  EXPECT_EQ(texte(copies_claires_retirer(env_, avec("copies_claires_retirer", {{"garder", "../x"}}))),
+            "ERREUR: nom de copie invalide");
+  EXPECT_EQ(texte(copies_claires_retirer(env_, avec("copies_claires_retirer", {{"garder", jour(9)}}))),
+            R"({"interne":1,"externe":0})");
+  EXPECT_EQ(noms(sauvegardes()), std::vector<std::string>{jour(2)});
+}
+
 TEST_F(DossierExterne, DossierSupprime) {
   choisir_texte(ext().string());
   EXPECT_EQ(ecrire_copie(jour(1), "x"),

@@ -34,9 +34,9 @@ Appel appel(std::string commande, Json arguments = Json::object()) {
   return a;
 }
 
-TEST(TableCommandes, VingtNomsEtLeurSorte) {
+TEST(TableCommandes, NomsEtLeurSorte) {
   const auto& noms = noms_des_commandes();
-  ASSERT_EQ(noms.size(), 20u);
+  ASSERT_EQ(noms.size(), 21u);
   int rapides = 0;
   for (auto n : noms) rapides += sorte_de(n) == Sorte::rapide;
   EXPECT_EQ(rapides, 9);  // codes_index_etat et les deux commandes du trousseau quittent la boucle principale
@@ -45,6 +45,7 @@ TEST(TableCommandes, VingtNomsEtLeurSorte) {
       {"enregistrer", Sorte::tache},          {"imprimer", Sorte::rapide},
       {"codes_index_etat", Sorte::tache},     {"codes_chercher", Sorte::tache},
       {"dossier_externe_choisir", Sorte::tache}, {"secret_lire", Sorte::tache},
+      {"copies_claires_retirer", Sorte::tache},
       {"Imprimer", std::nullopt},             {"imprimer ", std::nullopt},
       {"", std::nullopt},
   };

@@ -542,13 +542,25 @@ function pfModalSave() {
   var libelle = ok ? ok.textContent : 'Enregistrer';
   if (ok) { ok.disabled = true; ok.textContent = 'Chiffrement…'; }
   var pid = p.id;
+  // Un premier code : les copies de sécurité d'avant gardent la base de ce profil en clair.
+  var premierCode = demande === 'code' && !p.chiffre;
   return sjAppliquerPin(pid, demande === 'code' ? code : null, sjCle && sjCle.pid === pid ? sjCle.key : null, pid === _pfActive ? DB : null)
     .then(function () {
       if (ok) { ok.disabled = false; ok.textContent = libelle; }
       pfModalClose();
       pfRenderScreen();
       if (pid === _pfActive) pfUpdateSidebar();
-      _pfMessage(demande === 'retirer' ? 'Code retiré : données déchiffrées' : 'Code enregistré : données du profil chiffrées');
+      var texte = demande === 'retirer' ? 'Code retiré : données déchiffrées' : 'Code enregistré : données du profil chiffrées';
+      _pfMessage(texte);
+      var services = window.ordalisDonnees;
+      if (!premierCode || !services || typeof services.protegerCopiesAnciennes !== 'function') return;
+      return services.protegerCopiesAnciennes().then(function (bilan) {
+        _pfMessage(texte + '. ' + bilan.message);
+      }, function (e) {
+        console.warn('[SJ] copies de sécurité antérieures :', e);
+        _pfMessage(texte + ', mais les copies de sécurité antérieures n’ont pas pu être protégées : ' +
+          ((e && e.message) || e), 'err');
+      });
     }, function (e) {
       console.error('Changement de code :', e);
       if (ok) { ok.disabled = false; ok.textContent = 'Enregistrer'; }
