@@ -5,9 +5,9 @@
 // optionsCalcul, calculerEcheances, limiteEtape, etapePlancher, articleReport, suiteCalcul,
 // etapeEnAttente, heureVisible.
 // Attend : calendrier.js (ajouterDelai, reporter, dernierJourAvant, avancerSignifiable, jourDeCle,
-// texteDate) ; UNITES et DISTANCES de
-// quantieme-referentiel.js (lus au moment de l'appel, facultatifs) ; app et historique de la page
-// pour chargerProcedure et les appels sans argument d'optionsCalcul et suiteCalcul.
+// texteDate) ; UNITES et DISTANCES de quantieme-referentiel.js (lus au moment de l'appel,
+// facultatifs) ; app et historique de la page pour chargerProcedure et les appels sans argument
+// d'optionsCalcul et suiteCalcul.
 (function (global) {
   'use strict';
 
