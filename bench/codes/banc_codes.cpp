@@ -13,17 +13,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "codes/base.h"
+#include "codes/classement.h"
 #include "codes/indexation.h"
 #include "codes/numero.h"
 #include "codes/pack.h"
 #include "codes/recherche.h"
 #include "codes/termes.h"
+#include "requetes_banc.h"
 
 namespace fs = std::filesystem;
 using namespace ordalis;
@@ -61,11 +64,13 @@ void verifier(int r, sqlite3* db, const char* quoi) {
 
 // Les lignes d'un code, calculées d'avance pour l'insertion à nu.
 struct Ligne {
-  std::string num, texte, titres, normal;
+  std::string num, texte, titres, normal, garde;  // garde : le texte compressé tel que stocké
+  std::size_t titre = 0;                          // rang de ses titres parmi ceux du code
 };
 struct CodePrepare {
   std::string slug, version;
   std::vector<Ligne> lignes;
+  std::vector<std::string> titres;  // chaque chaîne de titres une fois, dans l'ordre d'apparition
 };
 
 CodePrepare preparer(const std::string& texte) {
@@ -74,7 +79,8 @@ CodePrepare preparer(const std::string& texte) {
     std::fprintf(stderr, "code illisible : %s\n", lu.texte().c_str());
     std::exit(1);
   }
-  CodePrepare c{lu.valeur().slug, lu.valeur().version, {}};
+  CodePrepare c{lu.valeur().slug, lu.valeur().version, {}, {}};
+  std::map<std::string, std::size_t> rangs;
   for (const auto& a : lu.valeur().articles) {
     Ligne l;
     if (a.is_array() && a.size() > 0 && a[0].is_string()) l.num = a[0];
@@ -82,44 +88,48 @@ CodePrepare preparer(const std::string& texte) {
     std::int64_t s = (a.is_array() && a.size() > 4 && a[4].is_number_integer()) ? a[4].get<std::int64_t>() : -1;
     l.titres = titres_section(lu.valeur().sections, s);
     l.normal = normaliser_num(l.num);
+    l.garde = compresser_texte(l.texte);
+    auto [it, nouveau] = rangs.try_emplace(l.titres, c.titres.size());
+    if (nouveau) c.titres.push_back(l.titres);
+    l.titre = it->second;
     c.lignes.push_back(std::move(l));
   }
   return c;
 }
 
-sqlite3* ouvrir_nu(const fs::path& dossier) {
-  sqlite3* db = nullptr;
-  verifier(sqlite3_open_v2((dossier / "codes.sqlite").c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
-           db, "ouverture");
-  verifier(sqlite3_exec(db,
-                        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-                        "CREATE TABLE IF NOT EXISTS codes (slug TEXT PRIMARY KEY, version TEXT NOT NULL);"
-                        "CREATE TABLE IF NOT EXISTS nums (slug TEXT NOT NULL, i INTEGER NOT NULL, num TEXT NOT NULL);"
-                        "CREATE INDEX IF NOT EXISTS nums_num ON nums(num);"
-                        "CREATE VIRTUAL TABLE IF NOT EXISTS art USING fts5(slug UNINDEXED, i UNINDEXED, num, texte, "
-                        "titres, tokenize = 'unicode61 remove_diacritics 2');",
-                        nullptr, nullptr, nullptr),
-           db, "schéma");
-  return db;
-}
-
+// Les mêmes écritures que l'indexation, à nu : lignes, textes compressés et titres calculés d'avance.
 void inserer_nu(sqlite3* db, const CodePrepare& c) {
   auto texte = [](sqlite3_stmt* st, int k, const std::string& v) {
     sqlite3_bind_text(st, k, v.c_str(), static_cast<int>(v.size()), SQLITE_STATIC);
   };
+  auto preparer = [&](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    verifier(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, sql);
+    return st;
+  };
   verifier(sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr), db, "begin");
-  for (const char* sql : {"DELETE FROM art WHERE slug = ?1", "DELETE FROM nums WHERE slug = ?1"}) {
-    sqlite3_stmt* st;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  for (const char* sql : {"INSERT INTO art (art, rowid, slug, i, num, texte, titres) "
+                          "SELECT 'delete', id, slug, i, num, texte, titres FROM contenu WHERE slug = ?1",
+                          "DELETE FROM textes WHERE slug = ?1", "DELETE FROM titres WHERE slug = ?1",
+                          "DELETE FROM nums WHERE slug = ?1"}) {
+    sqlite3_stmt* st = preparer(sql);
     texte(st, 1, c.slug);
     verifier(sqlite3_step(st), db, "delete");
     sqlite3_finalize(st);
   }
-  sqlite3_stmt *art, *nums;
-  sqlite3_prepare_v2(db, "INSERT INTO art (rowid, slug, i, num, texte, titres) VALUES (?6, ?1, ?2, ?3, ?4, ?5)", -1,
-                     &art, nullptr);
-  sqlite3_prepare_v2(db, "INSERT INTO nums (slug, i, num) VALUES (?1, ?2, ?3)", -1, &nums, nullptr);
+  std::vector<sqlite3_int64> titres;
+  sqlite3_stmt* t = preparer("INSERT INTO titres (slug, texte) VALUES (?1, ?2)");
+  for (const std::string& chaine : c.titres) {
+    texte(t, 1, c.slug);
+    texte(t, 2, chaine);
+    verifier(sqlite3_step(t), db, "titres");
+    sqlite3_reset(t);
+    titres.push_back(sqlite3_last_insert_rowid(db));
+  }
+  sqlite3_finalize(t);
+  sqlite3_stmt* art = preparer("INSERT INTO art (rowid, slug, i, num, texte, titres) VALUES (?6, ?1, ?2, ?3, ?4, ?5)");
+  sqlite3_stmt* nums = preparer("INSERT INTO nums (slug, i, num) VALUES (?1, ?2, ?3)");
+  sqlite3_stmt* textes = preparer("INSERT INTO textes (id, slug, i, num, texte, titres) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   std::int64_t i = 0;
   for (const Ligne& l : c.lignes) {
     texte(nums, 1, c.slug);
@@ -127,20 +137,29 @@ void inserer_nu(sqlite3* db, const CodePrepare& c) {
     texte(nums, 3, l.normal);
     verifier(sqlite3_step(nums), db, "nums");
     sqlite3_reset(nums);
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+    sqlite3_bind_int64(textes, 1, id);
+    texte(textes, 2, c.slug);
+    sqlite3_bind_int64(textes, 3, i);
+    texte(textes, 4, l.num);
+    sqlite3_bind_blob(textes, 5, l.garde.data(), static_cast<int>(l.garde.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(textes, 6, titres[l.titre]);
+    verifier(sqlite3_step(textes), db, "textes");
+    sqlite3_reset(textes);
     texte(art, 1, c.slug);
     sqlite3_bind_int64(art, 2, i);
     texte(art, 3, l.num);
     texte(art, 4, l.texte);
     texte(art, 5, l.titres);
-    sqlite3_bind_int64(art, 6, sqlite3_last_insert_rowid(db));
+    sqlite3_bind_int64(art, 6, id);
     verifier(sqlite3_step(art), db, "art");
     sqlite3_reset(art);
     ++i;
   }
   sqlite3_finalize(art);
   sqlite3_finalize(nums);
-  sqlite3_stmt* st;
-  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO codes (slug, version) VALUES (?1, ?2)", -1, &st, nullptr);
+  sqlite3_finalize(textes);
+  sqlite3_stmt* st = preparer("INSERT OR REPLACE INTO codes (slug, version) VALUES (?1, ?2)");
   texte(st, 1, c.slug);
   texte(st, 2, c.version);
   verifier(sqlite3_step(st), db, "codes");
@@ -154,10 +173,12 @@ struct Requete {
   std::vector<std::string> slugs;
 };
 
-// La recherche à nu : le même SQL, les mêmes liaisons, les colonnes copiées comme la bibliothèque.
-std::size_t chercher_nu(sqlite3* db, const Requete& r, const std::string& lie, const std::string& slugs_json) {
+// La recherche à nu : le même SQL préparé à chaque fois, classé par le bm25 de FTS5 lui-même pour
+// les mots, les colonnes copiées sans vérification.
+std::vector<ResultatRecherche> chercher_nu(sqlite3* db, const Requete& r, const std::string& lie,
+                                           const std::string& slugs_json) {
   sqlite3_stmt* st;
-  std::string_view sql = r.numero ? sql_par_numero() : sql_par_mots(!r.slugs.empty());
+  std::string_view sql = r.numero ? sql_par_numero() : sql_par_mots_fts5(!r.slugs.empty());
   sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr);
   sqlite3_bind_text(st, 1, lie.c_str(), static_cast<int>(lie.size()), SQLITE_STATIC);
   int position_slugs = r.numero ? 2 : 3;
@@ -177,7 +198,23 @@ std::size_t chercher_nu(sqlite3* db, const Requete& r, const std::string& lie, c
                     r.numero ? 1000.0 : -sqlite3_column_double(st, 5)});
   }
   sqlite3_finalize(st);
-  return hits.size();
+  return hits;
+}
+
+bool memes_resultats(const std::vector<ResultatRecherche>& a, const std::vector<ResultatRecherche>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (a[k].slug != b[k].slug || a[k].i != b[k].i || a[k].extrait != b[k].extrait || a[k].score != b[k].score)
+      return false;
+  }
+  return true;
+}
+
+std::string charge_machine() {
+  std::ifstream f("/proc/loadavg");
+  std::string un, cinq, quinze;
+  f >> un >> cinq >> quinze;
+  return un + " " + cinq + " " + quinze;
 }
 
 double centile(std::vector<double> v, double p) {
@@ -210,9 +247,9 @@ int main() {
   }
   std::printf("banc codes : %zu codes, %zu articles\n", prepares.size(), articles);
 
-  // ---- indexation
+  // ---- indexation, en alternance : bibliothèque, à nu, bibliothèque, à nu
   double meilleur_lib = 1e30, meilleur_nu = 1e30;
-  fs::path dossier_lib, dossier_nu;
+  fs::path dossier_lib;
   std::unique_ptr<BaseCodes> base;
   for (int tour = 0; tour < 2; ++tour) {
     dossier_lib = dossier_neuf(("lib" + std::to_string(tour)).c_str());
@@ -228,12 +265,15 @@ int main() {
     }
     meilleur_lib = std::min(meilleur_lib, ms_depuis(debut));
 
-    dossier_nu = dossier_neuf(("nu" + std::to_string(tour)).c_str());
-    sqlite3* db = ouvrir_nu(dossier_nu);
-    debut = Horloge::now();
-    for (const auto& c : prepares) inserer_nu(db, c);
-    meilleur_nu = std::min(meilleur_nu, ms_depuis(debut));
-    sqlite3_close(db);
+    const fs::path dossier_nu = dossier_neuf(("nu" + std::to_string(tour)).c_str());
+    BaseCodes nue([dossier_nu]() -> Resultat<Chemin> { return dossier_nu; });
+    (void)etat_index(nue);
+    (void)nue.utiliser([&](sqlite3* db) {
+      debut = Horloge::now();
+      for (const auto& c : prepares) inserer_nu(db, c);
+      meilleur_nu = std::min(meilleur_nu, ms_depuis(debut));
+      return Statut::ok();
+    });
   }
   std::printf("indexation : bibliothèque %.0f ms (%.0f articles/s) ; insertions nues %.0f ms (%.0f articles/s) ; "
               "rapport %.2f (cible ≤ 1,3)\n",
@@ -250,22 +290,18 @@ int main() {
     std::snprintf(tampon, sizeof tampon, formes[k % 4], l.num.c_str());
     requetes.push_back({"", std::string(tampon), k % 5 == 0 ? std::vector<std::string>{c.slug} : std::vector<std::string>{}});
   }
-  const char* mots[] = {"licenciement", "salarié", "cotisations sociales", "responsabilité", "contrat de travail",
-                        "délai", "recours", "administration", "exploitation agricole", "pêche maritime",
-                        "assurance maladie", "indemnité", "décision", "obligation", "employeur", "sécurité",
-                        "pension", "convention collective", "durée du travail", "rupture conventionnelle",
-                        "accident du travail", "prestations familiales", "bail rural", "médecin du travail",
-                        "silence vaut acceptation"};
-  for (int k = 0; k < 50; ++k) {
+  const std::size_t n_mots = std::size(essai::kMotsDuBanc);
+  for (std::size_t k = 0; k < 2 * n_mots; ++k) {
     std::vector<std::string> slugs;
-    if (k >= 25) slugs = {prepares[static_cast<std::size_t>(k) % prepares.size()].slug};
-    requetes.push_back({mots[k % 25], std::nullopt, slugs});
+    if (k >= n_mots) slugs = {prepares[k % prepares.size()].slug};
+    requetes.push_back({essai::kMotsDuBanc[k % n_mots], std::nullopt, slugs});
   }
 
   sqlite3* nu = nullptr;
   sqlite3_open_v2((dossier_lib / "codes.sqlite").c_str(), &nu, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (!installer_fonctions(nu).est_ok()) return 1;  // le texte gardé se relit par ordalis_texte
   std::vector<double> lib, brut;
-  std::size_t resultats = 0;
+  std::size_t resultats = 0, differentes = 0;
   for (int tour = 0; tour < 3; ++tour) {
     for (const Requete& r : requetes) {
       std::string lie = r.numero ? normaliser_num(*r.numero) : requete_fts(r.q);
@@ -274,15 +310,20 @@ int main() {
       auto hits = tache_chercher(*base, r.q, r.numero, r.slugs, 60);
       double t_lib = ms_depuis(debut);
       debut = Horloge::now();
-      std::size_t n = chercher_nu(nu, r, lie, slugs_json);
+      auto hits_nus = chercher_nu(nu, r, lie, slugs_json);
       double t_nu = ms_depuis(debut);
-      if (!hits.est_ok() || hits.valeur().size() != n) {
-        std::fprintf(stderr, "écart sur « %s » : %s\n", r.numero ? r.numero->c_str() : r.q.c_str(),
-                     hits.est_ok() ? "nombre de résultats" : hits.texte().c_str());
+      if (!hits.est_ok()) {
+        std::fprintf(stderr, "échec sur « %s » : %s\n", r.numero ? r.numero->c_str() : r.q.c_str(), hits.texte().c_str());
         return 1;
       }
-      if (tour == 0) continue;  // tour de chauffe
-      resultats += n;
+      if (tour == 0) {  // tour de chauffe, et la comparaison des réponses
+        if (!memes_resultats(hits.valeur(), hits_nus)) {
+          ++differentes;
+          std::fprintf(stderr, "réponses différentes sur « %s »\n", r.numero ? r.numero->c_str() : r.q.c_str());
+        }
+        continue;
+      }
+      resultats += hits_nus.size();
       lib.push_back(t_lib);
       brut.push_back(t_nu);
     }
@@ -293,8 +334,11 @@ int main() {
     std::printf("  %-8s bibliothèque p50 %6.2f ms  p99 %6.2f ms | SQL nu p50 %6.2f ms  p99 %6.2f ms | rapports p50 %.2f  p99 %.2f\n",
                 nom, p50l, p99l, p50n, p99n, p50l / p50n, p99l / p99n);
   };
-  std::printf("recherche (%zu requêtes × 2 tours, %zu résultats par tour) ; cible : rapports ≤ 1,2, p99 < 20 ms\n",
+  std::printf("recherche (%zu requêtes × 2 tours, %zu résultats par tour ; mots : SQL nu classé par le bm25 de FTS5) ;"
+              " cible : numéros p99 rapport ≤ 1,2, mots p99 < 20 ms\n",
               requetes.size(), resultats / 2);
+  std::printf("  réponses identiques à celles du bm25 de FTS5 (mêmes articles, même ordre, mêmes extraits) : %zu sur %zu\n",
+              requetes.size() - differentes, requetes.size());
   std::vector<double> lib_num, lib_mots, nu_num, nu_mots;
   for (std::size_t k = 0; k < lib.size(); ++k) {
     bool numero = (k % requetes.size()) < 50;
@@ -312,12 +356,13 @@ int main() {
     return Statut::ok();
   });
   std::uintmax_t taille = fs::file_size(dossier_lib / "codes.sqlite");
-  std::printf("taille : %.0f octets par article (codes.sqlite %.1f Mo)\n", static_cast<double>(taille) / articles,
-              taille / 1e6);
+  std::printf("taille : %.0f octets par article (codes.sqlite %.1f Mo) ; cible < 1 500\n",
+              static_cast<double>(taille) / articles, taille / 1e6);
+  std::printf("charge de la machine (1, 5, 15 min) : %s\n", charge_machine().c_str());
   base.reset();
   for (int tour = 0; tour < 2; ++tour) {
     fs::remove_all(fs::temp_directory_path() / ("banc-codes-" + std::to_string(::getpid()) + "-lib" + std::to_string(tour)));
     fs::remove_all(fs::temp_directory_path() / ("banc-codes-" + std::to_string(::getpid()) + "-nu" + std::to_string(tour)));
   }
-  return 0;
+  return differentes == 0 ? 0 : 1;
 }

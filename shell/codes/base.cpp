@@ -3,24 +3,75 @@
 #include <sqlite3.h>
 
 #include <system_error>
+#include <vector>
 
+#include "codes/classement.h"
 #include "codes/instruction.h"
 #include "codes/utf8.h"
 
 namespace ordalis::codes {
 namespace {
 
-constexpr const char* kSchema =
+// Le texte de chaque article n'est gardé qu'une fois, compressé, dans `textes` ; les titres de
+// section, communs à bien des articles, une fois par section dans `titres`. La table plein texte
+// `art` n'en garde que l'index et relit ses colonnes par la vue `contenu`.
+constexpr const char* kJournal =
     "PRAGMA journal_mode = WAL;\n"
-    "PRAGMA synchronous = NORMAL;\n"
+    "PRAGMA synchronous = NORMAL;";
+constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS codes (slug TEXT PRIMARY KEY, version TEXT NOT NULL);\n"
     "CREATE TABLE IF NOT EXISTS nums (slug TEXT NOT NULL, i INTEGER NOT NULL, num TEXT NOT NULL);\n"
     "CREATE INDEX IF NOT EXISTS nums_num ON nums(num);\n"
+    "CREATE TABLE IF NOT EXISTS titres (id INTEGER PRIMARY KEY, slug TEXT NOT NULL, texte TEXT NOT NULL);\n"
+    "CREATE TABLE IF NOT EXISTS textes (id INTEGER PRIMARY KEY, slug TEXT NOT NULL, i INTEGER NOT NULL,\n"
+    "num TEXT NOT NULL, texte BLOB NOT NULL, titres INTEGER NOT NULL);\n"
+    "CREATE VIEW IF NOT EXISTS contenu (id, slug, i, num, texte, titres) AS\n"
+    "SELECT t.id, t.slug, t.i, t.num, ordalis_texte(t.texte), s.texte FROM textes t JOIN titres s ON s.id = t.titres;\n"
     "CREATE VIRTUAL TABLE IF NOT EXISTS art USING fts5(\n"
-    "slug UNINDEXED, i UNINDEXED, num, texte, titres,\n"
+    "slug UNINDEXED, i UNINDEXED, num, texte, titres, content = 'contenu', content_rowid = 'id',\n"
     "tokenize = 'unicode61 remove_diacritics 2');";
 
+// Une base d'avant (le texte gardé en clair dans `art` même) : ses tables partent, et la page
+// réindexe ses codes puisque plus aucune version n'est notée. L'index n'est qu'un reflet des codes.
+constexpr const char* kAncienneForme =
+    "DROP TABLE IF EXISTS art;\n"
+    "DROP TABLE IF EXISTS nums;\n"
+    "DROP TABLE IF EXISTS codes;";
+
+// 0 pour une base neuve, 1 pour une base de l'ancienne forme, 2 pour une base à jour.
+int forme_base(sqlite3* db) {
+  Instruction requete;
+  if (requete.preparer(db, "SELECT (SELECT user_version FROM pragma_user_version), "
+                           "EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'art')") != SQLITE_OK ||
+      sqlite3_step(requete.get()) != SQLITE_ROW)
+    return 0;
+  if (sqlite3_column_int(requete.get(), 0) >= 2) return 2;
+  return sqlite3_column_int(requete.get(), 1) ? 1 : 0;
+}
+
 }  // namespace
+
+namespace {
+std::mutex s_mutex_gardees;
+std::map<sqlite3*, std::vector<sqlite3_stmt*>> s_gardees;
+}  // namespace
+
+void noter_gardee(sqlite3* db, sqlite3_stmt* st) {
+  std::lock_guard<std::mutex> garde(s_mutex_gardees);
+  s_gardees[db].push_back(st);
+}
+
+void finaliser_gardees(sqlite3* db) {
+  std::vector<sqlite3_stmt*> liste;
+  {
+    std::lock_guard<std::mutex> garde(s_mutex_gardees);
+    auto it = s_gardees.find(db);
+    if (it == s_gardees.end()) return;
+    liste = std::move(it->second);
+    s_gardees.erase(it);
+  }
+  for (sqlite3_stmt* st : liste) sqlite3_finalize(st);
+}
 
 std::optional<std::string> colonne_texte(sqlite3_stmt* st, int colonne) {
   if (sqlite3_column_type(st, colonne) != SQLITE_TEXT) return std::nullopt;
@@ -42,15 +93,33 @@ BaseCodes::BaseCodes(std::function<Resultat<Chemin>()> dossier_donnees)
 BaseCodes::~BaseCodes() {
   Verrou* v = emplacement_.load();
   if (v) {
+    finaliser_gardees(v->db);
     sqlite3_close_v2(v->db);
     delete v;
   }
 }
 
 Statut creer_schema(sqlite3* db) {
-  const int r = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
-  return Statut::ok();
+  Statut fonctions = installer_fonctions(db);
+  if (!fonctions.est_ok()) return fonctions;
+  int r = sqlite3_exec(db, kJournal, nullptr, nullptr, nullptr);
+  int forme = r == SQLITE_OK ? forme_base(db) : 2;
+  if (r == SQLITE_OK && forme != 2) {
+    // Création ou passage à la forme nouvelle : une seule connexion à la fois, l'état relu sous
+    // le verrou d'écriture (deux premières ouvertures simultanées ne se gênent pas).
+    r = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (r == SQLITE_OK) forme = forme_base(db);
+    if (r == SQLITE_OK && forme == 1) r = sqlite3_exec(db, kAncienneForme, nullptr, nullptr, nullptr);
+    if (r == SQLITE_OK) r = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (r == SQLITE_OK) r = sqlite3_exec(db, "PRAGMA user_version = 2; COMMIT", nullptr, nullptr, nullptr);
+    if (r == SQLITE_OK && forme == 1) r = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+  } else if (r == SQLITE_OK) {
+    r = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+  }
+  if (r == SQLITE_OK) return Statut::ok();
+  Statut erreur = Statut::erreur(erreur_texte(db, r));
+  if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return erreur;
 }
 
 Resultat<BaseCodes::Verrou*> BaseCodes::ouvrir() {

@@ -17,7 +17,8 @@ struct sqlite3;
 
 namespace ordalis::codes {
 
-// Crée les tables de l'index qui manquent sur une connexion ouverte (WAL sur une base fichier).
+// Pose les fonctions de l'index sur une connexion ouverte et crée les tables qui manquent (WAL sur
+// une base fichier) ; une base de l'ancienne forme y est reprise vide (la page réindexe ses codes).
 Statut creer_schema(sqlite3* db);
 
 // Le texte d'une erreur SQLite : le message de la connexion ; à défaut, « Error code N: <description> ».

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
+#include "codes/classement.h"
 #include "codes/instruction.h"
 #include "codes/numero.h"
 
@@ -83,37 +85,70 @@ Resultat<std::int64_t> ecrire_code(sqlite3* db, const CodeLu& code) {
   if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
   Transaction transaction(db);
 
-  Statut s = executer(db, "DELETE FROM art WHERE slug = ?1", code.slug);
-  if (s.est_ok()) s = executer(db, "DELETE FROM nums WHERE slug = ?1", code.slug);
+  // L'index plein texte s'ôte avec les valeurs mêmes qu'il a indexées, relues par la vue, avant
+  // que le texte gardé ne parte.
+  Statut s = executer(db,
+                      "INSERT INTO art (art, rowid, slug, i, num, texte, titres) "
+                      "SELECT 'delete', id, slug, i, num, texte, titres FROM contenu WHERE slug = ?1",
+                      code.slug);
+  for (const char* sql : {"DELETE FROM textes WHERE slug = ?1", "DELETE FROM titres WHERE slug = ?1",
+                          "DELETE FROM nums WHERE slug = ?1"}) {
+    if (s.est_ok()) s = executer(db, sql, code.slug);
+  }
   if (!s.est_ok()) return s;
   {
-    // Chaque ligne de `art` prend le rowid de sa ligne de `nums` : la recherche par numéro va
-    // ainsi de l'une à l'autre sans parcourir toute la table plein texte.
-    Instruction art, nums;
+    // Chaque ligne de `art` (et de `textes`) prend le rowid de sa ligne de `nums` : la recherche
+    // par numéro va ainsi de l'une à l'autre sans parcourir toute la table plein texte.
+    Instruction art, nums, textes, titres;
     r = art.preparer(db, "INSERT INTO art (rowid, slug, i, num, texte, titres) VALUES (?6, ?1, ?2, ?3, ?4, ?5)");
     if (r == SQLITE_OK) r = nums.preparer(db, "INSERT INTO nums (slug, i, num) VALUES (?1, ?2, ?3)");
+    if (r == SQLITE_OK)
+      r = textes.preparer(db, "INSERT INTO textes (id, slug, i, num, texte, titres) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    if (r == SQLITE_OK) r = titres.preparer(db, "INSERT INTO titres (slug, texte) VALUES (?1, ?2)");
     if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+    std::map<std::string, sqlite3_int64> titres_ecrits;
     std::int64_t i = 0;
     for (const Json& entree : code.articles) {
       std::string_view numero = element_texte(entree, 0);
-      std::string titres = titres_section(code.sections, element_section(entree));
+      std::string_view texte = element_texte(entree, 1);
+      std::string chaine = titres_section(code.sections, element_section(entree));
       std::string normal = normaliser_num(numero);
+      auto [titre, nouveau] = titres_ecrits.try_emplace(chaine, 0);
+      if (nouveau) {
+        r = lier_texte(titres.get(), 1, code.slug);
+        if (r == SQLITE_OK) r = lier_texte(titres.get(), 2, chaine);
+        if (r == SQLITE_OK) r = sqlite3_step(titres.get());
+        if (r != SQLITE_DONE) return Statut::erreur(erreur_texte(db, r));
+        sqlite3_reset(titres.get());
+        titre->second = sqlite3_last_insert_rowid(db);
+      }
       sqlite3_stmt* a = art.get();
       sqlite3_stmt* n = nums.get();
+      sqlite3_stmt* t = textes.get();
       r = lier_texte(n, 1, code.slug);
       if (r == SQLITE_OK) r = sqlite3_bind_int64(n, 2, i);
       if (r == SQLITE_OK) r = lier_texte(n, 3, normal);
       if (r == SQLITE_OK) r = sqlite3_step(n);
+      const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+      const std::string garde = compresser_texte(texte);
+      if (r == SQLITE_DONE) r = sqlite3_bind_int64(t, 1, id);
+      if (r == SQLITE_OK) r = lier_texte(t, 2, code.slug);
+      if (r == SQLITE_OK) r = sqlite3_bind_int64(t, 3, i);
+      if (r == SQLITE_OK) r = lier_texte(t, 4, numero);
+      if (r == SQLITE_OK) r = sqlite3_bind_blob(t, 5, garde.data(), static_cast<int>(garde.size()), SQLITE_STATIC);
+      if (r == SQLITE_OK) r = sqlite3_bind_int64(t, 6, titre->second);
+      if (r == SQLITE_OK) r = sqlite3_step(t);
       if (r == SQLITE_DONE) r = lier_texte(a, 1, code.slug);
       if (r == SQLITE_OK) r = sqlite3_bind_int64(a, 2, i);
       if (r == SQLITE_OK) r = lier_texte(a, 3, numero);
-      if (r == SQLITE_OK) r = lier_texte(a, 4, element_texte(entree, 1));
-      if (r == SQLITE_OK) r = lier_texte(a, 5, titres);
-      if (r == SQLITE_OK) r = sqlite3_bind_int64(a, 6, sqlite3_last_insert_rowid(db));
+      if (r == SQLITE_OK) r = lier_texte(a, 4, texte);
+      if (r == SQLITE_OK) r = lier_texte(a, 5, chaine);
+      if (r == SQLITE_OK) r = sqlite3_bind_int64(a, 6, id);
       if (r == SQLITE_OK) r = sqlite3_step(a);
       if (r != SQLITE_DONE) return Statut::erreur(erreur_texte(db, r));
       sqlite3_reset(a);
       sqlite3_reset(n);
+      sqlite3_reset(t);
       ++i;
     }
   }

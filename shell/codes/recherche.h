@@ -39,11 +39,13 @@ Resultat<std::vector<ResultatRecherche>> tache_chercher(BaseCodes& base, std::st
                                                         const std::vector<std::string>& slugs,
                                                         std::uint64_t limite);
 
-// Le texte SQL des deux recherches (pour qui veut les rejouer à nu, le banc d'essai par exemple).
-// Numéro : ?1 la forme normale, ?2 le tableau JSON des slugs ou NULL. Mots : ?1 la requête FTS5,
-// ?2 le nombre de lignes et, avec un filtre, ?3 le tableau JSON des slugs.
+// Le texte SQL de la recherche par numéro (pour qui veut la rejouer à nu, le banc d'essai par
+// exemple) : ?1 la forme normale, ?2 le tableau JSON des slugs ou NULL.
 std::string_view sql_par_numero();
-std::string_view sql_par_mots(bool filtre);
+// La recherche par mots en une requête, classée par le bm25 intégré à FTS5 : ce que la recherche
+// doit rendre à l'identique, plus lentement. ?1 la requête FTS5, ?2 le nombre de lignes et, avec
+// un filtre, ?3 le tableau JSON des slugs.
+std::string_view sql_par_mots_fts5(bool filtre);
 
 // L'objet JSON d'un résultat, clés dans l'ordre slug, i, num, titres, extrait, score.
 nlohmann::ordered_json serialiser_resultat(const ResultatRecherche& r);

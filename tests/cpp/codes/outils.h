@@ -12,9 +12,12 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "codes/base.h"
 #include "codes/emplacements.h"
+#include "codes/recherche.h"
+#include "codes/termes.h"
 
 namespace ordalis::codes::essai {
 
@@ -117,6 +120,39 @@ inline Statut executer(BaseCodes& base, const std::string& sql) {
     }
     return Statut::ok();
   });
+}
+
+// La recherche par mots en une seule requête classée par le bm25 de FTS5 lui-même : ce que
+// tache_chercher doit rendre à l'identique (articles, ordre, extraits, scores).
+inline std::vector<ResultatRecherche> reference_fts5(BaseCodes& base, const std::string& q,
+                                                     const std::vector<std::string>& slugs, std::uint64_t limite) {
+  std::vector<ResultatRecherche> hits;
+  (void)base.utiliser([&](sqlite3* db) {
+    std::string_view sql = sql_par_mots_fts5(!slugs.empty());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr);
+    const std::string fts = requete_fts(q), liste = nlohmann::json(slugs).dump();
+    sqlite3_bind_text(st, 1, fts.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, static_cast<sqlite3_int64>(4 * limite));
+    if (!slugs.empty()) sqlite3_bind_text(st, 3, liste.c_str(), -1, SQLITE_TRANSIENT);
+    auto col = [&](int k) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, k))); };
+    while (sqlite3_step(st) == SQLITE_ROW)
+      hits.push_back({col(0), sqlite3_column_int64(st, 1), col(2), col(3), col(4), -sqlite3_column_double(st, 5)});
+    sqlite3_finalize(st);
+    return Statut::ok();
+  });
+  return hits;
+}
+
+// Les réponses lisibles, une ligne par article : slug, rang, score exact, extrait.
+inline std::string resume(const std::vector<ResultatRecherche>& hits) {
+  std::string s;
+  char score[40];
+  for (const auto& h : hits) {
+    std::snprintf(score, sizeof score, "%.17g", h.score);
+    s += h.slug + "#" + std::to_string(h.i) + " " + score + " " + h.titres + " | " + h.extrait + "\n";
+  }
+  return s;
 }
 
 // Le dossier des sources (packs générés par npm run generer).

@@ -88,6 +88,23 @@ TEST_F(Recherche, FiltreDesCodesAvantLeClassement) {
   EXPECT_EQ(chercher("", std::string("1240"), {"fort"}, 1).size(), 1u);
 }
 
+// Le classement en deux passes rend exactement la requête classée par le bm25 de FTS5, égalités
+// comprises (ici 900 articles de même rang) : mêmes articles, même ordre, mêmes extraits.
+TEST_F(Recherche, MemesReponsesQueLeBm25DeFts5) {
+  struct Cas {
+    const char* q;
+    std::vector<std::string> slugs;
+    std::uint64_t limite;
+  };
+  const Cas cas[] = {{"clause", {}, 60}, {"clause", {}, 1}, {"clause", {"faible"}, 60}, {"clause", {"fort"}, 200},
+                     {"clause perdue", {}, 60}, {"réparer homme", {"fort", "faible"}, 60}, {"licenciement", {}, 2}};
+  for (const Cas& c : cas) {
+    auto hits = chercher(c.q, std::nullopt, c.slugs, c.limite);
+    EXPECT_FALSE(hits.empty()) << c.q;
+    EXPECT_EQ(essai::resume(hits), essai::resume(essai::reference_fts5(*base_, c.q, c.slugs, c.limite))) << c.q;
+  }
+}
+
 TEST_F(Recherche, FormeDuResultat) {
   ResultatRecherche r{"code-civil", 7, "1240", "A › B", "\x01x\x02…", 1000};
   EXPECT_EQ(serialiser_resultat(r).dump(),

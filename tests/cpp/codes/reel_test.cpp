@@ -6,6 +6,7 @@
 #include "codes/pack.h"
 #include "codes/recherche.h"
 #include "codes/outils.h"
+#include "codes/requetes_banc.h"
 
 namespace ordalis::codes {
 namespace {
@@ -87,6 +88,16 @@ TEST(CodesReels, QuatreCodesIndexes) {
     EXPECT_EQ(h.slug, kCrpa);
     EXPECT_NE(h.extrait.find('\x01'), std::string::npos);
   }
+  // Chaque recherche du banc, sur tous les codes et dans chacun : exactement la réponse classée par
+  // le bm25 de FTS5 (mêmes articles, même ordre, mêmes extraits).
+  for (const char* q : essai::kMotsDuBanc) {
+    for (std::vector<std::string> slugs : {std::vector<std::string>{}, std::vector<std::string>{kTravail},
+                                           std::vector<std::string>{kCrpa, "code-rural-et-de-la-peche-maritime"}}) {
+      auto hits = chercher(q, std::nullopt, slugs, 60);
+      EXPECT_EQ(essai::resume(hits), essai::resume(essai::reference_fts5(base, q, slugs, 60))) << q;
+    }
+  }
+
   auto licenciement = chercher("licenciement cause réelle", std::nullopt, {}, 1);
   ASSERT_FALSE(licenciement.empty());
   EXPECT_LE(licenciement.size(), 4u);

@@ -1,0 +1,27 @@
+// Les fonctions SQL propres à l'index, posées sur sa connexion à l'ouverture :
+// - `ordalis_texte(blob)` : le texte d'un article, gardé compressé dans `textes` ;
+// - `ordalis_bm25(art, poids…)` : le bm25 de FTS5, au bit près, mais qui lit la longueur de chaque
+//   ligne dans une table en mémoire au lieu d'une requête sur art_docsize par ligne classée ;
+// - `ordalis_slug(art)` : le slug de la ligne, lu dans la même table plutôt que dans son contenu.
+// La table en mémoire est relue dès que la base a changé (par cette connexion ou une autre).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plateforme/statut.h"
+
+struct sqlite3;
+
+namespace ordalis::codes {
+
+// Enregistre les trois fonctions sur `db` ; à faire avant tout usage de `art`.
+Statut installer_fonctions(sqlite3* db);
+
+// La forme gardée d'un texte d'article : sa longueur (4 octets, petit-boutiste) puis le flux zlib.
+std::string compresser_texte(std::string_view texte);
+// Le texte d'origine ; nullopt pour un blob qui n'est pas de cette forme.
+std::optional<std::string> decompresser_texte(std::string_view blob);
+
+}  // namespace ordalis::codes
