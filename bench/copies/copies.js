@@ -41,16 +41,19 @@ function pont() {
   };
 }
 
-// Le meilleur de trois passages : le premier paie aussi la compilation à la volée.
-async function mesurer(f) {
-  let meilleur = null;
+// Le meilleur de trois passages de chaque mesure, en alternance (tout, chiffrement, écriture, tout…) :
+// le premier paie aussi la compilation à la volée, et un voisin bruyant pèse sur chacune.
+async function mesurerEnAlternance(fonctions) {
+  const meilleurs = fonctions.map(() => null);
   for (let i = 0; i < 3; i++) {
-    const debut = process.hrtime.bigint();
-    const r = await f();
-    const ms = Number(process.hrtime.bigint() - debut) / 1e6;
-    if (!meilleur || ms < meilleur.ms) meilleur = { r, ms };
+    for (let k = 0; k < fonctions.length; k++) {
+      const debut = process.hrtime.bigint();
+      const r = await fonctions[k]();
+      const ms = Number(process.hrtime.bigint() - debut) / 1e6;
+      if (!meilleurs[k] || ms < meilleurs[k].ms) meilleurs[k] = { r, ms };
+    }
   }
-  return meilleur;
+  return meilleurs;
 }
 
 // Le btoa/atob de Node est écrit en JavaScript, bien plus lent que celui, natif, de la vue web.
@@ -62,28 +65,39 @@ const atobNatif = s => Buffer.from(s, 'base64').toString('latin1');
     globals: { crypto: globalThis.crypto, atob: atobNatif, btoa: btoaNatif, ordalisNatif: pont(), setTimeout: () => 0, setInterval: () => 0, alert() {}, confirm() { return false; } },
     stockage: magasin(),
   });
-  // Tout : le paquet, le chiffrement, le pont et le disque.
-  const tout = await mesurer(() => page.ordalisDonnees.copierMaintenant());
-  if (!tout.r || tout.r.interne !== true) throw new Error('copie ratée : ' + JSON.stringify(tout.r));
+  // Un premier passage donne les octets de la copie, que l'écriture nue reprend.
+  const essai = await page.ordalisDonnees.copierMaintenant();
+  if (!essai || essai.interne !== true) throw new Error('copie ratée : ' + JSON.stringify(essai));
   const fichier = fs.readdirSync(path.join(dossier, 'Sauvegardes'))[0];
   const octets = fs.readFileSync(path.join(dossier, 'Sauvegardes', fichier));
-  // Les parties : le chiffrement du même paquet, puis l'écriture nue des mêmes octets.
   const paquet = { format: 'ordalis-sauvegarde', version: 1, date: new Date().toISOString(), localStorage: magasin(), pieces: {} };
   const texte = JSON.stringify(paquet);
-  const chiffrement = await mesurer(() => page.ordalisCoffre.chiffrer(texte, MDP));
-  const ecriture = await mesurer(() => {
-    const cible = path.join(dossier, 'nue.json'), tmp = path.join(dossier, 'nue.tmp');
-    const fd = fs.openSync(tmp, 'w', 0o600);
-    fs.writeSync(fd, octets);
-    fs.fsyncSync(fd);
-    fs.closeSync(fd);
-    fs.renameSync(tmp, cible);
-  });
+  // Tout (le paquet, le chiffrement, le pont et le disque), puis les parties : le chiffrement du
+  // même paquet, l'écriture nue des mêmes octets.
+  // Le lancement du programme du banc (le pont du programme, lui, est dans le processus) se mesure à
+  // part, programme lancé sans rien à écrire, et se retire du tout.
+  const lancement = () => new Promise((resolve) => spawn(BANC, [], { stdio: 'ignore' }).on('close', resolve));
+  const [tout, chiffrement, ecriture, lance] = await mesurerEnAlternance([
+    () => page.ordalisDonnees.copierMaintenant(),
+    () => page.ordalisCoffre.chiffrer(texte, MDP),
+    () => {
+      const cible = path.join(dossier, 'nue.json'), tmp = path.join(dossier, 'nue.tmp');
+      const fd = fs.openSync(tmp, 'w', 0o600);
+      fs.writeSync(fd, octets);
+      fs.fsyncSync(fd);
+      fs.closeSync(fd);
+      fs.renameSync(tmp, cible);
+    },
+    lancement,
+  ]);
+  if (!tout.r || tout.r.interne !== true) throw new Error('copie ratée : ' + JSON.stringify(tout.r));
   fs.rmSync(dossier, { recursive: true, force: true });
   const somme = chiffrement.ms + ecriture.ms;
+  const net = tout.ms - lance.ms;
   console.log(`copie de ${(octets.length / 1048576).toFixed(1)} Mo (paquet de ${(texte.length / 1048576).toFixed(1)} Mo)`);
-  console.log(`de bout en bout       ${tout.ms.toFixed(0)} ms`);
+  console.log(`de bout en bout       ${net.toFixed(0)} ms (${tout.ms.toFixed(0)} ms moins ${lance.ms.toFixed(0)} ms de lancement du programme du banc)`);
   console.log(`chiffrement seul      ${chiffrement.ms.toFixed(0)} ms`);
   console.log(`écriture nue          ${ecriture.ms.toFixed(0)} ms`);
-  console.log(`rapport tout / (chiffrement + écriture) = ${(tout.ms / somme).toFixed(2)} (cible ≤ 1,3)`);
+  console.log(`rapport tout / (chiffrement + écriture) = ${(net / somme).toFixed(2)} (cible ≤ 1,3)`);
+  console.log(`charge de la machine : ${os.loadavg().map(x => x.toFixed(2)).join(' ')}`);
 })().catch(e => { console.error(e); process.exit(1); });

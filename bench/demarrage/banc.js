@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Banc de démarrage : du lancement du processus à la fin du chargement de Hub.html (événement
 // load), puis la mémoire résidente une fois la page chargée ; ordalis et la référence nue
-// (bench/demarrage/reference.cpp, une page de la même taille servie par un schéma maison) sont
-// lancés en alternance dans la même exécution. Affiche les médianes et leurs rapports.
+// (bench/demarrage/reference.cpp : les mêmes fichiers embarqués, décompressés d'avance, servis par
+// un schéma nu) sont lancés en alternance (ordalis, référence, ordalis, référence…). Affiche les
+// médianes, leurs rapports et la charge de la machine.
 // Usage : node bench/demarrage/banc.js [tours]   (sans écran, il se relance sous xvfb-run)
 'use strict';
 const { spawn, spawnSync } = require('child_process');
@@ -71,10 +72,9 @@ function unTour(binaire, args, dossier) {
 const mediane = v => { const t = [...v].sort((a, b) => a - b); return t[Math.floor(t.length / 2)]; };
 
 (async () => {
-  const taille = fs.statSync(path.join(RACINE, 'pages', 'Hub.html')).size;
   const mesures = { ordalis: [], reference: [] };
   for (let i = 0; i < TOURS + 1; i++) {
-    for (const [nom, binaire, args] of [['ordalis', ORDALIS, ['--automation']], ['reference', REFERENCE, [String(taille)]]]) {
+    for (const [nom, binaire, args] of [['ordalis', ORDALIS, ['--automation']], ['reference', REFERENCE, []]]) {
       const dossier = fs.mkdtempSync(path.join(os.tmpdir(), 'ordalis-banc-'));
       try {
         const m = await unTour(binaire, args, dossier);
@@ -93,8 +93,8 @@ const mediane = v => { const t = [...v].sort((a, b) => a - b); return t[Math.flo
   const ligne = (titre, a, b, unite, cible) =>
     console.log(`${titre.padEnd(40)} ordalis ${a.toFixed(1).padStart(9)} ${unite}   référence ${b.toFixed(1).padStart(9)} ${unite}` +
       `   rapport ${(a / b).toFixed(3)}${cible ? ` (cible ≤ ${cible})` : ''}`);
-  console.log(`banc de démarrage : ${TOURS} tours (médianes), page de ${taille} octets`);
-  ligne('lancement → load de la page', o.ms, r.ms, 'ms', '1.15');
+  console.log(`banc de démarrage : ${TOURS} tours alternés (médianes), Hub.html et ses fichiers ; charge de la machine ${os.loadavg().map(x => x.toFixed(2)).join(' ')}`);
+  ligne('lancement → load de la page', o.ms, r.ms, 'ms', '1.10');
   ligne('mémoire résidente du programme', o.rss / 1024, r.rss / 1024, 'Mio', '1.10');
   ligne('mémoire proportionnelle, tous processus', o.pss / 1024, r.pss / 1024, 'Mio', '');
 })().catch(e => { console.error(e.message); process.exit(1); });

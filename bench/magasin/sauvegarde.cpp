@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,11 +58,16 @@ int main(int argc, char** argv) {
   if (::mkdtemp(modele.data()) == nullptr) return 1;
   const std::filesystem::path dossier = modele;
 
+  // En alternance : première écriture, référence, remplacement, référence ; la meilleure référence.
   auto magasin = Magasin::charger(disque_systeme(), dossier / "app");
   const double premiere = sauvegarde(*magasin, 1);
+  double ref = reference(dossier / "reference");
   const double remplacement = sauvegarde(*magasin, 2);
-  const double ref = reference(dossier / "reference");
+  std::filesystem::remove_all(dossier / "reference");
+  ref = std::min(ref, reference(dossier / "reference"));
   std::filesystem::remove_all(dossier);
+  double charge[3] = {0, 0, 0};
+  if (::getloadavg(charge, 3) != 3) charge[0] = charge[1] = charge[2] = -1;
 
   std::printf("sauvegarde de %d clés modifiées (1 Ko chacune)\n", kCles);
   std::printf("  première écriture : %8.1f ms   (cible < 2000 ms : %s)\n", premiere, premiere < 2000 ? "tenue" : "MANQUÉE");
@@ -69,5 +75,6 @@ int main(int argc, char** argv) {
               remplacement < 2000 ? "tenue" : "MANQUÉE");
   std::printf("  référence (écriture simple, ni temporaire ni forçage) : %8.1f ms\n", ref);
   std::printf("  rapports : première %.2f×, remplacement %.2f× la référence\n", premiere / ref, remplacement / ref);
+  std::printf("charge de la machine (1, 5, 15 min) : %.2f %.2f %.2f\n", charge[0], charge[1], charge[2]);
   return 0;
 }
