@@ -448,7 +448,10 @@
         dateFr(maj[0].distant)}.</p><button type="button" class="primary" id="biblioMettreAJour">Mettre à jour (${mo(taille)})</button>`;
     } else {
       const v = verification();
-      etatMaj = html`<p class="b-maj-ok">Codes à jour${v ? ', vérifié le ' + jourEtMois(v.quand) : ''}. <button type="button" class="lien" id="biblioVerifier">Vérifier maintenant</button></p>`;
+      // « à jour » seulement après une vérification réussie : avant, rien ne le permet de le dire.
+      etatMaj = v
+        ? html`<p class="b-maj-ok">Codes à jour, vérifié le ${jourEtMois(v.quand)}. <button type="button" class="lien" id="biblioVerifier">Vérifier maintenant</button></p>`
+        : html`<p class="b-maj-ok">Mises à jour des codes : jamais vérifié. <button type="button" class="lien" id="biblioVerifier">Vérifier maintenant</button></p>`;
     }
     $('biblioMaj').innerHTML = etatMaj;
   }

@@ -26,6 +26,13 @@ test('vérification hebdomadaire : sans relevé, à 6 jours, à 7 jours, forcée
     if (attendu) assert.match(await page.locator('#biblioMaj').innerText(), /^Codes à jour, vérifié le \d+(er)? \S+\. Vérifier maintenant$/);
     await page.context().close();
   }
+  // Jamais vérifié (le dépôt ne répond pas) : la page ne dit pas « à jour ».
+  const jamais = await ouvrirCodes(nav, '#codes', { stockage: {}, depot: { 'catalogue.json': { status: 503, body: 'non' } } });
+  await montee(jamais.page);
+  await jamais.page.waitForFunction(() => !document.querySelector('#biblioVerifier')?.disabled);
+  await jamais.page.waitForTimeout(300);
+  assert.equal(await jamais.page.locator('#biblioMaj').innerText(), 'Mises à jour des codes : jamais vérifié. Vérifier maintenant');
+  await jamais.page.context().close();
   // « Vérifier maintenant » hors connexion : l'avis et la date du relevé restent.
   const avant = verif(2 * JOUR);
   const { page, demandes } = await ouvrirCodes(nav, '#codes', { stockage: avant, depot: { 'catalogue.json': { status: 503, body: 'non' } } });
