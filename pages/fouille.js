@@ -128,7 +128,8 @@
     if (!global.ORDALIS_EXEMPLES) voulues.push('exemples.js');
     const chemin = (global.location && global.location.pathname) || '';
     const page = chemin.slice(chemin.lastIndexOf('/') + 1) || 'Hub.html';
-    if (page === 'Hub.html' && !tables().procedures) voulues.push('quantieme-referentiel.js');
+    // Les noms des procédures : sur l'accueil, et partout où l'agenda de Dodevozez a des affaires.
+    if (!tables().procedures && (page === 'Hub.html' || lireStockage('quantieme_agenda'))) voulues.push('quantieme-referentiel.js');
     for (const src of voulues) {
       const s = global.document.createElement('script');
       s.src = src;

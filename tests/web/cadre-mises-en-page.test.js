@@ -134,3 +134,20 @@ test('les outils absents de cette version sont annoncés là où ils sont propos
   assert.deepEqual(onglets, [['diligences.html', false], ['considerant.html', true], ['quantieme.html', false]]);
   await q.context().close();
 });
+
+test('recherche de codes.html : une affaire de l’agenda sous le nom de sa procédure', async () => {
+  const agenda = JSON.stringify({ v: 1, quand: '2026-03-02T09:00:00.000Z', dossiers: [
+    { v: 1, procedure: 'surendettement', depart: '2026-03-02', dossier: 'Famille Martin' }] });
+  const p = await ouvrir('codes.html', 1280, 860, false, { quantieme_agenda: agenda });
+  // La table des procédures arrive à la demande (ou jamais : l'essai échoue alors sur le nom).
+  await p.evaluate(() => new Promise((ok) => {
+    addEventListener('ordalis-fouille', () => { if (typeof PROCEDURES !== 'undefined') ok(); });
+    setTimeout(ok, 3000);
+    OrdalisFouille.indexer();
+    if (typeof PROCEDURES !== 'undefined') ok();
+  }));
+  const lignes = await p.evaluate(() => JSON.stringify(OrdalisFouille.chercher('Martin')));
+  assert.doesNotMatch(lignes, /"surendettement"|Affaire · surendettement/);
+  assert.match(lignes, /Surendettement des particuliers/);
+  await p.context().close();
+});
