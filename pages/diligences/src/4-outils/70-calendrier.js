@@ -111,6 +111,7 @@ function calVue(vue, memoriser) {
   const zone = document.getElementById('cal-liste-zone');
   if (mois) mois.hidden = vue === 'liste';
   if (zone) zone.hidden = vue !== 'liste';
+  if (vue === 'liste' && _tbCalListeAttente) { const a = _tbCalListeAttente; _tbCalListeAttente = null; _tbCalListeRemplir(a); }
   document.querySelectorAll('[data-vue-cal]').forEach(b => b.setAttribute('aria-pressed', String(b.dataset.vueCal === vue)));
   if (memoriser) { try { localStorage.setItem('sj_cal_vue', vue); } catch (e) { /* choix automatique */ } }
 }
@@ -162,7 +163,10 @@ function renderCal() {
         '<div class="cal-up-lbl" title="' + esc(e.full) + '">' + esc(tbCouper(e.label, 35)) + '</div><span class="cal-up-genre ' + e.cls + '">' + _TB_GENRES[e.cls] + '</span></div>';
     }).join('') : '<div class="empty">Aucun événement à venir</div>';
   }
-  _tbCalListeRemplir(aVenir);
+  // La liste complète ne se dessine que montrée : des milliers de lignes cachées alourdiraient
+  // toute la page.
+  _tbCalListeAttente = aVenir;
+  ++_tbCalListeTache;
   let stockee = null;
   try { stockee = localStorage.getItem('sj_cal_vue'); } catch (e) { /* choix automatique */ }
   calVue(tbCalVueAuto(stockee, dansLeMois, aVenir.length), false);
@@ -171,6 +175,7 @@ function renderCal() {
 // La liste complète : les premières lignes tout de suite, les suivantes par tranches, pour qu'un
 // portefeuille de milliers d'échéances ne fige pas la page.
 var _tbCalListeTache = 0;
+var _tbCalListeAttente = null;  // les lignes à dessiner quand la liste sera montrée
 function _tbCalListeRemplir(aVenir) {
   const liste = document.getElementById('cal-liste');
   if (!liste) return;

@@ -1,0 +1,168 @@
+#!/usr/bin/env node
+// Banc des écrans de suivi de Zezevovovo à l'échelle d'un vrai portefeuille : écrit sa base d'essai
+// (N litiges de 4 événements, 400 contrats, 60 sociétés ; données inventées, tirées d'une graine fixe),
+// l'ouvre comme profil, puis mesure chaque écran à 100 litiges (référence) et à 2 000 litiges, dans
+// Chromium (édition web) et dans la fenêtre du programme de bureau (WebKitGTK).
+//   écran   : de l'appel de la page jusqu'à la mise en page faite (style et géométrie calculés) ;
+//   .ics    : le texte du fichier d'agenda ;
+//   graphe  : du premier affichage à la fin du placement, le plus long blocage du fil principal
+//             pendant ce temps, puis un second affichage sans changement de données.
+// Usage : node bench/diligences/banc.js [chromium|bureau|tout] [tours]
+//         (le bureau demande un écran X et une session D-Bus : sans DISPLAY, il se relance sous
+//          xvfb-run et dbus-run-session)
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawnSync } = require('child_process');
+
+const RACINE = path.resolve(__dirname, '..', '..');
+const QUOI = process.argv[2] || 'tout';
+const TOURS = Number(process.argv[3]) || 3;
+const PID = 'p1767225600000';
+const TAILLES = [100, 2000];
+const CIBLES = { ecran: 200, ics: 500, graphe: 1000, blocage: 100 };
+
+if ((QUOI === 'bureau' || QUOI === 'tout') && !process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
+  const r = spawnSync('dbus-run-session', ['--', 'xvfb-run', '-a', '-s', '-screen 0 1920x1080x24', process.execPath, __filename, ...process.argv.slice(2)],
+    { stdio: 'inherit' });
+  process.exit(r.status === null ? 1 : r.status);
+}
+
+// ---------- La base d'essai ----------
+function graine(n) {  // générateur pseudo-aléatoire fixe (mulberry32)
+  return () => { n |= 0; n = n + 0x6D2B79F5 | 0; let t = Math.imul(n ^ n >>> 15, 1 | n); t = t + Math.imul(t ^ t >>> 7, 61 | t) ^ t; return ((t ^ t >>> 14) >>> 0) / 4294967296; };
+}
+function base(nLitiges) {
+  const h = graine(19);
+  const pick = (t) => t[Math.floor(h() * t.length)];
+  const jour = (decalage) => { const d = new Date(2026, 11, 16 + decalage); return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0'); };
+  const noms = ['Atelier', 'Brasserie', 'Cobalt', 'Domaine', 'Éditions', 'Forges', 'Garage', 'Hôtel', 'Imprimerie', 'Jardins'];
+  const lieux = ['du Canal', 'de l’Ouest', 'Verneuil', 'des Fougères', 'Lumen', 'du Rhône'];
+  const soc = Array.from({ length: 60 }, (_, i) => ({ ref: 'SOC-' + (i + 1), nom: noms[i % 10] + ' ' + lieux[i % 6] + ' ' + (i + 1), forme: pick(['SAS', 'SARL', 'SA']),
+    siren: String(800000000 + i * 7919), pays: 'France', adresse: i + ' rue des Essais, Lyon', stat: 'Active', tags: [] }));
+  const types = ['Fourniture', 'Prestation de services', 'Distribution', 'Bail commercial', 'NDA', 'Partenariat', 'Cession'];
+  const ctr = Array.from({ length: 400 }, (_, i) => ({ ref: 'CTR-' + String(i + 1).padStart(4, '0'), titre: pick(types) + ' n° ' + (i + 1) + ' — conditions particulières',
+    type: pick(types), soc: soc[i % 60].nom, partie: soc[(i * 7) % 60].nom, debut: jour(-700 + Math.floor(h() * 600)), fin: jour(-100 + Math.floor(h() * 900)),
+    preavis: pick(['', '1', '3', '6']), preavis_unite: 'mois', tacite: h() < 0.5, val: String(Math.floor(h() * 200000)), stat: pick(['En cours', 'En cours', 'En cours', 'Expiré', 'Résilié']), tags: [] }));
+  const niv = ['Faible', 'Modere', 'Eleve', 'Critique'];
+  const stats = ['Actif', 'Actif', 'Actif', 'En appel', 'Suspendu', 'Cloture - gagne', 'Cloture - perdu', 'Transactionnel'];
+  const evTypes = ['Mise en demeure', 'Assignation', 'Audience', 'Expertise', 'Jugement', 'Appel', 'Autre'];
+  const lit = Array.from({ length: nLitiges }, (_, i) => {
+    const ouverture = -1500 + Math.floor(h() * 1400);
+    return { ref: 'LIT-' + String(i + 1).padStart(4, '0'), obj: pick(['Facture impayée', 'Rupture brutale de relations commerciales', 'Vice caché', 'Licenciement contesté', 'Contrefaçon de marque', 'Retard de livraison, pénalités', 'Malfaçons']) + ' n° ' + (i + 1),
+      adv: h() < 0.3 ? soc[Math.floor(h() * 60)].nom : 'Adverse ' + (i % 700), jur: pick(['Tribunal de commerce de Paris', 'Tribunal judiciaire de Lyon', "Conseil de prud'hommes de Nantes", "Cour d'appel de Paris"]),
+      rg: '2' + (i % 10) + '/' + String(i).padStart(5, '0'), aud: h() < 0.7 ? jour(-60 + Math.floor(h() * 300)) : '', aud_heure: '09:30', chambre: '3e chambre',
+      niv: pick(niv), stat: pick(stats), risque: String(Math.floor(h() * 300000)), honoraires: String(Math.floor(h() * 20000)), avocat: 'Me Essai', date: jour(ouverture),
+      date_dec: h() < 0.3 ? jour(ouverture - 30) : '', ctr: h() < 0.5 ? ctr[Math.floor(h() * 400)].ref : '', notes: 'Notes du dossier ' + (i + 1), tags: [],
+      events: Array.from({ length: 4 }, (_, k) => ({ date: jour(ouverture + 40 + k * 90 + Math.floor(h() * 30)), type: pick(evTypes), desc: 'Étape ' + (k + 1) + ' — pièces communiquées, conclusions', doc: '', url: '' })),
+      checks: [{ txt: 'Relire les conclusions', phase: 'Instruction', done: h() < 0.5 }], hist: [], temps: [{ id: 't' + i, date: jour(-3), min: 67, desc: 'Rédaction' }] };
+  });
+  return { soc, ctr, lit, cons: [], parametres: { taux: 187.5, tva: 20, ville: 'Lyon' } };
+}
+
+// ---------- Ce que la page mesure (même texte pour les deux moteurs) ----------
+// Appelé avec (tours, fin) ; rend { ecrans: {nom: ms}, ics, graphe: {premier, blocage, second} }.
+const MESURE = `
+const [tours, fin] = arguments;
+const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const poser = () => document.getElementById('main').getBoundingClientRect().height;
+const repos = () => new Promise((r) => setTimeout(r, 250));
+(async () => {
+  const ecrans = {};
+  const mesurer = async (nom, faire) => {
+    const v = [];
+    for (let k = 0; k < tours; k++) { await repos(); const t0 = performance.now(); faire(); poser(); v.push(performance.now() - t0); }
+    ecrans[nom] = median(v);
+  };
+  if (window.fmPopClose) fmPopClose();
+  const b = document.getElementById('notif-banner'); if (b) b.classList.remove('show');
+  for (const p of ['dashboard', 'litiges', 'calendrier', 'kanban', 'prescription', 'previsionnel', 'stats', 'vue360']) await mesurer(p, () => goPage(p));
+  await mesurer('dossier', () => openTimeline(0));
+  const v = [];
+  for (let k = 0; k < tours; k++) { const t0 = performance.now(); tbIcsTexte(DB, new Date()); v.push(performance.now() - t0); }
+  const ics = median(v);
+  // Graphe : premier affichage (placement), plus long blocage, second affichage.
+  const graphe = {};
+  const prets = () => !!document.querySelector('#graph-svg .g-node') && !document.getElementById('graph-zone').hasAttribute('aria-busy');
+  for (const tour of ['premier', 'second']) {
+    if (tour === 'second') { goPage('dashboard'); await repos(); }
+    let blocage = 0, dernier = performance.now(), actif = true;
+    const canal = new MessageChannel();
+    canal.port1.onmessage = () => { const t = performance.now(); blocage = Math.max(blocage, t - dernier); dernier = t; if (actif) canal.port2.postMessage(0); };
+    canal.port2.postMessage(0);
+    const t0 = performance.now();
+    goPage('graphe');
+    await new Promise((r) => { const voir = () => (prets() && performance.now() - t0 > 250 ? r() : setTimeout(voir, 10)); voir(); });
+    graphe[tour] = performance.now() - t0; graphe['blocage_' + tour] = blocage; actif = false;
+  }
+  fin({ ecrans, ics, graphe, litiges: DB.lit.length });
+})().catch((e) => fin({ erreur: String(e && e.stack || e) }));`;
+
+function stockage(db) {
+  return {
+    'sj-profiles': JSON.stringify([{ id: PID, name: 'Cabinet Essai', role: 'Avocat', color: '#2E5090', pin: '' }]),
+    'sj-last-pf': PID, ['sjp-' + PID + '-data']: JSON.stringify(db), ['sjp-' + PID + '-cnt']: JSON.stringify({ s: 61, c: 401, l: db.lit.length + 1, k: 1 }),
+    ['sjp-' + PID + '-alertes-vues']: '2099-01-01',
+  };
+}
+
+async function chromium(db) {
+  const { ouvrirNavigateur } = require(path.join(RACINE, 'tests', 'web', 'navigateur.js'));
+  const nav = await ouvrirNavigateur();
+  try {
+    const page = await nav.nouvellePage({ viewport: { width: 1280, height: 860 } });
+    await page.addInitScript((s) => { if (sessionStorage.getItem('banc')) return; sessionStorage.setItem('banc', '1'); localStorage.clear(); for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v); }, stockage(db));
+    await page.goto(nav.base + 'diligences.html');
+    await page.waitForFunction((n) => window.DB && DB.lit && DB.lit.length === n, db.lit.length, { timeout: 60000 });
+    await page.waitForTimeout(1000);
+    // Une expression texte : évaluée par le protocole de débogage, hors de la politique de la page.
+    return await page.evaluate(`new Promise((fin) => (function () {${MESURE}}).call(null, ${TOURS}, fin))`);
+  } finally { await nav.fermer(); }
+}
+
+async function bureau(db) {
+  const { demarrer } = require(path.join(RACINE, 'tests', 'desktop', 'pilote.js'));
+  const o = await demarrer({ dossier: fs.mkdtempSync(path.join(os.tmpdir(), 'ordalis-banc-diligences-')) });
+  try {
+    await o.naviguer('ordalis://localhost/diligences.html');
+    await o.executer('const s = arguments[0]; for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v); return true;', stockage(db));
+    await o.naviguer('ordalis://localhost/diligences.html');
+    await o.attendre(() => o.executer('return !!(window.DB && DB.lit && DB.lit.length === arguments[0])', db.lit.length), 120000);
+    await new Promise((r) => setTimeout(r, 1000));
+    await o._requete('POST', o._s('/timeouts'), { script: 900000 });  // toutes les mesures d'une base
+    return await o.executerAsync(MESURE, TOURS);
+  } finally { await o.arreter(); }
+}
+
+const ms = (x) => (x == null ? '—' : x.toFixed(0)).padStart(7);
+function afficher(moteur, res) {
+  const [p, g] = res;
+  console.log(`\n${moteur} — médianes de ${TOURS} tours, en ms (cible entre crochets)`);
+  console.log('écran'.padEnd(34) + '100 lit.'.padStart(9) + '2 000 lit.'.padStart(11) + '   cible');
+  const ligne = (nom, a, b, cible) => console.log(nom.padEnd(34) + ms(a) + '  ' + ms(b) + '    ' + (b != null && b <= cible ? 'tenue' : 'MANQUÉE') + ` [${cible}]`);
+  for (const k of Object.keys(g.ecrans)) ligne('  ' + k, p.ecrans[k], g.ecrans[k], CIBLES.ecran);
+  ligne('  texte .ics', p.ics, g.ics, CIBLES.ics);
+  ligne('  graphe : premier affichage', p.graphe.premier, g.graphe.premier, CIBLES.graphe + 250);
+  ligne('  graphe : plus long blocage', p.graphe.blocage_premier, g.graphe.blocage_premier, CIBLES.blocage);
+  ligne('  graphe : second affichage', p.graphe.second, g.graphe.second, CIBLES.ecran + 250);
+  ligne('  graphe : blocage au second', p.graphe.blocage_second, g.graphe.blocage_second, CIBLES.blocage);
+}
+
+(async () => {
+  const bases = TAILLES.map(base);
+  const fichier = path.join(os.tmpdir(), 'ordalis-banc-diligences-2000.json');
+  fs.writeFileSync(fichier, JSON.stringify(bases[1]));
+  console.log(`base d'essai : ${bases[1].lit.length} litiges × 4 événements, ${bases[1].ctr.length} contrats, ${bases[1].soc.length} sociétés — ${(fs.statSync(fichier).size / 1048576).toFixed(2)} Mo de JSON (${fichier})`);
+  console.log('graphe : le temps compte 250 ms d’attente du premier dessin (délai de la page) ; cible du placement 1 000 ms au-delà.');
+  for (const [nom, f] of [['Chromium', chromium], ['bureau (WebKitGTK)', bureau]]) {
+    if (QUOI !== 'tout' && !nom.toLowerCase().startsWith(QUOI)) continue;
+    const res = [];
+    for (const db of bases) {
+      const r = await f(db);
+      if (!r || r.erreur) throw new Error(nom + ' : ' + (r ? r.erreur : 'pas de réponse'));
+      res.push(r);
+    }
+    afficher(nom, res);
+  }
+})().catch((e) => { console.error(e); process.exit(1); });
