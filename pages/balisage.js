@@ -1,6 +1,6 @@
 // balisage.js — le seul passage des données vers du balisage, chargé le premier par chaque page.
 // html`…` échappe chaque valeur interpolée (& < > " '), sauf un fragment déjà produit par html`…` ;
-// une liste est mise bout à bout, une valeur absente (undefined, null, false) ne donne rien.
+// une liste est mise bout à bout, une valeur absente (undefined, null) ne donne rien.
 // Le résultat se pose tel quel : el.innerHTML = html`<li>${nom}</li>`.
 // Publie : html (déclaration de premier niveau, partagée par les scripts de la page).
 const html = (function () {
@@ -17,7 +17,7 @@ const html = (function () {
   function morceau(v) {
     if (v instanceof Fragment) return v.texte;
     if (Array.isArray(v)) return v.map(morceau).join('');
-    if (v === undefined || v === null || v === false) return '';
+    if (v === undefined || v === null) return '';
     return String(v).replace(/[&<>"']/g, (c) => ENTITES[c]);
   }
 

@@ -519,8 +519,8 @@
   function articleHTML(code, i, cible) {
     const a = code.articles[i];
     const meta = html`En vigueur depuis le ${dateFr(a[2])}${
-      a[5] && html` · <span class="b-futur">nouvelle rédaction à partir du ${dateFr(a[5])}</span>`}${
-      a[6] && html` · <span class="b-futur">abrogé à compter du ${dateFr(a[6])}</span>`} · ${lienExterne(legifranceArticle(a), 'Légifrance ↗')}`;
+      a[5] ? html` · <span class="b-futur">nouvelle rédaction à partir du ${dateFr(a[5])}</span>` : ''}${
+      a[6] ? html` · <span class="b-futur">abrogé à compter du ${dateFr(a[6])}</span>` : ''} · ${lienExterne(legifranceArticle(a), 'Légifrance ↗')}`;
     return html`<article class="b-art${cible ? ' cible' : ''}" id="b-${code.slug}-${i}" data-i="${i}"><h3>Art. ${a[0]}</h3><div class="b-texte">${
       texteHTML(a[1])}</div><p class="b-meta">${meta}</p><p class="b-actions">${actionHTML(code, a, i)}</p></article>`;
   }
@@ -609,7 +609,7 @@
     const c = connu(slug) || enMemoire.get(slug);
     const court = c ? (c.abrev || c.nom || '') : '';
     return html`<li><button type="button" class="b-res" data-slug="${slug}" data-i="${Number(i)}"><b>Art. ${num}${
-      court && html` <span>${court}</span>`}</b><small>${titres.slice(-2).join(' › ')}</small><span class="b-extrait">${extraitHTML}</span></button></li>`;
+      court ? html` <span>${court}</span>` : ''}</b><small>${titres.slice(-2).join(' › ')}</small><span class="b-extrait">${extraitHTML}</span></button></li>`;
   }
 
   const titresIndex = t => (t ? String(t).split(' › ') : []);

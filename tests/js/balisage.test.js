@@ -22,7 +22,7 @@ test('html`…` échappe chaque valeur, garde ses propres fragments', () => {
     ['html`<a title="${v.a}">`', { a: '"><svg onload=alert(1)>' }, '<a title="&quot;&gt;&lt;svg onload=alert(1)&gt;">'],
     ['html`<i>${v.a}</i>`', { a: "l'&amp;" }, '<i>l&#39;&amp;amp;</i>'],
     ['html`<ul>${v.l.map((x) => html`<li>${x}</li>`)}</ul>`', { l: ['a<', 'b'] }, '<ul><li>a&lt;</li><li>b</li></ul>'],
-    ['html`${v.a}${v.b}${v.c}${v.d}|${v.e}`', { a: undefined, b: null, c: false, d: 0, e: true }, '0|true'],
+    ['html`${v.a}${v.b}${v.c}${v.d}|${v.e}`', { a: undefined, b: null, c: false, d: 0, e: true }, 'false0|true'],
     ['html`<p>${html`<b>${v.a}</b>`}</p>`', { a: '&' }, '<p><b>&amp;</b></p>'],
     ['html`${v.l}`', { l: ['<', ['>', null]] }, '&lt;&gt;'],
   ];
@@ -50,6 +50,7 @@ test('le vérificateur du balisage : fautes trouvées, constructions sûres admi
     ['el.innerHTML = html`<b>${x}</b>`;', []],
     ['el.innerHTML = ok ? html`<b>${x}</b>` : "<i>vide</i>";', []],
     ['el.innerHTML = liste.length && html`${liste}`;', []],
+    ['el.innerHTML = liste.length ? html`${liste}` : "";', []],
     ['let h = ""; h += html`<li>${x}</li>`; el.innerHTML = h;', []],
     ['const ICONE = "<svg></svg>"; el.innerHTML = ICONE + html` ${t}`;', []],
     ['el.insertAdjacentHTML("beforeend", html`<p>${t}</p>`);', []],
