@@ -101,13 +101,11 @@
     const badge = badgeAgenda(e);
     const jour = JOURS[l.date.getDay()].slice(0, 3) + '.';
     const fond = [e.texte].concat(l.majore ? ['+ distance'] : []).filter((x) => x);
-    return `<li class="ag-ligne${urgence ? ' u-' + urgence : ''}" data-i="${l.index}" data-etape="${attribut(e.id)}">` +
-      '<button type="button" class="ag-coche" title="Marquer comme accompli" aria-label="Marquer comme accompli">✓</button>' +
-      `<span class="ag-date"><b>${deuxChiffres(l.date.getDate())} ${echapper(moisCourt(l.date))}</b> ${echapper(jour)}</span>` +
-      `<span class="ag-jours">${echapper(texteJours(l.jours))}</span>` +
-      `<span class="ag-texte"><b>${echapper(l.dossier)}</b> ${echapper(e.libelle)}` +
-      `<small>${echapper([l.procedure].concat(fond.length ? [fond.join(' · ')] : []).join(' · '))}</small></span>` +
-      `<span class="ag-badge${badge === 'Impératif' ? ' plein' : ''}">${echapper(badge)}</span></li>`;
+    return html`<li class="ag-ligne${urgence ? html` u-${urgence}` : ''}" data-i="${l.index}" data-etape="${
+      e.id}"><button type="button" class="ag-coche" title="Marquer comme accompli" aria-label="Marquer comme accompli">✓</button><span class="ag-date"><b>${
+      deuxChiffres(l.date.getDate())} ${moisCourt(l.date)}</b> ${jour}</span><span class="ag-jours">${texteJours(l.jours)}</span><span class="ag-texte"><b>${
+      l.dossier}</b> ${e.libelle}<small>${[l.procedure].concat(fond.length ? [fond.join(' · ')] : []).join(' · ')}</small></span><span class="ag-badge${
+      badge === 'Impératif' ? html` plein` : ''}">${badge}</span></li>`;
   }
 
   function dessinerAgenda() {
@@ -119,33 +117,21 @@
     const focus = champ && document.activeElement === champ ? [champ.selectionStart, champ.selectionEnd] : null;
     const lignes = echeancesGlobales();
     const retards = lignes.filter((l) => l.jours < 0).length;
-    let compte = pluriel(app.portefeuille.length, 'dossier') + ' · ' + pluriel(lignes.length, 'échéance');
-    compte = echapper(compte);
-    if (retards) compte += ` · <span class="rouge">${retards} en retard</span>`;
-    if (app.indexCourant >= 0 && aDesModifications()) compte += ' · <span class="rouge">⬤ dossier ouvert non enregistré</span>';
+    const compte = [pluriel(app.portefeuille.length, 'dossier') + ' · ' + pluriel(lignes.length, 'échéance')];
+    if (retards) compte.push(html` · <span class="rouge">${retards} en retard</span>`);
+    if (app.indexCourant >= 0 && aDesModifications()) compte.push(html` · <span class="rouge">⬤ dossier ouvert non enregistré</span>`);
     const v = app.vue;
     const vide = (v.filtre || '').trim() || v.impSeuls ? 'Aucune échéance ne correspond à ce filtre.'
       : 'Aucune échéance à venir sur cette période.';
     const elements = elementsAgenda(lignes, v.tri);
     zone.innerHTML =
-      `<p class="ag-compte">${compte}</p>` +
-      '<div class="ag-actions"><button type="button" data-ouvrir-fichier>Ouvrir des dossiers</button>' +
-      '<button type="button" data-ag="enregistrer">Enregistrer</button><button type="button" data-ag="csv">CSV</button>' +
-      (typeof global.imprimerAgenda === 'function' ? '<button type="button" data-ag="imprimer">Imprimer</button>' : '') + '</div>' +
-      '<div class="ag-filtres barre-filtres">' +
-      `<input id="ag-filtre" type="search" placeholder="Filtrer : dossier, procédure, étape…" value="${attribut(v.filtre || '')}">` +
-      HORIZONS.map(([n, t]) => `<button type="button" data-horizon="${n}" aria-pressed="${v.horizon === n}">${echapper(t)}</button>`).join('') +
-      '<label>Trier <select id="ag-tri">' +
-      TRIS.map(([k, t]) => `<option value="${k}"${v.tri === k ? ' selected' : ''}>${echapper(t)}</option>`).join('') +
-      '</select></label>' +
-      `<label><input type="checkbox" id="ag-imp"${v.impSeuls ? ' checked' : ''}> Impératifs seuls</label></div>` +
-      (lignes.length ? '<ul class="ag-liste">' + elements.map((x) => x.ligne ? ligneHTML(x.ligne)
-        : `<li class="ag-separateur${x.retard ? ' rouge' : ''}" role="presentation">${echapper(x.separateur)}</li>`).join('') + '</ul>'
-        : `<p class="empty-state">${vide}</p>`) +
-      `<label class="ag-memo"><input type="checkbox" id="ag-memo"${app.memoAgenda ? ' checked' : ''}> ` +
-      "<b>Mémoriser l'agenda sur cet appareil</b> — il sera rouvert au démarrage, avec un rappel des échéances en retard " +
-      'ou à moins de ' + RAPPEL_JOURS + " jours. Sinon, rien n'est conservé par le navigateur : enregistrez l'agenda dans " +
-      'un fichier pour tout retrouver.</label>';
+      html`<p class="ag-compte">${compte}</p><div class="ag-actions"><button type="button" data-ouvrir-fichier>Ouvrir des dossiers</button><button type="button" data-ag="enregistrer">Enregistrer</button><button type="button" data-ag="csv">CSV</button>${
+        typeof global.imprimerAgenda === 'function' ? html`<button type="button" data-ag="imprimer">Imprimer</button>` : ''}</div><div class="ag-filtres barre-filtres"><input id="ag-filtre" type="search" placeholder="Filtrer : dossier, procédure, étape…" value="${
+        v.filtre || ''}">${HORIZONS.map(([n, t]) => html`<button type="button" data-horizon="${n}" aria-pressed="${v.horizon === n}">${
+        t}</button>`)}<label>Trier <select id="ag-tri">${TRIS.map(([k, t]) => html`<option value="${k}"${v.tri === k ? html` selected` : ''}>${t}</option>`)}</select></label><label><input type="checkbox" id="ag-imp"${
+        v.impSeuls ? html` checked` : ''}> Impératifs seuls</label></div>${lignes.length ? html`<ul class="ag-liste">${elements.map((x) => x.ligne ? ligneHTML(x.ligne) : html`<li class="ag-separateur${x.retard ? html` rouge` : ''}" role="presentation">${x.separateur}</li>`)}</ul>` : html`<p class="empty-state">${vide}</p>`}<label class="ag-memo"><input type="checkbox" id="ag-memo"${
+        app.memoAgenda ? html` checked` : ''}> <b>Mémoriser l'agenda sur cet appareil</b> — il sera rouvert au démarrage, avec un rappel des échéances en retard ou à moins de ${
+        RAPPEL_JOURS} jours. Sinon, rien n'est conservé par le navigateur : enregistrez l'agenda dans un fichier pour tout retrouver.</label>`;
     if (focus) {
       const nouveau = $('ag-filtre');
       nouveau.focus();
@@ -239,18 +225,16 @@
     if (!app.portefeuille.length || (!r.retard.length && !r.proche.length)) { zone.hidden = true; return; }
     const morceaux = [];
     if (r.retard.length) {
-      morceaux.push(echapper(pluriel(r.retard.length, 'échéance') + ' en retard') + (r.proche.length ? ' · ' : ''));
+      morceaux.push(pluriel(r.retard.length, 'échéance') + ' en retard' + (r.proche.length ? ' · ' : ''));
     }
     if (r.proche.length) {
       const p = r.proche[0];
-      morceaux.push(`<b>${r.proche.length}</b> dans les ${RAPPEL_JOURS} jours — la prochaine : ` +
-        `<b>${echapper(p.etape.libelle)}</b> (${echapper(p.dossier)}, ${echapper(p.jours === 0 ? "aujourd'hui" : 'J − ' + p.jours)})`);
+      morceaux.push(html`<b>${r.proche.length}</b> dans les ${RAPPEL_JOURS} jours — la prochaine : <b>${
+        p.etape.libelle}</b> (${p.dossier}, ${p.jours === 0 ? "aujourd'hui" : 'J − ' + p.jours})`);
     }
     const permission = notificationsOffertes() ? global.Notification.permission : 'denied';
-    zone.innerHTML = `<p>${morceaux.join('')}</p>` +
-      '<button type="button" data-rappel="voir">Voir l\'agenda</button>' +
-      (notificationsOffertes() && permission === 'default' ? '<button type="button" data-rappel="notif">Notifications système</button>' : '') +
-      '<button type="button" data-rappel="masquer">Masquer</button>';
+    zone.innerHTML = html`<p>${morceaux}</p><button type="button" data-rappel="voir">Voir l'agenda</button>${
+      notificationsOffertes() && permission === 'default' ? html`<button type="button" data-rappel="notif">Notifications système</button>` : ''}<button type="button" data-rappel="masquer">Masquer</button>`;
     zone.classList.toggle('alerte', r.retard.length > 0);
     zone.hidden = false;
   }

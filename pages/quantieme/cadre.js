@@ -139,7 +139,7 @@
     $('tuto-numero').textContent = 'Étape ' + (etapeTuto + 1) + ' sur ' + TUTO.length;
     $('tuto-titre').textContent = titre;
     $('tuto-texte').textContent = texte;
-    $('tuto-points').innerHTML = TUTO.map((x, i) => `<span class="${i === etapeTuto ? 'actif' : ''}"></span>`).join('');
+    $('tuto-points').innerHTML = html`${TUTO.map((x, i) => html`<span class="${i === etapeTuto ? html`actif` : ''}"></span>`)}`;
     $('tuto-suivant').textContent = etapeTuto === TUTO.length - 1 ? "J'ai compris" : 'Suivant';
   }
 
@@ -188,11 +188,7 @@
     }
     const b = $('bandeau-rappels');
     b.className = 'bandeau neutre';
-    b.innerHTML = `<p>Zezevovovo — litige <b>${echapper(lit)}</b>` +
-      (depart && cal.selection ? ` · départ au <b>${echapper(texteDate(cal.selection))}</b>` : '') +
-      '. Choisissez la procédure, vérifiez la frise (dates épinglées, étapes masquées), puis envoyez les échéances au litige.</p>' +
-      '<div class="bandeau-actions"><button type="button" class="primaire" id="bt-envoyer-litige">Envoyer au litige</button>' +
-      '<button type="button" id="bt-retour-litige">Retour sans envoyer</button></div>';
+    b.innerHTML = html`<p>Zezevovovo — litige <b>${lit}</b>${depart && cal.selection ? html` · départ au <b>${texteDate(cal.selection)}</b>` : ''}. Choisissez la procédure, vérifiez la frise (dates épinglées, étapes masquées), puis envoyez les échéances au litige.</p><div class="bandeau-actions"><button type="button" class="primaire" id="bt-envoyer-litige">Envoyer au litige</button><button type="button" id="bt-retour-litige">Retour sans envoyer</button></div>`;
     b.hidden = false;
     $('bt-envoyer-litige').addEventListener('click', envoyerAuLitige);
     $('bt-retour-litige').addEventListener('click', () => { global.location.href = lienRetour(pont.pf, pont.lit); });

@@ -152,14 +152,14 @@
   function dessinerAgenda() {
     const zone = $('agenda-contenu');
     if (!zone) return;
-    if (!app.portefeuille.length) { zone.innerHTML = '<p class="empty-state">Aucune affaire pour le moment.</p>'; return; }
-    zone.innerHTML = '<ul class="affaires">' + app.portefeuille.map((etat, i) => {
+    if (!app.portefeuille.length) { zone.innerHTML = html`<p class="empty-state">Aucune affaire pour le moment.</p>`; return; }
+    zone.innerHTML = html`<ul class="affaires">${app.portefeuille.map((etat, i) => {
       const p = procedureParId(etat.procedure);
       const nom = (etat.dossier || '').trim() || (p ? p.nom : etat.procedure);
       const d = jourDeCle(etat.depart);
-      return `<li><button type="button" class="affaire" data-i="${i}"><b>${echapper(nom)}</b>` +
-        `<span class="gris">${echapper(p ? p.nom : '')}${d ? ' · ' + echapper(texteDate(d)) : ''}</span></button></li>`;
-    }).join('') + '</ul>';
+      return html`<li><button type="button" class="affaire" data-i="${i}"><b>${nom}</b><span class="gris">${
+        p ? p.nom : ''}${d ? html` · ${texteDate(d)}` : ''}</span></button></li>`;
+    })}</ul>`;
   }
 
   function ouvrirAffaire(i) {
@@ -229,10 +229,7 @@
     if (!copie || typeof copie !== 'object' || !copie.etat) return;
     const quand = new Date(copie.quand);
     const bandeau = $('bandeau-secours');
-    bandeau.innerHTML = `<p>Un dossier non enregistré a été retrouvé — <b>${echapper(copie.nom)}</b>` +
-      (Number.isNaN(quand.getTime()) ? '' : `, ${echapper(texteDate(quand))} à ${echapper(texteHeure(quand))}`) + '.</p>' +
-      '<div class="bandeau-actions"><button type="button" class="primaire" id="bt-reprendre">Le reprendre</button>' +
-      '<button type="button" id="bt-oublier">L\'oublier</button></div>';
+    bandeau.innerHTML = html`<p>Un dossier non enregistré a été retrouvé — <b>${copie.nom}</b>${Number.isNaN(quand.getTime()) ? '' : html`, ${texteDate(quand)} à ${texteHeure(quand)}`}.</p><div class="bandeau-actions"><button type="button" class="primaire" id="bt-reprendre">Le reprendre</button><button type="button" id="bt-oublier">L'oublier</button></div>`;
     bandeau.hidden = false;
     $('bt-reprendre').addEventListener('click', () => {
       let etat;

@@ -37,16 +37,14 @@
     hits = rechercher(saisie);
     boite.hidden = false;
     if (!hits.length) {
-      boite.innerHTML = '<p class="vide-recherche">Aucune procédure ne correspond.</p>';
+      boite.innerHTML = html`<p class="vide-recherche">Aucune procédure ne correspond.</p>`;
       return;
     }
-    boite.innerHTML = hits.map((r, i) => {
+    boite.innerHTML = html`${hits.map((r, i) => {
       const p = r.procedure;
-      return `<button type="button" class="hit" role="option" id="hit-${i}" data-i="${i}" tabindex="-1">` +
-        `<span class="hit-nom">${echapper(p.nom)}</span>` +
-        `<span class="hit-lieu">${echapper(p.lieu || p.juridiction)} · ${echapper(p.matiere)}</span>` +
-        (r.contexte ? `<span class="hit-ctx">${echapper(r.contexte)}</span>` : '') + '</button>';
-    }).join('');
+      return html`<button type="button" class="hit" role="option" id="hit-${i}" data-i="${i}" tabindex="-1"><span class="hit-nom">${
+        p.nom}</span><span class="hit-lieu">${p.lieu || p.juridiction} · ${p.matiere}</span>${r.contexte ? html`<span class="hit-ctx">${r.contexte}</span>` : ''}</button>`;
+    })}`;
   }
 
   function activer(i) {
@@ -97,17 +95,16 @@
 
   function remplirJuridictions() {
     const n = compterParJuridiction();
-    const options = ['<option value="">— Juridiction —</option>'];
+    const options = [html`<option value="">— Juridiction —</option>`];
     for (const j of ordreJur()) {
-      if (n.get(j)) options.push(`<option value="${attribut(j)}">${echapper(j)} · ${n.get(j)}</option>`);
+      if (n.get(j)) options.push(html`<option value="${j}">${j} · ${n.get(j)}</option>`);
     }
-    $('jur').innerHTML = options.join('');
+    $('jur').innerHTML = html`${options}`;
   }
 
   function remplirProcedures(j) {
     const liste = j ? table().filter((p) => p.juridiction === j) : [];
-    $('proc').innerHTML = '<option value="" disabled selected>— Procédure —</option>' +
-      liste.map((p) => `<option value="${attribut(p.id)}">${echapper(p.nom)}</option>`).join('');
+    $('proc').innerHTML = html`<option value="" disabled selected>— Procédure —</option>${liste.map((p) => html`<option value="${p.id}">${p.nom}</option>`)}`;
     $('proc').value = '';
   }
 
@@ -151,17 +148,17 @@
     const liste = $('liste-' + quoi);
     const choisi = $(quoi).value;
     if (quoi === 'proc' && !$('jur').value) {
-      liste.innerHTML = '<p class="vide-choix">Choisissez d\'abord une juridiction.</p>';
+      liste.innerHTML = html`<p class="vide-choix">Choisissez d'abord une juridiction.</p>`;
       return;
     }
     let i = 0;
-    liste.innerHTML = lignesChoix(quoi).map((l) => {
-      if (l.groupe !== undefined) return `<p class="choix-groupe">${echapper(l.groupe)}</p>`;
+    liste.innerHTML = html`${lignesChoix(quoi).map((l) => {
+      if (l.groupe !== undefined) return html`<p class="choix-groupe">${l.groupe}</p>`;
       const k = i++;
-      return `<button type="button" class="choix-ligne${l.valeur === choisi ? ' choisi' : ''}" role="option"` +
-        ` data-valeur="${attribut(l.valeur)}" data-k="${k}" aria-selected="${l.valeur === choisi}" tabindex="-1">` +
-        `<span>${echapper(l.nom)}</span><span class="choix-detail">${echapper(l.detail)}</span></button>`;
-    }).join('');
+      return html`<button type="button" class="choix-ligne${l.valeur === choisi ? html` choisi` : ''}" role="option" data-valeur="${
+        l.valeur}" data-k="${k}" aria-selected="${l.valeur === choisi}" tabindex="-1"><span>${l.nom}</span><span class="choix-detail">${
+        l.detail}</span></button>`;
+    })}`;
   }
 
   function ouvrirChoix(quoi) {
@@ -229,16 +226,16 @@
       ? 'Répondez avant de voir les dates : le calcul ne gardera que ce qui vous concerne. Vous pourrez changer de réponse ensuite.'
       : toutes ? 'Le parcours ne garde que ce qui vous concerne. Vous pouvez changer de réponse à tout moment.'
         : 'Cette procédure prévoit plusieurs cas. Répondez pour ne garder que vos dates ; en attendant, chaque date dit dans quel cas elle vaut.';
-    return '<section class="questions" aria-label="Précisez votre cas"><h3>Précisez votre cas</h3>' +
-      `<p class="aide">${aide}</p>` + p.questions.map((q) => {
+    return html`<section class="questions" aria-label="Précisez votre cas"><h3>Précisez votre cas</h3><p class="aide">${
+      aide}</p>${p.questions.map((q) => {
       const r = app.reponses[q.id] || '';
-      const boutons = (q.options || []).map((o) => `<button type="button" class="opt" data-q="${attribut(q.id)}" ` +
-        `data-o="${attribut(o.id)}" aria-pressed="${r === o.id}">${echapper(o.libelle)}</button>`);
-      boutons.push(`<button type="button" class="opt opt-aucune" data-q="${attribut(q.id)}" data-o="" aria-pressed="${!r}">` +
-        (q.role ? 'Les deux côtés' : 'Je ne sais pas encore') + '</button>');
-      return `<div class="question" role="group" aria-label="${attribut(q.texte)}"><p class="q-texte">${echapper(q.texte)}</p>` +
-        `<div class="q-options">${boutons.join('')}</div></div>`;
-    }).join('') + '</section>';
+      const boutons = (q.options || []).map((o) => html`<button type="button" class="opt" data-q="${q.id}" data-o="${
+        o.id}" aria-pressed="${r === o.id}">${o.libelle}</button>`);
+      boutons.push(html`<button type="button" class="opt opt-aucune" data-q="${q.id}" data-o="" aria-pressed="${
+        !r}">${q.role ? html`Les deux côtés` : html`Je ne sais pas encore`}</button>`);
+      return html`<div class="question" role="group" aria-label="${q.texte}"><p class="q-texte">${q.texte}</p><div class="q-options">${
+        boutons}</div></div>`;
+    })}</section>`;
   }
 
   // Une réponse donnée par un bouton d'option ; `depart` : sur le formulaire de départ.
@@ -264,7 +261,7 @@
   function majFormulaire() {
     const p = app.procedure;
     const ligne = $('choisie'), etape = $('etape-date');
-    $('questions-depart').innerHTML = p && p.id === $('proc').value ? questionsHTML(true) : '';
+    $('questions-depart').innerHTML = html`${p && p.id === $('proc').value ? questionsHTML(true) : ''}`;
     if (!p) {
       ligne.hidden = true;
       ligne.innerHTML = '';
@@ -276,8 +273,7 @@
     }
     etape.classList.remove('terne');
     ligne.hidden = false;
-    ligne.innerHTML = `Procédure choisie : <b>${echapper(p.nom)}</b> · <span class="gris">${echapper(p.juridiction)}</span> ` +
-      '<button type="button" class="petit" id="bt-changer-proc">Changer</button>';
+    ligne.innerHTML = html`Procédure choisie : <b>${p.nom}</b> · <span class="gris">${p.juridiction}</span> <button type="button" class="petit" id="bt-changer-proc">Changer</button>`;
     $('question-date').textContent = p.declencheur;
     let aide = "C'est le jour à partir duquel les délais se comptent.";
     const v = $('date').value;
@@ -291,9 +287,9 @@
     } else if (app.echeances.length && app.depart) {
       const e = app.echeances, premier = e[0], dernier = e[e.length - 1];
       const long = (x) => dateLongue(x.date, heureVisible(p, x.etape)).toLowerCase();
-      apercu.innerHTML = `Avec cette date, la première échéance est le <b>${echapper(long(premier))}</b> : ` +
-        `${echapper(premier.etape.libelle)}. ${e.length} échéance${e.length > 1 ? 's' : ''} au total, la dernière le ` +
-        `<b>${echapper(long(dernier))}</b>.`;
+      apercu.innerHTML = html`Avec cette date, la première échéance est le <b>${long(premier)}</b> : ${
+        premier.etape.libelle}. ${e.length} échéance${e.length > 1 ? html`s` : ''} au total, la dernière le <b>${
+        long(dernier)}</b>.`;
     } else {
       apercu.innerHTML = '';
     }
@@ -384,16 +380,12 @@
       const classes = ['jour', hors && 'hors', (d.getDay() === 0 || d.getDay() === 6) && 'weekend', nom && 'ferie',
         k === aujourdhui && 'aujourdhui', k === choisi && 'choisi'].filter(Boolean).join(' ');
       const nomAcc = dateLongue(d, false) + (hors ? ' (autre mois)' : '') + (nom ? ', ' + nom : '');
-      cellules.push(`<button type="button" class="${classes}" data-jour="${k}" data-ferie="${attribut(nom)}" ` +
-        `aria-label="${attribut(nomAcc)}" aria-pressed="${k === choisi}" tabindex="-1">${d.getDate()}</button>`);
+      cellules.push(html`<button type="button" class="${classes}" data-jour="${k}" data-ferie="${nom}" aria-label="${
+        nomAcc}" aria-pressed="${k === choisi}" tabindex="-1">${d.getDate()}</button>`);
     }
-    $('calendrier').innerHTML = '<div class="cal-tete">' +
-      '<button type="button" class="cal-nav" data-pas="-1" aria-label="Mois précédent" title="Mois précédent">‹</button>' +
-      `<span class="cal-mois">${MOIS[m.getMonth()]} ${m.getFullYear()}</span>` +
-      '<button type="button" class="cal-nav" data-pas="1" aria-label="Mois suivant" title="Mois suivant">›</button></div>' +
-      '<div class="cal-jours" aria-hidden="true"><span>L</span><span>M</span><span>M</span><span>J</span><span>V</span><span>S</span><span>D</span></div>' +
-      `<div class="cal-grille">${cellules.join('')}</div>` +
-      '<div class="cal-pied"><button type="button" class="petit" id="cal-auj">Aujourd\'hui</button><span id="cal-info" aria-live="polite"></span></div>';
+    $('calendrier').innerHTML = html`<div class="cal-tete"><button type="button" class="cal-nav" data-pas="-1" aria-label="Mois précédent" title="Mois précédent">‹</button><span class="cal-mois">${
+      MOIS[m.getMonth()]} ${m.getFullYear()}</span><button type="button" class="cal-nav" data-pas="1" aria-label="Mois suivant" title="Mois suivant">›</button></div><div class="cal-jours" aria-hidden="true"><span>L</span><span>M</span><span>M</span><span>J</span><span>V</span><span>S</span><span>D</span></div><div class="cal-grille">${
+      cellules}</div><div class="cal-pied"><button type="button" class="petit" id="cal-auj">Aujourd'hui</button><span id="cal-info" aria-live="polite"></span></div>`;
     infoChoisi();
   }
 
@@ -408,15 +400,15 @@
   function apercuDate(jour, nomFerie) {
     const info = $('cal-info');
     const morceaux = [];
-    if (nomFerie) morceaux.push(echapper(nomFerie));
+    if (nomFerie) morceaux.push(nomFerie);
     const source = app.procedure && procedureParId(app.procedure.id);
     if (source) {
       const copie = copieProcedure(source);
       const d = new Date(jour.getFullYear(), jour.getMonth(), jour.getDate(), 9, 0);
       const r = calculerEcheances(copie, d, optionsCalcul(app));
-      if (r.length) morceaux.push('<b>1<sup>re</sup> échéance : </b>' + echapper(texteDate(r[0].date)));
+      if (r.length) morceaux.push(html`<b>1<sup>re</sup> échéance : </b>${texteDate(r[0].date)}`);
     }
-    info.innerHTML = morceaux.join(' · ');
+    info.innerHTML = html`${morceaux.map((m, i) => (i ? html` · ${m}` : m))}`;
   }
 
   function choisirDate(jour) {
@@ -465,8 +457,8 @@
     remplirJuridictions();
     remplirProcedures('');
     majSelecteurs();
-    $('situations').innerHTML = SITUATIONS.map(([t, id]) =>
-      `<button type="button" class="situation" data-id="${attribut(id)}">${echapper(t)}</button>`).join('');
+    $('situations').innerHTML = html`${SITUATIONS.map(([t, id]) =>
+      html`<button type="button" class="situation" data-id="${id}">${t}</button>`)}`;
     $('situations').addEventListener('click', (ev) => {
       const b = ev.target.closest('.situation');
       const p = b && procedureParId(b.dataset.id);

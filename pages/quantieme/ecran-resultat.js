@@ -27,12 +27,11 @@
     if (!app.procedure || !app.depart) return;
     app.echeances = calculerEcheances(app.procedure, app.depart, optionsCalcul(app));
     const p = app.procedure;
-    $('res-titre').innerHTML = echapper(p.nom) + '<span class="point-acc">.</span>';
+    $('res-titre').innerHTML = html`${p.nom}<span class="point-acc">.</span>`;
     const dernier = app.echeances.length ? app.echeances[app.echeances.length - 1].date : app.depart;
-    $('res-sous-titre').innerHTML = `<span class="puce-famille fam-${familleDe(p)}">${echapper(p.matiere || p.juridiction)}</span>` +
-      ` · ${echapper(p.lieu || p.juridiction)} · ${echapper(minusculeInitiale(p.declencheur || ''))} du ` +
-      `<b>${echapper(texteDate(app.depart))}</b>` + (p.avecHeure ? ` à <b>${echapper(texteHeure(app.depart))}</b>` : '') +
-      ` · jusqu'au <b>${echapper(texteDate(dernier))}</b>`;
+    $('res-sous-titre').innerHTML = html`<span class="puce-famille fam-${familleDe(p)}">${p.matiere || p.juridiction}</span> · ${
+      p.lieu || p.juridiction} · ${minusculeInitiale(p.declencheur || '')} du <b>${texteDate(app.depart)}</b>${
+      p.avecHeure ? html` à <b>${texteHeure(app.depart)}</b>` : ''} · jusqu'au <b>${texteDate(dernier)}</b>`;
     // La frise imprimable pose lesPoints ; sans elle, la page les pose elle-même.
     if (typeof global.dessinerFrise === 'function') global.dessinerFrise();
     else global.lesPoints = pointsDuDossier(app);
@@ -73,16 +72,13 @@
     const h = pointHero(app, aujourdhui());
     hero.className = 'hero';
     if (h && h.casAPreciser) {
-      hero.innerHTML = '<p class="hero-petit">Votre prochaine date</p>' +
-        '<h2 class="hero-titre" tabindex="-1">Vos dates dépendent de vos réponses</h2>' +
-        '<p>Cette procédure prévoit plusieurs cas. Répondez aux questions juste en dessous : cette carte affichera alors votre prochaine date.</p>' +
-        '<div class="hero-actions"><button type="button" class="primaire" data-action="repondre">Répondre aux questions</button></div>';
+      hero.innerHTML = html`<p class="hero-petit">Votre prochaine date</p><h2 class="hero-titre" tabindex="-1">Vos dates dépendent de vos réponses</h2><p>Cette procédure prévoit plusieurs cas. Répondez aux questions juste en dessous : cette carte affichera alors votre prochaine date.</p><div class="hero-actions"><button type="button" class="primaire" data-action="repondre">Répondre aux questions</button></div>`;
       return;
     }
     if (!h) {
       const reste = app.procedure.etapes.some((e) => !e.fait);
-      hero.innerHTML = '<p class="hero-petit">Tout est à jour</p><h2 class="hero-titre" tabindex="-1">' +
-        (reste ? 'Aucune date limite ne reste à respecter' : 'Toutes les étapes sont accomplies') + '</h2>';
+      hero.innerHTML = html`<p class="hero-petit">Tout est à jour</p><h2 class="hero-titre" tabindex="-1">${
+        reste ? html`Aucune date limite ne reste à respecter` : html`Toutes les étapes sont accomplies`}</h2>`;
       return;
     }
     const n = joursJusque(h.date, aujourdhui());
@@ -112,37 +108,35 @@
     const suite = retard && limite ? "Si l'étape est faite, indiquez-le ci-dessous ; sinon, vérifiez sans attendre ce qui reste possible."
       : natureAide(h, app);
     const morceaux = [
-      `<p class="hero-petit${retard ? ' alerte' : ''}">${petit}</p>`,
-      `<p class="hero-date" tabindex="-1">${echapper(longue(h))}</p>`,
-      `<h2 class="hero-titre" tabindex="-1">${echapper(e.libelle)}</h2>`,
+      html`<p class="hero-petit${retard ? html` alerte` : ''}">${petit}</p>`,
+      html`<p class="hero-date" tabindex="-1">${longue(h)}</p>`,
+      html`<h2 class="hero-titre" tabindex="-1">${e.libelle}</h2>`,
     ];
-    if (cas) morceaux.push(`<p class="cas">${echapper(cas)}</p>`);
-    if (clair) morceaux.push(`<p class="en-clair">En clair · ${clair}</p>`);
-    morceaux.push(`<p class="hero-reste"><b class="reste">${reste}</b> ${echapper(suite)}</p>`);
+    if (cas) morceaux.push(html`<p class="cas">${cas}</p>`);
+    if (clair) morceaux.push(html`<p class="en-clair">En clair · ${clair}</p>`);
+    morceaux.push(html`<p class="hero-reste"><b class="reste">${reste}</b> ${suite}</p>`);
     const avant = provisoireAvant(h, app, aujourdhui());
     if (avant) {
       const dep = departProvisoire(avant, app);
-      morceaux.push(`<p class="provisoire"><b>Avant, peut-être</b> : ${echapper(longue(avant).toLowerCase())}, « ${echapper(avant.libelle)} ». ` +
-        `Cette date est provisoire : elle part de « ${echapper(dep.libelle)} », dont la date n'est qu'estimée.</p>`);
+      morceaux.push(html`<p class="provisoire"><b>Avant, peut-être</b> : ${longue(avant).toLowerCase()}, « ${
+        avant.libelle} ». Cette date est provisoire : elle part de « ${dep.libelle} », dont la date n'est qu'estimée.</p>`);
     }
     const propre = departProvisoire(h, app);
     if (propre) {
-      morceaux.push(`<p class="provisoire"><b>Date provisoire</b> : elle part de « ${echapper(propre.libelle)} », dont la date n'est qu'estimée. ` +
-        'Saisissez la vraie date dès que vous la connaissez.</p>');
+      morceaux.push(html`<p class="provisoire"><b>Date provisoire</b> : elle part de « ${propre.libelle} », dont la date n'est qu'estimée. Saisissez la vraie date dès que vous la connaissez.</p>`);
     }
-    morceaux.push(`<p class="pourquoi"><b>Pourquoi cette date ?</b> ${echapper(calculEtFondement(h, app))} ${refHTML(e.texte)}</p>`);
-    morceaux.push(`<p class="calcule">Calculé à partir du ${echapper(dateCourte(app.depart))} ` +
-      `(${echapper(minusculeInitiale(app.procedure.declencheur || ''))}) · ` +
-      '<button type="button" class="lien-bouton" data-action="modifier-date">Modifier la date</button></p>');
+    morceaux.push(html`<p class="pourquoi"><b>Pourquoi cette date ?</b> ${calculEtFondement(h, app)} ${
+      refHTML(e.texte)}</p>`);
+    morceaux.push(html`<p class="calcule">Calculé à partir du ${dateCourte(app.depart)} (${minusculeInitiale(app.procedure.declencheur || '')}) · <button type="button" class="lien-bouton" data-action="modifier-date">Modifier la date</button></p>`);
     morceaux.push(barre(h, retard));
     const actions = [];
-    if (typeof global.exporterICS === 'function') actions.push('<button type="button" data-action="ics">Ajouter ces dates à mon agenda</button>');
-    actions.push(`<button type="button" class="primaire" data-action="fait" data-cle="${attribut(e.id)}">J'ai fait cette étape</button>`);
+    if (typeof global.exporterICS === 'function') actions.push(html`<button type="button" data-action="ics">Ajouter ces dates à mon agenda</button>`);
+    actions.push(html`<button type="button" class="primaire" data-action="fait" data-cle="${e.id}">J'ai fait cette étape</button>`);
     if ((e.pieces && e.pieces.length) || e.note) {
-      actions.push(`<button type="button" data-action="preparer" data-cle="${attribut(e.id)}">Ce qu'il faut préparer</button>`);
+      actions.push(html`<button type="button" data-action="preparer" data-cle="${e.id}">Ce qu'il faut préparer</button>`);
     }
-    morceaux.push(`<div class="hero-actions">${actions.join('')}</div>`);
-    hero.innerHTML = morceaux.join('');
+    morceaux.push(html`<div class="hero-actions">${actions}</div>`);
+    hero.innerHTML = html`${morceaux}`;
   }
 
   function barre(h, retard) {
@@ -158,9 +152,9 @@
       milieu = futur ? 'départ dans ' + Math.round((minuit(app.depart) - auj) / jour) + ' j'
         : "aujourd'hui : jour " + ecoule + ' sur ' + total;
     }
-    return `<div class="progres" role="img" aria-label="${ecoule} jours écoulés sur ${total}"><span style="width:${pct}%"></span></div>` +
-      `<div class="progres-reperes"><span>${echapper(dateCourte(app.depart))} · départ</span><span>${milieu}</span>` +
-      `<span>${echapper(dateCourte(h.date))}</span></div>`;
+    return html`<div class="progres" role="img" aria-label="${ecoule} jours écoulés sur ${total}"><span style="width:${
+      pct}%"></span></div><div class="progres-reperes"><span>${dateCourte(app.depart)} · départ</span><span>${
+      milieu}</span><span>${dateCourte(h.date)}</span></div>`;
   }
 
   // --- Le parcours ---------------------------------------------------------------------------------
@@ -178,30 +172,30 @@
     const aVenir = actifs.filter((p) => !p.fait && !passe(p));
     const faites = actifs.filter((p) => p.fait || (passe(p) && !estLimite(p))).sort((a, b) => b.date - a.date);
     const departFutur = depart && minuit(depart.date).getTime() > auj;
-    const html = [questionsHTML(false), '<h2 class="suite-titre">Votre parcours, étape par étape</h2>'];
+    const blocs = [questionsHTML(false), html`<h2 class="suite-titre">Votre parcours, étape par étape</h2>`];
     if (attente.length) {
       const un = attente.length === 1;
-      html.push(`<p class="attente">${attente.length}${un ? ' étape dépend' : ' étapes dépendent'} de votre cas : ` +
-        `${un ? 'elle apparaîtra' : 'elles apparaîtront'} dès que vous aurez répondu à « Précisez votre cas », juste au-dessus.</p>`);
+      blocs.push(html`<p class="attente">${attente.length}${un ? html` étape dépend` : html` étapes dépendent`} de votre cas : ${
+        un ? html`elle apparaîtra` : html`elles apparaîtront`} dès que vous aurez répondu à « Précisez votre cas », juste au-dessus.</p>`);
     }
     const liste = [];
     if (departFutur) liste.push(etapeHTML(depart, 0, false));
     let num = 1;
     if (enRetard.length) {
-      liste.push('<li class="separateur">Dates dépassées — à traiter en priorité</li>');
+      liste.push(html`<li class="separateur">Dates dépassées — à traiter en priorité</li>`);
       for (const p of enRetard) liste.push(etapeHTML(p, num++, cleSel(p) === heroCle));
-      if (aVenir.length) liste.push('<li class="separateur">À venir</li>');
+      if (aVenir.length) liste.push(html`<li class="separateur">À venir</li>`);
     }
     for (const p of aVenir) liste.push(etapeHTML(p, num++, cleSel(p) === heroCle));
-    if (!enRetard.length && !aVenir.length && !attente.length) html.push('<p class="rien">Rien à faire pour le moment.</p>');
-    if (liste.length) html.push(`<ol class="parcours">${liste.join('')}</ol>`);
+    if (!enRetard.length && !aVenir.length && !attente.length) blocs.push(html`<p class="rien">Rien à faire pour le moment.</p>`);
+    if (liste.length) blocs.push(html`<ol class="parcours">${liste}</ol>`);
     const replie = faites.map((p) => etapeHTML(p, 0, false));
     if (depart && !departFutur) replie.push(etapeHTML(depart, 0, false));
     if (replie.length) {
-      html.push(`<details class="faites"${app.vue.faitesOuvert ? ' open' : ''}><summary>Déjà passé ou fait (${replie.length})</summary>` +
-        `<ol class="parcours">${replie.join('')}</ol></details>`);
+      blocs.push(html`<details class="faites"${app.vue.faitesOuvert ? html` open` : ''}><summary>Déjà passé ou fait (${
+        replie.length})</summary><ol class="parcours">${replie}</ol></details>`);
     }
-    $('suite').innerHTML = html.join('');
+    $('suite').innerHTML = html`${blocs}`;
   }
 
   function etapeHTML(point, num, hero) {
@@ -217,57 +211,54 @@
     else if (n < 0) { etat = 'estimee'; marque = '–'; }
     else { etat = hero ? 'maintenant' : limite ? 'limite' : 'estimee'; marque = String(num); }
     let quand;
-    if (point.depart) quand = 'Point de départ · ' + echapper(dateCourte(point.date));
+    if (point.depart) quand = 'Point de départ · ' + dateCourte(point.date);
     else if (point.fait) {
       const le = jourDeCle(point.etape.faitLe);
-      quand = echapper(dateCourte(point.date)) + ' · fait' + (le ? ' le ' + echapper(dateCourte(le)) : '');
-    } else if (n < 0 && !limite) quand = echapper(dateCourte(point.date)) + ' · passée depuis ' + joursTexte(-n);
-    else if (limite) quand = echapper(dateCourte(point.date)) + ` · <span class="urg-${niveauUrgence(n) || 'aucune'}">${phraseDelai(n)}</span>`;
-    else quand = echapper(dateCourte(point.date)) + ' · ' + phraseDelai(n);
-    const tete = [`<span class="rond" aria-hidden="true">${marque}</span>`, `<span class="etape-quand">${quand}</span>`,
-      `<span class="etape-libelle">${echapper(point.libelle)}</span>`];
+      quand = dateCourte(point.date) + ' · fait' + (le ? ' le ' + dateCourte(le) : '');
+    } else if (n < 0 && !limite) quand = dateCourte(point.date) + ' · passée depuis ' + joursTexte(-n);
+    else if (limite) quand = html`${dateCourte(point.date)} · <span class="urg-${niveauUrgence(n) || 'aucune'}">${
+      phraseDelai(n)}</span>`;
+    else quand = dateCourte(point.date) + ' · ' + phraseDelai(n);
+    const tete = [html`<span class="rond" aria-hidden="true">${marque}</span>`, html`<span class="etape-quand">${
+      quand}</span>`,
+      html`<span class="etape-libelle">${point.libelle}</span>`];
     if (!point.depart) {
-      tete.push(`<span class="tag tag-${genreDe(point)}" title="${attribut(natureAide(point, app))}">${echapper(natureTexte(point))}</span>`);
+      tete.push(html`<span class="tag tag-${genreDe(point)}" title="${natureAide(point, app)}">${natureTexte(point)}</span>`);
       const cas = casTexte(point, app);
-      if (cas) tete.push(`<span class="cas">${echapper(cas)}</span>`);
+      if (cas) tete.push(html`<span class="cas">${cas}</span>`);
     }
     let corps = '';
     if (ouverte) corps = point.depart ? corpsDepart() : corpsEtape(point);
-    return `<li class="etape etat-${etat}" data-cle="${attribut(k)}"><button type="button" class="etape-tete" ` +
-      `aria-expanded="${ouverte}">${tete.join('')}</button>${corps}</li>`;
+    return html`<li class="etape etat-${etat}" data-cle="${k}"><button type="button" class="etape-tete" aria-expanded="${
+      ouverte}">${tete}</button>${corps}</li>`;
   }
 
   function corpsDepart() {
-    return '<div class="etape-corps"><p>Tous les délais se comptent à partir de cette date. ' +
-      'Si elle est fausse, tout le parcours est faux : corrigez-la.</p>' +
-      '<button type="button" data-action="modifier-date">Modifier la date de départ</button></div>';
+    return html`<div class="etape-corps"><p>Tous les délais se comptent à partir de cette date. Si elle est fausse, tout le parcours est faux : corrigez-la.</p><button type="button" data-action="modifier-date">Modifier la date de départ</button></div>`;
   }
 
   function corpsEtape(point) {
     const e = point.etape;
-    const k = attribut(e.id);
+    const k = e.id;
     const h = [];
     const clair = enClair(e.libelle + ' ' + (e.note || '')).replace(/<\/?b>/g, '');
-    if (clair) h.push(`<p><b>En clair.</b> ${clair}</p>`);
-    h.push(`<p><b>Pourquoi cette date ?</b> ${echapper(calculEtFondement(point, app))} ${refHTML(e.texte)}` +
-      (e.franc ? ' <span class="badge" title="Ni le jour de l\'acte ni celui de l\'échéance ne comptent">franc</span>' : '') + '</p>');
-    if (e.note) h.push(`<p><b>À savoir.</b> ${echapper(e.note)}</p>`);
+    if (clair) h.push(html`<p><b>En clair.</b> ${clair}</p>`);
+    h.push(html`<p><b>Pourquoi cette date ?</b> ${calculEtFondement(point, app)} ${refHTML(e.texte)}${e.franc ? html` <span class="badge" title="Ni le jour de l'acte ni celui de l'échéance ne comptent">franc</span>` : ''}</p>`);
+    if (e.note) h.push(html`<p><b>À savoir.</b> ${e.note}</p>`);
     if (e.pieces && e.pieces.length) {
-      h.push('<div class="pieces"><p><b>À préparer</b> — cochez ce que vous avez déjà :</p>' + e.pieces.map((piece, i) => {
+      h.push(html`<div class="pieces"><p><b>À préparer</b> — cochez ce que vous avez déjà :</p>${e.pieces.map((piece, i) => {
         const cleP = e.id + '|' + i;
-        return `<label class="piece"><input type="checkbox" data-piece="${attribut(cleP)}"${app.piecesCochees.has(cleP) ? ' checked' : ''}> ` +
-          `${echapper(piece)}</label>`;
-      }).join('') + '</div>');
+        return html`<label class="piece"><input type="checkbox" data-piece="${cleP}"${app.piecesCochees.has(cleP) ? html` checked` : ''}> ${
+          piece}</label>`;
+      })}</div>`);
     }
-    h.push(`<button type="button" data-action="fait" data-cle="${k}">${e.fait ? 'Remettre « à faire »' : "J'ai fait cette étape"}</button>`);
-    h.push('<div class="date-reelle-bloc"><p><b>Cette date est différente dans mon dossier ?</b></p>' +
-      '<p class="aide">Saisissez la date réelle (par exemple, le jour où l\'acte a vraiment été signifié) : les dates qui en dépendent sont recalculées.</p>' +
-      `<input type="date" class="date-reelle" data-cle="${k}" value="${attribut(e.dateFixee)}" aria-label="Date réelle de l'étape">` +
-      (e.dateFixee ? ` <button type="button" data-action="revenir" data-cle="${k}">Revenir au calcul</button>` : '') + '</div>');
+    h.push(html`<button type="button" data-action="fait" data-cle="${k}">${e.fait ? html`Remettre « à faire »` : html`J'ai fait cette étape`}</button>`);
+    h.push(html`<div class="date-reelle-bloc"><p><b>Cette date est différente dans mon dossier ?</b></p><p class="aide">Saisissez la date réelle (par exemple, le jour où l'acte a vraiment été signifié) : les dates qui en dépendent sont recalculées.</p><input type="date" class="date-reelle" data-cle="${
+      k}" value="${e.dateFixee}" aria-label="Date réelle de l'étape">${e.dateFixee ? html` <button type="button" data-action="revenir" data-cle="${k}">Revenir au calcul</button>` : ''}</div>`);
     if (typeof global.ouvrirPanneau === 'function') {
-      h.push(`<button type="button" class="petit" data-action="avance" data-cle="${k}">Modifier le calcul de cette étape (avancé)</button>`);
+      h.push(html`<button type="button" class="petit" data-action="avance" data-cle="${k}">Modifier le calcul de cette étape (avancé)</button>`);
     }
-    return `<div class="etape-corps">${h.join('')}</div>`;
+    return html`<div class="etape-corps">${h}</div>`;
   }
 
   // --- Actions --------------------------------------------------------------------------------

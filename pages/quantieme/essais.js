@@ -99,9 +99,8 @@
     const echecs = resultats.filter((r) => !r.ok);
     const titre = echecs.length ? echecs.length + ' test' + (echecs.length > 1 ? 's' : '') + ' en échec'
       : resultats.length + ' tests passés';
-    zone.innerHTML = `<h2>${titre}</h2><ul>` + resultats.map((r) => `<li class="${r.ok ? 'essai-ok' : 'essai-echec'}">` +
-      `${r.ok ? '✓' : '✗'} ${echapper(r.nom)}` +
-      (r.ok ? '' : ` — obtenu <b>${echapper(r.obtenu)}</b>, attendu <b>${echapper(r.attendu)}</b>`) + '</li>').join('') + '</ul>';
+    zone.innerHTML = html`<h2>${titre}</h2><ul>${resultats.map((r) => html`<li class="${r.ok ? html`essai-ok` : html`essai-echec`}">${
+      r.ok ? html`✓` : html`✗`} ${r.nom}${r.ok ? '' : html` — obtenu <b>${r.obtenu}</b>, attendu <b>${r.attendu}</b>`}</li>`)}</ul>`;
     zone.hidden = false;
     if (echecs.length) console.error('Dodevozez — tests en échec : ' + JSON.stringify(echecs));
     else console.log('Dodevozez — ' + resultats.length + ' tests passés.');

@@ -61,8 +61,7 @@
       piste.id = 'frise';
       piste.className = 'frise';
       piste.setAttribute('aria-hidden', 'true');
-      piste.innerHTML = '<div id="frise-entete" class="frise-entete"></div><div id="frise-grille" class="frise-grille"></div>' +
-        '<div id="frise-legende" class="frise-legende"></div>';
+      piste.innerHTML = html`<div id="frise-entete" class="frise-entete"></div><div id="frise-grille" class="frise-grille"></div><div id="frise-legende" class="frise-legende"></div>`;
       document.body.appendChild(piste);
     }
     return { piste, grille: $('frise-grille'), legende: $('frise-legende') };
@@ -84,36 +83,35 @@
     if (i === courant) classes.push('prochaine');
     if (courant < 0 && i === n - 1) classes.push('apres-tout');
     if (i === n - 1) classes.push('derniere');
-    const col = `style="--i:${i + 1};--c:${couleur}"`;
+    const col = html`style="--i:${i + 1};--c:${String(couleur)}"`;
 
     const marques = [JOURS[p.date.getDay()].toUpperCase() + (p.depart ? ' · départ' : '')];
     if (p.epingle) marques.push('◆ date réelle');
     if (p.interrompu) marques.push('↻ interrompu');
     if (p.fait) marques.push('· accompli');
     else if (retard) marques.push('· en retard');
-    const date = `<div class="fr-date"><p class="fr-jour">${echapper(marques.join(' '))}</p>` +
-      `<p class="fr-quand"><b>${deuxChiffres(p.date.getDate())} ${echapper(moisCourt(p.date))}</b> ` +
-      `<span>${p.date.getFullYear()}</span></p></div>`;
+    const date = html`<div class="fr-date"><p class="fr-jour">${marques.join(' ')}</p><p class="fr-quand"><b>${
+      deuxChiffres(p.date.getDate())} ${moisCourt(p.date)}</b> <span>${p.date.getFullYear()}</span></p></div>`;
 
     let bande;
     if (i < n - 1) {
       const suivant = ctx.points[i + 1];
       const pale = !suivant.depart && suivant.nature === 'indicatif';
-      bande = `<div class="fr-bande${pale ? ' pale' : ''}${passe ? ' grise' : ''}">` +
-        `<span>${echapper(libelleIntervalle(p.date, suivant.date, avecHeure))}</span> <span class="fr-fleche">→</span></div>`;
+      bande = html`<div class="fr-bande${pale ? html` pale` : ''}${passe ? html` grise` : ''}"><span>${
+        libelleIntervalle(p.date, suivant.date, avecHeure)}</span> <span class="fr-fleche">→</span></div>`;
     } else {
-      bande = `<div class="fr-bande terme"><span>terme</span></div>`;
+      bande = html`<div class="fr-bande terme"><span>terme</span></div>`;
     }
 
     let legende;
-    if (p.depart) legende = '<p class="fr-libelle">Point de départ</p>';
+    if (p.depart) legende = html`<p class="fr-libelle">Point de départ</p>`;
     else {
-      const ref = refHTML(p.texte) + (p.majore ? ' · + distance' : '') + (p.reporte ? ' · reporté' : '') +
-        (p.franc ? ' <span class="badge">franc</span>' : '');
-      legende = `<p class="fr-libelle${indicatif ? '' : ' fort'}">${echapper(p.libelle)}</p>` +
-        `<p class="fr-ref">${ref}</p>` + (p.note ? `<p class="fr-note">${echapper(p.note)}</p>` : '');
+      const ref = html`${refHTML(p.texte)}${p.majore ? html` · + distance` : ''}${p.reporte ? html` · reporté` : ''}${
+        p.franc ? html` <span class="badge">franc</span>` : ''}`;
+      legende = html`<p class="fr-libelle${indicatif ? '' : html` fort`}">${p.libelle}</p><p class="fr-ref">${
+        ref}</p>${p.note ? html`<p class="fr-note">${p.note}</p>` : ''}`;
     }
-    return `<div class="${classes.join(' ')}" ${col}>${date}${bande}<div class="fr-legende">${legende}</div></div>`;
+    return html`<div class="${classes.join(' ')}" ${col}>${date}${bande}<div class="fr-legende">${legende}</div></div>`;
   }
 
   function dessinerFrise() {
@@ -130,9 +128,9 @@
       avecHeure: !!(app.procedure && app.procedure.avecHeure),
     };
     const repere = ctx.courant >= 0 ? ctx.courant : n - 1;
-    const marqueur = `<div class="fr-aujourdhui${ctx.courant < 0 ? ' droite' : ''}" style="--i:${repere + 1}">` +
-      `<span>aujourd'hui, ${echapper(sansJour(maintenant))}</span></div>`;
-    grille.innerHTML = points.map((p, i) => cellules(p, i, n, ctx)).join('') + marqueur;
+    const marqueur = html`<div class="fr-aujourdhui${ctx.courant < 0 ? html` droite` : ''}" style="--i:${
+      repere + 1}"><span>aujourd'hui, ${sansJour(maintenant)}</span></div>`;
+    grille.innerHTML = html`${points.map((p, i) => cellules(p, i, n, ctx))}${marqueur}`;
     ajusterLargeurColonnes();
     majLegendeFrise();
   }
@@ -149,13 +147,13 @@
   }
 
   const SIGNES = [
-    ['imperatif', '<span class="fr-signe plein"></span><b>Étape</b>', 'délai impératif — bande pleine, libellé en gras'],
-    ['indicatif', '<span class="fr-signe pale"></span>Étape', 'repère indicatif — bande pâle, libellé en maigre'],
+    ['imperatif', html`<span class="fr-signe plein"></span><b>Étape</b>`, 'délai impératif — bande pleine, libellé en gras'],
+    ['indicatif', html`<span class="fr-signe pale"></span>Étape`, 'repère indicatif — bande pâle, libellé en maigre'],
     ['epingle', '◆', 'date réelle épinglée'],
     ['interrompu', '↻', 'délai interrompu'],
     ['reporte', '·', 'reporté au premier jour ouvrable'],
     ['majore', '·', 'majoré du délai de distance'],
-    ['franc', '<span class="badge">franc</span>', "ni le jour de l'acte ni celui de l'échéance"],
+    ['franc', html`<span class="badge">franc</span>`, "ni le jour de l'acte ni celui de l'échéance"],
   ];
 
   function majLegendeFrise() {
@@ -171,8 +169,7 @@
       if (x.majore) presents.add('majore');
       if (e.franc) presents.add('franc');
     }
-    zone.innerHTML = SIGNES.filter(([cle]) => presents.has(cle))
-      .map(([, signe, sens]) => `<span class="fr-item">${signe} ${echapper(sens)}</span>`).join('');
+    zone.innerHTML = html`${SIGNES.filter(([cle]) => presents.has(cle)).map(([, signe, sens]) => html`<span class="fr-item">${signe} ${sens}</span>`)}`;
   }
 
   function construireEnteteFrise() {
@@ -182,10 +179,8 @@
     const nom = texte(app.dossier).trim();
     const n = (app.echeances || []).length;
     const carnet = texte(app.carnet).trim();
-    zone.innerHTML = `<h1>${echapper((nom ? nom + ' — ' : '') + p.nom)}</h1>` +
-      `<p>${echapper(texte(p.declencheur) + ' : ' + texteDate(app.depart) + (p.avecHeure ? ' — ' + texteHeure(app.depart) : '') +
-        ' · ' + n + (n > 1 ? ' étapes' : ' étape') + ' · édité le ' + texteDate(new Date()))}</p>` +
-      (carnet ? `<p><b>Carnet :</b> ${echapper(carnet.split(/\r\n|\r|\n/).join(' / '))}</p>` : '');
+    zone.innerHTML = html`<h1>${(nom ? nom + ' — ' : '') + p.nom}</h1><p>${texte(p.declencheur) + ' : ' + texteDate(app.depart) + (p.avecHeure ? ' — ' + texteHeure(app.depart) : '') +
+        ' · ' + n + (n > 1 ? ' étapes' : ' étape') + ' · édité le ' + texteDate(new Date())}</p>${carnet ? html`<p><b>Carnet :</b> ${carnet.split(/\r\n|\r|\n/).join(' / ')}</p>` : ''}`;
   }
 
   let finImpression = null;

@@ -30,14 +30,12 @@
     return r;
   }
 
-  const boite = (coche) => `<span class="r-boite">${coche ? '✓' : ''}</span>`;
+  const boite = (coche) => html`<span class="r-boite">${coche ? html`✓` : ''}</span>`;
 
   function gabarit(titre, sousTitre, faits, tete, lignes, apres, pied) {
-    return `<h1>${echapper(titre)}</h1><p class="r-sous-titre">${echapper(sousTitre)}</p>` +
-      '<dl class="r-faits">' + faits.map(([l, v]) => `<div><dt>${echapper(l)}</dt><dd>${echapper(v)}</dd></div>`).join('') + '</dl>' +
-      (apres.avant || '') +
-      '<table class="r-table"><thead><tr>' + tete.map((t) => `<th>${echapper(t)}</th>`).join('') + '</tr></thead><tbody>' +
-      lignes.join('') + '</tbody></table>' + (apres.apres || '') + `<p class="r-pied">${echapper(pied)}</p>`;
+    return html`<h1>${titre}</h1><p class="r-sous-titre">${sousTitre}</p><dl class="r-faits">${faits.map(([l, v]) => html`<div><dt>${l}</dt><dd>${v}</dd></div>`)}</dl>${
+      apres.avant || ''}<table class="r-table"><thead><tr>${tete.map((t) => html`<th>${t}</th>`)}</tr></thead><tbody>${
+      lignes}</tbody></table>${apres.apres || ''}<p class="r-pied">${pied}</p>`;
   }
 
   function departTexte(a) {
@@ -54,22 +52,21 @@
     const retards = statuts.filter((s) => s === 'En retard').length;
     const lignes = (a.echeances || []).map((x, i) => {
       const e = x.etape;
-      const pieces = (e.pieces || []).map((p, j) => `<li>${boite(a.piecesCochees.has(e.id + '|' + j))} ${echapper(p)}</li>`).join('');
+      const pieces = (e.pieces || []).map((p, j) => html`<li>${boite(a.piecesCochees.has(e.id + '|' + j))} ${
+        p}</li>`);
       const statut = statuts[i];
-      return `<tr><td>${boite(e.fait)}</td>` +
-        `<td><b>${echapper(texteDate(x.date))}</b><small>${echapper(JOURS[x.date.getDay()] + (e.dateFixee ? ' · date réelle' : ''))}</small></td>` +
-        `<td><b>${echapper(e.libelle)}</b><small>${echapper(texte(e.texte) + (x.reporte ? ' · reporté au premier jour ouvrable' : ''))}</small>` +
-        (pieces ? `<ul class="r-pieces">${pieces}</ul>` : '') + '</td>' +
-        `<td>${statut === 'En retard' ? '<b>En retard</b>' : echapper(statut)}</td></tr>`;
+      return html`<tr><td>${boite(e.fait)}</td><td><b>${texteDate(x.date)}</b><small>${JOURS[x.date.getDay()] + (e.dateFixee ? ' · date réelle' : '')}</small></td><td><b>${
+        e.libelle}</b><small>${texte(e.texte) + (x.reporte ? ' · reporté au premier jour ouvrable' : '')}</small>${
+        pieces.length ? html`<ul class="r-pieces">${pieces}</ul>` : ''}</td><td>${statut === 'En retard' ? html`<b>En retard</b>` : statut}</td></tr>`;
     });
     const carnet = texte(a.carnet).trim();
-    element().innerHTML = gabarit((nom ? nom + ' — ' : '') + 'Suivi de procédure', a.procedure.nom, [
+    element().innerHTML = html`${gabarit((nom ? nom + ' — ' : '') + 'Suivi de procédure', a.procedure.nom, [
       [a.procedure.declencheur, departTexte(a)],
       ['Avancement', faits + ' / ' + (a.echeances || []).length + ' étapes accomplies'],
       ['En retard', String(retards)],
       ['Édité le', texteDate(maintenant)],
     ], ['Fait', 'Échéance', 'Étape et pièces', 'Statut'], lignes,
-    { apres: carnet ? `<div class="r-carnet"><h2>Carnet de l'affaire</h2><p>${echapper(carnet)}</p></div>` : '' }, PIED_SUIVI);
+    { apres: carnet ? html`<div class="r-carnet"><h2>Carnet de l'affaire</h2><p>${carnet}</p></div>` : '' }, PIED_SUIVI)}`;
   }
 
   function libelleUnite(u) {
@@ -97,21 +94,17 @@
       if (e.distance) marques.push('distance');
       const fond = texte(e.texte) + (marques.length ? ' — ' + marques.join(', ') : '');
       const requete = typeof global.requeteLegifrance === 'function' ? global.requeteLegifrance(e.texte) : null;
-      return `<tr><td>${boite(false)}</td>` +
-        `<td><b>${echapper((n < 0 ? '− ' : '') + Math.abs(n) + ' ' + libelleUnite(e.unite))}</b><small>${echapper(depuis)}</small></td>` +
-        `<td><b>${echapper(e.libelle)}</b><small>${echapper(fond)}</small>` +
-        (requete ? `<small>Légifrance › rechercher « ${echapper(requete)} »</small>` : '') +
-        (e.note ? `<small>${echapper(e.note)}</small>` : '') + '</td>' +
-        `<td>${e._date ? echapper(texteDate(e._date)) : '—'}</td></tr>`;
+      return html`<tr><td>${boite(false)}</td><td><b>${(n < 0 ? '− ' : '') + Math.abs(n) + ' ' + libelleUnite(e.unite)}</b><small>${
+        depuis}</small></td><td><b>${e.libelle}</b><small>${fond}</small>${requete ? html`<small>Légifrance › rechercher « ${requete} »</small>` : ''}${
+        e.note ? html`<small>${e.note}</small>` : ''}</td><td>${e._date ? texteDate(e._date) : html`—`}</td></tr>`;
     });
-    element().innerHTML = gabarit('Fiche de vérification', p.nom, [
+    element().innerHTML = html`${gabarit('Fiche de vérification', p.nom, [
       ['Juridiction', texte(p.juridiction)], ['Déclencheur', texte(p.declencheur)], ['Étapes', String(p.etapes.length)],
       ['Droit arrêté au', texteDate(jourDeCle(REFERENTIEL_ARRETE, 12, 0))], ['Éditée le', texteDate(new Date())],
     ], ['OK', 'Délai', 'Étape et fondement', 'Date obtenue'], lignes, {
-      avant: `<p class="r-avis">${echapper(avis)}</p>`,
-      apres: '<div class="r-signature"><span>Vérifié par ....................................................</span>' +
-        '<span>le ............ / ............ / ............</span><span>Signature</span></div>',
-    }, PIED_FICHE);
+      avant: html`<p class="r-avis">${avis}</p>`,
+      apres: html`<div class="r-signature"><span>Vérifié par ....................................................</span><span>le ............ / ............ / ............</span><span>Signature</span></div>`,
+    }, PIED_FICHE)}`;
     return true;
   }
 
@@ -119,15 +112,14 @@
     const lignes = typeof global.echeancesGlobales === 'function' ? global.echeancesGlobales() : [];
     const n = app.portefeuille.length;
     const horizon = (typeof HORIZONS !== 'undefined' ? HORIZONS : []).find((h) => h[0] === app.vue.horizon);
-    const statut = (j) => (j < 0 ? '<b>En retard</b>' : j === 0 ? "Aujourd'hui" : 'J − ' + j);
-    element().innerHTML = gabarit('Agenda des échéances',
+    const statut = (j) => (j < 0 ? html`<b>En retard</b>` : j === 0 ? "Aujourd'hui" : 'J − ' + j);
+    element().innerHTML = html`${gabarit('Agenda des échéances',
       n + (n > 1 ? ' dossiers suivis' : ' dossier suivi'), [
         ['Période', horizon ? horizon[1] : '—'], ['Échéances', String(lignes.length)],
         ['En retard', String(lignes.filter((l) => l.jours < 0).length)], ['Édité le', texteDate(new Date())],
-      ], ['Fait', 'Échéance', 'Dossier et diligence', 'Statut'], lignes.map((l) => `<tr><td>${boite(false)}</td>` +
-        `<td><b>${echapper(texteDate(l.date))}</b><small>${echapper(JOURS[l.date.getDay()])}</small></td>` +
-        `<td><b>${echapper(l.dossier)}</b> ${echapper(l.etape.libelle)}<small>${echapper([l.procedure, texte(l.etape.texte)].filter((x) => x).join(' · '))}</small></td>` +
-        `<td>${statut(l.jours)}</td></tr>`), {}, PIED_AGENDA);
+      ], ['Fait', 'Échéance', 'Dossier et diligence', 'Statut'], lignes.map((l) => html`<tr><td>${boite(false)}</td><td><b>${
+        texteDate(l.date)}</b><small>${JOURS[l.date.getDay()]}</small></td><td><b>${l.dossier}</b> ${l.etape.libelle}<small>${
+        [l.procedure, texte(l.etape.texte)].filter((x) => x).join(' · ')}</small></td><td>${statut(l.jours)}</td></tr>`), {}, PIED_AGENDA)}`;
     return true;
   }
 

@@ -103,26 +103,14 @@
     return 'codes.html#code=' + encodeURIComponent(ref) + '&art=' + encodeURIComponent(normaliser(m[1]));
   }
 
-  function echapper(v) {
-    return String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
-      .replace(/"/g, '&quot;').replace(/'/g, '&#39;');
-  }
-
   // La base légale en balisage, avec son lien Légifrance (nouvel onglet, sans opener) et son lien
   // « lire » ; `suffixe` s'ajoute au texte visible. Tout est échappé.
   function refHTML(texte, suffixe) {
-    const visible = echapper(texte) + echapper(suffixe);
+    const visible = String(texte == null ? '' : texte) + String(suffixe == null ? '' : suffixe);
     const officiel = lienLegifrance(texte);
-    let html = officiel
-      ? '<a class="lf" href="' + echapper(officiel) + '" target="_blank" rel="noopener noreferrer">' +
-        visible + '</a>'
-      : visible;
     const biblio = lienBiblio(texte);
-    if (biblio) {
-      html += ' <a class="lf-lire" href="' + echapper(biblio) +
-        '" title="Lire l&#39;article dans Codes &amp; articles">lire</a>';
-    }
-    return html;
+    return html`${officiel ? html`<a class="lf" href="${officiel}" target="_blank" rel="noopener noreferrer">${visible}</a>` : visible}${
+      biblio ? html` <a class="lf-lire" href="${biblio}" title="Lire l&#39;article dans Codes &amp; articles">lire</a>` : ''}`;
   }
 
   Object.assign(global, { ADRESSE_LEGIFRANCE, requeteLegifrance, lienLegifrance, lienBiblio, refHTML });

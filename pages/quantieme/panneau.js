@@ -49,27 +49,25 @@
     const nom = texte(a.dossier).trim();
     const n = c.exportees;
     const f = (a.echeances || []).filter((x) => x.etape.fait && !enAttenteDuCas({ etape: x.etape }, a)).length;
-    let h = nom ? `<b>${echapper(nom)}</b> · ` : '';
-    h += n + pluriel(n, ' échéance', ' échéances') + pluriel(n, ' retenue', ' retenues') + " pour l'export";
-    if (f > 0) h += ' · ' + f + pluriel(f, ' accomplie', ' accomplies');
-    if (texte(a.carnet).trim()) h += ' · carnet renseigné';
+    const h = [nom ? html`<b>${nom}</b> · ` : ''];
+    h.push(n + pluriel(n, ' échéance', ' échéances') + pluriel(n, ' retenue', ' retenues') + " pour l'export");
+    if (f > 0) h.push(' · ' + f + pluriel(f, ' accomplie', ' accomplies'));
+    if (texte(a.carnet).trim()) h.push(' · carnet renseigné');
     if (modifie) {
-      h += ' · ' + (aRepere
-        ? '<button type="button" class="lien-bouton rouge" data-barre="menu">⬤ modifications non enregistrées</button>'
-        : '<button type="button" class="lien-bouton petit" data-barre="menu">pas encore enregistré · l\'enregistrer</button>');
+      h.push(html` · ${aRepere ? html`<button type="button" class="lien-bouton rouge" data-barre="menu">⬤ modifications non enregistrées</button>` : html`<button type="button" class="lien-bouton petit" data-barre="menu">pas encore enregistré · l'enregistrer</button>`}`);
     } else if (!nom) {
-      h += ' · nommez le dossier dans « Mon dossier »';
+      h.push(' · nommez le dossier dans « Mon dossier »');
     }
-    return h;
+    return html`${h}`;
   }
 
   function texteBandeauSuivi(a, maintenant = new Date()) {
     const c = comptesSuivi(a, maintenant);
     const pct = c.total ? Math.round(c.faites / c.total * 100) : 0;
-    let h = `<b>${c.faites} / ${c.total}</b>` + pluriel(c.total, ' étape', ' étapes') + pluriel(c.total, ' accomplie', ' accomplies');
-    if (c.retards) h += ` · <span class="rouge">${c.retards} en retard</span>`;
-    if (c.total && c.faites === c.total) h += ' · dossier à jour';
-    return { pct, html: h, faites: c.faites };
+    const h = [html`<b>${c.faites} / ${c.total}</b>${pluriel(c.total, ' étape', ' étapes')}${pluriel(c.total, ' accomplie', ' accomplies')}`];
+    if (c.retards) h.push(html` · <span class="rouge">${c.retards} en retard</span>`);
+    if (c.total && c.faites === c.total) h.push(' · dossier à jour');
+    return { pct, html: html`${h}`, faites: c.faites };
   }
 
   const baseDe = (e) => e._depuis || e.depuis || '';
@@ -202,17 +200,17 @@
   }
 
   function dessinerCalcul() {
-    $('pan-distance').innerHTML = LIBELLES_DISTANCE.map((l, i) =>
-      `<option value="${i}"${Number(app.distance) === i ? ' selected' : ''}>${echapper(l)}</option>`).join('');
+    $('pan-distance').innerHTML = html`${LIBELLES_DISTANCE.map((l, i) =>
+      html`<option value="${i}"${Number(app.distance) === i ? html` selected` : ''}>${l}</option>`)}`;
     $('pan-alsace').checked = !!app.alsace;
   }
 
   function dessinerPieces() {
     const zone = $('pan-pieces');
     if (!zone) return;
-    if (!app.procedure) { zone.innerHTML = '<p>Choisissez une procédure.</p>'; return; }
+    if (!app.procedure) { zone.innerHTML = html`<p>Choisissez une procédure.</p>`; return; }
     const avec = (app.echeances || []).filter((x) => (x.etape.pieces || []).length);
-    if (!avec.length) { zone.innerHTML = '<p>Aucune pièce à préparer pour les étapes affichées.</p>'; return; }
+    if (!avec.length) { zone.innerHTML = html`<p>Aucune pièce à préparer pour les étapes affichées.</p>`; return; }
     let total = 0, cochees = 0;
     const groupes = avec.map((x) => {
       const e = x.etape;
@@ -221,15 +219,15 @@
         const coche = app.piecesCochees.has(k);
         total++;
         if (coche) cochees++;
-        return `<label class="pan-piece"><input type="checkbox" data-piece-panneau="${attribut(k)}"${coche ? ' checked' : ''}> ${echapper(piece)}</label>`;
-      }).join('');
-      return `<div class="pan-groupe"><p class="pan-groupe-titre"><b>${echapper(e.libelle)}</b></p>` +
-        `<p class="gris">${echapper(texteDate(x.date))} · ${refHTML(e.texte)}</p>${boites}</div>`;
+        return html`<label class="pan-piece"><input type="checkbox" data-piece-panneau="${k}"${coche ? html` checked` : ''}> ${
+          piece}</label>`;
+      });
+      return html`<div class="pan-groupe"><p class="pan-groupe-titre"><b>${e.libelle}</b></p><p class="gris">${
+        texteDate(x.date)} · ${refHTML(e.texte)}</p>${boites}</div>`;
     });
-    zone.innerHTML = '<p class="aide">Les documents à préparer pour chaque date. Cochez ceux que vous avez déjà : c\'est votre ' +
-      'check-list (vous la retrouvez aussi en ouvrant chaque étape).</p>' +
-      `<p class="pan-compte">${cochees} / ${total} pièces réunies <button type="button" data-pan="copier-pieces">Copier la liste</button></p>` +
-      groupes.join('');
+    zone.innerHTML = html`<p class="aide">Les documents à préparer pour chaque date. Cochez ceux que vous avez déjà : c'est votre check-list (vous la retrouvez aussi en ouvrant chaque étape).</p><p class="pan-compte">${
+      cochees} / ${total} pièces réunies <button type="button" data-pan="copier-pieces">Copier la liste</button></p>${
+      groupes}`;
   }
 
   function dessinerAffichage() {
@@ -238,17 +236,11 @@
     const palettes = global.PALETTES || {};
     const echelle = (app.prefs && app.prefs.echelle) || 100;
     const nuit = document.body.classList.contains('sombre');
-    zone.innerHTML = '<p class="etiquette">Palette</p><div class="pan-palettes">' +
-      Object.entries(palettes).map(([k, p]) => `<button type="button" data-palette="${attribut(k)}" aria-pressed="${app.vue.palette === k}">` +
-        `<span class="pan-nuancier">${p.couleurs.map((c) => `<span style="background:rgb(${c})"></span>`).join('')}</span>` +
-        `${echapper(p.nom)}</button>`).join('') + '</div>' +
-      '<p class="etiquette">Fond</p><div class="pan-fond">' +
-      `<button type="button" data-fond="clair" aria-pressed="${!nuit}">Clair</button>` +
-      `<button type="button" data-fond="sombre" aria-pressed="${nuit}">Sombre</button></div>` +
-      `<label class="etiquette" for="pan-echelle" id="pan-echelle-libelle">Taille du texte — ${echelle} %</label>` +
-      `<input type="range" id="pan-echelle" min="85" max="125" step="5" value="${echelle}">` +
-      '<p class="etiquette">Raccourcis</p><ul class="pan-raccourcis"><li><kbd>Ctrl Z</kbd> annuler la dernière modification</li>' +
-      '<li><kbd>Ctrl Y</kbd> rétablir</li><li><kbd>Échap</kbd> fermer le panneau ou le calendrier</li></ul>';
+    zone.innerHTML = html`<p class="etiquette">Palette</p><div class="pan-palettes">${Object.entries(palettes).map(([k, p]) => html`<button type="button" data-palette="${k}" aria-pressed="${
+        app.vue.palette === k}"><span class="pan-nuancier">${p.couleurs.map((c) => html`<span style="background:rgb(${String(c)})"></span>`)}</span>${
+        p.nom}</button>`)}</div><p class="etiquette">Fond</p><div class="pan-fond"><button type="button" data-fond="clair" aria-pressed="${
+      !nuit}">Clair</button><button type="button" data-fond="sombre" aria-pressed="${nuit}">Sombre</button></div><label class="etiquette" for="pan-echelle" id="pan-echelle-libelle">Taille du texte — ${
+      echelle} %</label><input type="range" id="pan-echelle" min="85" max="125" step="5" value="${echelle}"><p class="etiquette">Raccourcis</p><ul class="pan-raccourcis"><li><kbd>Ctrl Z</kbd> annuler la dernière modification</li><li><kbd>Ctrl Y</kbd> rétablir</li><li><kbd>Échap</kbd> fermer le panneau ou le calendrier</li></ul>`;
   }
 
   // Les boutons « Fond » suivent le bouton de nuit de la barre du haut.
@@ -272,50 +264,38 @@
   }
 
   function teteBloc(e) {
-    return `<span class="pe-libelle">${echapper(e.libelle)}</span>` +
-      `<span class="pe-date">${echapper(dateCalculee(e))}${e.visible === false ? ' · masquée' : ''}</span>`;
+    return html`<span class="pe-libelle">${e.libelle}</span><span class="pe-date">${dateCalculee(e)}${e.visible === false ? html` · masquée` : ''}</span>`;
   }
 
   function caseEditeur(champ, libelle, coche, aide) {
-    return `<label class="pe-case" title="${attribut(aide || '')}"><input type="checkbox" data-champ="${champ}"${coche ? ' checked' : ''}> ` +
-      `${echapper(libelle)}${aide ? ` <small class="gris">${echapper(aide)}</small>` : ''}</label>`;
+    return html`<label class="pe-case" title="${aide || ''}"><input type="checkbox" data-champ="${champ}"${
+      coche ? html` checked` : ''}> ${libelle}${aide ? html` <small class="gris">${aide}</small>` : ''}</label>`;
   }
 
   function corpsBloc(e, i, etapes) {
     const epingle = !!e.dateFixee;
     const dis = epingle ? ' disabled' : '';
     const unites = (typeof UNITES !== 'undefined' ? UNITES : []).map(([v, l]) =>
-      `<option value="${attribut(v)}"${v === e.unite ? ' selected' : ''}>${echapper(l)}</option>`).join('');
-    const bases = ['<option value="">Point de départ</option>'].concat(etapes.slice(0, i).map((b) =>
-      `<option value="${attribut(b.id)}"${b.id === e.depuis ? ' selected' : ''}>${echapper(texte(b.libelle).slice(0, 44))}</option>`)).join('');
+      html`<option value="${v}"${v === e.unite ? html` selected` : ''}>${l}</option>`);
+    const bases = [html`<option value="">Point de départ</option>`].concat(etapes.slice(0, i).map((b) =>
+      html`<option value="${b.id}"${b.id === e.depuis ? html` selected` : ''}>${texte(b.libelle).slice(0, 44)}</option>`));
     const officiel = typeof global.lienLegifrance === 'function' ? global.lienLegifrance(e.texte) : null;
-    return '<div class="pe-corps">' +
-      `<label>Libellé <input type="text" data-champ="libelle" value="${attribut(e.libelle)}"></label>` +
-      `<div class="pe-ligne"><label>Délai <input type="number" data-champ="delai" value="${attribut(String(e.delai))}"${dis}></label>` +
-      `<label>Unité <select data-champ="unite"${dis}>${unites}</select></label></div>` +
-      `<label>À compter de <select data-champ="depuis"${dis}>${bases}</select></label>` +
-      `<label>Date réelle (épinglée) <input type="date" data-champ="dateFixee" value="${attribut(e.dateFixee)}"></label>` +
-      (epingle ? '<button type="button" data-pe="retablir-calcul">Rétablir le calcul</button>' : '') +
-      `<label>Fondement <input type="text" data-champ="texte" value="${attribut(e.texte)}"></label>` +
-      (officiel ? `<a class="lf" href="${attribut(officiel)}" target="_blank" rel="noopener noreferrer">Consulter sur Légifrance ↗</a>` : '') +
-      `<label>Note <textarea data-champ="note" rows="2" placeholder="Facultatif">${echapper(e.note)}</textarea></label>` +
-      `<label>Pièces et diligences — une par ligne <textarea data-champ="pieces" rows="4">${echapper((e.pieces || []).join('\n'))}</textarea></label>` +
-      `<fieldset class="pe-nature"><legend>Nature</legend>` +
-      `<label><input type="radio" name="nature-${attribut(e.id)}" data-champ="nature" value="imperatif"${e.nature !== 'indicatif' ? ' checked' : ''}> Impératif</label>` +
-      `<label><input type="radio" name="nature-${attribut(e.id)}" data-champ="nature" value="indicatif"${e.nature === 'indicatif' ? ' checked' : ''}> Indicatif</label></fieldset>` +
-      caseEditeur('distance', 'Délai de distance', e.distance, "Majoration de l'art. 643 CPC lorsque la partie demeure hors métropole") +
-      caseEditeur('franc', 'Délai franc', e.franc, "Ni le jour de l'acte ni celui de l'échéance ne comptent") +
-      caseEditeur('reporteOuvrable', 'Report au jour ouvrable', e.reporteOuvrable !== false,
-        "Art. 642 CPC : décaler l'échéance tombant un samedi, un dimanche ou un jour férié") +
-      `<label>Acte interruptif — le délai repart de cette date <input type="date" data-champ="interrompu" value="${attribut(e.interrompu)}"></label>` +
-      (e.interrompu ? '<button type="button" data-pe="retirer-interruption">Retirer</button>' : '') +
-      '<p class="aide">Mise en demeure, assignation, reconnaissance de dette : art. 2240 et suivants du code civil. ' +
-      'Le délai est recalculé en entier depuis cette date.</p>' +
-      caseEditeur('visible', 'Afficher', e.visible !== false) + caseEditeur('exporte', 'Exporter', e.exporte !== false) +
-      '<div class="pe-boutons">' +
-      `<button type="button" data-pe="haut" title="Déplacer vers le haut" aria-label="Déplacer vers le haut"${i === 0 ? ' disabled' : ''}>↑</button>` +
-      `<button type="button" data-pe="bas" title="Déplacer vers le bas" aria-label="Déplacer vers le bas"${i === etapes.length - 1 ? ' disabled' : ''}>↓</button>` +
-      '<button type="button" data-pe="dupliquer">Dupliquer</button><button type="button" data-pe="supprimer">Supprimer</button></div></div>';
+    return html`<div class="pe-corps"><label>Libellé <input type="text" data-champ="libelle" value="${e.libelle}"></label><div class="pe-ligne"><label>Délai <input type="number" data-champ="delai" value="${
+      String(e.delai)}"${dis}></label><label>Unité <select data-champ="unite"${dis}>${unites}</select></label></div><label>À compter de <select data-champ="depuis"${
+      dis}>${bases}</select></label><label>Date réelle (épinglée) <input type="date" data-champ="dateFixee" value="${
+      e.dateFixee}"></label>${epingle ? html`<button type="button" data-pe="retablir-calcul">Rétablir le calcul</button>` : ''}<label>Fondement <input type="text" data-champ="texte" value="${
+      e.texte}"></label>${officiel ? html`<a class="lf" href="${officiel}" target="_blank" rel="noopener noreferrer">Consulter sur Légifrance ↗</a>` : ''}<label>Note <textarea data-champ="note" rows="2" placeholder="Facultatif">${
+      e.note}</textarea></label><label>Pièces et diligences — une par ligne <textarea data-champ="pieces" rows="4">${
+      (e.pieces || []).join('\n')}</textarea></label><fieldset class="pe-nature"><legend>Nature</legend><label><input type="radio" name="nature-${
+      e.id}" data-champ="nature" value="imperatif"${e.nature !== 'indicatif' ? html` checked` : ''}> Impératif</label><label><input type="radio" name="nature-${
+      e.id}" data-champ="nature" value="indicatif"${e.nature === 'indicatif' ? html` checked` : ''}> Indicatif</label></fieldset>${
+      caseEditeur('distance', 'Délai de distance', e.distance, "Majoration de l'art. 643 CPC lorsque la partie demeure hors métropole")}${
+      caseEditeur('franc', 'Délai franc', e.franc, "Ni le jour de l'acte ni celui de l'échéance ne comptent")}${caseEditeur('reporteOuvrable', 'Report au jour ouvrable', e.reporteOuvrable !== false,
+        "Art. 642 CPC : décaler l'échéance tombant un samedi, un dimanche ou un jour férié")}<label>Acte interruptif — le délai repart de cette date <input type="date" data-champ="interrompu" value="${
+      e.interrompu}"></label>${e.interrompu ? html`<button type="button" data-pe="retirer-interruption">Retirer</button>` : ''}<p class="aide">Mise en demeure, assignation, reconnaissance de dette : art. 2240 et suivants du code civil. Le délai est recalculé en entier depuis cette date.</p>${
+      caseEditeur('visible', 'Afficher', e.visible !== false)}${caseEditeur('exporte', 'Exporter', e.exporte !== false)}<div class="pe-boutons"><button type="button" data-pe="haut" title="Déplacer vers le haut" aria-label="Déplacer vers le haut"${
+      i === 0 ? html` disabled` : ''}>↑</button><button type="button" data-pe="bas" title="Déplacer vers le bas" aria-label="Déplacer vers le bas"${
+      i === etapes.length - 1 ? html` disabled` : ''}>↓</button><button type="button" data-pe="dupliquer">Dupliquer</button><button type="button" data-pe="supprimer">Supprimer</button></div></div>`;
   }
 
   function dessinerEtapes() {
@@ -326,14 +306,12 @@
     const actif = document.activeElement;
     const avant = actif && zone.contains(actif) && actif.dataset.champ
       ? { id: actif.closest('.pe-bloc').dataset.id, champ: actif.dataset.champ, valeur: actif.value } : null;
-    zone.innerHTML = etapes.map((e, i) => {
+    zone.innerHTML = html`${etapes.map((e, i) => {
       const ouvert = app.vue.etapeOuverte === e.id;
-      return `<div class="pe-bloc${ouvert ? ' ouvert' : ''}${e.visible === false ? ' masquee' : ''}" data-id="${attribut(e.id)}" ` +
-        `style="--c:var(--pal-${rangCouleur(e, i) + 1})"><button type="button" class="pe-tete" aria-expanded="${ouvert}">${teteBloc(e)}</button>` +
-        (ouvert ? corpsBloc(e, i, etapes) : '') + '</div>';
-    }).join('') +
-      '<div class="pe-pied"><button type="button" data-pe="ajouter">+ Ajouter une étape</button>' +
-      '<button type="button" data-pe="reinitialiser">Rétablir la procédure d\'origine</button></div>';
+      return html`<div class="pe-bloc${ouvert ? html` ouvert` : ''}${e.visible === false ? html` masquee` : ''}" data-id="${
+        e.id}" style="--c:var(--pal-${rangCouleur(e, i) + 1})"><button type="button" class="pe-tete" aria-expanded="${
+        ouvert}">${teteBloc(e)}</button>${ouvert ? corpsBloc(e, i, etapes) : ''}</div>`;
+    })}<div class="pe-pied"><button type="button" data-pe="ajouter">+ Ajouter une étape</button><button type="button" data-pe="reinitialiser">Rétablir la procédure d'origine</button></div>`;
     if (avant) {
       const bloc = [...zone.querySelectorAll('.pe-bloc')].find((b) => b.dataset.id === avant.id);
       const champ = bloc && [...bloc.querySelectorAll('[data-champ]')].find((x) => x.dataset.champ === avant.champ &&
@@ -349,7 +327,7 @@
     dessinerPieces();
     for (const bloc of document.querySelectorAll('#pan-etapes .pe-bloc')) {
       const etape = app.procedure.etapes.find((x) => x.id === bloc.dataset.id);
-      if (etape) bloc.querySelector('.pe-tete').innerHTML = teteBloc(etape);
+      if (etape) bloc.querySelector('.pe-tete').innerHTML = html`${teteBloc(etape)}`;
     }
     majBarreActions();
     crochet('majExportCalendrier');
@@ -454,8 +432,8 @@
     const zone = $('progression');
     if (!zone || !app.procedure) return;
     const b = texteBandeauSuivi(app);
-    zone.innerHTML = `<div class="jauge" role="img" aria-label="${b.pct} % accompli"><span style="width:${b.pct}%"></span></div>` +
-      `<p class="jauge-texte">${b.html}</p>`;
+    zone.innerHTML = html`<div class="jauge" role="img" aria-label="${b.pct} % accompli"><span style="width:${
+      b.pct}%"></span></div><p class="jauge-texte">${b.html}</p>`;
     $('bt-decocher').disabled = b.faites === 0;
   }
 
@@ -464,7 +442,7 @@
     if (!zone) return;
     if (!app.procedure) { zone.innerHTML = ''; return; }
     const modifie = aDesModifications();
-    zone.innerHTML = texteBarreActions(app, modifie, !!app.repere);
+    zone.innerHTML = html`${texteBarreActions(app, modifie, !!app.repere)}`;
     if (modifie) deposerSecours();
     crochet('majExportCalendrier');
   }

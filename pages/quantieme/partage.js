@@ -15,10 +15,8 @@
   // Le presse-papiers a refusé : le lien reste à portée de main, à sélectionner et copier soi-même.
   function montrerLienManuel(lien) {
     const zone = $('partage-manuel');
-    zone.innerHTML = '<p><b>La copie automatique a échoué.</b> Sélectionnez le lien ci-dessous et copiez-le ' +
-      '(Ctrl C) : il contient tout le dossier.</p>' +
-      `<textarea id="lien-manuel" readonly rows="3" aria-label="Lien du dossier">${echapper(lien)}</textarea>` +
-      '<button type="button" id="bt-lien-fermer">Fermer</button>';
+    zone.innerHTML = html`<p><b>La copie automatique a échoué.</b> Sélectionnez le lien ci-dessous et copiez-le (Ctrl C) : il contient tout le dossier.</p><textarea id="lien-manuel" readonly rows="3" aria-label="Lien du dossier">${
+      lien}</textarea><button type="button" id="bt-lien-fermer">Fermer</button>`;
     zone.hidden = false;
     const champ = $('lien-manuel');
     champ.focus();

@@ -134,7 +134,7 @@
     if (!app.procedure) { zone.innerHTML = ''; return; }
     const v = verificationDe(app.procedure.id);
     const etat = etatVerification(v);
-    const fiche = typeof global.imprimerFiche === 'function' ? '<button type="button" data-verif="fiche">Imprimer la fiche</button>' : '';
+    const fiche = typeof global.imprimerFiche === 'function' ? html`<button type="button" data-verif="fiche">Imprimer la fiche</button>` : '';
     let marque, titre, texte, boutons;
     if (etat === 'aucune') {
       marque = '!';
@@ -142,24 +142,22 @@
       texte = 'Chaque délai de cette procédure cite son article. Pour l\'attester sur votre dossier : imprimez la fiche de ' +
         'vérification, contrôlez chaque texte sur Légifrance, puis indiquez-le ici (date et nom). Ordalis garde cette ' +
         'attestation sur cet appareil, pour cette procédure.';
-      boutons = fiche + '<button type="button" data-verif="attester">Je l\'ai vérifiée</button>';
+      boutons = html`${fiche}<button type="button" data-verif="attester">Je l'ai vérifiée</button>`;
     } else if (etat === 'perimee') {
       marque = '⚠';
       titre = 'Vérification à reprendre';
       texte = 'Le référentiel a été modifié depuis cette vérification (droit arrêté au ' + dateAttestation(REFERENTIEL_ARRETE) +
         ') : reprenez le contrôle.';
-      boutons = fiche + '<button type="button" data-verif="attester">Revérifier</button>' +
-        '<button type="button" data-verif="retirer">Retirer l\'attestation</button>';
+      boutons = html`${fiche}<button type="button" data-verif="attester">Revérifier</button><button type="button" data-verif="retirer">Retirer l'attestation</button>`;
     } else {
       marque = '✓';
       titre = 'Vérifiée le ' + dateAttestation(v.le) + (v.par ? ' par ' + v.par : '');
       texte = 'Vous avez attesté avoir contrôlé ces délais au regard des textes en vigueur.';
-      boutons = fiche + '<button type="button" data-verif="retirer">Retirer l\'attestation</button>';
+      boutons = html`${fiche}<button type="button" data-verif="retirer">Retirer l'attestation</button>`;
     }
     zone.className = 'puce-verif verif-' + etat;
-    zone.innerHTML = `<button type="button" class="puce-tete" data-verif="plier" aria-expanded="${puceOuverte}">` +
-      `<span class="puce-marque">${echapper(marque)}</span> ${echapper(titre)} ${puceOuverte ? '▴' : '▾'}</button>` +
-      (puceOuverte ? `<div class="puce-corps"><p>${echapper(texte)}</p><div class="bandeau-actions">${boutons}</div></div>` : '');
+    zone.innerHTML = html`<button type="button" class="puce-tete" data-verif="plier" aria-expanded="${puceOuverte}"><span class="puce-marque">${
+      marque}</span> ${titre} ${puceOuverte ? html`▴` : html`▾`}</button>${puceOuverte ? html`<div class="puce-corps"><p>${texte}</p><div class="bandeau-actions">${boutons}</div></div>` : ''}`;
   }
 
   function demanderAttestation() {

@@ -35,9 +35,8 @@
       zone.setAttribute('aria-label', 'Texte à copier');
       document.body.appendChild(zone);
     }
-    zone.innerHTML = '<p><b>La copie automatique a échoué.</b> Sélectionnez le texte ci-dessous et copiez-le (Ctrl C).</p>' +
-      `<textarea id="copie-manuelle-texte" readonly rows="8" aria-label="Texte à copier">${echapper(texte)}</textarea>` +
-      '<button type="button" id="bt-copie-fermer">Fermer</button>';
+    zone.innerHTML = html`<p><b>La copie automatique a échoué.</b> Sélectionnez le texte ci-dessous et copiez-le (Ctrl C).</p><textarea id="copie-manuelle-texte" readonly rows="8" aria-label="Texte à copier">${
+      texte}</textarea><button type="button" id="bt-copie-fermer">Fermer</button>`;
     zone.hidden = false;
     const champ = $('copie-manuelle-texte');
     champ.focus();
@@ -116,21 +115,11 @@
     dialogue.setAttribute('aria-labelledby', 'ics-titre');
     let choix = '';
     const options = q && !coteRepondu(q)
-      ? `<fieldset class="ics-cote"><legend>${echapper(q.texte || '')}</legend>` +
-        (q.options || []).map((o) => `<button type="button" data-option="${attribut(o.id)}" aria-pressed="false">${echapper(o.libelle)}</button>`).join('') +
-        '<button type="button" data-option="" aria-pressed="false">Les deux côtés</button>' +
-        "<p class=\"gris\">Les délais de l'autre partie seront marqués « À surveiller » dans votre agenda.</p></fieldset>"
+      ? html`<fieldset class="ics-cote"><legend>${q.texte || ''}</legend>${(q.options || []).map((o) => html`<button type="button" data-option="${o.id}" aria-pressed="false">${
+          o.libelle}</button>`)}<button type="button" data-option="" aria-pressed="false">Les deux côtés</button><p class="gris">Les délais de l'autre partie seront marqués « À surveiller » dans votre agenda.</p></fieldset>`
       : '';
-    dialogue.innerHTML = '<h2 id="ics-titre">Avant d\'ajouter ces dates à votre agenda</h2>' +
-      '<p>Un fichier « .ics » va être téléchargé : ouvrez-le, et votre agenda (Outlook, Google, Apple) proposera ' +
-      "d'ajouter les dates. Il ne se met pas à jour tout seul : si une date change, exportez de nouveau ; " +
-      "réimporté, le fichier met à jour les événements déjà ajoutés. L'événement d'une étape retirée depuis " +
-      'reste dans votre agenda : supprimez-le vous-même.</p>' +
-      '<label for="ics-nom">Nom du dossier <span class="gris">(il précède chaque événement)</span></label>' +
-      `<input id="ics-nom" type="text" value="${attribut(app.dossier || '')}" placeholder="Dupont c/ SCI Les Tilleuls">` +
-      options +
-      '<div class="dialogue-actions"><button type="button" data-fin="annuler">Annuler</button>' +
-      '<button type="button" class="primaire" data-fin="ajouter">Ajouter à mon agenda</button></div>';
+    dialogue.innerHTML = html`<h2 id="ics-titre">Avant d'ajouter ces dates à votre agenda</h2><p>Un fichier « .ics » va être téléchargé : ouvrez-le, et votre agenda (Outlook, Google, Apple) proposera d'ajouter les dates. Il ne se met pas à jour tout seul : si une date change, exportez de nouveau ; réimporté, le fichier met à jour les événements déjà ajoutés. L'événement d'une étape retirée depuis reste dans votre agenda : supprimez-le vous-même.</p><label for="ics-nom">Nom du dossier <span class="gris">(il précède chaque événement)</span></label><input id="ics-nom" type="text" value="${
+      app.dossier || ''}" placeholder="Dupont c/ SCI Les Tilleuls">${options}<div class="dialogue-actions"><button type="button" data-fin="annuler">Annuler</button><button type="button" class="primaire" data-fin="ajouter">Ajouter à mon agenda</button></div>`;
     document.body.appendChild(dialogue);
     dialogue.addEventListener('cancel', (ev) => { ev.preventDefault(); fermerDialogue(dialogue, focus, defilement); });
     dialogue.addEventListener('click', (ev) => {

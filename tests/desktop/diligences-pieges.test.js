@@ -112,6 +112,5 @@ test('une sauvegarde piégée importée puis dessinée n’appelle ni secret_lir
   } finally {
     secrets.arreter();
     await o.arreter();
-    fs.rmSync(dossier, { recursive: true, force: true });
   }
 });

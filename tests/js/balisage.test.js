@@ -104,9 +104,6 @@ test('les scripts en ligne d’une page sont lus, sauf ceux à source ou de donn
 
 // Scripts not yet converted to the tag (their markup is escaped value by value with esc).
 const EN_CONVERSION = new Set([
-  'quantieme/agenda-vue.js', 'quantieme/cadre.js', 'quantieme/dossier.js', 'quantieme/ecran-depart.js',
-  'quantieme/ecran-resultat.js', 'quantieme/essais.js', 'quantieme/frise.js', 'quantieme/impressions.js',
-  'quantieme/liens.js', 'quantieme/panneau.js', 'quantieme/partage.js', 'quantieme/preferences.js', 'quantieme/sorties.js',
   ...SCRIPTS.map((s) => path.join('diligences', s + '.js')),
 ]);
 

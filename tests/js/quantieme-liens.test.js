@@ -82,18 +82,18 @@ test('sans table des identifiants, une recherche ; sans catalogue, pas de « lir
 });
 
 test('balisage : liens, échappement, texte sans lien', () => {
-  assert.equal(avecTout.refHTML('art. 908 CPC'),
+  assert.equal(String(avecTout.refHTML('art. 908 CPC')),
     '<a class="lf" href="https://www.legifrance.gouv.fr/codes/article_lc/LEGIARTI000048869023" target="_blank" ' +
     'rel="noopener noreferrer">art. 908 CPC</a> <a class="lf-lire" href="codes.html#code=CPC&amp;art=908" ' +
     'title="Lire l&#39;article dans Codes &amp; articles">lire</a>');
-  assert.equal(sansCatalogue.refHTML('art. 908 CPC', ' (appel)'),
+  assert.equal(String(sansCatalogue.refHTML('art. 908 CPC', ' (appel)')),
     '<a class="lf" href="https://www.legifrance.gouv.fr/codes/article_lc/LEGIARTI000048869023" target="_blank" ' +
     'rel="noopener noreferrer">art. 908 CPC (appel)</a>');
-  assert.equal(avecTout.refHTML('clause <b>"contractuelle"</b> & annexe'),
+  assert.equal(String(avecTout.refHTML('clause <b>"contractuelle"</b> & annexe')),
     'clause &lt;b&gt;&quot;contractuelle&quot;&lt;/b&gt; &amp; annexe');
-  assert.equal(avecTout.refHTML('—'), '—');
-  assert.equal(avecTout.refHTML(undefined), '');
-  const html = avecTout.refHTML('art. 24 loi du 6 juillet 1989 <img src=x onerror=alert(1)>');
+  assert.equal(String(avecTout.refHTML('—')), '—');
+  assert.equal(String(avecTout.refHTML(undefined)), '');
+  const html = String(avecTout.refHTML('art. 24 loi du 6 juillet 1989 <img src=x onerror=alert(1)>'));
   assert.ok(!html.includes('<img'), html);
   assert.ok(html.includes('&lt;img'), html);
 });

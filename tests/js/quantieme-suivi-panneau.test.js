@@ -53,7 +53,7 @@ test('statut, barre d’actions et bande d’avancement sur un dossier ipayer', 
   const auj = new Date(2026, 3, 2, 10);  // le jour de la première échéance
   assert.deepEqual([...a.echeances.map((x) => C.statut(x, auj).texte)], ["Aujourd'hui", 'J − 32']);
   assert.equal(C.statut(a.echeances[0], new Date(2026, 3, 3, 8)).texte, 'En retard');
-  const sans = (h) => h.replace(/<[^>]+>/g, '');
+  const sans = (h) => String(h).replace(/<[^>]+>/g, '').replace(/&#39;/g, "'");
   assert.equal(sans(C.texteBarreActions(a, false, true, auj)), "2 échéances retenues pour l'export · nommez le dossier dans « Mon dossier »");
   assert.equal(sans(C.texteBarreActions(a, true, false, auj)), "2 échéances retenues pour l'export · pas encore enregistré · l'enregistrer");
   a.dossier = '  <Martin>  ';
@@ -63,7 +63,7 @@ test('statut, barre d’actions et bande d’avancement sur un dossier ipayer', 
   a.procedure.etapes[1].exporte = false;
   calc();
   const h = C.texteBarreActions(a, true, true, auj);
-  assert.match(h, /^<b>&lt;Martin&gt;<\/b> · /);
+  assert.match(String(h), /^<b>&lt;Martin&gt;<\/b> · /);
   assert.equal(sans(h), "&lt;Martin&gt; · 1 échéance retenue pour l'export · 1 accomplie · ⬤ modifications non enregistrées");
   assert.equal(sans(C.texteBarreActions(a, false, true, auj)), "&lt;Martin&gt; · 1 échéance retenue pour l'export · 1 accomplie");
   assert.equal(C.statut(a.echeances[0], auj).texte, 'Accompli le mer. 01 avril 2026');
