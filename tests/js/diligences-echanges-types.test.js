@@ -50,6 +50,10 @@ test('ce qui ne fait pas de doute est converti : nombres en texte, oui/non, éti
   eq([c.tacite, c.preavis, c.tags], [true, '3', ['immo', '7']]);
   const l = ctx.DB.lit[1];
   eq([l.type_presc, l.risque, l.events, l.temps[0].min], ['ViceCache', '12500.5', [], 90]);
+  // Un statut qui porte le nom d'une propriété d'objet reste un texte.
+  assert.equal(ctx._processImportPayload({ ctr: [{ titre: 'P', stat: '__proto__' }, { titre: 'Q', stat: 'constructor' }] }), true);
+  assert.equal(await ctx.sjConfirmerImport(), true);
+  eq(ctx.DB.ctr.slice(1).map((x) => x.stat), ['__proto__', 'constructor']);
   const sauvegarde = ctx.sjDeciderImport({ db: { lit: [{ obj: 'P', type_presc: 'penal', taux: '150', tva: '' }] } });
   eq([sauvegarde.sauvegarde.db.lit[0].type_presc, sauvegarde.sauvegarde.db.lit[0].taux, sauvegarde.sauvegarde.db.lit[0].tva], ['Pénal', 150, '']);
 });
