@@ -92,7 +92,7 @@ test('disque plein puis en lecture seule : la page avertit, la valeur reste, le 
     if (o) await o.arreter();
     if (tmpfs) try { execFileSync('umount', [magasin]); } catch { /* déjà démonté */ }
     fs.chmodSync(magasin, 0o700);
-    fs.rmSync(racine, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    fs.rmSync(racine, { recursive: true, force: true, maxRetries: 40, retryDelay: 250 });  // les processus de la vue écrivent encore leur cache un instant
   }
 });
 
@@ -137,7 +137,7 @@ test('dossier de l’application, données du moteur web, fenetre.json et cache 
     assert.equal(mode(path.join(app, 'fenetre.json')), '600');
   } finally {
     if (o) await o.arreter();
-    fs.rmSync(racine, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    fs.rmSync(racine, { recursive: true, force: true, maxRetries: 40, retryDelay: 250 });  // les processus de la vue écrivent encore leur cache un instant
   }
 });
 
@@ -153,6 +153,6 @@ test('une première installation crée ses dossiers 0700', async () => {
     assert.equal(mode(path.join(app, 'fenetre.json')), '600');
   } finally {
     if (o) await o.arreter();
-    fs.rmSync(racine, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    fs.rmSync(racine, { recursive: true, force: true, maxRetries: 40, retryDelay: 250 });  // les processus de la vue écrivent encore leur cache un instant
   }
 });
