@@ -11,6 +11,13 @@ const fs = require('fs');
 const path = require('path');
 const { demarrer } = require('./pilote.js');
 
+// Le ménage d'un essai : un processus de la vue peut encore écrire son cache de shaders après la
+// fermeture ; le dossier temporaire restant n'est pas une faute de l'essai.
+function effacer(racine) {
+  try { fs.rmSync(racine, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 }); }
+  catch (e) { console.log(`[essai] dossier temporaire laissé : ${racine} (${e.code})`); }
+}
+
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const DEBUT_ALERTE = 'Enregistrement impossible : disque plein ou en lecture seule.';
 const mode = (chemin) => (fs.lstatSync(chemin).mode & 0o777).toString(8);
@@ -92,7 +99,7 @@ test('disque plein puis en lecture seule : la page avertit, la valeur reste, le 
     if (o) await o.arreter();
     if (tmpfs) try { execFileSync('umount', [magasin]); } catch { /* déjà démonté */ }
     fs.chmodSync(magasin, 0o700);
-    fs.rmSync(racine, { recursive: true, force: true, maxRetries: 40, retryDelay: 250 });  // les processus de la vue écrivent encore leur cache un instant
+    effacer(racine);
   }
 });
 
@@ -137,7 +144,7 @@ test('dossier de l’application, données du moteur web, fenetre.json et cache 
     assert.equal(mode(path.join(app, 'fenetre.json')), '600');
   } finally {
     if (o) await o.arreter();
-    fs.rmSync(racine, { recursive: true, force: true, maxRetries: 40, retryDelay: 250 });  // les processus de la vue écrivent encore leur cache un instant
+    effacer(racine);
   }
 });
 
@@ -153,6 +160,6 @@ test('une première installation crée ses dossiers 0700', async () => {
     assert.equal(mode(path.join(app, 'fenetre.json')), '600');
   } finally {
     if (o) await o.arreter();
-    fs.rmSync(racine, { recursive: true, force: true, maxRetries: 40, retryDelay: 250 });  // les processus de la vue écrivent encore leur cache un instant
+    effacer(racine);
   }
 });
