@@ -84,6 +84,7 @@ pont::TableCommandes& table() {
         {"dossier_externe", [](const pont::Appel& a) { return donnees::dossier_externe(env, a); }},
         {"dossier_externe_choisir", [](const pont::Appel& a) { return donnees::dossier_externe_choisir(env, a); }},
         {"dossier_externe_oublier", [](const pont::Appel& a) { return donnees::dossier_externe_oublier(env, a); }},
+        {"copies_claires_retirer", [](const pont::Appel& a) { return donnees::copies_claires_retirer(env, a); }},
         {"secret_lire", [](const pont::Appel& a) { return donnees::secret_lire(coffre, a); }},
         {"secret_ecrire", [](const pont::Appel& a) { return donnees::secret_ecrire(coffre, a); }},
         {"maj_verifier", [](const pont::Appel& a) { return donnees::maj_verifier(client, reglages, a); }},
