@@ -184,6 +184,45 @@
     return Object.assign({}, brut, { codes });
   }
 
+  // Ce qui ne va pas dans un code reçu (fichier du dépôt ou copie de la base), en français ; "" quand
+  // il a la forme d'un code : un objet de ce slug, nommé, daté, des sections en arbre et des articles
+  // dont chaque place lue par la page a son type. Rien de mal formé n'est enregistré ni dessiné.
+  const DATE_ISO = /^\d{4}-\d{2}-\d{2}$/;
+  const entier = (v, n) => Number.isInteger(v) && v >= -1 && v < n;
+  const texteOuRien = v => v == null || typeof v === 'string';
+  function motifCodeInvalide(code, slug) {
+    if (!code || typeof code !== 'object' || Array.isArray(code)) return 'ce n\'est pas un code';
+    if (code.slug !== slug) return 'c\'est un autre code';
+    if (typeof code.nom !== 'string' || !code.nom.trim()) return 'le nom du code manque';
+    if (typeof code.version !== 'string' || !DATE_ISO.test(code.version)) return 'la version n\'est pas une date';
+    for (const k of ['id', 'ref', 'matiere']) if (code[k] !== undefined && typeof code[k] !== 'string') return '« ' + k + ' » n\'est pas un texte';
+    if (!Array.isArray(code.sections)) return '« sections » n\'est pas une liste';
+    if (!Array.isArray(code.articles)) return '« articles » n\'est pas une liste';
+    const sections = code.sections, n = sections.length;
+    for (let i = 0; i < n; i++) {
+      const s = sections[i];
+      if (!Array.isArray(s) || typeof s[0] !== 'string' || !entier(s[1], n)) return 'la section ' + (i + 1) + ' est mal formée';
+    }
+    // Les parents forment un arbre : chaque remontée finit à -1 sans repasser par une section.
+    const vu = new Uint8Array(n);  // 0 inconnue, 1 sur la remontée en cours, 2 sûre
+    for (let i = 0; i < n; i++) {
+      const chemin = [];
+      let s = i;
+      while (s >= 0 && vu[s] === 0) { vu[s] = 1; chemin.push(s); s = sections[s][1]; }
+      if (s >= 0 && vu[s] === 1) return 'le plan des sections tourne en rond';
+      for (const x of chemin) vu[x] = 2;
+    }
+    const articles = code.articles;
+    for (let i = 0; i < articles.length; i++) {
+      const a = articles[i];
+      if (!Array.isArray(a) || typeof a[0] !== 'string' || typeof a[1] !== 'string' || typeof a[2] !== 'string' ||
+        typeof a[3] !== 'string' || !entier(a[4], n) || !texteOuRien(a[5]) || !texteOuRien(a[6])) {
+        return 'l\'article ' + (i + 1) + ' est mal formé';
+      }
+    }
+    return '';
+  }
+
   // --- Le catalogue --------------------------------------------------------------------------------
   const lire = (cle) => { try { return global.localStorage.getItem(cle); } catch (e) { return null; } };
 
@@ -260,10 +299,13 @@
   const enMemoire = new Map();
   const scripts = new Map();
   const vue = { slug: '', recherche: '', dansCode: '' };
-  let ouvertDl = false;
+  const ouverts = { dl: false, attente: false };  // groupes de la colonne dépliés
 
   const connu = slug => catalogue().find(c => c.slug === slug);
   const disponible = c => !!(c && (c.inclus || telecharges[c.slug]));
+  // Un code que personne ne fournit encore : sans version, ni dans le catalogue intégré ni au dépôt.
+  const publie = c => !!(c && (c.distant || c.version));
+  const aTelecharger = c => !disponible(c) && publie(c);
   function versionLocale(c) {
     const pack = c.inclus ? String(c.version || '') : '';
     const dl = telecharges[c.slug] || '';
@@ -321,6 +363,7 @@
     const c = connu(slug);
     let code;
     if (telecharges[slug] && (!c || !c.inclus || telecharges[slug] > String(c.version || ''))) code = await idb.lire(slug);
+    if (code && motifCodeInvalide(code, slug)) code = undefined;  // copie abîmée : comme illisible
     if (!code && c && c.inclus) code = await chargerPack(slug);
     if (!code) throw new Error('code non disponible');
     preparer(code);
@@ -328,13 +371,19 @@
     return code;
   }
 
+  // Les échecs d'un téléchargement portent leur cause : `statut` (le dépôt a répondu autre chose
+  // qu'un succès), `motif` (le fichier reçu n'est pas un code), `stockage` ; sans rien, le réseau.
+  const echec = (message, cause) => Object.assign(new Error(message), cause);
   async function telecharger(slug) {
-    if (!SLUG.test(slug)) throw new Error('fichier inattendu');
+    if (!SLUG.test(slug)) throw echec('fichier inattendu', { motif: 'nom de code invalide' });
     const r = await global.fetch(DEPOT + 'codes/' + slug + '.json', { cache: 'no-store' });
-    if (!r.ok) throw new Error('réponse ' + r.status);
-    const code = JSON.parse(await r.text());
-    if (!code || typeof code !== 'object' || !('articles' in code) || code.slug !== slug) throw new Error('fichier inattendu');
-    if (!(await idb.ecrire(slug, code))) throw new Error('enregistrement impossible');
+    if (!r.ok) throw echec('réponse ' + r.status, { statut: r.status });
+    const texte = await r.text();
+    let code;
+    try { code = JSON.parse(texte); } catch (e) { throw echec('fichier inattendu', { motif: 'ce n\'est pas du JSON' }); }
+    const motif = motifCodeInvalide(code, slug);
+    if (motif) throw echec('fichier inattendu : ' + motif, { motif });
+    if (!(await idb.ecrire(slug, code))) throw echec('enregistrement impossible', { stockage: true });
     telecharges[slug] = String(code.version || '');
     enMemoire.delete(slug);
     if (natif) index.envoyer(slug, code).catch(e => console.warn('indexation', slug, e));
@@ -426,14 +475,17 @@
   function listeCodes() {
     const codes = catalogue();
     const dispo = codes.filter(disponible);
-    const absents = codes.filter(c => !disponible(c));
+    const absents = codes.filter(aTelecharger);
+    const enAttente = codes.filter(c => !disponible(c) && !publie(c));
     const pluriel = n => (n > 1 ? 's' : '');
+    const ouvert = g => (ouverts[g] ? html` open` : '');
     $('biblioCodes').innerHTML = html`<p class="b-groupe"><span>Sur cet appareil · ${dispo.length} code${pluriel(dispo.length)}</span><span>articles</span></p><ul>${
-      dispo.map(boutonCode)}</ul>${absents.length ? html`<details class="b-adl"${ouvertDl ? html` open` : ''}><summary>À télécharger · ${
+      dispo.map(boutonCode)}</ul>${absents.length ? html`<details class="b-adl" data-groupe="dl"${ouvert('dl')}><summary>À télécharger · ${
       absents.length} code${pluriel(absents.length)}</summary><p class="b-adl-note">Un clic télécharge le code (quelques Ko à 3 Mo) ; il reste ensuite sur l'appareil, même hors connexion.</p><ul>${
-      absents.map(boutonCode)}</ul></details>` : ''}`;
-    const adl = $('biblioCodes').querySelector('.b-adl');
-    if (adl) adl.addEventListener('toggle', () => { ouvertDl = adl.open; });
+      absents.map(boutonCode)}</ul></details>` : ''}${enAttente.length ? html`<details class="b-adl b-attente-codes" data-groupe="attente"${
+      ouvert('attente')}><summary>Pas encore disponibles · ${enAttente.length} code${pluriel(enAttente.length)}</summary><p class="b-adl-note">Le dépôt public Ordalis-Codes ne les propose pas encore : ils passeront dans « À télécharger » dès qu'il les aura.</p><ul>${
+      enAttente.map(c => html`<li class="b-indispo" data-slug="${c.slug}"><span class="b-nom">${c.nom}</span><small>pas encore disponible</small></li>`)}</ul></details>` : ''}`;
+    $('biblioCodes').querySelectorAll('details[data-groupe]').forEach(d => d.addEventListener('toggle', () => { ouverts[d.dataset.groupe] = d.open; }));
 
     const portee = $('biblioPortee');
     const avant = portee.value;
@@ -465,7 +517,7 @@
     marquerColonne();
     const codes = catalogue();
     const dispo = codes.filter(disponible);
-    const k = codes.length - dispo.length;
+    const k = codes.filter(aTelecharger).length;
     const total = dispo.reduce((s, c) => s + (Number(c.articles) || 0), 0);
     contenu().innerHTML = html`<header class="b-tete"><h2>Tous les codes</h2><p>${nombre(total)} articles en vigueur dans ${
       dispo.length} code${dispo.length > 1 ? 's' : ''} sur cet appareil${k ? ', ' + k + ' autre' + (k > 1 ? 's' : '') + ' à télécharger' : ''}.</p></header><div class="b-accueil">${
@@ -543,7 +595,9 @@
     let code;
     try { code = await charger(slug); } catch (e) {
       if (vue.slug !== slug) return false;
-      contenu().innerHTML = html`${vide('Ce code n\'est pas encore sur cet appareil. Téléchargez-le dans la liste à gauche.')}`;
+      contenu().innerHTML = html`${vide(c && !disponible(c) && !publie(c)
+        ? 'Ce code n\'est pas encore disponible : le dépôt public Ordalis-Codes ne le propose pas encore.'
+        : 'Ce code n\'est pas encore sur cet appareil. Téléchargez-le dans la liste à gauche.')}`;
       return false;
     }
     if (vue.slug !== slug) return false;
@@ -823,6 +877,15 @@
   }
 
   // --- Clics et montage ----------------------------------------------------------------------------
+  // Ce que dit l'échec d'un téléchargement : le réseau n'est mis en cause que quand rien n'a répondu.
+  function messageEchec(c, e) {
+    if (e && e.motif) return 'Téléchargement refusé : le fichier reçu pour le ' + c.nom + ' est mal formé (' + e.motif + '). Rien n\'a été enregistré.';
+    if (e && e.statut === 404) return 'Le ' + c.nom + ' n\'est pas encore sur le dépôt public Ordalis-Codes. Réessayez plus tard.';
+    if (e && e.statut) return 'Téléchargement impossible : le dépôt public Ordalis-Codes a répondu ' + e.statut + '. Réessayez plus tard.';
+    if (e && e.stockage) return 'Téléchargement impossible : cet appareil n\'a pas pu enregistrer le code.';
+    return 'Téléchargement impossible (pas de connexion ?). Réessayez plus tard.';
+  }
+
   async function clicCode(bouton) {
     const slug = bouton.dataset.code;
     const c = connu(slug);
@@ -833,7 +896,7 @@
       if (dl) dl.textContent = 'Téléchargement…';
       annoncer('Téléchargement du ' + c.nom + ' depuis le dépôt public Ordalis-Codes. Rien de vos données n\'est envoyé.');
       try { await telecharger(slug); } catch (e) {
-        annoncer('Téléchargement impossible (pas de connexion ?). Réessayez plus tard.');
+        annoncer(messageEchec(c, e));
         bouton.disabled = false;
         listeCodes();
         return;
@@ -948,7 +1011,8 @@
     if (!c) return false;
     if (!disponible(c)) {
       accueil();
-      annoncer('Le ' + c.nom + ' n\'est pas encore sur cet appareil : téléchargez-le dans la liste.');
+      annoncer(publie(c) ? 'Le ' + c.nom + ' n\'est pas encore sur cet appareil : téléchargez-le dans la liste.'
+        : 'Le ' + c.nom + ' n\'est pas encore disponible : le dépôt public Ordalis-Codes ne le propose pas encore.');
       return false;
     }
     $('biblioQ').value = '';
@@ -969,7 +1033,7 @@
     _outils: {
       esc, nombre, mo, dateFr, jourEtMois, numero, numeroDemande, plat, motsDe, priorite, matiere, extrait, surligner,
       extraitIndex, catalogueDistantValide, catalogue, verification, verifierMisesAJour, chercherNumero, chercherMots,
-      preparer, charger, index, DEPOT,
+      preparer, charger, telecharger, motifCodeInvalide, index, DEPOT,
     },
   };
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -54,7 +54,7 @@ test('catalogue distant mal formé : jamais gardé, la colonne reste entière', 
     const garde = await page.evaluate(() => localStorage.getItem('ordalis_codes_verification'));
     if (corps.startsWith('{"codes":[')) assert.deepEqual(JSON.parse(garde).catalogue.codes, [], corps);
     else assert.equal(garde, null, corps);
-    assert.equal(await page.locator('#biblioCodes .b-code').count(), 26, corps);
+    assert.equal(await page.locator('#biblioCodes .b-code, #biblioCodes .b-indispo').count(), 26, corps);
     assert.deepEqual(page.erreurs || [], []);
     await page.context().close();
   }
@@ -82,13 +82,13 @@ test('avis de mise à jour, code nouveau du dépôt, téléchargement et mise à
     'Mise à jour des codes disponible : Code des relations entre le public et l\'administration, version consolidée au 1er décembre 2026.');
   assert.equal(await page.locator('#biblioMettreAJour').innerText(), 'Mettre à jour (0,07 Mo)');
   // Le code inconnu du catalogue intégré vient en dernier, à télécharger ; un fichier d'un autre code est refusé.
-  const dernier = page.locator('.b-adl .b-code').last();
+  const dernier = page.locator('.b-adl[data-groupe="dl"] .b-code').last();
   assert.equal(await dernier.getAttribute('data-code'), 'code-inconnu');
-  await page.click('.b-adl summary');
+  await page.click('.b-adl[data-groupe="dl"] summary');
   await dernier.click();
-  await page.waitForFunction(() => /impossible/.test(document.querySelector('.commun-annonce')?.textContent || ''));
-  assert.equal(await annonce(page), 'Téléchargement impossible (pas de connexion ?). Réessayez plus tard.');
-  assert.equal(await page.locator('.b-adl').getAttribute('open'), '', 'le groupe reste déplié');
+  await page.waitForFunction(() => /refusé/.test(document.querySelector('.commun-annonce')?.textContent || ''));
+  assert.equal(await annonce(page), 'Téléchargement refusé : le fichier reçu pour le Code inconnu est mal formé (c\'est un autre code). Rien n\'a été enregistré.');
+  assert.equal(await page.locator('.b-adl').first().getAttribute('open'), '', 'le groupe reste déplié');
   // Mise à jour : téléchargée, le code ouvert montre sa nouvelle version.
   await page.click('#biblioCodes .b-code[data-code="' + crpa.slug + '"]');
   await page.waitForSelector('#biblioDansQ');
@@ -106,7 +106,7 @@ test('télécharger un code du dépôt : il passe sur l’appareil et s’ouvre,
   assert.equal(await page.locator('#biblioCodes > ul .b-code').count(), 3);
   const rural = page.locator('.b-code[data-code="code-rural-et-de-la-peche-maritime"]');
   assert.equal(await rural.locator('.b-dl').textContent(), 'Télécharger · 2 Mo');
-  await page.click('.b-adl summary');
+  await page.click('.b-adl[data-groupe="dl"] summary');
   await rural.click();
   await page.waitForSelector('#biblioDansQ', { timeout: 30000 });
   assert.equal(await annonce(page), 'Code rural et de la pêche maritime téléchargé : il reste sur cet appareil, même hors connexion.');
@@ -116,7 +116,86 @@ test('télécharger un code du dépôt : il passe sur l’appareil et s’ouvre,
   assert.match(await entete(page), /^Code rural et de la pêche maritime\n9\u202f724 articles en vigueur · version consolidée au 27 mars 2026/);
   await page.reload();
   await page.waitForSelector('.b-accueil');
-  assert.match(await entete(page), /^Tous les codes\n29\u202f115 articles en vigueur dans 4 codes sur cet appareil, 22 autres à télécharger\.$/);
+  assert.match(await entete(page), /^Tous les codes\n29\u202f115 articles en vigueur dans 4 codes sur cet appareil\.$/);
+  await page.context().close();
+});
+
+test('codes que personne ne fournit encore : « pas encore disponibles », sans bouton ni reproche au réseau', async () => {
+  const { page } = await ouvrirCodes(nav, '#codes');
+  await montee(page);
+  await verifiee(page);
+  // Le dépôt d'essai ne fournit que le code rural parmi les 23 codes non livrés.
+  assert.deepEqual(await page.locator('.b-adl[data-groupe="dl"] .b-code').evaluateAll(l => l.map(b => b.dataset.code)),
+    ['code-rural-et-de-la-peche-maritime']);
+  const attente = page.locator('.b-adl[data-groupe="attente"]');
+  assert.equal(await attente.locator('summary').innerText(), 'Pas encore disponibles · 22 codes');
+  assert.equal(await attente.locator('.b-indispo').count(), 22);
+  assert.equal(await attente.locator('button, .b-dl, [data-code]').count(), 0);
+  assert.equal(await page.locator('[data-code="code-civil"]').count(), 0);
+  await attente.locator('summary').click();
+  assert.equal(await attente.locator('.b-indispo').first().innerText(), 'Code civil\npas encore disponible');
+  assert.match(await entete(page), /sur cet appareil, 1 autre à télécharger\.$/);
+  // Le lien profond vers un tel code le dit, sans parler de connexion.
+  await page.evaluate(() => { location.hash = '#code=CIV&art=1240'; });
+  await page.waitForFunction(() => /pas encore/.test(document.querySelector('.commun-annonce')?.textContent || ''));
+  assert.equal(await annonce(page), 'Le Code civil n\'est pas encore disponible : le dépôt public Ordalis-Codes ne le propose pas encore.');
+  assert.deepEqual(page.erreurs || [], []);
+  await page.context().close();
+  // Dès que le dépôt annonce une version, le code passe « à télécharger » ; s'il manque pourtant au
+  // dépôt (404), la page le dit sans accuser la connexion.
+  const annonceCivil = { slug: 'code-civil', nom: 'Code civil', version: '2026-12-01', taille: 339050, articles: 2899 };
+  const p2 = (await ouvrirCodes(nav, '#codes', { depot: { 'catalogue.json': { body: { codes: [annonceCivil] } } } })).page;
+  await p2.waitForSelector('.b-adl[data-groupe="dl"] [data-code="code-civil"]', { state: 'attached' });
+  assert.equal(await p2.locator('.b-adl[data-groupe="attente"] .b-indispo').count(), 21);
+  await p2.click('.b-adl[data-groupe="dl"] summary');
+  await p2.click('[data-code="code-civil"]');
+  await p2.waitForFunction(() => /dépôt/.test(document.querySelector('.commun-annonce')?.textContent || '') &&
+    !/depuis le dépôt/.test(document.querySelector('.commun-annonce').textContent));
+  assert.equal(await annonce(p2), 'Le Code civil n\'est pas encore sur le dépôt public Ordalis-Codes. Réessayez plus tard.');
+  await p2.context().close();
+});
+
+test('fichier téléchargé mal formé : refusé avec sa raison, rien d’enregistré', async () => {
+  const fs = require('fs');
+  const path = require('path');
+  const { DOSSIER_DEPOT } = require('./codes-commun.js');
+  const slug = 'code-rural-et-de-la-peche-maritime';
+  const bon = JSON.parse(fs.readFileSync(path.join(DOSSIER_DEPOT, 'codes', slug + '.json'), 'utf8'));
+  const avec = (retouche) => { const c = JSON.parse(JSON.stringify(bon)); retouche(c); return c; };
+  const cas = [  // corps reçu, raison dite
+    [avec(c => { c.articles = { 0: ['1', 'x', '2026-01-01', '1', -1] }; }), '« articles » n\'est pas une liste'],
+    [avec(c => { c.sections = 'plan'; }), '« sections » n\'est pas une liste'],
+    [avec(c => { delete c.nom; }), 'le nom du code manque'],
+    [avec(c => { c.version = 'demain'; }), 'la version n\'est pas une date'],
+    [avec(c => { c.sections[0][1] = 1; c.sections[1][1] = 0; }), 'le plan des sections tourne en rond'],
+    [avec(c => { c.articles[5][4] = c.sections.length; }), 'l\'article 6 est mal formé'],
+    [avec(c => { c.articles[0] = { numero: '1' }; }), 'l\'article 1 est mal formé'],
+    ['{"slug": "code-rural', 'ce n\'est pas du JSON'],
+  ];
+  const depot = {};
+  const { page } = await ouvrirCodes(nav, '#codes', { depot });
+  await montee(page);
+  await page.click('.b-adl[data-groupe="dl"] summary');
+  for (const [corps, raison] of cas) {
+    depot['codes/' + slug + '.json'] = { body: corps };
+    await page.evaluate(() => { document.querySelector('.commun-annonce')?.replaceChildren(); });
+    await page.click('.b-code[data-code="' + slug + '"]');
+    await page.waitForFunction(() => /Rien n'a été enregistré/.test(document.querySelector('.commun-annonce')?.textContent || ''));
+    assert.equal(await annonce(page), 'Téléchargement refusé : le fichier reçu pour le Code rural et de la pêche maritime est mal formé (' +
+      raison + '). Rien n\'a été enregistré.');
+    assert.equal(await page.evaluate(() => new Promise(ok => {
+      const r = indexedDB.open('ordalis-codes', 1);
+      r.onupgradeneeded = () => { if (!r.result.objectStoreNames.contains('codes')) r.result.createObjectStore('codes'); };
+      r.onsuccess = () => { const q = r.result.transaction('codes').objectStore('codes').count(); q.onsuccess = () => { r.result.close(); ok(q.result); }; };
+    })), 0, raison);
+    assert.equal(await page.locator('#biblioCodes > ul .b-code').count(), 3, raison);
+  }
+  // Le bon fichier passe ensuite.
+  delete depot['codes/' + slug + '.json'];
+  await page.click('.b-code[data-code="' + slug + '"]');
+  await page.waitForSelector('#biblioDansQ', { timeout: 30000 });
+  assert.equal(await page.locator('#biblioCodes > ul .b-code').count(), 4);
+  assert.deepEqual(page.erreurs || [], []);
   await page.context().close();
 });
 
@@ -140,7 +219,7 @@ test('liens profonds : par clé, par slug, article absent, code absent, échappe
   // Un échappement mal formé : le texte brut sert ; un code absent laisse l'accueil et le dit.
   await page.evaluate(() => { location.hash = '#code=CIV&art=100%'; });
   await page.waitForFunction(() => /pas encore/.test(document.querySelector('.commun-annonce').textContent));
-  assert.equal(await annonce(page), 'Le Code civil n\'est pas encore sur cet appareil : téléchargez-le dans la liste.');
+  assert.equal(await annonce(page), 'Le Code civil n\'est pas encore disponible : le dépôt public Ordalis-Codes ne le propose pas encore.');
   assert.equal(await page.locator('.b-accueil').count(), 1);
   await page.evaluate(() => { location.hash = '#code=TRAV&art=%3Cimg%20src%3Dx%20onerror%3D%22window.pris%3D1%22%3E%25'; });
   await page.waitForFunction(() => /introuvable/.test(document.querySelector('.commun-annonce').textContent));
