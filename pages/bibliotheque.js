@@ -765,7 +765,7 @@
     const choix = $('biblioPortee').value;
     const portee = codes.filter(c => disponible(c) && (!choix || c.slug === choix));
     if (!portee.length) { contenu().innerHTML = html`${vide('Aucun code sur cet appareil pour l\'instant.')}`; return; }
-    const k = choix ? 0 : codes.filter(c => !disponible(c)).length;
+    const k = choix ? 0 : codes.filter(aTelecharger).length;
     const nomCodes = n => (choix ? 'le ' + portee[0].nom : n + ' code' + (n > 1 ? 's' : ''));
 
     if (natif && remplissageEnCours()) {

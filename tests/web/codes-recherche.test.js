@@ -59,10 +59,10 @@ test('entre les codes : numéro, citation, mots, portée', async () => {
   await page.waitForSelector('#biblioCodes .b-code');
   await page.fill('#biblioQ', 'L1235-3');
   await aDesResultats(page);
-  assert.equal(await entete(page), '1 résultat\npour « L1235-3 » dans 3 codes (23 autres à télécharger)');
+  assert.equal(await entete(page), '1 résultat\npour « L1235-3 » dans 3 codes (1 autre à télécharger)');
   await page.fill('#biblioQ', 'art. L. 1411-1 C. trav.');
   await page.waitForFunction(() => /L1411-1/.test(document.querySelector('#biblioContenu .b-res')?.textContent || ''));
-  assert.equal(await entete(page), '1 résultat\npour « art. L. 1411-1 C. trav. » dans 3 codes (23 autres à télécharger)');
+  assert.equal(await entete(page), '1 résultat\npour « art. L. 1411-1 C. trav. » dans 3 codes (1 autre à télécharger)');
   await page.selectOption('#biblioPortee', 'code-des-relations-entre-le-public-et-l-administration');
   await page.waitForFunction(() => /dans le Code des relations/.test(document.querySelector('#biblioContenu .b-tete')?.textContent || ''));
   // Le Code du travail cité hors de la portée : pas de numéro, les mots « l-1411-1 », « trav »…
@@ -70,7 +70,7 @@ test('entre les codes : numéro, citation, mots, portée', async () => {
   await page.selectOption('#biblioPortee', '');
   await page.fill('#biblioQ', 'rupture conventionnelle');
   await page.waitForFunction(() => /rupture conventionnelle/.test(document.querySelector('#biblioContenu .b-tete')?.textContent || ''));
-  assert.equal(await entete(page), '60 premiers résultats\npour « rupture conventionnelle » dans 3 codes (23 autres à télécharger)');
+  assert.equal(await entete(page), '60 premiers résultats\npour « rupture conventionnelle » dans 3 codes (1 autre à télécharger)');
   // Un clic sur un résultat ouvre son code à l'article.
   const num = (await page.locator('#biblioContenu .b-res b').first().innerText()).replace(/^Art\. (\S+).*$/s, '$1');
   await page.click('#biblioContenu .b-res >> nth=0');
