@@ -20,6 +20,7 @@
   const MAX_RESULTATS = 60;
   const MAX_DEBUTS = 40;
   const SLUG = /^[a-z0-9-]+$/;
+  const DATE_ISO = /^\d{4}-\d{2}-\d{2}$/;
 
   const doc = global.document;
   const natif = global.ordalisNatif && typeof global.ordalisNatif.invoke === 'function' ? global.ordalisNatif : null;
@@ -175,19 +176,44 @@
     return html`${morceaux}`;
   }
 
-  // Le catalogue du dépôt, gardé seulement s'il a la forme attendue : un objet avec un tableau codes,
-  // chaque entrée avec un slug sûr, une version texte et une taille numérique. null sinon.
+  // Le catalogue du dépôt, gardé seulement s'il a la forme attendue : un objet avec un tableau codes
+  // d'au plus MAX_CODES entrées. Une entrée passe quand son slug est sûr et encore inconnu de la liste,
+  // sa version une date ISO (ou vide), sa taille et son nombre d'articles des entiers positifs, et
+  // chacun de ses textes un texte court ; seuls ses champs connus sont gardés. null sinon.
+  const MAX_CODES = 1000;
+  const TEXTE_MAX = 200;
+  const TEXTES_ENTREE = ['id', 'nom', 'abrev', 'ref', 'matiere'];
+  const court = v => typeof v === 'string' && v.length <= TEXTE_MAX;
+  const compte = v => Number.isSafeInteger(v) && v >= 0;
+  function entreeDistante(c, vus) {
+    if (!c || typeof c !== 'object' || Array.isArray(c)) return null;
+    if (!court(c.slug) || !SLUG.test(c.slug) || vus.has(c.slug)) return null;
+    if (typeof c.version !== 'string' || (c.version && !DATE_ISO.test(c.version)) || !compte(c.taille)) return null;
+    if (c.articles !== undefined && !compte(c.articles)) return null;
+    if (TEXTES_ENTREE.some(k => c[k] !== undefined && !court(c[k]))) return null;
+    const e = { slug: c.slug };
+    for (const k of TEXTES_ENTREE) if (c[k] !== undefined) e[k] = c[k];
+    e.version = c.version;
+    if (c.articles !== undefined) e.articles = c.articles;
+    e.taille = c.taille;
+    vus.add(c.slug);
+    return e;
+  }
   function catalogueDistantValide(brut) {
     if (!brut || typeof brut !== 'object' || Array.isArray(brut) || !Array.isArray(brut.codes)) return null;
-    const codes = brut.codes.filter(c => c && typeof c === 'object' && typeof c.slug === 'string' &&
-      SLUG.test(c.slug) && typeof c.version === 'string' && typeof c.taille === 'number' && isFinite(c.taille));
-    return Object.assign({}, brut, { codes });
+    if (brut.codes.length > MAX_CODES) return null;
+    const vus = new Set();
+    const codes = brut.codes.map(c => entreeDistante(c, vus)).filter(Boolean);
+    const cat = {};
+    if (typeof brut.version === 'string' && DATE_ISO.test(brut.version)) cat.version = brut.version;
+    if (court(brut.source)) cat.source = brut.source;
+    cat.codes = codes;
+    return cat;
   }
 
   // Ce qui ne va pas dans un code reçu (fichier du dépôt ou copie de la base), en français ; "" quand
   // il a la forme d'un code : un objet de ce slug, nommé, daté, des sections en arbre et des articles
   // dont chaque place lue par la page a son type. Rien de mal formé n'est enregistré ni dessiné.
-  const DATE_ISO = /^\d{4}-\d{2}-\d{2}$/;
   const entier = (v, n) => Number.isInteger(v) && v >= -1 && v < n;
   const texteOuRien = v => v == null || typeof v === 'string';
   function motifCodeInvalide(code, slug) {
@@ -246,7 +272,7 @@
         if (c) Object.assign(c, { distant: d.version, tailleDistante: d.taille });
         else {
           codes.push(Object.assign({}, d, {
-            nom: typeof d.nom === 'string' ? d.nom : d.slug, abrev: typeof d.abrev === 'string' ? d.abrev : '',
+            nom: d.nom && d.nom.trim() ? d.nom : d.slug, abrev: typeof d.abrev === 'string' ? d.abrev : '',
             ref: typeof d.ref === 'string' ? d.ref : '', articles: Number(d.articles) || 0,
             inclus: false, distant: d.version, tailleDistante: d.taille,
           }));
