@@ -51,14 +51,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   }
   EXIGER(n.valeur() >= 0);
   EXIGER(compter(db, "SELECT count(*) FROM codes") <= codes_avant + 1);
+  // Chaque article a sa ligne de numéro et sa ligne de texte, jamais l'une sans l'autre.
+  EXIGER(compter(db, "SELECT count(*) FROM textes") == compter(db, "SELECT count(*) FROM nums"));
   // Les mots du texte indexé se cherchent sans faute (requête FTS5 quelconque comprise).
   const std::string q(texte.substr(0, std::min<std::size_t>(texte.size(), 40)));
   (void)codes::chercher_articles(db, q, std::nullopt, {}, 20);
   (void)codes::chercher_articles(db, q, std::optional<std::string>(q), {}, 20);
-  // La base ne grandit pas sans fin d'une entrée à l'autre.
+  // La base ne grandit pas sans fin d'une entrée à l'autre : l'index plein texte (à contenu externe)
+  // est d'abord vérifié contre ses tables, puis vidé par 'delete-all' avec elles.
   if (compter(db, "SELECT count(*) FROM codes") > 64) {
-    EXIGER(sqlite3_exec(db, "DELETE FROM codes; DELETE FROM nums; DELETE FROM art;", nullptr, nullptr, nullptr) ==
+    EXIGER(sqlite3_exec(db, "INSERT INTO art (art, rank) VALUES ('integrity-check', 1)", nullptr, nullptr, nullptr) ==
            SQLITE_OK);
+    EXIGER(sqlite3_exec(db,
+                        "BEGIN; INSERT INTO art (art) VALUES ('delete-all'); DELETE FROM textes; DELETE FROM titres;"
+                        " DELETE FROM nums; DELETE FROM codes; COMMIT;",
+                        nullptr, nullptr, nullptr) == SQLITE_OK);
+    for (const char* table : {"codes", "nums", "textes", "titres", "art"}) {
+      EXIGER(compter(db, ("SELECT count(*) FROM " + std::string(table)).c_str()) == 0);
+    }
   }
   return 0;
 }

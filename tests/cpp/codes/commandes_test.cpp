@@ -80,7 +80,8 @@ TEST_F(Commandes, IndexerChercherEtat) {
 TEST_F(Commandes, PackLuEtIndexeSousSonPropreSlug) {
   essai::ecrire_fichier(emplacements.dossier_packs() / "code-civil.json.gz", essai::gzip(kCode));
   auto texte = codes_lire_pack(services, avec("codes_lire_pack", {{"slug", "code-civil"}}));
-  EXPECT_EQ(texte.valeur(), Json(kCode));
+  ASSERT_TRUE(texte.valeur().is_string()) << texte.valeur().dump();  // le texte du pack, tel quel
+  EXPECT_EQ(texte.valeur().get<std::string>(), kCode);
   EXPECT_EQ(codes_indexer_pack(services, avec("codes_indexer_pack", {{"slug", "code-civil"}})).valeur().dump(), "1");
   EXPECT_EQ(codes_lire_pack(services, avec("codes_lire_pack", {{"slug", "inconnu"}})).texte(), "absent");
 
