@@ -2,6 +2,7 @@
 // 1280 × 860, une vue, et les fichiers embarqués d'Ordalis (la même table), tous décompressés avant
 // la boucle, servis tels quels par un schéma ordalis: nu ; puis la même ligne qu'ordalis au
 // chargement de Hub.html. Ni magasin, ni pont, ni scripts injectés, ni en-têtes de politique.
+// Sous ORDALIS_CHRONO=1, le même relevé des étapes qu'ordalis, pour le détail du banc.
 // Usage : banc_demarrage_reference
 #include <webkit2/webkit2.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "config/pages_embarquees.h"
+#include "plateforme/chrono.h"
 
 namespace {
 
@@ -18,7 +20,11 @@ struct Fichier {
 };
 std::map<std::string, Fichier, std::less<>> s_fichiers;
 
+namespace chrono = ordalis::plateforme::chrono;
+
 void servir(WebKitURISchemeRequest* requete, gpointer) {
+  chrono::marquer_premiere("première requête ordalis:");
+  chrono::Cumul mesure("schéma ordalis: (tout)");
   auto it = s_fichiers.find(std::string_view(webkit_uri_scheme_request_get_path(requete)));
   if (it == s_fichiers.end()) {
     GError* e = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "absent");
@@ -32,7 +38,12 @@ void servir(WebKitURISchemeRequest* requete, gpointer) {
 }
 
 void sur_chargement(WebKitWebView* vue, WebKitLoadEvent evenement, gpointer) {
+  if (evenement == WEBKIT_LOAD_COMMITTED) chrono::marquer_premiere("première page engagée");
   if (evenement != WEBKIT_LOAD_FINISHED) return;
+  if (chrono::actif()) {
+    chrono::publier(webkit_web_view_get_uri(vue));
+    return;
+  }
   std::printf("ordalis: page chargée %s\n", webkit_web_view_get_uri(vue));
   std::fflush(stdout);
 }
@@ -40,6 +51,7 @@ void sur_chargement(WebKitWebView* vue, WebKitLoadEvent evenement, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  chrono::marquer("main");
   for (const ordalis::config::FichierEmbarque& f : ordalis::config::table_pages()) {
     std::string nom(f.cle.substr(1));
     std::optional<std::string> octets = ordalis::config::fichier_embarque(nom);
@@ -48,7 +60,9 @@ int main(int argc, char** argv) {
     s_fichiers[std::string(f.cle)] = {std::move(type), std::move(*octets)};
   }
 
+  chrono::marquer("fichiers décompressés d'avance");
   gtk_init(&argc, &argv);
+  chrono::marquer("GTK");
   WebKitWebContext* contexte = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(contexte, "ordalis", servir, nullptr, nullptr);
   WebKitSecurityManager* securite = webkit_web_context_get_security_manager(contexte);
@@ -60,7 +74,9 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(fenetre), vue);
   g_signal_connect(vue, "load-changed", G_CALLBACK(sur_chargement), nullptr);
   g_signal_connect(fenetre, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  chrono::marquer("fenêtre et vue créées");
   gtk_widget_show_all(fenetre);
+  chrono::marquer("fenêtre montrée");
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(vue), "ordalis://localhost/Hub.html");
   gtk_main();
   return 0;

@@ -22,6 +22,7 @@
 // La fenêtre `main` et sa vue : plateforme::fenetre_principale(), plateforme::vue_principale().
 #include "codes/commandes.h"
 #include "codes/emplacements_programme.h"
+#include "plateforme/chrono.h"
 #include "plateforme/linux/application.h"
 #include "plateforme/linux/pont_webkit.h"
 #include "plateforme/linux/schema_magasin.h"
@@ -30,6 +31,7 @@
 #include "config/dossiers.h"
 
 int main(int argc, char** argv) {
+  ordalis::plateforme::chrono::marquer("main");
   ordalis::plateforme::Branchements b;
 
   // --- 1. Gestionnaire de commandes (pont) : schéma ipc ---------------------------------------

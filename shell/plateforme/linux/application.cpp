@@ -14,6 +14,7 @@
 #include "config/reprise_profil.h"
 #include "config/verrou_instance.h"
 #include "config/verrou_navigation.h"
+#include "plateforme/chrono.h"
 #include "plateforme/linux/etat_fenetre_gtk.h"
 #include "plateforme/linux/schema_pages.h"
 
@@ -104,6 +105,7 @@ void confier_lien(const char* adresse) {
 }
 
 gboolean sur_decision(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  chrono::Cumul mesure("décisions de navigation");
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     // Une réponse que la vue ne sait pas afficher deviendrait un téléchargement : refusée.
     WebKitResponsePolicyDecision* r = WEBKIT_RESPONSE_POLICY_DECISION(decision);
@@ -179,10 +181,15 @@ gboolean sur_menu_contextuel(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
   return FALSE;
 }
 
-// Sous --automation seulement : une ligne par page chargée, que les tests et le banc de
-// démarrage attendent.
+// Sous --automation ou ORDALIS_CHRONO=1 : une ligne par page chargée, que les tests et le banc de
+// démarrage attendent (avec, pour le banc, le relevé du démarrage avant la première).
 void sur_chargement(WebKitWebView* vue, WebKitLoadEvent evenement, gpointer) {
+  if (evenement == WEBKIT_LOAD_COMMITTED) chrono::marquer_premiere("première page engagée");
   if (evenement != WEBKIT_LOAD_FINISHED) return;
+  if (chrono::actif()) {
+    chrono::publier(webkit_web_view_get_uri(vue));
+    return;
+  }
   std::printf("ordalis: page chargée %s\n", webkit_web_view_get_uri(vue));
   std::fflush(stdout);
 }
@@ -281,7 +288,7 @@ void creer_fenetre(GtkApplication* application) {
   g_signal_connect(s_etat.vue, "decide-policy", G_CALLBACK(sur_decision), nullptr);
   g_signal_connect(s_etat.vue, "close", G_CALLBACK(sur_fermeture_vue), nullptr);
   g_signal_connect(s_etat.vue, "context-menu", G_CALLBACK(sur_menu_contextuel), nullptr);
-  if (s_etat.automation) g_signal_connect(s_etat.vue, "load-changed", G_CALLBACK(sur_chargement), nullptr);
+  if (s_etat.automation || chrono::actif()) g_signal_connect(s_etat.vue, "load-changed", G_CALLBACK(sur_chargement), nullptr);
   g_signal_connect(fenetre, "delete-event", G_CALLBACK(sur_suppression), nullptr);
   g_signal_connect(fenetre, "destroy", G_CALLBACK(sur_destruction), nullptr);
 }
@@ -297,7 +304,9 @@ void initialiser() {
     config::resserrer_droits(*dossier);
   }
   if (s_etat.branchements->ouvrir_magasin) s_etat.branchements->ouvrir_magasin(dossier);
+  chrono::marquer("magasin ouvert");
   restaurer_fenetre(s_etat.fenetre);
+  chrono::marquer("fenêtre restaurée");
 }
 
 void dire_deja_ouvert(const config::Chemin& dossier, bool dialogue) {
@@ -319,10 +328,14 @@ void sur_activation(GtkApplication* application, gpointer) {
     gtk_window_present(s_etat.fenetre);
     return;
   }
+  chrono::marquer("activation");
   s_etat.contexte = creer_contexte(*s_etat.env);
+  chrono::marquer("contexte web");
   creer_fenetre(application);
+  chrono::marquer("fenêtre et vue créées");
   initialiser();
   gtk_widget_show_all(GTK_WIDGET(s_etat.fenetre));
+  chrono::marquer("fenêtre montrée");
   webkit_web_view_load_uri(s_etat.vue, kPageDepart);
 }
 
@@ -364,11 +377,13 @@ bool demander_reessai(const std::string& texte) {
 }
 
 int lancer_application(int argc, char** argv, const Branchements& branchements) {
+  chrono::marquer("entrée du programme");
   s_etat.branchements = &branchements;
   const config::Environnement env = config::environnement_du_processus();
 
   // 1. Le profil web de l'identifiant précédent, une fois ; aucune erreur n'arrête le démarrage.
   config::reprendre_profil(env);
+  chrono::marquer("profil d'avant repris");
 
   // 2. La configuration, sur son propre fil à grande pile.
   std::optional<Resultat<config::Configuration>> configuration;
@@ -384,6 +399,7 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
     return config::kSortieConfigurationRatee;
   }
   s_etat.configuration = std::move(*configuration).valeur();
+  chrono::marquer("configuration");
 
   // 3. L'application : GTK, puis un seul processus par dossier de données.
   g_set_prgname(config::kIdentifiant.data());
@@ -394,6 +410,7 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
   }
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) s_etat.automation = true;
+  chrono::marquer("GTK");
 
   // Un seul processus par dossier de données (verrou), et une seule fenêtre par session : un
   // second lancement sur le même dossier fait passer la fenêtre ouverte devant et s'arrête.
@@ -412,6 +429,7 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
   g_autoptr(GError) erreur = nullptr;
   const bool inscrite = g_application_register(G_APPLICATION(application), nullptr, &erreur);
   const bool distante = inscrite && g_application_get_is_remote(G_APPLICATION(application));
+  chrono::marquer("verrou et application inscrite");
   if (deja_ouvert) {
     if (distante) {
       // `activate` part à la première instance ; run attend que le message soit envoyé.

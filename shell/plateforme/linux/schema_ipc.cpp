@@ -3,6 +3,7 @@
 #include <cctype>
 #include <memory>
 
+#include "plateforme/chrono.h"
 #include "plateforme/linux/pool_taches.h"
 #include "pont/origine.h"
 #include "pont/requete_ipc.h"
@@ -72,6 +73,8 @@ void terminer(WebKitURISchemeRequest* requete, pont::ReponseIpc reponse) {
 }
 
 void sur_requete(WebKitURISchemeRequest* requete, gpointer donnee) {
+  chrono::marquer_premiere("première requête ipc:");
+  chrono::Cumul mesure("schéma ipc: (réception)");
   auto* ctx = static_cast<Contexte*>(donnee);
   pont::RequeteIpc lu;
   const char* methode = webkit_uri_scheme_request_get_http_method(requete);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plateforme/linux/application.h"
+#include "plateforme/chrono.h"
 #include "stockage/protocole.h"
 
 namespace ordalis::plateforme {
@@ -37,6 +38,8 @@ stockage::RequeteMagasin lire_requete(WebKitURISchemeRequest* requete) {
 }
 
 void sur_requete(WebKitURISchemeRequest* requete, gpointer) {
+  chrono::marquer_premiere("première requête ordalis-data:");
+  chrono::Cumul mesure("schéma ordalis-data: (magasin)");
   const stockage::ReponseMagasin reponse = stockage::protocole_donnees(lire_requete(requete));
   GBytes* octets = g_bytes_new(reponse.corps.data(), reponse.corps.size());
   GInputStream* flux = g_memory_input_stream_new_from_bytes(octets);

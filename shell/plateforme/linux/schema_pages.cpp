@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "config/pages_embarquees.h"
+#include "plateforme/chrono.h"
 
 namespace ordalis::plateforme {
 
@@ -29,13 +30,18 @@ bool hote_application(const char* adresse) {
 }  // namespace
 
 void servir_page(WebKitURISchemeRequest* requete, gpointer donnee) {
+  chrono::marquer_premiere("première requête ordalis:");
+  chrono::Cumul mesure("schéma ordalis: (tout)");
   const std::string& politique = *static_cast<const std::string*>(donnee);
   if (!hote_application(webkit_uri_scheme_request_get_uri(requete))) {
     finir_statut(requete, 404, "Not Found");
     return;
   }
-  std::optional<config::PageServie> page =
-      config::servir_adresse(config::table_pages(), webkit_uri_scheme_request_get_path(requete));
+  std::optional<config::PageServie> page;
+  {
+    chrono::Cumul decompression("schéma ordalis: décompression Brotli");
+    page = config::servir_adresse(config::table_pages(), webkit_uri_scheme_request_get_path(requete));
+  }
   if (!page) {
     finir_statut(requete, 404, "Not Found");
     return;
