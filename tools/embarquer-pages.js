@@ -15,16 +15,19 @@ if (!racine || !sortie) {
   process.exit(2);
 }
 
-// Les fragments de Zezevovovo sont joints d'abord : la table embarque toujours leur dernier état.
+// Les fragments (Zezevovovo, le script des données) sont joints d'abord : la table embarque toujours
+// leur dernier état.
 require('./gen-diligences.js').joindre(path.resolve(racine));
+require('./gen-donnees.js').joindre(path.resolve(racine));
+const SOURCES = new Set(['/diligences/src', '/donnees/src']);
 
-// Les fichiers cachés (.DS_Store et semblables) ne sont pas des pages ; les fragments sources de
-// Zezevovovo (diligences/src) ne sont pas servis, seuls les fichiers joints le sont.
+// Les fichiers cachés (.DS_Store et semblables) ne sont pas des pages ; les fragments sources ne sont
+// pas servis, seuls les fichiers joints le sont.
 function lister(dossier, prefixe = '') {
   const noms = [];
   for (const e of fs.readdirSync(dossier, { withFileTypes: true })) {
     if (e.name.startsWith('.')) continue;
-    if (e.isDirectory() && prefixe + '/' + e.name === '/diligences/src') continue;
+    if (e.isDirectory() && SOURCES.has(prefixe + '/' + e.name)) continue;
     const relatif = prefixe + '/' + e.name;
     if (e.isDirectory()) noms.push(...lister(path.join(dossier, e.name), relatif));
     else if (e.isFile()) noms.push(relatif);

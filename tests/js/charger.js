@@ -6,6 +6,8 @@ const path = require('path');
 const vm = require('vm');
 
 const RACINE = path.resolve(__dirname, '..', '..');
+// pages/donnees.js is joined from its fragments: the tests always load their latest state.
+require('../../tools/gen-donnees.js').joindre();
 
 // A localStorage that keeps text values, like the browser's.
 class StockageMemoire {

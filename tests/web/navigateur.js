@@ -15,6 +15,8 @@ const TYPES = {
 };
 
 function servir(racine = RACINE_PAGES) {
+  // pages/donnees.js is joined from its fragments: the browser always gets their latest state.
+  if (racine === RACINE_PAGES) require('../../tools/gen-donnees.js').joindre();
   const serveur = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
     let rel = decodeURIComponent(url.pathname);

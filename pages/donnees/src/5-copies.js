@@ -1,0 +1,244 @@
+// Les copies de sécurité (application seulement) : le paquet de sauvegarde, proteger et ouvrir du
+// coffre, la reprise d'un magasin perdu, les copies automatiques, window.ordalisDonnees.
+const EXCLUES = new Set(['sj_ai_keys', 'ordalis_derniere_sauvegarde', 'ordalis_auto_derniere', 'ordalis_maj_verifiee']);
+const PRINCIPAUX = ['droit_flashcards', 'droit_fiches_arret', 'droit_codes', 'attendu-cubes-v1', 'sj-profiles', 'quantieme_agenda'];
+const PERIODE_COPIE = 6 * 3600 * 1000;
+const AVANCE_TOLEREE = 5 * 60 * 1000;
+const PREMIERE_COPIE = 20000, INTERVALLE_COPIE = 30 * 60 * 1000;
+const TEXTE_REPRISE = 'Vos données ont été retrouvées.\n\nLe stockage de l’application était vide ; ' +
+  'Ordalis a remis en place sa dernière copie de sécurité.';
+
+// Les clés du stockage, dans son ordre ; une panne arrête la liste à ce qui a été lu.
+function cles(stockage) {
+  const liste = [];
+  try {
+    const n = stockage.length;
+    for (let i = 0; i < n; i++) liste.push(stockage.key(i));
+  } catch (e) { /* la liste s'arrête là */ }
+  return liste;
+}
+// Vrai quand l'une des clés est un magasin principal, quelle que soit sa valeur.
+function aDesDonnees(liste) {
+  return liste.some(k => typeof k === 'string' && (PRINCIPAUX.includes(k) || k.startsWith('sjp-')));
+}
+// La date locale AAAA-MM-JJ (et non toISOString, qui donne la veille à 0 h 30 à Paris).
+function jour(d) {
+  return [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n, i) => String(n).padStart(i ? 2 : 4, '0')).join('-');
+}
+// Une copie automatique est due quand la dernière date de six heures, n'est pas une date, ou est
+// dans le futur de plus de quelques minutes (une horloge avancée une fois bloquerait tout sinon).
+function copieDue(derniere, maintenant) {
+  const t = derniere == null ? NaN : Date.parse(derniere);
+  if (isNaN(t) || t > maintenant + AVANCE_TOLEREE) return true;
+  return maintenant - t >= PERIODE_COPIE;
+}
+function lireCle(cle) {
+  try { return ls.getItem(cle); } catch (e) { return null; }
+}
+function ecrireCle(cle, valeur) {
+  try { ls.setItem(cle, valeur); } catch (e) { console.warn('[Ordalis] écriture refusée :', cle, e && e.message); }
+}
+
+// instantane() : le membre localStorage d'un paquet, sans les clés exclues.
+function instantane() {
+  const r = {};
+  for (const k of cles(ls)) if (!EXCLUES.has(k)) r[k] = ls.getItem(k);
+  return r;
+}
+// octets(objet) : le corps d'une copie, l'UTF-8 du JSON compact.
+function octets(objet) { return new TextEncoder().encode(JSON.stringify(objet)); }
+
+function ouvrirBasePJ() {
+  if (typeof global.ordalisOuvrirPJ === 'function') return Promise.resolve(global.ordalisOuvrirPJ());
+  return new Promise((resolve, reject) => {
+    const req = indexedDB.open('ordalis-pj', 1);
+    req.onupgradeneeded = () => {
+      if (!req.result.objectStoreNames.contains('pieces')) req.result.createObjectStore('pieces');
+    };
+    req.onsuccess = () => resolve(req.result);
+    req.onerror = () => reject(req.error);
+  });
+}
+// lirePieces() : promesse de { id: valeur } par ordre des clés ; une panne donne {}.
+function lirePieces() {
+  return ouvrirBasePJ().then(base => new Promise(resolve => {
+    const pieces = {};
+    const curseur = base.transaction('pieces', 'readonly').objectStore('pieces').openCursor();
+    curseur.onsuccess = () => {
+      const c = curseur.result;
+      if (!c) { resolve(pieces); return; }
+      pieces[c.key] = c.value;
+      c.continue();
+    };
+    curseur.onerror = () => resolve({});
+  })).catch(() => ({}));
+}
+// rendrePieces(pieces) : ajoute les pièces absentes, sans jamais remplacer ; ne rejette jamais.
+function rendrePieces(pieces) {
+  const ids = pieces && typeof pieces === 'object' ? Object.keys(pieces) : [];
+  if (!ids.length) return Promise.resolve();
+  return ouvrirBasePJ().then(base => new Promise(resolve => {
+    const tx = base.transaction('pieces', 'readwrite');
+    tx.oncomplete = tx.onerror = tx.onabort = () => resolve();
+    const magasin = tx.objectStore('pieces');
+    for (const id of ids) {
+      const req = magasin.add(pieces[id], id);
+      // Sans cela, le premier id déjà présent annulerait toute la transaction.
+      req.onerror = ev => { ev.preventDefault(); ev.stopPropagation(); };
+    }
+  })).catch(() => undefined);
+}
+
+// proteger(paquet) : l'enveloppe quand un mot de passe est rangé, le paquet sinon.
+async function proteger(paquet) {
+  const mdp = await motDePassePourCopie();
+  return mdp ? chiffrer(JSON.stringify(paquet), mdp) : paquet;
+}
+// Les mêmes octets que octets(await proteger(paquet)), sans le détour par un grand texte.
+async function protegerEnOctets(paquet) {
+  const mdp = await motDePassePourCopie();
+  return mdp ? octetsEnveloppe(await chiffrerEnOctets(JSON.stringify(paquet), mdp)) : octets(paquet);
+}
+// ouvrir(objet, demander) : le contenu lisible d'une sauvegarde ; null si l'utilisateur renonce.
+async function ouvrir(objet, demander) {
+  if (!estChiffre(objet)) return objet;
+  selDe(objet.sel);  // un sel illisible rejette tout de suite, sans rien demander
+  const stocke = await motDePasse();
+  if (stocke) {
+    try { return await dechiffrer(objet, stocke); } catch (e) {
+      if (e && e.message !== INCORRECT && !(e instanceof SyntaxError)) throw e;  // sel illisible
+    }
+  }
+  if (!demander) return null;
+  let erreur;
+  for (;;) {
+    const mdp = await demander(erreur);
+    if (mdp == null || mdp === '') return null;
+    try { return await dechiffrer(objet, mdp); } catch (e) {
+      if (e && e.message !== INCORRECT && !(e instanceof SyntaxError)) throw e;
+      erreur = INCORRECT;
+    }
+  }
+}
+Object.assign(coffre, { proteger, ouvrir, protection: { motDePasse } });
+
+// ---- La reprise d'un magasin perdu, depuis la copie la plus récente ----
+async function reprendre() {
+  const liste = await appeler('copies_lister', {});
+  if (!Array.isArray(liste) || !liste.length) return false;
+  const contenu = await ouvrir(JSON.parse(await appeler('copie_lire', { nom: liste[0].nom })), null);
+  // Une copie de sécurité n'est reprise que sous son propre format.
+  if (!contenu || contenu.format !== 'ordalis-sauvegarde') return false;
+  const donnees = contenu.localStorage;
+  if (!donnees || typeof donnees !== 'object' || !aDesDonnees(Object.keys(donnees))) return false;
+  await rendrePieces(contenu.pieces);
+  for (const k of Object.keys(donnees)) {
+    try { ls.setItem(k, donnees[k]); } catch (e) { /* la clé suivante */ }
+  }
+  // La page rechargée ne doit pas écraser la copie source par une copie peut-être partielle.
+  ecrireCle('ordalis_auto_derniere', new Date().toISOString());
+  try { sessionStorage.setItem('ordalis_reprise_faite', '1'); } catch (e) { /* ignoré */ }
+  alert(TEXTE_REPRISE);
+  location.reload();
+  return true;
+}
+let repriseFaite = null;
+try { repriseFaite = sessionStorage.getItem('ordalis_reprise_faite'); } catch (e) { /* pas faite */ }
+const pret = magasinNeuf && !aDesDonnees(cles(ls)) && repriseFaite === null
+  ? new Promise(resolve => {
+    // Après une reprise la page se recharge : la promesse ne se règle jamais, aucune copie ne part.
+    reprendre().then(fait => { if (!fait) resolve(); },
+      e => { console.warn('[Ordalis] reprise :', (e && e.message) || e); resolve(); });
+  })
+  : Promise.resolve();
+
+// ---- Les copies ----
+async function copierMaintenant() {
+  await pret;
+  if (!aDesDonnees(cles(ls))) return { ignoree: true };
+  const pieces = await lirePieces();
+  const paquet = { format: 'ordalis-sauvegarde', version: 1, date: new Date().toISOString(), localStorage: instantane(), pieces };
+  const corps = await protegerEnOctets(paquet);
+  const nom = 'ordalis-auto-' + jour(new Date()) + '.json';
+  const resultat = await appeler('copie_ecrire', corps, { headers: { 'x-nom': nom } });
+  ecrireCle('ordalis_auto_derniere', paquet.date);
+  return resultat;
+}
+function copieAuto() {
+  if (!copieDue(lireCle('ordalis_auto_derniere'), Date.now())) return;
+  copierMaintenant().catch(e => console.warn('[Ordalis] copie de sécurité :', (e && e.message) || e));
+}
+// Sous Node (les essais qui chargent ce script), les minuteries ne doivent pas retenir le processus.
+for (const m of [setTimeout(copieAuto, PREMIERE_COPIE), setInterval(copieAuto, INTERVALLE_COPIE)]) {
+  if (m && typeof m.unref === 'function') m.unref();
+}
+
+// ---- Après la pose d'une protection (mot de passe des copies, code d'un profil) ----
+// Les copies d'avant gardent les données en clair, ici et dans le dossier externe. Avec un mot de
+// passe des copies, celles de Sauvegardes sont réécrites chiffrées (sous leur nom, donc aussi dans
+// le dossier externe) ; puis une copie protégée du jour est faite, et toute copie encore en clair
+// est supprimée des deux dossiers. Promesse de { rechiffrees, retirees, message }, le message à
+// montrer à l'utilisateur.
+async function protegerCopiesAnciennes() {
+  await pret;
+  const mdp = await motDePassePourCopie();
+  const nomDuJour = 'ordalis-auto-' + jour(new Date()) + '.json';
+  let rechiffrees = 0;
+  if (mdp) {
+    const liste = await appeler('copies_lister', {});
+    for (const { nom } of Array.isArray(liste) ? liste : []) {
+      if (nom === nomDuJour) continue;
+      const texte = await appeler('copie_lire', { nom });
+      let objet = null;
+      try { objet = JSON.parse(texte); } catch (e) { continue; }  // illisible : retirée plus bas
+      if (estChiffre(objet)) continue;
+      await appeler('copie_ecrire', octetsEnveloppe(await chiffrerEnOctets(texte, mdp)), { headers: { 'x-nom': nom } });
+      rechiffrees++;
+    }
+  }
+  // Sans données, aucune copie neuve : les anciennes restent la seule reprise possible.
+  const faite = await copierMaintenant();
+  if (faite && faite.ignoree) return { rechiffrees, retirees: 0, message: texteCopiesProtegees(rechiffrees, 0) };
+  const r = await appeler('copies_claires_retirer', { garder: nomDuJour });
+  const retirees = (Number(r && r.interne) || 0) + (Number(r && r.externe) || 0);
+  return { rechiffrees, retirees, message: texteCopiesProtegees(rechiffrees, retirees) };
+}
+function texteCopiesProtegees(rechiffrees, retirees) {
+  const phrases = [];
+  if (rechiffrees) {
+    phrases.push(rechiffrees === 1 ? '1 copie de sécurité antérieure a été chiffrée.'
+      : `${rechiffrees} copies de sécurité antérieures ont été chiffrées.`);
+  }
+  if (retirees) {
+    phrases.push((retirees === 1 ? '1 copie de sécurité antérieure contenait' : `${retirees} copies de sécurité antérieures contenaient`) +
+      ' des données en clair : une copie protégée vient d’être faite, puis ' + (retirees === 1 ? 'elle a été supprimée.' : 'elles ont été supprimées.'));
+  }
+  return phrases.length ? phrases.join(' ') : 'Aucune copie de sécurité antérieure ne contenait de données en clair.';
+}
+
+// ---- Le service publié ----
+global.ordalisDonnees = {
+  copierMaintenant,
+  copies: () => appeler('copies_lister', {}),
+  lireCopie: nom => appeler('copie_lire', { nom }).then(t => JSON.parse(t)),
+  dossier: () => appeler('dossier_externe', {}),
+  choisirDossier: () => appeler('dossier_externe_choisir', {}),
+  oublierDossier: () => appeler('dossier_externe_oublier', {}),
+  montrer: () => appeler('copies_montrer', {}),
+  derniere: () => lireCle('ordalis_auto_derniere'),
+  protegerCopiesAnciennes,
+  viderAncienStockage: () => { try { vrai.clear(); } catch (e) { /* ignoré */ } },
+  protection: {
+    motDePasse,
+    active: () => motDePasse().then(m => !!m),
+    // Promesse du bilan des copies d'avant (voir protegerCopiesAnciennes), dont le message est à
+    // montrer à l'utilisateur.
+    activer: async mdp => {
+      await appeler('secret_ecrire', { compte: 'mdp-copies', valeur: mdp });
+      if ((await appeler('secret_lire', { compte: 'mdp-copies' })) !== mdp) throw new Error(TEXTE_TROUSSEAU);
+      return protegerCopiesAnciennes();
+    },
+    retirer: () => appeler('secret_ecrire', { compte: 'mdp-copies', valeur: '' }),
+  },
+};
+
