@@ -170,7 +170,9 @@
     for (const [id, d] of Object.entries(etat.etapes || {})) {
       let e = procedure.etapes.find((x) => x.id === id);
       if (!e && d.n) {
-        e = copieProcedure({ etapes: [{ ...d.n, id, delai: Number(d.n.delai) }] }).etapes[0];
+        // Un fichier venu d'ailleurs peut taire le fondement ou la nature : vides, et impératif,
+        // la lecture qui ne met jamais en retard.
+        e = copieProcedure({ etapes: [{ texte: '', ...d.n, id, delai: Number(d.n.delai) }] }).etapes[0];
         procedure.etapes.push(e);
       }
       if (!e) continue;
@@ -180,6 +182,7 @@
       if (aPropre(d, 'de')) e.depuis = d.de;
       if (aPropre(d, 't')) e.texte = d.t;
       if (aPropre(d, 'na')) e.nature = d.na;
+      if (e.nature !== 'indicatif') e.nature = 'imperatif';
       if (aPropre(d, 'no')) e.note = d.no;
       if (aPropre(d, 'p')) e.pieces = d.p.slice();
       if (aPropre(d, 'di')) e.distance = !!d.di;

@@ -9,7 +9,7 @@ const TIRAGES = Number(process.env.ORDALIS_TIRAGES) || 1000;
 // Lance une propriété (synchrone ou non) ; un échec dit la graine et le chemin qui le rejouent.
 async function verifier(propriete, options = {}) {
   const graine = options.seed ?? (Number(process.env.ORDALIS_GRAINE) || Date.now() ^ (Math.random() * 2 ** 31));
-  const r = await fc.check(propriete, { numRuns: TIRAGES, ...options, seed: graine });
+  const r = await fc.check(propriete, { numRuns: TIRAGES, includeErrorInReport: true, ...options, seed: graine });
   if (r.failed) {
     const message = fc.defaultReportMessage(r) || 'échec';
     throw new Error('graine ' + graine + ' (rejouer : ORDALIS_GRAINE=' + graine + ')\n' + message);

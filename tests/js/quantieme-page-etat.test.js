@@ -122,3 +122,16 @@ test('fichiers ouverts : agenda, dossier seul, texte qui n’est pas du JSON', (
   assert.equal(C.etatsDuTexte('{"procedure":"ipayer"}').length, 1);
   assert.equal(C.etatsDuTexte('pas du json'), null);
 });
+
+test('étape reçue sans fondement ni nature connue : texte vide, impérative (jamais « undefined »)', () => {
+  const base = json(C.etatDe(dossier()));
+  for (const [n, nature] of [[{ libelle: 'Venue d’ailleurs', delai: 8, unite: 'jours' }, 'imperatif'],
+    [{ libelle: 'x', delai: 8, unite: 'jours', nature: 'souple' }, 'imperatif'],
+    [{ libelle: 'x', delai: 8, unite: 'jours', nature: 'indicatif', texte: 'art. 1 CPC' }, 'indicatif']]) {
+    const h = C.hydrater({ ...base, etapes: { 'perso-z': { n } } });
+    const e = h.procedure.etapes.find((x) => x.id === 'perso-z');
+    assert.equal(e.texte, n.texte || '');
+    assert.equal(e.nature, nature);
+  }
+  assert.equal(C.hydrater({ ...base, etapes: { opp: { na: 'autre' } } }).procedure.etapes[0].nature, 'imperatif');
+});
