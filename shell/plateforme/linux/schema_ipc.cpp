@@ -23,22 +23,26 @@ std::string minuscules(const char* s) {
 }
 
 // Le corps entier ; nullopt quand WebKit n'en donne pas (POST vide). Au-delà de la borne du pont, la
-// lecture cesse et `tronque` le dit : le reste n'est jamais gardé en mémoire.
+// lecture cesse et `tronque` le dit : le reste n'est jamais gardé en mémoire. Lu par tranches d'un
+// Mio, droit dans le corps : chaque lecture du flux de WebKit a un coût fixe, et une copie de
+// sécurité en fait passer des dizaines de Mio.
 std::optional<std::string> lire_corps(WebKitURISchemeRequest* requete, bool& tronque) {
   GInputStream* flux = webkit_uri_scheme_request_get_http_body(requete);
   if (!flux) return std::nullopt;
+  constexpr size_t kTranche = size_t{1} << 20;
   std::string corps;
-  char tampon[64 * 1024];
   for (;;) {
-    gssize n = g_input_stream_read(flux, tampon, sizeof tampon, nullptr, nullptr);
+    const size_t avant = corps.size();
+    corps.resize(avant + kTranche);
+    const gssize n = g_input_stream_read(flux, corps.data() + avant, kTranche, nullptr, nullptr);
+    corps.resize(avant + static_cast<size_t>(n > 0 ? n : 0));
     if (n <= 0) break;
-    if (corps.size() + static_cast<size_t>(n) > pont::kCorpsPontMax) {
+    if (corps.size() > pont::kCorpsPontMax) {
       tronque = true;
       corps.clear();
       corps.shrink_to_fit();
       break;
     }
-    corps.append(tampon, static_cast<size_t>(n));
   }
   g_object_unref(flux);
   return corps;
