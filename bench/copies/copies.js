@@ -74,6 +74,8 @@ const PLUS_LONGUE = `
 (async () => {
   const o = await demarrer();
   try {
+    // Une machine chargée peut passer les 30 s que WebDriver accorde d'ordinaire à un script.
+    await o._requete('POST', o._s('/timeouts'), { script: 600000 });
     await promesse(o, `return window.ordalisDonnees.protection.activer(arguments[0]);`, MDP);
     await promesse(o, REMPLIR, MO);
     // Un premier passage chauffe la page et donne le fichier de la copie, que l'écriture nue reprend.

@@ -18,6 +18,61 @@ function versBase64(o) {
   }
   return sortie;
 }
+
+// Une copie de 50 Mo passe par des travaux longs (UTF-8, Base64) : ils sont faits par tranches, et la
+// page reprend la main entre deux, pour qu'aucune tâche ne la fige. Un message plutôt qu'un
+// minuteur : le moteur retarde les minuteurs d'une page cachée.
+function souffler() {
+  return new Promise(resolve => {
+    if (typeof MessageChannel !== 'function') { setTimeout(resolve, 0); return; }
+    const canal = new MessageChannel();
+    canal.port1.onmessage = () => { canal.port1.close(); resolve(); };
+    canal.port2.postMessage(0);
+  });
+}
+const TRANCHE_OCTETS = 3 << 19;  // 1,5 Mio lus par tranche de Base64, un multiple de 3
+const TRANCHE_TEXTE = 1 << 20;   // caractères encodés en UTF-8 par tranche
+
+// versBase64, par tranches ; avec le Base64 natif du moteur quand il l'a.
+async function versBase64EnTranches(o) {
+  const sortie = new Uint8Array(Math.ceil(o.length / 3) * 4);
+  const encodeur = new TextEncoder();
+  for (let i = 0, j = 0; i < o.length; i += TRANCHE_OCTETS) {
+    const morceau = o.subarray(i, Math.min(i + TRANCHE_OCTETS, o.length));
+    if (typeof morceau.toBase64 === 'function') {
+      j += encodeur.encodeInto(morceau.toBase64(), sortie.subarray(j)).written;
+    } else {
+      const b = versBase64(morceau);
+      sortie.set(b, j);
+      j += b.length;
+    }
+    if (i + TRANCHE_OCTETS < o.length) await souffler();
+  }
+  return sortie;
+}
+
+// L'UTF-8 d'un texte ajouté à `morceaux`, par tranches ; une coupe ne sépare jamais les deux moitiés
+// d'une paire de substitution.
+async function encoderEnTranches(texte, morceaux = []) {
+  const encodeur = new TextEncoder();
+  for (let i = 0; i < texte.length;) {
+    let fin = Math.min(i + TRANCHE_TEXTE, texte.length);
+    const c = texte.charCodeAt(fin - 1);
+    if (fin < texte.length && c >= 0xD800 && c <= 0xDBFF) fin--;
+    morceaux.push(encodeur.encode(texte.slice(i, fin)));
+    i = fin;
+    if (i < texte.length) await souffler();
+  }
+  return morceaux;
+}
+// Les morceaux mis bout à bout.
+function joindre(morceaux) {
+  const tout = new Uint8Array(morceaux.reduce((n, m) => n + m.length, 0));
+  let j = 0;
+  for (const m of morceaux) { tout.set(m, j); j += m.length; }
+  return tout;
+}
+
 // Le décodage strict des grands champs ; toute faute lève une erreur.
 function deBase64(texte) {
   if (typeof texte !== 'string') throw new TypeError('Base64 attendu');

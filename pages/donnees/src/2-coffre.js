@@ -26,18 +26,21 @@ function estChiffre(o) {
   return o !== null && typeof o === 'object' && o.format === 'ordalis-sauvegarde-chiffree';
 }
 
-// Le chiffrement, avec les données en octets Base64 : une grosse copie évite ainsi de passer par un
-// texte de 70 Mo puis de le réencoder.
-async function chiffrerEnOctets(texte, mdp) {
+// Le chiffrement d'octets UTF-8, avec les données en octets Base64 : une grosse copie évite ainsi de
+// passer par un texte de 70 Mo puis de le réencoder. Le Base64 se fait par tranches.
+async function chiffrerOctets(clair, mdp) {
   const sel = crypto.getRandomValues(new Uint8Array(16));
   const iv = crypto.getRandomValues(new Uint8Array(12));
   const cle = await deriverCle(mdp, sel, ITERATIONS);
-  const chiffre = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, tagLength: 128 }, cle, new TextEncoder().encode(texte));
+  const chiffre = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, tagLength: 128 }, cle, clair);
   const entete = {
     format: 'ordalis-sauvegarde-chiffree', version: 1, date: new Date().toISOString(), kdf: 'PBKDF2-SHA256',
     iterations: ITERATIONS, sel: new TextDecoder().decode(versBase64(sel)), iv: new TextDecoder().decode(versBase64(iv)),
   };
-  return { entete, donnees: versBase64(new Uint8Array(chiffre)) };
+  return { entete, donnees: await versBase64EnTranches(new Uint8Array(chiffre)) };
+}
+async function chiffrerEnOctets(texte, mdp) {
+  return chiffrerOctets(joindre(await encoderEnTranches(texte)), mdp);
 }
 // chiffrer(texte, mdp) : promesse de l'enveloppe ; sel et nonce neufs à chaque fois.
 async function chiffrer(texte, mdp) {

@@ -39,14 +39,60 @@ function ecrireCle(cle, valeur) {
   try { ls.setItem(cle, valeur); } catch (e) { console.warn('[Ordalis] écriture refusée :', cle, e && e.message); }
 }
 
-// instantane() : le membre localStorage d'un paquet, sans les clés exclues.
-function instantane() {
+// instantane() : promesse du membre localStorage d'un paquet, sans les clés exclues. Les grandes
+// valeurs se lisent une à une auprès du magasin : la page reprend la main entre deux.
+async function instantane() {
   const r = {};
-  for (const k of cles(ls)) if (!EXCLUES.has(k)) r[k] = ls.getItem(k);
+  let lus = 0;
+  for (const k of cles(ls)) {
+    if (EXCLUES.has(k)) continue;
+    const v = ls.getItem(k);
+    r[k] = v;
+    lus += v ? v.length : 0;
+    if (lus >= TRANCHE_TEXTE) { lus = 0; await souffler(); }
+  }
   return r;
 }
-// octets(objet) : le corps d'une copie, l'UTF-8 du JSON compact.
-function octets(objet) { return new TextEncoder().encode(JSON.stringify(objet)); }
+// Un membre écrit clé par clé : un objet ordinaire sans toJSON.
+function ouvert(v) {
+  return v !== null && typeof v === 'object' && !Array.isArray(v) && typeof v.toJSON !== 'function';
+}
+// octets(objet) : promesse du corps d'une copie, l'UTF-8 de JSON.stringify(objet) octet pour octet.
+// Le JSON se fait membre à membre (et clé par clé dans les membres objets, comme localStorage et
+// pieces), dans l'ordre de JSON.stringify, et s'encode par tranches : la page reprend la main entre
+// deux, une copie de 50 Mo ne la fige pas.
+async function octets(objet) {
+  const morceaux = [];
+  let texte = '';
+  const ajouter = async s => {
+    texte += s;
+    if (texte.length < TRANCHE_TEXTE) return;
+    await encoderEnTranches(texte, morceaux);
+    texte = '';
+    await souffler();
+  };
+  const membres = async (o, dedans) => {
+    let premier = true;
+    for (const [k, v] of Object.entries(o)) {
+      const avant = (premier ? '' : ',') + JSON.stringify(k) + ':';
+      if (!dedans && ouvert(v)) {
+        await ajouter(avant + '{');
+        await membres(v, true);
+        await ajouter('}');
+      } else {
+        const j = JSON.stringify(v);
+        if (j === undefined) continue;  // comme JSON.stringify : membre omis
+        await ajouter(avant + j);
+      }
+      premier = false;
+    }
+  };
+  await ajouter('{');
+  await membres(objet, false);
+  await ajouter('}');
+  await encoderEnTranches(texte, morceaux);
+  return joindre(morceaux);
+}
 
 function ouvrirBasePJ() {
   if (typeof global.ordalisOuvrirPJ === 'function') return Promise.resolve(global.ordalisOuvrirPJ());
@@ -94,10 +140,12 @@ async function proteger(paquet) {
   const mdp = await motDePassePourCopie();
   return mdp ? chiffrer(JSON.stringify(paquet), mdp) : paquet;
 }
-// Les mêmes octets que octets(await proteger(paquet)), sans le détour par un grand texte.
+// Les mêmes octets que l'UTF-8 de JSON.stringify(await proteger(paquet)), sans le détour par un grand
+// texte ni une longue tâche.
 async function protegerEnOctets(paquet) {
   const mdp = await motDePassePourCopie();
-  return mdp ? octetsEnveloppe(await chiffrerEnOctets(JSON.stringify(paquet), mdp)) : octets(paquet);
+  const clair = await octets(paquet);
+  return mdp ? octetsEnveloppe(await chiffrerOctets(clair, mdp)) : clair;
 }
 // ouvrir(objet, demander) : le contenu lisible d'une sauvegarde ; null si l'utilisateur renonce.
 async function ouvrir(objet, demander) {
@@ -157,7 +205,7 @@ async function copierMaintenant() {
   await pret;
   if (!aDesDonnees(cles(ls))) return { ignoree: true };
   const pieces = await lirePieces();
-  const paquet = { format: 'ordalis-sauvegarde', version: 1, date: new Date().toISOString(), localStorage: instantane(), pieces };
+  const paquet = { format: 'ordalis-sauvegarde', version: 1, date: new Date().toISOString(), localStorage: await instantane(), pieces };
   const corps = await protegerEnOctets(paquet);
   const nom = 'ordalis-auto-' + jour(new Date()) + '.json';
   const resultat = await appeler('copie_ecrire', corps, { headers: { 'x-nom': nom } });
