@@ -103,9 +103,8 @@ test('les scripts en ligne d’une page sont lus, sauf ceux à source ou de donn
 });
 
 // Scripts not yet converted to the tag (their markup is escaped value by value with esc).
-const EN_CONVERSION = new Set([
-  ...SCRIPTS.map((s) => path.join('diligences', s + '.js')),
-]);
+const EN_CONVERSION = new Set([]);
+
 
 test('aucun script de page ne pose du balisage construit hors de html`…`', () => {
   joindre();

@@ -56,7 +56,7 @@ test('jxBadge : seuils d’urgence et textes', () => {
     ['2027-01-16', '<span class="jx jx-ok" title="Dans 31 jours">dans 31\u00a0j</span>'],
     ['', ''], [undefined, ''], ['pas une date', ''],
   ];
-  for (const [d, attendu] of cas) assert.equal(w.jxBadge(d), attendu, String(d));
+  for (const [d, attendu] of cas) assert.equal(String(w.jxBadge(d)), attendu, String(d));
 });
 
 test('sjIso : date locale complétée de zéros', () => {

@@ -13,7 +13,10 @@ function elementFactice(id = '') {
   const classes = new Set();
   const el = {
     id, tagName: 'DIV', nodeName: 'DIV', children: [], childNodes: [], style: {}, dataset: {},
-    innerHTML: '', textContent: '', value: '', checked: false, disabled: false, hidden: false,
+    textContent: '', value: '', checked: false, disabled: false, hidden: false,
+    // Like a browser, the element keeps the text of what it is given (a fragment of html`…` too).
+    get innerHTML() { return this._html; }, set innerHTML(v) { this._html = String(v); }, _html: '',
+
     parentNode: null, parentElement: null, firstChild: null, firstElementChild: null,
     offsetWidth: 0, offsetHeight: 0, clientWidth: 0, clientHeight: 0, scrollTop: 0, scrollHeight: 0,
     classList: {

@@ -47,7 +47,7 @@ test('fenêtre d’une ligne de société : comptes, et aucune référence dans 
     cons: [{ dem: 'Direction ACME & <FILS> Lyon' }, { dem: '' }],
   };
   const p = ctx.sjPopoverSociete(db, 0);
-  assert.ok(p.titre.endsWith(' Société X&#39;);open(&#39;https://e.x'));
+  assert.ok(String(p.titre).endsWith(' Société X&#39;);open(&#39;https://e.x'));
   const v = valeurs(p.rows);
   eq([v['Nom complet'][0], v['SIREN'][0], v['Contrats'][0], v['Litiges'][0], v['Consultations'][0]], ['Acme & <Fils>', '—', '2', '1', '1']);
   eq(p.actions.map((x) => x.fn), ['editSoc(0)', "goPage('vue360');_echVue360(0)", "goPage('societes')"]);
@@ -62,7 +62,7 @@ test('fenêtre de détail : lignes par type, « Expiré » le dernier jour, rien
     cons: [],
   };
   const s = ctx.sjDetail(db, 'soc', 0);
-  assert.ok(s.titre.endsWith(' A&amp;B &lt;i&gt;x&lt;/i&gt; &quot;Q&quot;'));
+  assert.ok(String(s.titre).endsWith(' A&amp;B &lt;i&gt;x&lt;/i&gt; &quot;Q&quot;'));
   eq(Object.fromEntries(s.lignes), {
     'Forme juridique': '–', SIREN: '–', Pays: '–', Adresse: '–', Capital: '5\u00a0000 €', Statut: '–', Tags: 't1, t2',
     'Contrats liés': '2 contrat(s)', 'Litiges liés': '1 litige(s)',

@@ -19,7 +19,7 @@ const P = chargerDiligences({ globals: { ...SERVICES } });
 const T = new Date(2026, 0, 10, 9); // 10 janvier 2026
 // Les tableaux du contexte vm n'ont pas le prototype de ceux du test : on compare leurs copies.
 const simple = (x) => JSON.parse(JSON.stringify(x));
-const texte = (html) => html.replace(/<[^>]+>/g, '').replace(/&#39;/g, "'").replace(/&amp;/g, '&');
+const texte = (html) => String(html).replace(/<[^>]+>/g, '').replace(/&#39;/g, "'").replace(/&amp;/g, '&');
 const jour = (n) => P.pdIso(new Date(2026, 0, 10 + n));
 
 test('résumé : statut, niveau, audience, montant, événements', () => {

@@ -66,10 +66,10 @@ test('page des délais : un litige interrompu n’est jamais « PRESCRIT »', ()
   assert.deepEqual(refs('expired'), ['LIT-0003']);
   assert.deepEqual(refs('urgent'), ['LIT-0004']);
   assert.deepEqual(refs('ok'), ['LIT-0001']);
-  const reste = (i) => Object.fromEntries(Z.tbPrescDetail(db, i, AUJ).lignes)['Jours restants'];
+  const reste = (i) => String(Object.fromEntries(Z.tbPrescDetail(db, i, AUJ).lignes)['Jours restants']);
   assert.equal(reste(0), 'Interrompue · 873 jours restants');
   assert.equal(reste(1), 'Interrompue, à recalculer');
   assert.match(reste(2), /PRESCRIT$/);
   assert.equal(reste(3), 'Dernier jour aujourd’hui');
-  assert.match(Object.fromEntries(Z.tbPrescDetail(db, 1, AUJ).lignes).Interruption, /^Assignation du 01\/06\/2016 \(art\. 2241 C\. civ\.\)/);
+  assert.match(String(Object.fromEntries(Z.tbPrescDetail(db, 1, AUJ).lignes).Interruption), /^Assignation du 01\/06\/2016 \(art\. 2241 C\. civ\.\)/);
 });

@@ -56,7 +56,7 @@ test('relevé d’honoraires : lignes du plus ancien au plus récent, totaux qui
   const l = { ref: 'LIT-0001', obj: 'Impayés', adv: 'Dupont', ctr: 'CTR-0001', jur: 'TJ Lyon', rg: '24/00012', taux: 150, tva: 20,
     temps: [{ id: 'a', date: '2026-01-05', min: 90, desc: 'Rédaction' }, { id: 'b', date: '2026-01-02', min: 45, desc: 'RDV' }] };
   const { P } = page([l]);
-  const html = P._tpsReleveCorps(l);
+  const html = String(P._tpsReleveCorps(l));
   const texte = html.replace(/<br>/g, '\n').replace(/<\/t[dh]>/g, '|').replace(/<[^>]+>/g, '');
   assert.ok(texte.includes('Me Durand — Avocate'));
   assert.ok(texte.includes('Impayés — contre Dupont\nClient : Atelier Nova · TJ Lyon · RG 24/00012'));
@@ -79,7 +79,7 @@ test('relevé d’honoraires : lignes du plus ancien au plus récent, totaux qui
     const m = P.tpsTotaux(l);
     assert.deepEqual([P.sjEuros(m.ht), P.sjEuros(m.tva), P.sjEuros(m.ttc)], [ht, tv, ttc], JSON.stringify([taux, tva, minutes]));
     // Les lignes imprimées s'additionnent au total HT imprimé.
-    const montants = [...P._tpsReleveCorps(l).matchAll(/<td class="n">([^<]*€)<\/td><\/tr>/g)].map((x) => x[1]);
+    const montants = [...String(P._tpsReleveCorps(l)).matchAll(/<td class="n">([^<]*€)<\/td><\/tr>/g)].map((x) => x[1]);
     const centimes = (t) => Math.round(parseFloat(t.replace(/[\s\u00a0€]/g, '').replace(',', '.')) * 100);
     const lignes = montants.slice(0, minutes.length);
     assert.equal(lignes.reduce((a, t) => a + centimes(t), 0), centimes(montants[minutes.length]), 'lignes = total HT ' + lignes.join(' + '));

@@ -5,8 +5,10 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { chargerDiligences } = require('./diligences-charger');
 
-// Les tableaux du contexte de la page n'ont pas le prototype de ceux de l'essai.
-const plat = (x) => JSON.parse(JSON.stringify(x));
+// Les tableaux du contexte de la page n'ont pas le prototype de ceux de l'essai ; un fragment de
+// l'étiquette html`…` se compare par son texte.
+const plat = (x) => JSON.parse(JSON.stringify(x, (k, v) => (v && v.constructor && v.constructor.name === 'Fragment' ? String(v) : v)));
+
 const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
 const ESC = (v) => String(v ?? '').replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
 

@@ -127,19 +127,19 @@ test('badges : couleur et libellé par valeur, valeur inconnue en gris, texte é
     ['sb', '<i>x</i>', 'b-gris', '&lt;i&gt;x&lt;/i&gt;'],
   ];
   for (const [f, v, classe, libelle] of cas) {
-    const m = p[f](v);
+    const m = String(p[f](v));
     assert.match(m, new RegExp(`class="badge ${classe}"`), `${f}(${v})`);
     assert.ok(m.includes(`>${libelle}</span>`), `${f}(${v}) → ${m}`);
   }
-  assert.match(p.rb('Critique'), /background:#B33124/);
+  assert.match(String(p.rb('Critique')), /background:#B33124/);
 });
 
 test('étiquettes affichées, ligne vide', () => {
   assert.equal(p.renderTagBadges([]), '–');
   assert.equal(p.renderTagBadges(undefined), '–');
-  const m = p.renderTagBadges(['BTP', 'a&b']);
+  const m = String(p.renderTagBadges(['BTP', 'a&b']));
   assert.ok(m.includes('>BTP</span>') && m.includes('>a&amp;b</span>'));
-  const r = p.emptyRow(7, 'Aucune société trouvée');
+  const r = String(p.emptyRow(7, 'Aucune société trouvée'));
   assert.match(r, /^<tr><td colspan="7"[^>]*text-align:center[^>]*padding:18px[^>]*>Aucune société trouvée<\/td><\/tr>$/);
 });
 

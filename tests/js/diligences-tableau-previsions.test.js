@@ -83,12 +83,12 @@ test('fenêtre de détail : date de découverte seule, puis sans aucune date', (
   const db = { lit: [{ ref: 'LIT-0001', obj: 'Toit <fuyant>', date_dec: '2024-05-02', stat: 'Actif', niv: 'Eleve' }, { ref: 'LIT-0002', obj: 'X' }] };
   const d = w.tbPrescDetail(db, 0, T);
   assert.equal(d.titre, '⏱️ LIT-0001 — Prescription');
-  const lignes = Object.fromEntries(d.lignes);
+  const lignes = Object.fromEntries(d.lignes.map(([l, v]) => [l, String(v)]));
   egal([lignes.Objet, lignes['Type de prescription'], lignes['Date de découverte'], lignes["Date d'ouverture"], lignes['Date de référence utilisée'],
     lignes['Niveau de risque'], lignes.Adversaire], ['Toit &lt;fuyant&gt;', 'Commercial (auto)', '02/05/2024', '–', '02/05/2024 (découverte)', 'Élevé', '–']);
   const sans = w.tbPrescDetail(db, 1, T);
   egal(sans.lignes.map((l) => l[0]), ['Objet', 'Type détecté', 'Règle', "Date d'ouverture", 'Adversaire', 'Statut']);
-  assert.match(sans.lignes[3][1], /Non renseignée$/);
+  assert.match(String(sans.lignes[3][1]), /Non renseignée$/);
 });
 
 test('showDetailModal(\'presc\', i) ouvre la fenêtre de prescription du litige', () => {

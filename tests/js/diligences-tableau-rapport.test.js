@@ -74,7 +74,7 @@ test('litige à l’audience passée : rien de prévu, dossier à compléter', (
   egal(w.rxManques(db.lit[0], T), ['juridiction', 'n° RG', 'montant en jeu', 'étapes de la frise']);
   db.lit[0].events = [{ date: jour(-5), type: 'Assignation' }];
   egal(w.rxManques(db.lit[0], T), ['juridiction', 'n° RG', 'montant en jeu']);
-  const h = w.rxContenu(30, db, T);
+  const h = String(w.rxContenu(30, db, T));
   assert.match(h, /Aucune date dans les 30 prochains jours\./);
   assert.match(h, /Rien de prévu/);
   assert.match(h, /manque : juridiction, n° RG, montant en jeu/);
@@ -88,14 +88,14 @@ test('prochaine étape : la plus proche, l’événement avant l’audience à �
 
 test('sections : base vide, temps sans taux, « Et n autres dates »', () => {
   const w = page();
-  assert.match(w.rxContenu(30, {}, T), /Rien à rapporter pour l’instant/);
+  assert.match(String(w.rxContenu(30, {}, T)), /Rien à rapporter pour l’instant/);
   const db = { lit: [{ ref: 'LIT-0001', obj: 'A', stat: 'Cloture - gagne', temps: [{ date: jour(0), min: 60 }], honoraires: '800' }],
     ctr: Array.from({ length: 27 }, (_, i) => ({ ref: 'CTR-' + i, titre: 'C' + i, stat: 'En cours', fin: jour(i) })) };
   w.DB = db; // la valeur du temps lit les réglages du cabinet dans la base ouverte
-  const h = w.rxContenu(30, db, T);
+  const h = String(w.rxContenu(30, db, T));
   assert.match(h, /Et 2 autres dates\./);
   assert.ok(!/Valeur HT/.test(h));
   assert.match(h, /Réglez un taux horaire/);
   w.tpsTotaux = () => ({ min: 60, ht: 150, tva: 30, ttc: 180 });
-  assert.match(w.rxContenu(30, db, T), /Valeur HT/);
+  assert.match(String(w.rxContenu(30, db, T)), /Valeur HT/);
 });

@@ -166,6 +166,29 @@ test('des données piégées s’affichent en texte sur chaque écran, sans rien
     await rienNAEteExecute(page, `rapport ${piege}`);
     await page.evaluate(() => { openCmd(); const c = document.getElementById('cmd-input'); c.value = 'LIT'; c.dispatchEvent(new Event('input')); });
     await rienNAEteExecute(page, `palette ${piege}`);
+    await page.evaluate(() => closeCmd());
+    // Ce qui ne se dessine qu'à la demande : résultats d'une recherche, cartes, fenêtres des lignes,
+    // des jours, des colonnes et des statistiques, fenêtre de prescription, notes, courriers.
+    const ouvertures = {
+      recherche: () => { goPage('recherche'); const c = document.getElementById('search-global'); c.value = 'img'; c.dispatchEvent(new Event('input')); },
+      cartes: () => { goPage('contrats'); document.getElementById('ctr-v-crd').click(); goPage('litiges'); document.getElementById('lit-v-crd').click(); },
+      'fenêtre d’une ligne': () => { goPage('societes'); document.getElementById('soc-v-tbl').click(); document.querySelector('#list-soc tr[data-reg]').click(); },
+
+      'fenêtre d’une colonne': () => { goPage('kanban'); document.querySelector('.kanban-col-head').click(); },
+      'fenêtre d’une statistique': () => { goPage('stats'); document.querySelector('#page-stats .stat-card[data-stat]').click(); },
+      prescription: () => showDetailModal('presc', 0),
+      notes: () => sjNoteOuvrir(),
+      courrier: () => { goPage('timeline'); openTimeline(0); crOuvrir(); },
+      'point sur le dossier et frise': () => { sjFicheOnglet('chrono'); renderTL(); },
+
+    };
+    for (const [nom, f] of Object.entries(ouvertures)) {
+      await page.evaluate(`(${f})()`);
+      await rienNAEteExecute(page, `${nom} ${piege}`);
+      await page.evaluate(() => { fmPopClose(); document.querySelectorAll('.modal-bg.open').forEach((m) => m.classList.remove('open')); });
+    }
+    assert.ok((await page.textContent('#srch-resultats')).includes('img'), piege);
+
     // Le texte des données est montré tel quel.
     await page.evaluate(() => { closeCmd(); goPage('societes'); });
     await page.waitForTimeout(120);

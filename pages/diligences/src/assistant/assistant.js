@@ -3,7 +3,7 @@
 // Publie : aiProviders, aiCurrentModel, aiApiKeys, aiModeles, aiAccords, aiConversationHistory,
 // aiSending, aiChargerCles, aiLoadSavedSettings, aiSelectModel, aiModeleDe, aiValidateKey,
 // aiToggleKey, aiSaveKey, aiAccord, aiRetirerAccord, aiMajAccord, aiCallAPI, aiSendMsg,
-// aiAddBubble, aiEsc.
+// aiAddBubble (son contenu : un texte ou un fragment html`…`), aiEsc.
 // Les clés ne vont qu'au trousseau du système (window.ordalisCles, édition de bureau) ; dans
 // l'édition web elles restent en mémoire le temps de la page.
 
@@ -28,8 +28,8 @@ var aiSending = false;
 var _aiTrousseauLu = false;
 
 var _AI_SYSTEME = "Vous êtes un assistant juridique expert en droit français. Aidez les juristes avec l'analyse de litiges, rédaction d'actes, délais de prescription et stratégie procédurale. Réponses précises et professionnelles en markdown.";
-var _AI_OEIL = '<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/></svg>';
-var _AI_OEIL_BARRE = '<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/><path d="M3 3l18 18"/></svg>';
+var _AI_OEIL = html`<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/></svg>`;
+var _AI_OEIL_BARRE = html`<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/><path d="M3 3l18 18"/></svg>`;
 
 function aiEsc(v) {
   if (v === undefined || v === null) return '';
@@ -251,25 +251,16 @@ function aiAccord(provider) {
   if (!p || !document.body) return Promise.resolve(false);
   if (_aiDialogue) _aiDialogue.finir(false);
   return new Promise(function (resoudre) {
-    var nom = aiEsc(p.name), soc = aiEsc(p.soc), lieu = aiEsc(p.lieu);
+    var nom = p.name, soc = p.soc, lieu = p.lieu;
     var avant = document.activeElement;
     var fond = document.createElement('div');
     fond.id = 'ai-accord-fond';
     fond.setAttribute('style', 'position:fixed;inset:0;z-index:2147483000;background:rgba(4,8,16,.78);display:flex;align-items:center;justify-content:center;padding:16px');
-    fond.innerHTML =
-      '<div id="ai-accord" role="dialog" aria-modal="true" aria-labelledby="ai-accord-titre" style="max-width:520px;width:100%;max-height:92vh;overflow:auto;background:var(--card,#1b1b22);color:var(--text,#eee);border:1px solid var(--border2,#444);border-radius:16px;padding:24px 26px;box-shadow:var(--ombre-fenetre,0 20px 60px rgba(0,0,0,.5))">' +
-      '<h3 id="ai-accord-titre" style="margin:0 0 12px">Envoyer votre question à ' + nom + ' ?</h3>' +
-      '<p>L\'assistant n\'est pas dans Ordalis : votre question part <b>par internet</b> vers ' + soc + ' (' + lieu + '), avec votre propre clé, pour qu\'il rédige une réponse.</p>' +
-      '<ul>' +
-      '<li><b>Ce qui est envoyé :</b> le texte que vous écrivez et les derniers échanges de la conversation. Ordalis n\'ajoute jamais, de lui-même, le contenu de vos dossiers.</li>' +
-      '<li><b>Ce qui reste chez vous :</b> votre clé, qui n\'est transmise qu\'à ' + soc + ', et toutes vos données. L\'éditeur d’Ordalis ne reçoit rien.</li>' +
-      '<li><b>Prudence :</b> n\'écrivez pas d\'informations confidentielles ou permettant d\'identifier un client (secret professionnel, RGPD). Leur traitement dépend des conditions de ' + soc + '.</li>' +
-      '<li><b>Réponses :</b> générées automatiquement, elles peuvent être inexactes et ne constituent pas un conseil juridique. Vérifiez-les.</li>' +
-      '</ul>' +
-      '<p><a href="confidentialite.html#ia" target="_blank" rel="noopener">Lire la politique de confidentialité</a></p>' +
-      '<div class="ma" style="display:flex;gap:8px;justify-content:flex-end;flex-wrap:wrap">' +
-      '<button type="button" class="btn btn-e" id="ai-accord-non">Annuler</button>' +
-      '<button type="button" class="btn btn-g" id="ai-accord-oui">J\'autorise l\'envoi à ' + nom + '</button></div></div>';
+    fond.innerHTML = html`<div id="ai-accord" role="dialog" aria-modal="true" aria-labelledby="ai-accord-titre" style="max-width:520px;width:100%;max-height:92vh;overflow:auto;background:var(--card,#1b1b22);color:var(--text,#eee);border:1px solid var(--border2,#444);border-radius:16px;padding:24px 26px;box-shadow:var(--ombre-fenetre,0 20px 60px rgba(0,0,0,.5))"><h3 id="ai-accord-titre" style="margin:0 0 12px">Envoyer votre question à ${
+      nom} ?</h3><p>L'assistant n'est pas dans Ordalis : votre question part <b>par internet</b> vers ${soc} (${lieu}), avec votre propre clé, pour qu'il rédige une réponse.</p><ul><li><b>Ce qui est envoyé :</b> le texte que vous écrivez et les derniers échanges de la conversation. Ordalis n'ajoute jamais, de lui-même, le contenu de vos dossiers.</li><li><b>Ce qui reste chez vous :</b> votre clé, qui n'est transmise qu'à ${
+      soc}, et toutes vos données. L'éditeur d’Ordalis ne reçoit rien.</li><li><b>Prudence :</b> n'écrivez pas d'informations confidentielles ou permettant d'identifier un client (secret professionnel, RGPD). Leur traitement dépend des conditions de ${
+      soc}.</li><li><b>Réponses :</b> générées automatiquement, elles peuvent être inexactes et ne constituent pas un conseil juridique. Vérifiez-les.</li></ul><p><a href="confidentialite.html#ia" target="_blank" rel="noopener">Lire la politique de confidentialité</a></p><div class="ma" style="display:flex;gap:8px;justify-content:flex-end;flex-wrap:wrap"><button type="button" class="btn btn-e" id="ai-accord-non">Annuler</button><button type="button" class="btn btn-g" id="ai-accord-oui">J'autorise l'envoi à ${
+      nom}</button></div></div>`;
     function finir(ok) {
       if (!_aiDialogue || _aiDialogue.fond !== fond) return;
       _aiDialogue = null;
@@ -301,8 +292,7 @@ function aiMajAccord() {
   if (!ligne || !p) return;
   var date = aiAccords[aiCurrentModel.provider];
   if (date) {
-    ligne.innerHTML = 'Envoi à ' + aiEsc(p.name) + ' autorisé le ' + aiEsc(_aiDateFr(date)) + '. ' +
-      '<a href="#" id="ai-retirer-accord">Retirer mon autorisation</a>';
+    ligne.innerHTML = html`Envoi à ${p.name} autorisé le ${_aiDateFr(date)}. <a href="#" id="ai-retirer-accord">Retirer mon autorisation</a>`;
     ligne.querySelector('#ai-retirer-accord').addEventListener('click', function (e) { e.preventDefault(); aiRetirerAccord(); });
   } else {
     ligne.textContent = 'Rien n\'est envoyé à ' + p.name + ' tant que vous ne l\'avez pas autorisé.';
@@ -423,11 +413,18 @@ function aiCallAPI(messages) {
 
 // ---- Conversation ----
 
+// Un texte en fragment html`…` ; avec `gras`, **…** devient du gras et chaque fin de ligne un <br>.
 function _aiTexteEnBalisage(texte, gras) {
-  var s = String(texte === undefined || texte === null ? '' : texte)
-    .replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-  if (gras) s = s.replace(/\*\*([\s\S]+?)\*\*/g, '<b>$1</b>').replace(/\r?\n/g, '<br>');
-  return s;
+  var s = String(texte === undefined || texte === null ? '' : texte);
+  if (!gras) return html`${s}`;
+  var lignes = function (t) { return t.split(/\r?\n/).map(function (l, i) { return i ? html`<br>${l}` : l; }); };
+  var morceaux = [], re = /\*\*([\s\S]+?)\*\*/g, k = 0, m;
+  while ((m = re.exec(s)) !== null) {
+    morceaux.push(lignes(s.slice(k, m.index)), html`<b>${lignes(m[1])}</b>`);
+    k = re.lastIndex;
+  }
+  morceaux.push(lignes(s.slice(k)));
+  return html`${morceaux}`;
 }
 
 function aiAddBubble(role, markup) {
@@ -436,8 +433,7 @@ function aiAddBubble(role, markup) {
   var moi = role === 'user';
   var m = document.createElement('div');
   m.className = moi ? 'ai-msg user ai-msg-user' : 'ai-msg assistant ai-msg-assistant';
-  m.innerHTML = '<span class="ai-av" aria-hidden="true">' + (moi ? 'Moi' : '★') + '</span>' +
-    '<div class="ai-bulle" style="max-width:85%">' + markup + '</div>';
+  m.innerHTML = html`<span class="ai-av" aria-hidden="true">${moi ? 'Moi' : '★'}</span><div class="ai-bulle" style="max-width:85%">${markup}</div>`;
   zone.appendChild(m);
   zone.scrollTop = zone.scrollHeight;
   return m;
@@ -456,7 +452,7 @@ function _aiMessageErreur(message, nom) {
 }
 
 function _aiDanger(balisage) {
-  return '<span style="color:var(--danger)">' + balisage + '</span>';
+  return html`<span style="color:var(--danger)">${balisage}</span>`;
 }
 
 function _aiRemettreChamp(champ) {
@@ -481,12 +477,12 @@ function aiSendMsg() {
     _aiRemettreChamp(champ);
     if (!aiApiKeys[provider]) {
       aiAddBubble('user', _aiTexteEnBalisage(question));
-      aiAddBubble('assistant', _aiDanger('⚠ Aucune clé API configurée pour <b>' + aiEsc(p.name) + '</b>.<br><br>Entrez votre clé dans le panneau de gauche.'));
+      aiAddBubble('assistant', _aiDanger(html`⚠ Aucune clé API configurée pour <b>${p.name}</b>.<br><br>Entrez votre clé dans le panneau de gauche.`));
       return;
     }
     aiAddBubble('user', _aiTexteEnBalisage(question));
     aiConversationHistory.push({ role: 'user', content: question });
-    var attente = aiAddBubble('assistant', '<span class="ai-attente">Réflexion en cours…</span>');
+    var attente = aiAddBubble('assistant', html`<span class="ai-attente">Réflexion en cours…</span>`);
     aiSending = true;
     return aiCallAPI(aiConversationHistory.slice(-10)).then(function (texte) {
       aiConversationHistory.push({ role: 'assistant', content: texte });
@@ -495,7 +491,7 @@ function aiSendMsg() {
     }, function (e) {
       if (attente && attente.parentNode) attente.parentNode.removeChild(attente);
       // Le message vient souvent du service lui-même : du texte, jamais du balisage.
-      aiAddBubble('assistant', _aiDanger(aiEsc(_aiMessageErreur(e && e.message, p.name))));
+      aiAddBubble('assistant', _aiDanger(_aiMessageErreur(e && e.message, p.name)));
     }).then(function () {
       aiSending = false;
       var badge = document.getElementById('ai-model-badge-2');
@@ -508,7 +504,8 @@ function _aiEffacer() {
   aiConversationHistory = [];
   var zone = document.getElementById('ai-msgs');
   if (zone) zone.innerHTML = '';
-  aiAddBubble('assistant', '<b>Assistant juridique IA</b><br>Conversation effacée. Posez une nouvelle question.');
+  aiAddBubble('assistant', html`<b>Assistant juridique IA</b><br>Conversation effacée. Posez une nouvelle question.`);
+
 }
 
 // Branchements de la page, puis réglages et clés à l'ouverture du document.

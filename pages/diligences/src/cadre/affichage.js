@@ -50,12 +50,13 @@ function toast(msg, type) {
   var t = document.getElementById('toast');
   if (!t) return;
   var texte = msg === undefined || msg === null ? '' : String(msg);
-  if (texte.indexOf('<svg') !== -1 && document.createElement('template').content) {
-    var modele = document.createElement('template');
-    modele.innerHTML = texte;
-    _sjToastNettoyer(modele.content);
+  // Le message à icône est lu dans un document à part, inerte (rien n'y charge ni ne s'y exécute),
+  // nettoyé, puis ses nœuds seuls passent dans la page.
+  if (texte.indexOf('<svg') !== -1 && typeof DOMParser === 'function') {
+    var corps = new DOMParser().parseFromString('<body>' + texte, 'text/html').body;
+    _sjToastNettoyer(corps);
     t.textContent = '';
-    t.appendChild(modele.content);
+    while (corps.firstChild) t.appendChild(document.adoptNode(corps.firstChild));
   } else {
     t.textContent = texte;
   }
@@ -153,13 +154,13 @@ function _sjToutLiberer() {
 function skeletonTable(tbodyId, cols) {
   var corps = document.getElementById(tbodyId);
   if (!corps) return;
-  var html = '';
+  var lignes = [];
   for (var r = 0; r < 4; r++) {
-    html += '<tr>';
-    for (var c = 0; c < cols; c++) html += '<td><div class="skel skel-line" style="width:' + (40 + Math.floor(Math.random() * 50)) + '%"></div></td>';
-    html += '</tr>';
+    var cellules = [];
+    for (var c = 0; c < cols; c++) cellules.push(html`<td><div class="skel skel-line" style="width:${40 + Math.floor(Math.random() * 50)}%"></div></td>`);
+    lignes.push(html`<tr>${cellules}</tr>`);
   }
-  corps.innerHTML = html;
+  corps.innerHTML = html`${lignes}`;
 }
 
 // Un clic sur le fond d'une fenêtre (pas sur son contenu) la ferme ; les boutons « Annuler » des

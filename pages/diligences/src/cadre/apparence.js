@@ -86,23 +86,23 @@ window.addEventListener('load', function () {
   applyPalette(nom);
 });
 
-var _SJ_COCHE = '<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="#fff" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M5 12l5 5 9-10"/></svg>';
+var _SJ_COCHE = html`<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="#fff" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M5 12l5 5 9-10"/></svg>`;
 
 function _sjMarquerTeinte() {
   Array.prototype.forEach.call(document.querySelectorAll('#accent-grid .accent-sw'), function (b) {
     var sel = Number(b.dataset.h) === curHue;
     b.classList.toggle('sel', sel);
     b.setAttribute('aria-pressed', sel ? 'true' : 'false');
-    b.innerHTML = sel ? _SJ_COCHE : '';
+    b.innerHTML = html`${sel ? _SJ_COCHE : ''}`;
   });
 }
 
 function renderSettings() {
   var grille = document.getElementById('accent-grid');
   if (grille) {
-    grille.innerHTML = ACCENTS.map(function (a) {
-      return '<button type="button" class="accent-sw" data-h="' + a.h + '" title="' + esc(a.nom) + '" aria-label="' + esc(a.nom) + '" style="background:' + a.c + '"></button>';
-    }).join('');
+    grille.innerHTML = html`${ACCENTS.map(function (a) {
+      return html`<button type="button" class="accent-sw" data-h="${a.h}" title="${a.nom}" aria-label="${a.nom}" style="background:${a.c}"></button>`;
+    })}`;
     _sjMarquerTeinte();
   }
   var curseur = document.getElementById('hue-slider');
@@ -113,10 +113,11 @@ function renderSettings() {
   if (puces) {
     var defs = Array.isArray(window.KPI_DEFS) ? window.KPI_DEFS : [];
     var vis = Array.isArray(window.kpiVis) ? window.kpiVis : [];
-    puces.innerHTML = defs.map(function (k, i) {
+    puces.innerHTML = html`${defs.map(function (k, i) {
       var on = vis.indexOf(k.id) !== -1;
-      return '<button type="button" class="kpi-toggle-chip' + (on ? ' on' : '') + '" data-i="' + i + '" aria-pressed="' + on + '">' + esc(k.lbl) + '</button>';
-    }).join('');
+      return html`<button type="button" class="kpi-toggle-chip${on ? ' on' : ''}" data-i="${i}" aria-pressed="${on}">${k.lbl}</button>`;
+    })}`;
+
   }
 }
 

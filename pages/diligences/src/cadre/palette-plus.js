@@ -15,7 +15,8 @@ var _NAV_PAGES_PLUS = [
     var q = String(query === undefined || query === null ? '' : query).toLowerCase();
     _NAV_PAGES_PLUS.forEach(function (p) {
       if (p[0].toLowerCase().indexOf(q) < 0 && p[1].toLowerCase().indexOf(q) < 0) return;
-      var it = { icon: p[3] || _NAV_ICONES.page, title: esc(p[0]), sub: esc(p[1]), bg: _NAV_FOND_PAGE,
+      var it = { icon: p[3] || _NAV_ICONES.page, title: html`${p[0]}`, sub: html`${p[1]}`,
+ bg: _NAV_FOND_PAGE,
         action: function () { window._goPage(p[2]); } };
       if (items.length >= 5) items.splice(5, 0, it); else items.push(it);
     });

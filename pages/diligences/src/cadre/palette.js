@@ -9,11 +9,11 @@ var _navCmdItems = [];
 
 var _NAV_FOND_PAGE = 'rgba(80,52,220,.15)';
 var _NAV_ICONES = {
-  page: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M5 4h14v16H5zM9 9h6M9 13h6"/></svg>',
-  outil: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M7 17L17 7M9 7h8v8"/></svg>',
-  litige: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M12 3v18M5 7h14M7 7l-3 7a3 3 0 0 0 6 0zM17 7l-3 7a3 3 0 0 0 6 0z"/></svg>',
-  contrat: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M14 3H7a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h10a2 2 0 0 0 2-2V8zM14 3v5h5"/></svg>',
-  societe: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M4 21V5a1 1 0 0 1 1-1h9a1 1 0 0 1 1 1v16M15 9h4a1 1 0 0 1 1 1v11M3 21h18M8 8h3M8 12h3M8 16h3"/></svg>',
+  page: html`<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M5 4h14v16H5zM9 9h6M9 13h6"/></svg>`,
+  outil: html`<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M7 17L17 7M9 7h8v8"/></svg>`,
+  litige: html`<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M12 3v18M5 7h14M7 7l-3 7a3 3 0 0 0 6 0zM17 7l-3 7a3 3 0 0 0 6 0z"/></svg>`,
+  contrat: html`<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M14 3H7a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h10a2 2 0 0 0 2-2V8zM14 3v5h5"/></svg>`,
+  societe: html`<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M4 21V5a1 1 0 0 1 1-1h9a1 1 0 0 1 1 1v16M15 9h4a1 1 0 0 1 1 1v11M3 21h18M8 8h3M8 12h3M8 16h3"/></svg>`,
 };
 
 // Titre, ligne de détail, page.
@@ -62,20 +62,20 @@ function _navPageEtPuis(page, suite, delai) {
   if (delai) setTimeout(suite, delai); else suite();
 }
 
-// Les éléments de la palette pour une requête (titre et détail déjà échappés, en balisage).
+// Les éléments de la palette pour une requête (titre et détail en fragments html`…`).
 function buildCmdItems(query) {
   var brute = String(query === undefined || query === null ? '' : query);
   var q = brute.toLowerCase();
   var items = [];
   _NAV_PAGES_PALETTE.forEach(function (p) {
     if (!_navContient(p[0], q) && !_navContient(p[1], q)) return;
-    items.push({ icon: _NAV_ICONES.page, title: esc(p[0]), sub: esc(p[1]), bg: _NAV_FOND_PAGE,
+    items.push({ icon: _NAV_ICONES.page, title: html`${p[0]}`, sub: html`${p[1]}`, bg: _NAV_FOND_PAGE,
       action: function () { window._goPage(p[2]); } });
   });
   var db = window.DB || {};
   (Array.isArray(db.lit) ? db.lit : []).forEach(function (l, i) {
     if (!l || (!_navContient(l.obj, q) && !_navContient(l.ref, q) && !_navContient(l.adv, q))) return;
-    items.push({ icon: _NAV_ICONES.litige, title: esc(l.ref) + ' — ' + esc(l.obj), sub: esc(l.adv) + ' | ' + esc(l.stat),
+    items.push({ icon: _NAV_ICONES.litige, title: html`${l.ref} — ${l.obj}`, sub: html`${l.adv} | ${l.stat}`,
       bg: 'rgba(252,129,129,.1)',
       action: function () {
         _navPageEtPuis('litiges', function () { if (typeof window.openTimeline === 'function') window.openTimeline(i); }, 120);
@@ -83,7 +83,7 @@ function buildCmdItems(query) {
   });
   (Array.isArray(db.ctr) ? db.ctr : []).forEach(function (c, i) {
     if (!c || (!_navContient(c.titre, q) && !_navContient(c.ref, q))) return;
-    items.push({ icon: _NAV_ICONES.contrat, title: esc(c.ref) + ' — ' + esc(c.titre), sub: esc(c.type) + ' | ' + esc(c.stat),
+    items.push({ icon: _NAV_ICONES.contrat, title: html`${c.ref} — ${c.titre}`, sub: html`${c.type} | ${c.stat}`,
       bg: 'rgba(99,179,237,.1)',
       action: function () {
         _navPageEtPuis('contrats', function () { if (typeof window.editCtr === 'function') window.editCtr(i); }, 0);
@@ -91,13 +91,13 @@ function buildCmdItems(query) {
   });
   (Array.isArray(db.soc) ? db.soc : []).forEach(function (s) {
     if (!s || !_navContient(s.nom, q)) return;
-    items.push({ icon: _NAV_ICONES.societe, title: esc(s.nom), sub: esc(s.forme) + ' | ' + esc(s.pays),
+    items.push({ icon: _NAV_ICONES.societe, title: html`${s.nom}`, sub: html`${s.forme} | ${s.pays}`,
       bg: 'rgba(72,187,120,.1)', action: function () { window._goPage('societes'); } });
   });
   items = items.slice(0, 10);
   _NAV_AUTRES_OUTILS.forEach(function (o) {
     if (!_navContient(o[0], q)) return;
-    items.push({ icon: _NAV_ICONES.outil, title: esc(o[0]), sub: esc('Autre outil d’Ordalis · ' + o[1]), bg: _NAV_FOND_PAGE,
+    items.push({ icon: _NAV_ICONES.outil, title: html`${o[0]}`, sub: html`Autre outil d’Ordalis · ${o[1]}`, bg: _NAV_FOND_PAGE,
       action: function () { location.href = o[2]; } });
   });
   var fouille = window.OrdalisFouille;
@@ -108,7 +108,7 @@ function buildCmdItems(query) {
       trouves = fouille.chercher(brute) || [];
     } catch (e) { console.warn('[Ordalis] recherche commune indisponible :', e && e.message); }
     trouves.filter(function (h) { return h && h.outil !== 'Zezevovovo'; }).slice(0, 6).forEach(function (h) {
-      items.push({ icon: _NAV_ICONES.outil, title: esc(h.titre), sub: esc(h.outil) + (h.detail ? ' · ' + esc(h.detail) : ''),
+      items.push({ icon: _NAV_ICONES.outil, title: html`${h.titre}`, sub: html`${h.outil}${h.detail ? ' · ' + h.detail : ''}`,
         bg: _NAV_FOND_PAGE, action: function () { _navAller(h.lien); } });
     });
   }
@@ -140,13 +140,14 @@ function renderCmdResults(query) {
     liste.innerHTML = '<div class="cmd-empty">Aucun résultat</div>';
     return;
   }
-  // Les titres et détails sont déjà échappés par buildCmdItems ; le fond est une couleur de la liste.
-  liste.innerHTML = _navCmdItems.map(function (it, i) {
-    return '<div class="cmd-item' + (i === 0 ? ' selected' : '') + '" role="option" aria-selected="' + (i === 0) + '" data-cmd-i="' + i + '">' +
-      '<div class="cmd-item-icon cmd-icon" style="background:' + esc(it.bg || '') + '">' + (it.icon || '') + '</div>' +
-      '<div class="cmd-item-texte"><div class="cmd-item-title cmd-title">' + (it.title || '') + '</div>' +
-      '<div class="cmd-item-sub cmd-sub">' + (it.sub || '') + '</div></div></div>';
-  }).join('');
+  // Titres, détails et icônes sont des fragments html`…` de buildCmdItems (un simple texte reste
+  // du texte) ; le fond est une couleur de la liste.
+  liste.innerHTML = html`${_navCmdItems.map(function (it, i) {
+    return html`<div class="cmd-item${i === 0 ? ' selected' : ''}" role="option" aria-selected="${i === 0}" data-cmd-i="${
+      i}"><div class="cmd-item-icon cmd-icon" style="background:${it.bg || ''}">${it.icon || ''}</div><div class="cmd-item-texte"><div class="cmd-item-title cmd-title">${
+      it.title || ''}</div><div class="cmd-item-sub cmd-sub">${it.sub || ''}</div></div></div>`;
+  })}`;
+
 }
 
 function closeCmd() {

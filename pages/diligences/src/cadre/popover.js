@@ -1,7 +1,9 @@
 // Fenêtres de détail (popovers) de Zezevovovo : une seule à l'écran, placée près de son ancre.
 // Publie : fmPopShow, fmPopClose, tbPlacerPop. Attend à l'appel : sjExecuter.
-// Le titre est du balisage déjà échappé par l'appelant ; libellés et valeurs des lignes sont posés
-// comme texte : ils viennent souvent d'une importation et ne deviennent jamais du balisage.
+// Le titre est un texte, ou un fragment html`…` quand il porte une icône ; libellés et valeurs des
+// lignes sont posés comme texte : ils viennent souvent d'une importation et ne deviennent jamais du
+// balisage.
+
 
 var _tbPop = null;
 var _tbPopDehors = null;
@@ -34,12 +36,12 @@ function fmPopShow(anchor, title, rows, actions) {
   tete.className = 'fm-pop-head';
   const titre = document.createElement('div');
   titre.className = 'fm-pop-title';
-  titre.innerHTML = title == null ? '' : String(title);
+  titre.innerHTML = html`${title}`;
   const fermer = document.createElement('button');
   fermer.type = 'button';
   fermer.className = 'fm-pop-close';
   fermer.setAttribute('aria-label', 'Fermer');
-  fermer.innerHTML = '<svg width="12" height="12" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.4" aria-hidden="true"><path d="M6 6l12 12M18 6L6 18"/></svg>';
+  fermer.innerHTML = html`<svg width="12" height="12" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.4" aria-hidden="true"><path d="M6 6l12 12M18 6L6 18"/></svg>`;
   fermer.addEventListener('click', fmPopClose);
   tete.append(titre, fermer);
   const corps = document.createElement('div');
@@ -64,7 +66,8 @@ function fmPopShow(anchor, title, rows, actions) {
       const b = document.createElement('button');
       b.type = 'button';
       b.className = 'btn btn-sm';
-      if (a.icone && window._TB_ICONES && _TB_ICONES[a.icone]) b.innerHTML = _TB_ICONES[a.icone] + ' ';
+      if (a.icone && window._TB_ICONES && _TB_ICONES[a.icone]) b.innerHTML = html`${_TB_ICONES[a.icone]} `;
+
       b.appendChild(document.createTextNode(a.label));
       b.addEventListener('click', () => {
         fmPopClose();

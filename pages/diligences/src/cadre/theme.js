@@ -2,8 +2,8 @@
 // Publie : sjSaveTheme, sjIconeTheme.
 
 var _SJ_ICONES_THEME = {
-  soleil: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" aria-hidden="true"><path d="M12 8a4 4 0 1 0 0 8a4 4 0 1 0 0-8zM12 2v2M12 20v2M4.9 4.9l1.4 1.4M17.7 17.7l1.4 1.4M2 12h2M20 12h2M4.9 19.1l1.4-1.4M17.7 6.3l1.4-1.4"/></svg>',
-  lune: '<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M20 14.5A8 8 0 0 1 9.5 4a8 8 0 1 0 10.5 10.5z"/></svg>',
+  soleil: html`<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" aria-hidden="true"><path d="M12 8a4 4 0 1 0 0 8a4 4 0 1 0 0-8zM12 2v2M12 20v2M4.9 4.9l1.4 1.4M17.7 17.7l1.4 1.4M2 12h2M20 12h2M4.9 19.1l1.4-1.4M17.7 6.3l1.4-1.4"/></svg>`,
+  lune: html`<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M20 14.5A8 8 0 0 1 9.5 4a8 8 0 1 0 10.5 10.5z"/></svg>`,
 };
 
 // Le bouton montre ce que ferait le prochain clic : la lune en thème clair, le soleil en sombre.
@@ -12,7 +12,8 @@ function sjIconeTheme() {
   if (!b) return;
   var clair = document.body.classList.contains('light');
   var titre = clair ? 'Passer au thème sombre' : 'Revenir au thème clair';
-  b.innerHTML = clair ? _SJ_ICONES_THEME.lune : _SJ_ICONES_THEME.soleil;
+  b.innerHTML = html`${clair ? _SJ_ICONES_THEME.lune : _SJ_ICONES_THEME.soleil}`;
+
   b.title = titre;
   b.setAttribute('aria-label', titre);
 }

@@ -14,11 +14,11 @@ function sjJsonPourScript(valeur) {
 // Remplace chacune des deux déclarations (une ligne chacune, quel que soit l'espacement autour de
 // « = ») par sa forme écrite avec les données données ; null quand l'une manque. Le remplacement passe
 // par une fonction : « $& » ou « $' » dans les données restent du texte.
-function sjRemplacerPreload(html, base, cnt) {
+function sjRemplacerPreload(page, base, cnt) {
   const db = /^[ \t]*var _PRELOAD_DB[ \t]*=.*$/m;
   const compteurs = /^[ \t]*var _PRELOAD_CNT[ \t]*=.*$/m;
-  if (!db.test(html) || !compteurs.test(html)) return null;
-  return html
+  if (!db.test(page) || !compteurs.test(page)) return null;
+  return page
     .replace(db, () => 'var _PRELOAD_DB  = ' + sjJsonPourScript(base) + ';')
     .replace(compteurs, () => 'var _PRELOAD_CNT = ' + sjJsonPourScript(cnt) + ';');
 }
@@ -112,8 +112,8 @@ function sjPageAutonome(base, cnt) {
   const page = location.protocol !== 'file:'
     ? _echPageServie(adresse).catch(() => _echPageAffichee())
     : Promise.resolve(_echPageAffichee());
-  return page.then((html) => {
-    const r = sjRemplacerPreload(html, base, cnt);
+  return page.then((texte) => {
+    const r = sjRemplacerPreload(texte, base, cnt);
     if (r === null) throw new Error('les données préchargées sont introuvables dans la page');
     return r;
   });
@@ -123,8 +123,8 @@ function sjPageAutonome(base, cnt) {
 function exporterHtmlAutonome(base) {
   const copie = base ? Promise.resolve(base)
     : (typeof sjDbWithPj === 'function' ? Promise.resolve().then(() => sjDbWithPj(DB)) : Promise.resolve(JSON.parse(JSON.stringify(DB))));
-  return copie.then((b) => sjPageAutonome(b, CNT)).then((html) =>
-    _echTelecharger('diligences-' + sjIso(new Date()) + '-autonome.html', html, 'text/html;charset=utf-8'))
+  return copie.then((b) => sjPageAutonome(b, CNT)).then((texte) =>
+    _echTelecharger('diligences-' + sjIso(new Date()) + '-autonome.html', texte, 'text/html;charset=utf-8'))
     .then((ok) => {
       if (ok) toast('HTML autonome généré !', 'ok');
       return ok;

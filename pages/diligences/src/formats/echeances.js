@@ -12,15 +12,15 @@ function sjJours(iso) {
   return Math.round((jour - aujourdhui) / 86400000);
 }
 
-// Marque d'urgence (balisage) : passée, aujourd'hui, 1 à 7 j, 8 à 30 j, au-delà ; vide sans date.
+// Marque d'urgence (fragment html`…`) : passée, aujourd'hui, 1 à 7 j, 8 à 30 j, au-delà ; vide sans date.
 function jxBadge(date) {
   if (!date) return '';
   var d = sjJours(date);
   if (isNaN(d)) return '';
-  if (d < 0) return '<span class="jx jx-exp">Expiré</span>';
-  if (d === 0) return '<span class="jx jx-urgent">Aujourd\'hui</span>';
+  if (d < 0) return html`<span class="jx jx-exp">Expiré</span>`;
+  if (d === 0) return html`<span class="jx jx-urgent">Aujourd'hui</span>`;
   var classe = d <= 7 ? 'jx-urgent' : d <= 30 ? 'jx-bientot' : 'jx-ok';
-  return '<span class="jx ' + classe + '" title="Dans ' + d + ' jour' + (d > 1 ? 's' : '') + '">dans ' + d + '\u00a0j</span>';
+  return html`<span class="jx ${classe}" title="Dans ${d} jour${d > 1 ? 's' : ''}">dans ${d}\u00a0j</span>`;
 }
 
 // La date locale de `d` en AAAA-MM-JJ.

@@ -76,17 +76,17 @@ function renderChecklist() {
   const choix = document.getElementById('chk-phase');
   if (choix) {
     const avant = choix.value;
-    choix.innerHTML = '<option value="">Choisir une phase</option>' + e.groupes.map((g) => '<option>' + esc(g.phase) + '</option>').join('');
+    choix.innerHTML = html`<option value="">Choisir une phase</option>${e.groupes.map((g) => html`<option>${g.phase}</option>`)}`;
     choix.value = e.groupes.some((g) => g.phase === avant) ? avant : '';
   }
-  liste.innerHTML = e.groupes.map((g) => {
+  liste.innerHTML = html`${e.groupes.map((g) => {
     const faites = g.taches.filter((i) => taches[i].done).length;
-    return '<div class="pcheck-phase"><div class="pcheck-titre" style="font-weight:600;font-size:.8125rem;margin:8px 0 4px">' + esc(g.phase) + '  ' + faites + '/' + g.taches.length + '</div>' +
-      g.taches.map((i) => '<div class="check-item' + (taches[i].done ? ' done' : '') + '" style="display:flex;gap:8px;align-items:center' + (taches[i].done ? ';opacity:.5' : '') + '">' +
-        '<input type="checkbox" data-chk="' + i + '"' + (taches[i].done ? ' checked' : '') + ' aria-label="Fait">' +
-        '<span style="flex:1' + (taches[i].done ? ';text-decoration:line-through' : '') + '">' + esc(_chkTexte(taches[i])) + '</span>' +
-        '<button type="button" class="btn btn-sm btn-d" title="Supprimer" data-chk-suppr="' + i + '">×</button></div>').join('') + '</div>';
-  }).join('');
+    return html`<div class="pcheck-phase"><div class="pcheck-titre" style="font-weight:600;font-size:.8125rem;margin:8px 0 4px">${
+      g.phase}  ${faites}/${g.taches.length}</div>${g.taches.map((i) => html`<div class="check-item${taches[i].done ? ' done' : ''}" style="display:flex;gap:8px;align-items:center${
+      taches[i].done ? ';opacity:.5' : ''}"><input type="checkbox" data-chk="${i}"${taches[i].done ? html` checked` : ''} aria-label="Fait"><span style="flex:1${
+      taches[i].done ? ';text-decoration:line-through' : ''}">${_chkTexte(taches[i])}</span><button type="button" class="btn btn-sm btn-d" title="Supprimer" data-chk-suppr="${
+      i}">×</button></div>`)}</div>`;
+  })}`;
   liste.querySelectorAll('[data-chk]').forEach((c) => c.addEventListener('change', () => {
     const t = taches[+c.getAttribute('data-chk')];
     if (t) t.done = c.checked;
@@ -129,11 +129,12 @@ function _chkVider() {
 function _chkOuvrirModeles() {
   const grille = document.getElementById('chk-tpl-grille');
   if (grille) {
-    grille.innerHTML = CHK_TPLS.map((t, k) => {
+    grille.innerHTML = html`${CHK_TPLS.map((t, k) => {
       const n = t.phases.reduce((s, ph) => s + ph[1].length, 0);
-      return '<button type="button" class="tpl-card" data-chk-tpl="' + k + '" style="text-align:left;padding:12px;border-radius:12px;border:1px solid var(--border);background:var(--card);color:var(--text);cursor:pointer">' +
-        '<b>' + esc(t.nom) + '</b><div style="font-size:.78rem;color:var(--text2);margin-top:4px">' + t.phases.length + ' phases · ' + n + ' tâches</div></button>';
-    }).join('');
+      return html`<button type="button" class="tpl-card" data-chk-tpl="${k}" style="text-align:left;padding:12px;border-radius:12px;border:1px solid var(--border);background:var(--card);color:var(--text);cursor:pointer"><b>${
+        t.nom}</b><div style="font-size:.78rem;color:var(--text2);margin-top:4px">${t.phases.length} phases · ${n} tâches</div></button>`;
+    })}`;
+
     grille.querySelectorAll('[data-chk-tpl]').forEach((b) => b.addEventListener('click', () => _chkAppliquer(+b.getAttribute('data-chk-tpl'))));
   }
   openM('chk-tpl-modal');

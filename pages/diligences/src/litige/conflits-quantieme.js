@@ -58,7 +58,8 @@ function sjMajConflit() {
   if (!liste.length) { bandeau.hidden = true; bandeau.style.display = 'none'; bandeau.innerHTML = ''; return; }
   bandeau.hidden = false;
   bandeau.style.cssText = 'display:block;margin-top:6px;padding:8px 10px;border:1px solid var(--danger);color:var(--danger);background:var(--danger-bg);border-radius:8px;font-size:.8125rem';
-  bandeau.innerHTML = '<b>Conflit d\'intérêts possible :</b> l\'adversaire correspond à ' + liste.map(esc).join(', ') + '.';
+  bandeau.innerHTML = html`<b>Conflit d'intérêts possible :</b> l'adversaire correspond à ${liste.join(', ')}.`;
+
 }
 
 document.addEventListener('input', (e) => { if (e.target && e.target.id === 'l-adv') sjMajConflit(); });

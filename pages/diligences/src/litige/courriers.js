@@ -90,10 +90,8 @@ function crNomFichier(ref, nomModele) {
 
 // Le document Word : un paragraphe par ligne, une ligne vide devient un paragraphe insécable.
 function _crDoc(texte) {
-  const corps = String(texte).split('\n').map((ligne) => '<p>' + (ligne === '' ? '\u00a0' : esc(ligne)) + '</p>').join('');
-  return '\ufeff<html xmlns:o="urn:schemas-microsoft-com:office:office" xmlns:w="urn:schemas-microsoft-com:office:word">' +
-    '<head><meta charset="utf-8"><style>body{font-family:Georgia,serif;font-size:11.5pt;line-height:1.5}p{margin:0 0 .5em}</style></head>' +
-    '<body>' + corps + '</body></html>';
+  const corps = String(texte).split('\n').map((ligne) => html`<p>${ligne === '' ? '\u00a0' : ligne}</p>`);
+  return String(html`\ufeff<html xmlns:o="urn:schemas-microsoft-com:office:office" xmlns:w="urn:schemas-microsoft-com:office:word"><head><meta charset="utf-8"><style>body{font-family:Georgia,serif;font-size:11.5pt;line-height:1.5}p{margin:0 0 .5em}</style></head><body>${corps}</body></html>`);
 }
 
 var _crChoisi = 'mise-en-demeure';
@@ -105,29 +103,8 @@ function _crConstruire() {
   const fond = document.createElement('div');
   fond.className = 'modal-bg';
   fond.id = 'cr-modal';
-  fond.innerHTML =
-    '<div class="modal" style="max-width:860px;width:100%">' +
-      '<h3 id="cr-titre">Courrier</h3>' +
-      '<div class="fr">' +
-        '<div class="fg"><label for="cr-modele">Modèle</label><select id="cr-modele"></select></div>' +
-        '<div class="fg"><label for="cr-ville">Ville (en-tête)</label><input type="text" id="cr-ville"></div>' +
-      '</div>' +
-      '<textarea id="cr-lettre" class="lettre" spellcheck="true" lang="fr" rows="18" style="width:100%;font-family:\'Zilla Slab\',Georgia,serif" aria-label="Courrier"></textarea>' +
-      '<details class="plus-details"><summary>Personnaliser le modèle / créer le vôtre</summary>' +
-        '<div class="fg"><label for="cr-nom">Nom du modèle</label><input type="text" id="cr-nom"></div>' +
-        '<textarea id="cr-brut" rows="10" style="width:100%" aria-label="Texte du modèle"></textarea>' +
-        '<div class="cr-champs" style="display:flex;flex-wrap:wrap;gap:4px;align-items:center;margin:6px 0">Champs (cliquer pour insérer) : ' +
-          SJ_CHAMPS.map((c) => '<button type="button" class="btn btn-sm btn-e" data-champ="' + c + '">{{' + c + '}}</button>').join('') + '</div>' +
-        '<div style="display:flex;gap:6px"><button type="button" class="btn btn-sm btn-d" id="cr-supprimer" hidden>Supprimer ce modèle</button>' +
-        '<button type="button" class="btn btn-sm" id="cr-enregistrer">Enregistrer comme modèle</button></div>' +
-      '</details>' +
-      '<div class="ma">' +
-        '<button type="button" class="btn" id="cr-copier">Copier</button>' +
-        '<button type="button" class="btn" id="cr-doc">Word (.doc)</button>' +
-        '<button type="button" class="btn" id="cr-imprimer">Imprimer / PDF</button>' +
-        '<button type="button" class="btn btn-o" id="cr-fermer">Fermer</button>' +
-      '</div>' +
-    '</div>';
+  fond.innerHTML = html`<div class="modal" style="max-width:860px;width:100%"><h3 id="cr-titre">Courrier</h3><div class="fr"><div class="fg"><label for="cr-modele">Modèle</label><select id="cr-modele"></select></div><div class="fg"><label for="cr-ville">Ville (en-tête)</label><input type="text" id="cr-ville"></div></div><textarea id="cr-lettre" class="lettre" spellcheck="true" lang="fr" rows="18" style="width:100%;font-family:'Zilla Slab',Georgia,serif" aria-label="Courrier"></textarea><details class="plus-details"><summary>Personnaliser le modèle / créer le vôtre</summary><div class="fg"><label for="cr-nom">Nom du modèle</label><input type="text" id="cr-nom"></div><textarea id="cr-brut" rows="10" style="width:100%" aria-label="Texte du modèle"></textarea><div class="cr-champs" style="display:flex;flex-wrap:wrap;gap:4px;align-items:center;margin:6px 0">Champs (cliquer pour insérer) : ${
+    SJ_CHAMPS.map((c) => html`<button type="button" class="btn btn-sm btn-e" data-champ="${c}">{{${c}}}</button>`)}</div><div style="display:flex;gap:6px"><button type="button" class="btn btn-sm btn-d" id="cr-supprimer" hidden>Supprimer ce modèle</button><button type="button" class="btn btn-sm" id="cr-enregistrer">Enregistrer comme modèle</button></div></details><div class="ma"><button type="button" class="btn" id="cr-copier">Copier</button><button type="button" class="btn" id="cr-doc">Word (.doc)</button><button type="button" class="btn" id="cr-imprimer">Imprimer / PDF</button><button type="button" class="btn btn-o" id="cr-fermer">Fermer</button></div></div>`;
   document.body.appendChild(fond);
   fond.addEventListener('click', (e) => { if (e.target === fond) closeM('cr-modal'); });
   _crEl('cr-modele').addEventListener('change', () => _crCharger(_crEl('cr-modele').value));
@@ -166,8 +143,8 @@ function crListe(choisi) {
   const liste = _crEl('cr-modele');
   if (!liste) return;
   const perso = Array.isArray(DB.modeles) ? DB.modeles : [];
-  liste.innerHTML = '<optgroup label="Modèles fournis">' + SJ_MODELES.map((m) => '<option value="' + esc(m.id) + '">' + esc(m.nom) + '</option>').join('') + '</optgroup>' +
-    (perso.length ? '<optgroup label="Mes modèles">' + perso.map((m) => '<option value="' + esc(m.id) + '">' + esc(m.nom) + '</option>').join('') + '</optgroup>' : '');
+  liste.innerHTML = html`<optgroup label="Modèles fournis">${SJ_MODELES.map((m) => html`<option value="${m.id}">${m.nom}</option>`)}</optgroup>${
+    perso.length ? html`<optgroup label="Mes modèles">${perso.map((m) => html`<option value="${m.id}">${m.nom}</option>`)}</optgroup>` : ''}`;
   const id = _crModele(choisi) ? choisi : SJ_MODELES[0].id;
   liste.value = id;
   _crCharger(id);
@@ -235,5 +212,5 @@ function _crWord() {
 function _crImprimer() {
   const l = tpsLit();
   if (!l) return;
-  sjImprimer('Courrier ' + (l.ref || ''), '<div class="lettre">' + esc(_crEl('cr-lettre').value) + '</div>');
+  sjImprimer('Courrier ' + (l.ref || ''), html`<div class="lettre">${_crEl('cr-lettre').value}</div>`);
 }

@@ -39,38 +39,35 @@ function _litDernierEvenement(events) {
   return dernier;
 }
 
-// Le résumé « Où en est ce litige ? » : des lignes (balisage déjà échappé) et au plus un conseil.
+// Le résumé « Où en est ce litige ? » : des lignes (fragments html`…`) et au plus un conseil.
 function _litResume(l, auj) {
   auj = auj || new Date();
   const ouvert = sjOuvert(l);
   const lignes = [];
   let conseil = '';
-  let l1 = 'Statut : <b>' + (l.stat ? esc(l.stat) : '—') + '</b>';
-  if (l.niv) l1 += ' · niveau de risque <b>' + esc(_LIT_NIVEAUX[l.niv] || l.niv) + '</b>';
-  lignes.push(l1);
+  lignes.push(html`Statut : <b>${l.stat || '—'}</b>${l.niv ? html` · niveau de risque <b>${_LIT_NIVEAUX[l.niv] || l.niv}</b>` : ''}`);
   const audDate = _litDate(l.aud);
   if (audDate) {
     const n = _litEcart(auj, audDate);
-    let l2 = 'Prochaine audience : <b>' + esc(_litAudienceTexte(l)) + '</b>';
-    if (String(l.chambre || '').trim()) l2 += ' (' + esc(l.chambre) + ')';
-    if (n === 0) l2 += ' — c\'est aujourd\'hui';
-    else if (n > 0) l2 += ' — dans ' + n + ' jour' + (n > 1 ? 's' : '');
+    let quand;
+    if (n === 0) quand = ' — c\'est aujourd\'hui';
+    else if (n > 0) quand = ' — dans ' + n + ' jour' + (n > 1 ? 's' : '');
     else {
-      l2 += ' — <b>date passée</b>';
+      quand = html` — <b>date passée</b>`;
       if (ouvert) conseil = 'La date d\'audience est passée : mettez-la à jour dans « Modifier ce litige ».';
     }
-    lignes.push(l2);
+    lignes.push(html`Prochaine audience : <b>${_litAudienceTexte(l)}</b>${String(l.chambre || '').trim() ? ' (' + l.chambre + ')' : ''}${quand}`);
   } else if (ouvert) {
-    lignes.push('Aucune audience renseignée');
+    lignes.push(html`Aucune audience renseignée`);
     conseil = 'Renseignez la prochaine audience (« Modifier ce litige ») pour être prévenu avant la date.';
   }
-  if (_litAUnMontant(l.risque)) lignes.push('Montant en jeu : <b>' + esc(_litMontant(l.risque)) + '</b>');
+  if (_litAUnMontant(l.risque)) lignes.push(html`Montant en jeu : <b>${_litMontant(l.risque)}</b>`);
   const events = Array.isArray(l.events) ? l.events.filter(Boolean) : [];
   if (events.length) {
     const s = events.length > 1 ? 's' : '';
     const d = _litDernierEvenement(events);
-    lignes.push(events.length + ' événement' + s + ' enregistré' + s + ' · le dernier : <b>' + esc(d.type || 'Événement') + '</b>' +
-      (_litDate(d.date) ? ' le ' + esc(fmtDate(String(d.date).slice(0, 10))) : ''));
+    lignes.push(html`${events.length} événement${s} enregistré${s} · le dernier : <b>${d.type || 'Événement'}</b>${
+      _litDate(d.date) ? ' le ' + fmtDate(String(d.date).slice(0, 10)) : ''}`);
   } else if (!conseil) {
     conseil = 'Ajoutez les événements du dossier (assignation, audience…) dans l\'onglet « Chronologie et tâches ».';
   }
@@ -81,8 +78,8 @@ function sjFicheResume(l) {
   const el = _litEl('fiche-resume');
   if (!el || !l) return;
   const r = _litResume(l);
-  el.innerHTML = '<h4>Où en est ce litige ?</h4><ul>' + r.lignes.map((x) => '<li>' + x + '</li>').join('') + '</ul>' +
-    (r.conseil ? '<p class="fiche-conseil"><b>À faire :</b> ' + esc(r.conseil) + '</p>' : '');
+  el.innerHTML = html`<h4>Où en est ce litige ?</h4><ul>${r.lignes.map((x) => html`<li>${x}</li>`)}</ul>${
+    r.conseil ? html`<p class="fiche-conseil"><b>À faire :</b> ${r.conseil}</p>` : ''}`;
 }
 
 function sjFicheOnglet(nom) {
@@ -97,11 +94,12 @@ function sjFicheOnglet(nom) {
   }
 }
 
-function _litCarte(titre, valeurHtml) {
-  return '<div class="tl-carte"><div class="tl-carte-titre">' + esc(titre) + '</div><div class="tl-carte-val">' + valeurHtml + '</div></div>';
+// valeur : un texte, ou un fragment html`…`.
+function _litCarte(titre, valeur) {
+  return html`<div class="tl-carte"><div class="tl-carte-titre">${titre}</div><div class="tl-carte-val">${valeur}</div></div>`;
 }
 
-function _litOuTiret(v) { return String(v == null ? '' : v).trim() ? esc(v) : '–'; }
+function _litOuTiret(v) { return String(v == null ? '' : v).trim() ? v : '–'; }
 
 // Étapes 1 à 7 de l'ouverture ; notes, historique, temps, tâches et pièces s'ajoutent par enveloppes.
 function openTimeline(i) {
@@ -120,22 +118,22 @@ function openTimeline(i) {
   clearEvForm();
   const cartes = _litEl('tl-cartes');
   if (cartes) {
-    cartes.innerHTML = _litCarte('Référence', esc(l.ref || '')) + _litCarte('Adversaire', esc(l.adv || '')) +
-      _litCarte('Juridiction', _litOuTiret(l.jur)) + _litCarte('Statut', sb(l.stat)) +
-      _litCarte('Avocat / Conseil', _litOuTiret(l.avocat)) + _litCarte('Contact', _litOuTiret(l.avocat_contact));
+    cartes.innerHTML = html`${[_litCarte('Référence', l.ref || ''), _litCarte('Adversaire', l.adv || ''),
+      _litCarte('Juridiction', _litOuTiret(l.jur)), _litCarte('Statut', sb(l.stat)),
+      _litCarte('Avocat / Conseil', _litOuTiret(l.avocat)), _litCarte('Contact', _litOuTiret(l.avocat_contact))]}`;
   }
   const proc = _litEl('tl-procedure');
   if (proc) {
     let aud = '–';
     if (_litDate(l.aud)) {
-      aud = '<span style="display:inline-flex;flex-wrap:wrap;gap:6px;align-items:center">' + esc(_litAudienceTexte(l)) +
-        (String(l.chambre || '').trim() ? ' · ' + esc(l.chambre) : '') + ' ' + jxBadge(String(l.aud).slice(0, 10)) + '</span>';
+      aud = html`<span style="display:inline-flex;flex-wrap:wrap;gap:6px;align-items:center">${_litAudienceTexte(l)}${
+        String(l.chambre || '').trim() ? ' · ' + l.chambre : ''} ${jxBadge(String(l.aud).slice(0, 10))}</span>`;
     }
-    proc.innerHTML = _litCarte('Type', esc(prescNom(detectType(l)))) + _litCarte('Juridiction', _litOuTiret(l.jur)) +
-      _litCarte('N° RG', _litOuTiret(l.rg)) + _litCarte('Date ouverture', l.date ? esc(fmtDate(l.date)) : '–') +
-      _litCarte('Audience prévue', aud) + _litCarte('Avocat', _litOuTiret(l.avocat)) + _litCarte('Expert', _litOuTiret(l.expert)) +
-      _litCarte('Risque estimé', _litAUnMontant(l.risque) ? esc(_litMontant(l.risque)) : '–') +
-      _litCarte('Honoraires', _litAUnMontant(l.honoraires) ? esc(_litMontant(l.honoraires)) : '–');
+    proc.innerHTML = html`${[_litCarte('Type', prescNom(detectType(l))), _litCarte('Juridiction', _litOuTiret(l.jur)),
+      _litCarte('N° RG', _litOuTiret(l.rg)), _litCarte('Date ouverture', l.date ? fmtDate(l.date) : '–'),
+      _litCarte('Audience prévue', aud), _litCarte('Avocat', _litOuTiret(l.avocat)), _litCarte('Expert', _litOuTiret(l.expert)),
+      _litCarte('Risque estimé', _litAUnMontant(l.risque) ? _litMontant(l.risque) : '–'),
+      _litCarte('Honoraires', _litAUnMontant(l.honoraires) ? _litMontant(l.honoraires) : '–')]}`;
   }
   renderTL();
   document.querySelectorAll('.page').forEach((p) => p.classList.remove('active'));
@@ -173,9 +171,9 @@ function _litLienSur(url) {
 function _litDocsRendre() {
   const liste = _litEl('ev-docs-liste');
   if (!liste) return;
-  liste.innerHTML = teDocsTemp.map((d, k) => '<div class="docs-list-item">' +
-    (_litLienSur(d.url) ? '<a href="' + esc(d.url.trim()) + '" target="_blank" rel="noopener">' + esc(d.nom) + '</a>' : '<span>' + esc(d.nom) + '</span>') +
-    ' <button type="button" class="btn btn-sm btn-ghost" title="Retirer" data-retirer="' + k + '">×</button></div>').join('');
+  liste.innerHTML = html`${teDocsTemp.map((d, k) => html`<div class="docs-list-item">${
+    _litLienSur(d.url) ? html`<a href="${d.url.trim()}" target="_blank" rel="noopener">${d.nom}</a>` : html`<span>${d.nom}</span>`} <button type="button" class="btn btn-sm btn-ghost" title="Retirer" data-retirer="${k}">×</button></div>`)}`;
+
   liste.querySelectorAll('[data-retirer]').forEach((b) => b.addEventListener('click', () => {
     teDocsTemp.splice(+b.getAttribute('data-retirer'), 1);
     _litDocsRendre();

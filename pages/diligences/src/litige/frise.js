@@ -123,8 +123,9 @@ function _tlListeImpression(l) {
   const evs = (l && Array.isArray(l.events) ? l.events : []).filter(Boolean);
   const dates = evs.filter((e) => e.date).sort((a, b) => String(a.date).localeCompare(String(b.date)));
   const ordre = dates.concat(evs.filter((e) => !e.date));
-  liste.innerHTML = ordre.length ? ordre.map((e) => '<li><span class="tl-li-date">' + esc(e.date ? fmtDate(String(e.date).slice(0, 10)) : 'Sans date') + '</span>' +
-    '<span class="tl-li-type">' + esc(e.type || 'Événement') + '</span><span>' + esc([e.desc, e.doc].filter(Boolean).join(' — ')) + '</span></li>').join('')
+  liste.innerHTML = ordre.length ? html`${ordre.map((e) => html`<li><span class="tl-li-date">${
+    e.date ? fmtDate(String(e.date).slice(0, 10)) : 'Sans date'}</span><span class="tl-li-type">${e.type || 'Événement'}</span><span>${
+    [e.desc, e.doc].filter(Boolean).join(' — ')}</span></li>`)}`
     : '<li><span></span><span></span><span>Aucun événement enregistré.</span></li>';
 }
 
@@ -140,23 +141,12 @@ function renderTL() {
   hote.innerHTML = '';
   const r = _tlGarder(l.events, window.tlFilter, +window._tlZoom || 0, new Date());
   if (r.message) {
-    hote.innerHTML = '<div class="tl-vide" style="padding:18px;text-align:center;color:var(--text2)">' + esc(r.message) + '</div>';
+    hote.innerHTML = html`<div class="tl-vide" style="padding:18px;text-align:center;color:var(--text2)">${r.message}</div>`;
     return;
   }
   const n = r.garde.length;
-  hote.innerHTML =
-    '<div class="tl-tuile">' +
-      '<div class="tl-ctrl no-print" style="display:flex;gap:4px;align-items:center;margin-bottom:6px">' +
-        '<button type="button" class="btn btn-sm" title="Zoom -" data-tl="moins">－</button>' +
-        '<button type="button" class="btn btn-sm" title="Zoom +" data-tl="plus">＋</button>' +
-        '<button type="button" class="btn btn-sm" title="Reset" data-tl="reset">↺</button>' +
-        '<span class="tl-compte" style="font-size:.8125rem;color:var(--text2)">' + n + ' evt' + (n > 1 ? 's' : '') + ' · glisser pour scroller</span>' +
-      '</div>' +
-      '<div class="tl-defile" style="overflow-x:auto;overflow-y:hidden;cursor:grab;user-select:none">' +
-        '<div class="tl-bande" id="tl-bande" style="position:relative;height:240px"></div>' +
-      '</div>' +
-      '<div class="tl-legende" style="display:flex;flex-wrap:wrap;gap:10px;margin-top:8px;font-size:.8125rem"></div>' +
-    '</div>';
+  hote.innerHTML = html`<div class="tl-tuile"><div class="tl-ctrl no-print" style="display:flex;gap:4px;align-items:center;margin-bottom:6px"><button type="button" class="btn btn-sm" title="Zoom -" data-tl="moins">－</button><button type="button" class="btn btn-sm" title="Zoom +" data-tl="plus">＋</button><button type="button" class="btn btn-sm" title="Reset" data-tl="reset">↺</button><span class="tl-compte" style="font-size:.8125rem;color:var(--text2)">${
+    n} evt${n > 1 ? 's' : ''} · glisser pour scroller</span></div><div class="tl-defile" style="overflow-x:auto;overflow-y:hidden;cursor:grab;user-select:none"><div class="tl-bande" id="tl-bande" style="position:relative;height:240px"></div></div><div class="tl-legende" style="display:flex;flex-wrap:wrap;gap:10px;margin-top:8px;font-size:.8125rem"></div></div>`;
   const defile = hote.querySelector('.tl-defile');
   const bande = hote.querySelector('.tl-bande');
   const bulle = document.createElement('div');
@@ -170,34 +160,30 @@ function renderTL() {
     const m = _tlMesures(r.garde, z, new Date());
     const places = _tlNiveaux(m.points);
     bande.style.width = m.W + 'px';
-    let html = '<div class="tl-axe" style="position:absolute;left:0;right:0;height:2px;background:var(--border2)"></div>';
-    for (const a of m.annees) {
-      html += '<div class="tl-an-trait" style="position:absolute;left:' + a.x + 'px;width:1px;height:16px;background:var(--border2)"></div>' +
-        '<div class="tl-an" style="position:absolute;left:' + a.x + 'px;transform:translateX(-50%);font-size:.75rem;color:var(--text3)">' + a.annee + '</div>';
-    }
-    m.points.forEach((pt, k) => {
+    const annees = m.annees.map((a) => html`<div class="tl-an-trait" style="position:absolute;left:${a.x}px;width:1px;height:16px;background:var(--border2)"></div><div class="tl-an" style="position:absolute;left:${
+      a.x}px;transform:translateX(-50%);font-size:.75rem;color:var(--text3)">${a.annee}</div>`);
+    const noeuds = m.points.map((pt, k) => {
       const ev = pt.ev, couleur = _tlCouleur(ev.type), haut = places[k].cote === 'haut';
       const desc = String(ev.desc || '');
-      const badge = '<div class="tl-badge" style="width:' + _TL.BADGE + 'px;box-sizing:border-box;padding:6px 8px;border-radius:8px;background:var(--card);border:1px solid ' + couleur + 'aa;cursor:pointer">' +
-        '<div class="tl-badge-type" style="font-weight:600;font-size:.8125rem;color:' + sjC(couleur) + '">' + esc(ev.type || '') + '</div>' +
-        '<div style="height:3px;width:24px;border-radius:2px;background:' + couleur + ';margin:3px 0"></div>' +
-        '<div class="tl-badge-date" style="font-size:.75rem;color:var(--text2)">' + (_litDate(ev.date) ? esc(fmtDate(String(ev.date).slice(0, 10))) : '—') + '</div>' +
-        (desc ? '<div class="tl-badge-desc" style="font-size:.75rem">' + esc(desc.length > 90 ? desc.slice(0, 90) + '…' : desc) + '</div>' : '') +
-        '</div>';
-      const tige = '<div class="tl-tige" style="width:2px;background:' + couleur + 'bb;height:' + _TL.TIGE + 'px"></div>';
-      const point = '<div class="tl-point" style="width:14px;height:14px;border-radius:50%;background:' + couleur + ';box-shadow:0 0 0 3px var(--navy);flex:none"></div>';
-      html += '<div class="tl-noeud" data-ev="' + pt.idx + '" data-cote="' + places[k].cote + '" data-niveau="' + places[k].niveau + '" data-x="' + pt.x + '"' +
-        ' style="position:absolute;left:' + (pt.x - _TL.BADGE / 2) + 'px;width:' + _TL.BADGE + 'px;display:flex;flex-direction:column;align-items:center">' +
-        (haut ? badge + tige + point : point + tige + badge) + '</div>';
+      const badge = html`<div class="tl-badge" style="width:${_TL.BADGE}px;box-sizing:border-box;padding:6px 8px;border-radius:8px;background:var(--card);border:1px solid ${
+        couleur}aa;cursor:pointer"><div class="tl-badge-type" style="font-weight:600;font-size:.8125rem;color:${sjC(couleur)}">${
+        ev.type || ''}</div><div style="height:3px;width:24px;border-radius:2px;background:${couleur};margin:3px 0"></div><div class="tl-badge-date" style="font-size:.75rem;color:var(--text2)">${
+        _litDate(ev.date) ? fmtDate(String(ev.date).slice(0, 10)) : '—'}</div>${
+        desc ? html`<div class="tl-badge-desc" style="font-size:.75rem">${desc.length > 90 ? desc.slice(0, 90) + '…' : desc}</div>` : ''}</div>`;
+      const tige = html`<div class="tl-tige" style="width:2px;background:${couleur}bb;height:${_TL.TIGE}px"></div>`;
+      const point = html`<div class="tl-point" style="width:14px;height:14px;border-radius:50%;background:${couleur};box-shadow:0 0 0 3px var(--navy);flex:none"></div>`;
+      return html`<div class="tl-noeud" data-ev="${pt.idx}" data-cote="${places[k].cote}" data-niveau="${places[k].niveau}" data-x="${
+        pt.x}" style="position:absolute;left:${pt.x - _TL.BADGE / 2}px;width:${_TL.BADGE}px;display:flex;flex-direction:column;align-items:center">${
+        haut ? [badge, tige, point] : [point, tige, badge]}</div>`;
     });
-    bande.innerHTML = html;
+    bande.innerHTML = html`<div class="tl-axe" style="position:absolute;left:0;right:0;height:2px;background:var(--border2)"></div>${annees}${noeuds}`;
     bande.querySelectorAll('.tl-noeud').forEach((noeud) => {
       const ev = l.events[+noeud.getAttribute('data-ev')];
       const badge = noeud.querySelector('.tl-badge');
       badge.addEventListener('mouseenter', () => {
         const desc = String(ev.desc || '');
-        bulle.innerHTML = '<b style="color:' + sjC(_tlCouleur(ev.type)) + '">' + esc(ev.type || '') + '</b><br>' + esc(ev.date || 'N/A') +
-          (desc ? '<br>' + esc(desc.length > 250 ? desc.slice(0, 250) + '…' : desc) : '');
+        bulle.innerHTML = html`<b style="color:${sjC(_tlCouleur(ev.type))}">${ev.type || ''}</b><br>${ev.date || 'N/A'}${
+          desc ? html`<br>${desc.length > 250 ? desc.slice(0, 250) + '…' : desc}` : ''}`;
         bulle.style.display = 'block';
       });
       badge.addEventListener('mousemove', (e) => {
@@ -214,7 +200,8 @@ function renderTL() {
     const legende = hote.querySelector('.tl-legende');
     const vus = [];
     for (const pt of m.points) if (!vus.includes(pt.ev.type || '')) vus.push(pt.ev.type || '');
-    legende.innerHTML = vus.map((t) => '<span style="display:inline-flex;align-items:center;gap:5px"><span style="width:9px;height:9px;border-radius:50%;background:' + _tlCouleur(t) + '"></span>' + esc(t) + '</span>').join('');
+    legende.innerHTML = html`${vus.map((t) => html`<span style="display:inline-flex;align-items:center;gap:5px"><span style="width:9px;height:9px;border-radius:50%;background:${_tlCouleur(t)}"></span>${t}</span>`)}`;
+
     bande._ajuster();
   };
 

@@ -60,13 +60,12 @@ function renderHist() {
   const hist = Array.isArray(l.hist) ? l.hist : [];
   if (!hist.length) { liste.innerHTML = '<div class="hist-vide" style="color:var(--text2);font-size:.8125rem">Aucune modification enregistrée.</div>'; return; }
   const clair = document.body && document.body.classList.contains('light');
-  liste.innerHTML = hist.map((h) => {
+  liste.innerHTML = html`${hist.map((h) => {
     const b = _HIST_BADGES[h && h.type] || _HIST_BADGES.info;
-    return '<div class="hist-item" style="display:flex;gap:8px;align-items:baseline;padding:4px 0;border-bottom:1px solid var(--border)">' +
-      '<span class="hist-date" style="font-variant-numeric:tabular-nums;font-size:.75rem;color:var(--text3);white-space:nowrap">' + esc(h && h.date) + '</span>' +
-      '<span class="hist-badge" style="font-size:.75rem;padding:1px 6px;border-radius:6px;background:' + b[1] + ';color:' + (clair ? b[3] : b[2]) + '">' + b[0] + '</span>' +
-      '<span class="hist-txt">' + esc(h && h.txt) + '</span></div>';
-  }).join('');
+    return html`<div class="hist-item" style="display:flex;gap:8px;align-items:baseline;padding:4px 0;border-bottom:1px solid var(--border)"><span class="hist-date" style="font-variant-numeric:tabular-nums;font-size:.75rem;color:var(--text3);white-space:nowrap">${
+      h && h.date}</span><span class="hist-badge" style="font-size:.75rem;padding:1px 6px;border-radius:6px;background:${b[1]};color:${
+      clair ? b[3] : b[2]}">${b[0]}</span><span class="hist-txt">${h && h.txt}</span></div>`;
+  })}`;
 }
 
 function _histVider() {
@@ -80,11 +79,12 @@ function _histVider() {
 function _litOuvrirModeles() {
   const grille = document.getElementById('tpl-grille');
   if (grille) {
-    grille.innerHTML = Object.keys(TEMPLATES).map((cle) => {
+    grille.innerHTML = html`${Object.keys(TEMPLATES).map((cle) => {
       const t = TEMPLATES[cle];
-      return '<button type="button" class="tpl-card" data-tpl="' + cle + '" style="text-align:left;padding:12px;border-radius:12px;border:1px solid var(--border);background:var(--card);color:var(--text);cursor:pointer">' +
-        '<b>' + esc(t.titre) + '</b><div style="font-size:.78rem;color:var(--text2);margin-top:4px">' + esc(t.resume) + '</div></button>';
-    }).join('');
+      return html`<button type="button" class="tpl-card" data-tpl="${cle}" style="text-align:left;padding:12px;border-radius:12px;border:1px solid var(--border);background:var(--card);color:var(--text);cursor:pointer"><b>${
+        t.titre}</b><div style="font-size:.78rem;color:var(--text2);margin-top:4px">${t.resume}</div></button>`;
+    })}`;
+
     grille.querySelectorAll('[data-tpl]').forEach((b) => b.addEventListener('click', () => _litAppliquerModele(b.getAttribute('data-tpl'))));
   }
   openM('m-tpl');

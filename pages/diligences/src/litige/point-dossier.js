@@ -111,9 +111,9 @@ var _PD_FONDS = { warn: 'var(--warning-bg)', danger: 'var(--danger-bg)' };
 function _pdLigne(x) {
   const bord = _PD_TONS[x.ton] || 'var(--border)';
   const fond = _PD_FONDS[x.ton] ? 'background:' + _PD_FONDS[x.ton] + ';' : '';
-  return '<div class="pd-ligne' + (x.ton ? ' pd-' + x.ton : '') + '" style="display:block;border-left:3px solid ' + bord + ';' + fond +
-    'padding:6px 10px;border-radius:0 6px 6px 0;margin-bottom:6px"><b>' + esc(x.titre) + '</b>' +
-    (x.detail ? '<div style="font-size:.8125rem;color:var(--text2)">' + esc(x.detail) + '</div>' : '') + '</div>';
+  return html`<div class="pd-ligne${x.ton ? ' pd-' + x.ton : ''}" style="display:block;border-left:3px solid ${bord};${
+    fond}padding:6px 10px;border-radius:0 6px 6px 0;margin-bottom:6px"><b>${x.titre}</b>${
+    x.detail ? html`<div style="font-size:.8125rem;color:var(--text2)">${x.detail}</div>` : ''}</div>`;
 }
 
 function renderPointDossier() {
@@ -121,15 +121,13 @@ function renderPointDossier() {
   const l = DB && DB.lit && DB.lit[currentLitIdx];
   if (!corps || currentLitIdx < 0 || !l) return;
   const c = pdConstats(l);
-  const colonne = (titre, lignes) => '<section class="pd-colonne"><h4 style="margin:0 0 8px">' + titre + '</h4>' + lignes + '</section>';
+  const colonne = (titre, lignes) => html`<section class="pd-colonne"><h4 style="margin:0 0 8px">${titre}</h4>${lignes}</section>`;
   const manques = c.manques.length
-    ? c.manques.map((m) => _pdLigne({ ton: 'warn', titre: m })).join('') +
-      '<button type="button" class="btn btn-sm btn-ghost pd-completer">Compléter la fiche</button>'
+    ? html`${c.manques.map((m) => _pdLigne({ ton: 'warn', titre: m }))}<button type="button" class="btn btn-sm btn-ghost pd-completer">Compléter la fiche</button>`
     : _pdLigne({ ton: 'ok', titre: 'Rien à compléter', detail: 'Les informations utiles au suivi sont renseignées.' });
-  corps.innerHTML = '<div class="pd-grille" style="display:grid;grid-template-columns:repeat(auto-fit,minmax(240px,1fr));gap:14px">' +
-    colonne('Échéances', c.echeances.map(_pdLigne).join('')) +
-    colonne('Activité', c.activite.map(_pdLigne).join('')) +
-    colonne('À compléter', manques) + '</div>';
+  corps.innerHTML = html`<div class="pd-grille" style="display:grid;grid-template-columns:repeat(auto-fit,minmax(240px,1fr));gap:14px">${
+    colonne('Échéances', c.echeances.map(_pdLigne))}${colonne('Activité', c.activite.map(_pdLigne))}${colonne('À compléter', manques)}</div>`;
+
   const bouton = corps.querySelector('.pd-completer');
   if (bouton) bouton.addEventListener('click', () => editLit(currentLitIdx));
 }

@@ -217,16 +217,16 @@ function tpsRendre() {
   document.getElementById('tps-tva').value = String(tpsTva(l));
   const entrees = (Array.isArray(l.temps) ? l.temps : []).slice().sort((a, b) => String(b.date || '').localeCompare(String(a.date || '')));
   document.getElementById('tps-corps').innerHTML = entrees.length
-    ? entrees.map((e) => '<tr><td>' + esc(fmtDate(e.date)) + '</td><td>' + esc(e.desc) + '</td><td style="font-variant-numeric:tabular-nums">' + esc(tpsFormat(e.min)) + '</td>' +
-      '<td style="text-align:right;font-variant-numeric:tabular-nums">' + esc(sjEuros(_tpsCentimes(e.min, taux) / 100)) + '</td>' +
-      '<td><button type="button" class="btn btn-sm btn-d no-print" title="Supprimer" data-tps="' + esc(e.id) + '">×</button></td></tr>').join('')
+    ? html`${entrees.map((e) => html`<tr><td>${fmtDate(e.date)}</td><td>${e.desc}</td><td style="font-variant-numeric:tabular-nums">${
+      tpsFormat(e.min)}</td><td style="text-align:right;font-variant-numeric:tabular-nums">${sjEuros(_tpsCentimes(e.min, taux) / 100)}</td><td><button type="button" class="btn btn-sm btn-d no-print" title="Supprimer" data-tps="${
+      e.id}">×</button></td></tr>`)}`
     : '<tr><td colspan="5" style="text-align:center;padding:18px;color:var(--text2)">Aucun temps saisi — démarrez le chronomètre ou ajoutez une diligence</td></tr>';
   document.querySelectorAll('#tps-corps [data-tps]').forEach((b) => b.addEventListener('click', () => _tpsSupprimer(b.getAttribute('data-tps'))));
   const m = tpsTotaux(l);
-  document.getElementById('tps-totaux').innerHTML =
-    '<span>Temps : <b>' + esc(tpsFormat(m.min)) + '</b></span><span>HT : <b>' + esc(sjEuros(m.ht)) + '</b></span>' +
-    '<span>TVA : <b>' + esc(sjEuros(m.tva)) + '</b></span><span>TTC : <b>' + esc(sjEuros(m.ttc)) + '</b></span>' +
-    (taux ? '' : '<span style="color:var(--warning)">Renseignez le taux horaire pour chiffrer les honoraires.</span>');
+  document.getElementById('tps-totaux').innerHTML = html`<span>Temps : <b>${tpsFormat(m.min)}</b></span><span>HT : <b>${
+    sjEuros(m.ht)}</b></span><span>TVA : <b>${sjEuros(m.tva)}</b></span><span>TTC : <b>${sjEuros(m.ttc)}</b></span>${
+    taux ? '' : html`<span style="color:var(--warning)">Renseignez le taux horaire pour chiffrer les honoraires.</span>`}`;
+
   const bouton = document.getElementById('tps-chrono-btn');
   bouton.textContent = l.chrono ? 'Arrêter' : 'Démarrer';
   const affichage = document.getElementById('tps-chrono');
@@ -234,24 +234,20 @@ function tpsRendre() {
   affichage.style.background = l.chrono ? 'var(--gold-doux)' : '';
 }
 
-// Le corps du relevé d'honoraires (balisage échappé) ; null sans temps saisi.
+// Le corps du relevé d'honoraires (fragment html`…`) ; null sans temps saisi.
 function _tpsReleveCorps(l) {
   const entrees = (Array.isArray(l.temps) ? l.temps : []).slice().sort((a, b) => String(a.date || '').localeCompare(String(b.date || '')));
   if (!entrees.length) return null;
   const taux = tpsTaux(l), m = tpsTotaux(l), profil = sjProfil(), client = sjClientDe(l);
   const infos = [];
-  if (client.nom) infos.push('Client : ' + esc(client.nom));
-  if (l.jur) infos.push(esc(l.jur));
-  if (l.rg) infos.push('RG ' + esc(l.rg));
-  return '<div class="entete"><div><h1>Relevé d\'honoraires</h1><div class="meta">' + esc(profil.name) + (profil.role ? ' — ' + esc(profil.role) : '') + '</div></div>' +
-    '<div class="meta" style="text-align:right">Édité le ' + esc(sjDateLongue(sjAujourdhui())) + '<br>Dossier <b>' + esc(l.ref) + '</b></div></div>' +
-    '<p><b>' + esc(l.obj) + '</b>' + (l.adv ? ' — contre ' + esc(l.adv) : '') + '<br>' + infos.join(' · ') + '</p>' +
-    '<table><thead><tr><th>Date</th><th>Diligence</th><th class="n">Durée</th><th class="n">Montant HT</th></tr></thead><tbody>' +
-    entrees.map((e) => '<tr><td>' + esc(fmtDate(e.date)) + '</td><td>' + esc(e.desc) + '</td><td class="n">' + esc(tpsFormat(e.min)) + '</td><td class="n">' + esc(sjEuros(_tpsCentimes(e.min, taux) / 100)) + '</td></tr>').join('') +
-    '<tr class="tot"><td colspan="3">Total (' + esc(tpsFormat(m.min)) + ' à ' + esc(sjEuros(taux)) + ' HT / h)</td><td class="n">' + esc(sjEuros(m.ht)) + '</td></tr>' +
-    '<tr class="tot"><td colspan="3">TVA ' + esc(tpsTva(l).toLocaleString('fr-FR')) + ' %</td><td class="n">' + esc(sjEuros(m.tva)) + '</td></tr>' +
-    '<tr class="tot ttc"><td colspan="3">Total TTC</td><td class="n">' + esc(sjEuros(m.ttc)) + '</td></tr>' +
-    '</tbody></table><p class="meta">' + esc(TPS_REGLE_ARRONDI) + '</p>';
+  if (client.nom) infos.push('Client : ' + client.nom);
+  if (l.jur) infos.push(l.jur);
+  if (l.rg) infos.push('RG ' + l.rg);
+  return html`<div class="entete"><div><h1>Relevé d'honoraires</h1><div class="meta">${profil.name}${profil.role ? ' — ' + profil.role : ''}</div></div><div class="meta" style="text-align:right">Édité le ${
+    sjDateLongue(sjAujourdhui())}<br>Dossier <b>${l.ref}</b></div></div><p><b>${l.obj}</b>${l.adv ? ' — contre ' + l.adv : ''}<br>${infos.join(' · ')}</p><table><thead><tr><th>Date</th><th>Diligence</th><th class="n">Durée</th><th class="n">Montant HT</th></tr></thead><tbody>${
+    entrees.map((e) => html`<tr><td>${fmtDate(e.date)}</td><td>${e.desc}</td><td class="n">${tpsFormat(e.min)}</td><td class="n">${sjEuros(_tpsCentimes(e.min, taux) / 100)}</td></tr>`)}<tr class="tot"><td colspan="3">Total (${
+    tpsFormat(m.min)} à ${sjEuros(taux)} HT / h)</td><td class="n">${sjEuros(m.ht)}</td></tr><tr class="tot"><td colspan="3">TVA ${tpsTva(l).toLocaleString('fr-FR')} %</td><td class="n">${
+    sjEuros(m.tva)}</td></tr><tr class="tot ttc"><td colspan="3">Total TTC</td><td class="n">${sjEuros(m.ttc)}</td></tr></tbody></table><p class="meta">${TPS_REGLE_ARRONDI}</p>`;
 }
 
 function _tpsReleve() {
@@ -284,22 +280,12 @@ function sjTelecharger(nom, contenu, type) {
   return Promise.resolve(window.ordalisSortie === undefined ? true : window.ordalisSortie);
 }
 
-var _SJ_STYLE_IMPRESSION =
-  '@page{size:A4;margin:18mm 16mm}' +
-  'body{font-family:"Funnel Sans",Arial,sans-serif;color:#111;font-size:10.5pt;line-height:1.5;margin:0}' +
-  'h1,h2,h3{font-family:"Zilla Slab",Georgia,serif;font-size:19pt;margin:0 0 4pt}' +
-  '.meta{color:#555;font-size:9pt}' +
-  '.entete{display:flex;justify-content:space-between;align-items:flex-end;border-bottom:2.5pt solid #000;padding-bottom:6pt;margin-bottom:12pt}' +
-  'table{width:100%;border-collapse:collapse;margin-top:10pt}' +
-  'td,th{border-bottom:.75pt solid #bbb;padding:4pt 5pt;text-align:left;vertical-align:top}' +
-  'th{font-size:8pt;text-transform:uppercase;border-bottom:1.5pt solid #000}' +
-  '.n{text-align:right;font-variant-numeric:tabular-nums}' +
-  'tr.tot td{border:0;font-weight:600}' +
-  'tr.ttc td{font-size:12pt;border-top:1.5pt solid #000}' +
-  '.lettre{font-family:"Zilla Slab",Georgia,serif;font-size:11.5pt;line-height:1.65;white-space:pre-wrap}';
+// Un fragment html`…` : posé tel quel dans l'élément <style> du document imprimé.
+var _SJ_STYLE_IMPRESSION = html`@page{size:A4;margin:18mm 16mm}body{font-family:"Funnel Sans",Arial,sans-serif;color:#111;font-size:10.5pt;line-height:1.5;margin:0}h1,h2,h3{font-family:"Zilla Slab",Georgia,serif;font-size:19pt;margin:0 0 4pt}.meta{color:#555;font-size:9pt}.entete{display:flex;justify-content:space-between;align-items:flex-end;border-bottom:2.5pt solid #000;padding-bottom:6pt;margin-bottom:12pt}table{width:100%;border-collapse:collapse;margin-top:10pt}td,th{border-bottom:.75pt solid #bbb;padding:4pt 5pt;text-align:left;vertical-align:top}th{font-size:8pt;text-transform:uppercase;border-bottom:1.5pt solid #000}.n{text-align:right;font-variant-numeric:tabular-nums}tr.tot td{border:0;font-weight:600}tr.ttc td{font-size:12pt;border-top:1.5pt solid #000}.lettre{font-family:"Zilla Slab",Georgia,serif;font-size:11.5pt;line-height:1.65;white-space:pre-wrap}`;
 
 // Imprime un document A4 autonome dans un cadre invisible, retiré après l'impression (2 min au plus).
-function sjImprimer(titre, corpsHtml) {
+// corps : un fragment html`…` (un simple texte reste du texte).
+function sjImprimer(titre, corps) {
   const cadre = document.createElement('iframe');
   cadre.setAttribute('aria-hidden', 'true');
   cadre.style.cssText = 'position:fixed;right:0;bottom:0;width:0;height:0;border:0';
@@ -310,8 +296,8 @@ function sjImprimer(titre, corpsHtml) {
   const polices = new URL('fonts/fonts.css', document.baseURI || location.href).href;
   const doc = cadre.contentDocument;
   doc.open();
-  doc.write('<!DOCTYPE html><html lang="fr"><head><meta charset="utf-8"><title>' + esc(titre) + '</title>' +
-    '<link rel="stylesheet" href="' + esc(polices) + '"><style>' + _SJ_STYLE_IMPRESSION + '</style></head><body>' + corpsHtml + '</body></html>');
+  doc.write(String(html`<!DOCTYPE html><html lang="fr"><head><meta charset="utf-8"><title>${titre}</title><link rel="stylesheet" href="${
+    polices}"><style>${_SJ_STYLE_IMPRESSION}</style></head><body>${corps}</body></html>`));
   doc.close();
   const fenetre = cadre.contentWindow;
   const imprimer = () => {

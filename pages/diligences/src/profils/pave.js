@@ -54,11 +54,12 @@ function pinUpdateDots(erreur) {
   var zone = _pfEl('pin-dots');
   if (!zone) return;
   var n = Math.max(_PIN_POINTS, _pin.chiffres.length);
-  var h = '';
+  var points = [];
   for (var i = 0; i < n; i++) {
-    h += '<span class="pin-dot' + (i < _pin.chiffres.length ? ' on' : '') + (erreur ? ' err' : '') + '"></span>';
+    points.push(html`<span class="pin-dot${i < _pin.chiffres.length ? ' on' : ''}${erreur ? ' err' : ''}"></span>`);
   }
-  zone.innerHTML = h;
+  zone.innerHTML = html`${points}`;
+
 }
 
 // pinErreur(message) : le message, les points en erreur, puis 600 ms après un code à refaire.

@@ -110,10 +110,6 @@ function _pfCouleur(p) {
   return _PF_SANS_COULEUR;
 }
 
-function _pfEsc(v) {
-  return typeof esc === 'function' ? esc(v) : String(v === undefined || v === null ? '' : v)
-    .replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
-}
 
 // La date locale AAAA-MM-JJ.
 function _pfJour(d) {
@@ -368,19 +364,16 @@ function pfRenderScreen() {
   var grille = _pfEl('pf-grid');
   if (!grille) return;
   var liste = pfAll();
-  var h = liste.map(function (p, i) {
-    return '<div class="pf-card" role="button" tabindex="0" data-pf="' + i + '">' +
-      (liste.length >= 2 ? '<button type="button" class="pf-del" data-pf-del="' + i + '" title="Supprimer ce profil" aria-label="Supprimer ce profil">×</button>' : '') +
-      (p.pin ? '<span class="pf-lock" title="Protégé par un code">\uD83D\uDD12</span>' : '') +
-      '<div class="pf-av" style="background:' + _pfCouleur(p) + '">' + _pfEsc(pfInitials(p.name)) + '</div>' +
-      '<div class="pf-name">' + _pfEsc(p.name) + '</div>' +
-      '<div class="pf-role">' + _pfEsc(p.role || '') + '</div></div>';
-  }).join('');
+  var cartes = liste.map(function (p, i) {
+    return html`<div class="pf-card" role="button" tabindex="0" data-pf="${i}">${
+      liste.length >= 2 ? html`<button type="button" class="pf-del" data-pf-del="${i}" title="Supprimer ce profil" aria-label="Supprimer ce profil">×</button>` : ''}${
+      p.pin ? html`<span class="pf-lock" title="Protégé par un code">\uD83D\uDD12</span>` : ''}<div class="pf-av" style="background:${
+      _pfCouleur(p)}">${pfInitials(p.name)}</div><div class="pf-name">${p.name}</div><div class="pf-role">${p.role || ''}</div></div>`;
+  });
   if (liste.length < PF_MAX) {
-    h += '<div class="pf-card pf-card-add" id="pf-add" role="button" tabindex="0">' +
-      '<div class="pf-av pf-av-add">+</div><div class="pf-name">Nouveau</div></div>';
+    cartes.push(html`<div class="pf-card pf-card-add" id="pf-add" role="button" tabindex="0"><div class="pf-av pf-av-add">+</div><div class="pf-name">Nouveau</div></div>`);
   }
-  grille.innerHTML = h;
+  grille.innerHTML = html`${cartes}`;
 }
 
 // Un choix sur l'écran : le code est redemandé pour un profil protégé, même déjà ouvert.
@@ -430,10 +423,11 @@ function pfModalOpen(p) {
 function _pfDessinerCouleurs() {
   var zone = _pfEl('pf-m-colors');
   if (!zone) return;
-  zone.innerHTML = PF_COLORS.map(function (c) {
-    return '<button type="button" class="pf-col' + (c === _pfCouleurChoisie ? ' sel' : '') + '" data-pf-col="' + c +
-      '" style="background:' + c + '" aria-label="Couleur ' + c + '" aria-pressed="' + (c === _pfCouleurChoisie) + '"></button>';
-  }).join('');
+  zone.innerHTML = html`${PF_COLORS.map(function (c) {
+    return html`<button type="button" class="pf-col${c === _pfCouleurChoisie ? ' sel' : ''}" data-pf-col="${c}" style="background:${
+      c}" aria-label="Couleur ${c}" aria-pressed="${c === _pfCouleurChoisie}"></button>`;
+  })}`;
+
 }
 
 // Le champ du code, sa note et la case de retrait selon le profil.

@@ -1,6 +1,6 @@
 // Registres : litige ouvert, libellés de niveau, badges, étiquettes affichées et ligne vide.
 // Publie : sjOuvert, sjNivLabel, sb, rb, pb, renderTagBadges, emptyRow.
-// Lit à l'appel : sjKey (profils), esc (cadre).
+// Lit à l'appel : sjKey (profils). Les badges, étiquettes et lignes vides sont des fragments html`…`.
 
 // Un litige est ouvert sauf si son statut commence par « cloture » (accents et tirets ignorés).
 function sjOuvert(l) {
@@ -25,8 +25,7 @@ var _REG_COULEURS = {
 };
 
 function _regBadge(couleur, libelle) {
-  return '<span class="badge b-' + couleur + '" style="border:1px solid;' + _REG_COULEURS[couleur] + '">' +
-    esc(libelle) + '</span>';
+  return html`<span class="badge b-${couleur}" style="border:1px solid;${_REG_COULEURS[couleur]}">${libelle}</span>`;
 }
 
 var _REG_SB = {
@@ -54,11 +53,9 @@ function pb(pri) { return _regBadgeDe(_REG_PB, pri); }
 
 function renderTagBadges(liste) {
   if (!Array.isArray(liste) || !liste.length) return '–';
-  return '<span style="display:flex;flex-wrap:wrap;gap:4px">' +
-    liste.map(function (t) { return '<span class="tag">' + esc(t) + '</span>'; }).join('') + '</span>';
+  return html`<span style="display:flex;flex-wrap:wrap;gap:4px">${liste.map(function (t) { return html`<span class="tag">${t}</span>`; })}</span>`;
 }
 
 function emptyRow(colonnes, message) {
-  return '<tr><td colspan="' + (parseInt(colonnes, 10) || 1) +
-    '" style="text-align:center;color:var(--text2);padding:18px">' + esc(message) + '</td></tr>';
+  return html`<tr><td colspan="${parseInt(colonnes, 10) || 1}" style="text-align:center;color:var(--text2);padding:18px">${message}</td></tr>`;
 }

@@ -54,13 +54,13 @@ function renderCons() {
   var lignes = [];
   liste.forEach(function (k, i) {
     if (!k) return;
-    lignes.push('<tr data-reg="cons" data-idx="' + i + '">' +
-      '<td><code style="color:var(--gold)">' + esc(k.ref) + '</code></td><td>' + esc(k.obj) + '</td>' +
-      '<td>' + esc(k.dem) + '</td><td>' + pb(k.pri) + '</td><td>' + renderTagBadges(k.tags) + '</td>' +
-      '<td>' + (k.date ? fmtDate(k.date) : '–') + '</td><td>' + sb(k.stat) + '</td>' + _regBoutonsLigne(i) + '</tr>');
+    lignes.push(html`<tr data-reg="cons" data-idx="${i}"><td><code style="color:var(--gold)">${k.ref}</code></td><td>${
+      k.obj}</td><td>${k.dem}</td><td>${pb(k.pri)}</td><td>${renderTagBadges(k.tags)}</td><td>${
+      k.date ? fmtDate(k.date) : '–'}</td><td>${sb(k.stat)}</td>${_regBoutonsLigne(i)}</tr>`);
   });
-  corps.innerHTML = lignes.length ? lignes.join('') :
-    emptyRow(8, 'Aucune consultation à afficher. Notez la première avec « + Nouvelle demande », ou modifiez vos filtres.');
+  corps.innerHTML = lignes.length ? html`${lignes}` :
+
+    html`${emptyRow(8, 'Aucune consultation à afficher. Notez la première avec « + Nouvelle demande », ou modifiez vos filtres.')}`;
 }
 
 _regSurClic('btn-new-cons', function () { nouvelleCons(); });

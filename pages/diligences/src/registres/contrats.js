@@ -123,15 +123,14 @@ function _regTriCtr() {
 }
 
 function _regLigneCtr(c, i) {
-  var fin = c.fin ? fmtDate(c.fin) + ' ' + jxBadge(c.fin) : '–';
   var den = sjDenonciation(c);
-  if (den) fin += '<div style="font-size:.75rem;color:var(--text2)">dénoncer avant le ' + fmtDate(den) + ' ' + jxBadge(den) + '</div>';
+  var fin = c.fin ? html`${fmtDate(c.fin)} ${jxBadge(c.fin)}${
+    den ? html`<div style="font-size:.75rem;color:var(--text2)">dénoncer avant le ${fmtDate(den)} ${jxBadge(den)}</div>` : ''}` : '–';
   var lies = (DB.lit || []).filter(function (l) { return l && c.ref && l.ctr === c.ref; });
-  var litiges = lies.length ? lies.map(function (l) { return '<span style="white-space:nowrap">⚠ ' + esc(l.ref) + '</span>'; }).join(' ') : '–';
-  return '<tr data-reg="ctr" data-idx="' + i + '" style="cursor:pointer">' +
-    '<td><code style="color:var(--gold)">' + esc(c.ref) + '</code></td><td><strong>' + esc(c.titre) + '</strong></td>' +
-    '<td>' + esc(c.type) + '</td><td>' + esc(c.partie) + '</td><td>' + fin + '</td>' +
-    '<td>' + renderTagBadges(c.tags) + '</td><td>' + litiges + '</td><td>' + sb(c.stat) + '</td>' + _regBoutonsLigne(i) + '</tr>';
+  var litiges = lies.length ? lies.map(function (l, k) { return html`${k ? ' ' : ''}<span style="white-space:nowrap">⚠ ${l.ref}</span>`; }) : '–';
+  return html`<tr data-reg="ctr" data-idx="${i}" style="cursor:pointer"><td><code style="color:var(--gold)">${c.ref}</code></td><td><strong>${
+    c.titre}</strong></td><td>${c.type}</td><td>${c.partie}</td><td>${fin}</td><td>${renderTagBadges(c.tags)}</td><td>${
+    litiges}</td><td>${sb(c.stat)}</td>${_regBoutonsLigne(i)}</tr>`;
 }
 
 function renderCtr() {
@@ -141,8 +140,9 @@ function renderCtr() {
   var liste = sjListeCtr();
   var corps = _regEl('list-ctr');
   if (corps) {
-    corps.innerHTML = liste.length ? liste.map(function (x) { return _regLigneCtr(x.r, x.i); }).join('') :
-      emptyRow(9, 'Aucun contrat à afficher. Ajoutez le premier avec « + Nouveau contrat », ou modifiez vos filtres.');
+    corps.innerHTML = liste.length ? html`${liste.map(function (x) { return _regLigneCtr(x.r, x.i); })}` :
+
+      html`${emptyRow(9, 'Aucun contrat à afficher. Ajoutez le premier avec « + Nouveau contrat », ou modifiez vos filtres.')}`;
   }
 }
 

@@ -14,7 +14,8 @@ function _echDate(v) { return _echTexte(v) ? fmtDate(_echTexte(v)) : '–'; }
 function _echTagsListe(tags) { return Array.isArray(tags) && tags.length ? tags.join(', ') : '–'; }
 function _echMontant(v) { return _echEuros(v) || '–'; }
 
-// Titre (balisage échappé), lignes [libellé, valeur en texte] et boutons d'une fenêtre de détail.
+// Titre (texte, ou fragment html`…` avec une icône), lignes [libellé, valeur en texte] et boutons
+// d'une fenêtre de détail.
 function sjDetail(db, type, i) {
   const r = db[type] && db[type][i];
   if (!r || typeof r !== 'object') return null;
@@ -22,7 +23,7 @@ function sjDetail(db, type, i) {
     const contrats = (db.ctr || []).filter((c) => c && c.soc && (c.soc === r.nom || c.soc === r.ref)).length;
     const litiges = (db.lit || []).filter((l) => l && r.nom && l.adv === r.nom).length;
     return {
-      titre: _ECH_ICONE_SOCIETE + ' ' + esc(r.nom),
+      titre: html`${_ECH_ICONE_SOCIETE} ${r.nom}`,
       lignes: [
         ['Forme juridique', _echOuTiret(r.forme)], ['SIREN', _echOuTiret(r.siren)], ['Pays', _echOuTiret(r.pays)],
         ['Adresse', _echOuTiret(r.adresse)], ['Capital', _echEuros(r.capital) || _echOuTiret(r.capital)],
@@ -39,7 +40,7 @@ function sjDetail(db, type, i) {
       jours = d > 0 ? d + ' j' : 'Expiré';
     }
     return {
-      titre: esc(r.ref) + ' — ' + esc(r.titre),
+      titre: _echTexte(r.ref) + ' — ' + _echTexte(r.titre),
       lignes: [
         ['Titre', _echOuTiret(r.titre)], ['Type', _echOuTiret(r.type)], ['Partie', _echOuTiret(r.partie)],
         ['Société', _echOuTiret(r.soc)], ['Début', _echDate(r.debut)], ['Fin', _echDate(r.fin)],
@@ -51,7 +52,7 @@ function sjDetail(db, type, i) {
   }
   if (type === 'lit') {
     return {
-      titre: esc(r.ref) + ' — ' + esc(r.obj),
+      titre: _echTexte(r.ref) + ' — ' + _echTexte(r.obj),
       lignes: [
         ['Objet', _echOuTiret(r.obj)], ['Adversaire', _echOuTiret(r.adv)], ['Juridiction', _echOuTiret(r.jur)],
         ['Niveau', _echOuTiret(r.niv)], ['Risque', _echMontant(r.risque)], ['Honoraires', _echMontant(r.honoraires)],
@@ -126,7 +127,8 @@ function showDetailModal(type, index) {
   boite.style.width = '560px';
   boite.style.maxWidth = '96vw';
   const h = document.createElement('h3');
-  h.innerHTML = d.titre;
+  h.innerHTML = html`${d.titre}`;
+
   boite.appendChild(h);
   d.lignes.forEach(([libelle, valeur]) => {
     const ligne = document.createElement('div');

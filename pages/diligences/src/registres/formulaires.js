@@ -35,13 +35,13 @@ function _regDessinerPuces(conteneurId, liste, choisies) {
   var el = _regEl(conteneurId);
   if (!el) return;
   var distinctes = _regTagsDistincts(liste);
-  el.innerHTML = distinctes.map(function (t, i) {
+  el.innerHTML = html`${distinctes.map(function (t, i) {
     var on = choisies.indexOf(t) !== -1;
-    return '<button type="button" class="tag tag-filtre' + (on ? ' active' : '') + '" data-tag-i="' + i + '"' +
-      ' aria-pressed="' + on + '" style="cursor:pointer;border:1px solid var(--border2);background:' +
-      (on ? 'rgba(var(--gold-rgb,80,52,220),.45);color:var(--text);border-color:var(--gold)' : 'rgba(var(--gold-rgb,80,52,220),.10)') +
-      '">' + esc(t) + '</button>';
-  }).join('');
+    return html`<button type="button" class="tag tag-filtre${on ? ' active' : ''}" data-tag-i="${i}" aria-pressed="${
+      on}" style="cursor:pointer;border:1px solid var(--border2);background:${
+      on ? 'rgba(var(--gold-rgb,80,52,220),.45);color:var(--text);border-color:var(--gold)' : 'rgba(var(--gold-rgb,80,52,220),.10)'}">${t}</button>`;
+  })}`;
+
   el._regTags = distinctes;
 }
 
@@ -62,10 +62,11 @@ function _regBrancherPuces(conteneurId, lireChoisies, redessiner) {
 }
 
 function _regBoutonsLigne(i, extra) {
-  return '<td style="white-space:nowrap">' + (extra || '') +
-    '<button type="button" class="btn btn-sm btn-e" data-act="edit" data-idx="' + i + '" title="Modifier" aria-label="Modifier">✎</button>' +
-    '<button type="button" class="btn btn-sm btn-d" data-act="del" data-idx="' + i + '" title="Supprimer" aria-label="Supprimer">×</button></td>';
+  return html`<td style="white-space:nowrap">${extra || ''}<button type="button" class="btn btn-sm btn-e" data-act="edit" data-idx="${
+    i}" title="Modifier" aria-label="Modifier">✎</button><button type="button" class="btn btn-sm btn-d" data-act="del" data-idx="${
+    i}" title="Supprimer" aria-label="Supprimer">×</button></td>`;
 }
+
 
 function _regMouvementReduit() {
   try { return !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches); } catch (e) { return false; }

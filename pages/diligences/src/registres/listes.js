@@ -8,7 +8,7 @@
 //   fmPopShow, openTimeline, editSoc, editCtr, editLit, editCons, renderSoc, renderCtr, renderLit,
 //   renderCons, renderTagBadges, rb, sb, sjListeCtr, sjListeLit, sortState, goPage, loadVue360.
 
-var _ECH_ICONE_SOCIETE = '<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" aria-hidden="true"><path d="M4 21V5l8-3v19M12 8h8v13M8 9h.01M8 13h.01M8 17h.01M16 12h.01M16 16h.01M2 21h20"/></svg>';
+var _ECH_ICONE_SOCIETE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" aria-hidden="true"><path d="M4 21V5l8-3v19M12 8h8v13M8 9h.01M8 13h.01M8 17h.01M16 12h.01M16 16h.01M2 21h20"/></svg>`;
 
 // Montant saisi → « 12 000 € » (groupes séparés par des espaces insécables), ou null sans nombre.
 function _echEuros(v) {
@@ -110,7 +110,7 @@ function sjPopoverContrat(db, i) {
   rows.push({ l: 'Litiges liés', v: String(lies), c: lies > 0 ? 'c-red' : 'c-green' });
   rows.push({ l: 'Notes', v: _echNotes(c.notes) });
   return {
-    titre: 'Contrat ' + esc(c.ref),
+    titre: 'Contrat ' + c.ref,
     rows,
     actions: [
       { label: 'Modifier', fn: 'editCtr(' + i + ')' },
@@ -135,7 +135,8 @@ function sjPopoverSociete(db, i) {
   const nom = String(s.nom || '').toLowerCase();
   const cons = nom ? (db.cons || []).filter((k) => k && String(k.dem || '').toLowerCase().includes(nom)).length : 0;
   return {
-    titre: _ECH_ICONE_SOCIETE + ' Société ' + esc(s.ref),
+    titre: html`${_ECH_ICONE_SOCIETE} Société ${s.ref}`,
+
     rows: [
       { l: 'Nom complet', v: s.nom || '' },
       { l: 'Forme juridique', v: s.forme || '' },
@@ -194,53 +195,37 @@ function attachTableStep3() {
 
 var _echVues = { soc: 'tbl', ctr: 'tbl', lit: 'tbl' };
 
-function _echListe(reg, nomListe, arg) {
-  if (typeof window[nomListe] === 'function') return window[nomListe](arg);
-  return (DB[reg] || []).map((r, i) => ({ r, i })).filter((x) => x.r);
-}
-
-function _echTagsCarte(tags) {
-  return typeof renderTagBadges === 'function' ? renderTagBadges(tags)
-    : (Array.isArray(tags) && tags.length ? tags.map((t) => '<span class="tag">' + esc(t) + '</span>').join(' ') : '–');
-}
 
 function renderCtrCards() {
   const zone = document.getElementById('ctr-crd-wrap');
   if (!zone) return;
-  const liste = _echListe('ctr', 'sjListeCtr');
+  const liste = sjListeCtr();
   if (!liste.length) { zone.innerHTML = '<p class="empty-state">Aucun contrat.</p>'; return; }
-  zone.innerHTML = liste.map((x) => {
+  zone.innerHTML = html`${liste.map((x) => {
     const c = x.r;
     const val = _echEuros(c.val);
-    return '<div class="data-card" data-card-reg="ctr" data-idx="' + x.i + '" tabindex="0" style="cursor:pointer">' +
-      '<div><code style="color:var(--gold)">' + esc(c.ref) + '</code> <strong>' + esc(c.titre) + '</strong></div>' +
-      '<div class="aide-champ">' + esc(c.type) + '</div>' +
-      '<div>' + (c.partie ? esc(c.partie) : '–') + '</div>' +
-      '<div>' + (c.debut ? esc(fmtDate(c.debut)) : '–') + ' → ' + (c.fin ? esc(fmtDate(c.fin)) : '–') + ' ' + (c.fin ? jxBadge(c.fin) : '') + '</div>' +
-      (val ? '<div>💶 ' + esc(val) + '</div>' : '') +
-      '<div style="display:flex;justify-content:space-between;gap:8px;margin-top:8px"><span>' + _echTagsCarte(c.tags) + '</span>' +
-      (typeof sb === 'function' ? sb(c.stat) : esc(c.stat)) + '</div></div>';
-  }).join('');
+    return html`<div class="data-card" data-card-reg="ctr" data-idx="${x.i}" tabindex="0" style="cursor:pointer"><div><code style="color:var(--gold)">${
+      c.ref}</code> <strong>${c.titre}</strong></div><div class="aide-champ">${c.type}</div><div>${c.partie || '–'}</div><div>${
+      c.debut ? fmtDate(c.debut) : '–'} → ${c.fin ? fmtDate(c.fin) : '–'} ${c.fin ? jxBadge(c.fin) : ''}</div>${
+      val ? html`<div>💶 ${val}</div>` : ''}<div style="display:flex;justify-content:space-between;gap:8px;margin-top:8px"><span>${
+      renderTagBadges(c.tags)}</span>${sb(c.stat)}</div></div>`;
+  })}`;
 }
 
 function renderLitCards() {
   const zone = document.getElementById('lit-crd-wrap');
   if (!zone) return;
-  const liste = _echListe('lit', 'sjListeLit', false);
+  const liste = sjListeLit(false);
   if (!liste.length) { zone.innerHTML = '<p class="empty-state">Aucun litige.</p>'; return; }
-  zone.innerHTML = liste.map((x) => {
+  zone.innerHTML = html`${liste.map((x) => {
     const l = x.r;
     const risque = _echEuros(l.risque);
-    return '<div class="data-card" data-card-reg="lit" data-idx="' + x.i + '" tabindex="0" style="cursor:pointer">' +
-      '<div style="display:flex;justify-content:space-between;gap:8px"><strong>' + esc(l.obj) + '</strong>' +
-      (typeof rb === 'function' ? rb(l.niv) : esc(l.niv)) + '</div>' +
-      '<div>' + (l.adv ? esc(l.adv) : '–') + '</div>' +
-      '<div class="aide-champ">' + (l.jur ? esc(l.jur) : '–') + '</div>' +
-      '<div class="aide-champ">' + (l.date ? esc(fmtDate(l.date)) : '–') + '</div>' +
-      (risque ? '<div style="color:var(--danger)">' + esc(risque) + '</div>' : '') +
-      '<div style="display:flex;justify-content:space-between;gap:8px;margin-top:8px"><span>' + _echTagsCarte(l.tags) + '</span>' +
-      '<code>' + esc(l.ref) + '</code></div></div>';
-  }).join('');
+    return html`<div class="data-card" data-card-reg="lit" data-idx="${x.i}" tabindex="0" style="cursor:pointer"><div style="display:flex;justify-content:space-between;gap:8px"><strong>${
+      l.obj}</strong>${rb(l.niv)}</div><div>${l.adv || '–'}</div><div class="aide-champ">${l.jur || '–'}</div><div class="aide-champ">${
+      l.date ? fmtDate(l.date) : '–'}</div>${risque ? html`<div style="color:var(--danger)">${risque}</div>` : ''}<div style="display:flex;justify-content:space-between;gap:8px;margin-top:8px"><span>${
+      renderTagBadges(l.tags)}</span><code>${l.ref}</code></div></div>`;
+  })}`;
+
 }
 
 function _echMontrerVue(reg, vue) {

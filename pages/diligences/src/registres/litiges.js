@@ -16,9 +16,10 @@ function sjPins() {
 function fillCtrSel() {
   var sel = _regEl('l-ctr-sel');
   if (!sel) return;
-  sel.innerHTML = '<option value="">– Aucun –</option>' + (DB.ctr || []).map(function (c) {
-    return c ? '<option value="' + esc(c.ref) + '">' + esc(c.ref) + ' – ' + esc(c.titre) + '</option>' : '';
-  }).join('');
+  sel.innerHTML = html`<option value="">– Aucun –</option>${(DB.ctr || []).map(function (c) {
+    return c ? html`<option value="${c.ref}">${c.ref} – ${c.titre}</option>` : '';
+  })}`;
+
 }
 
 var _REG_CHAMPS_LIT = ['l-obj', 'l-adv', 'l-jur', 'l-aud', 'l-aud-heure', 'l-chambre', 'l-rg', 'l-risque',
@@ -142,16 +143,15 @@ function sjListeLit(avance) {
 
 function _regLigneLit(x) {
   var l = x.r, i = x.i;
-  var ctr = l.ctr ? '<span class="lien" style="color:var(--gold);text-decoration:underline">' + esc(l.ctr) + '</span>' : '–';
+  var ctr = l.ctr ? html`<span class="lien" style="color:var(--gold);text-decoration:underline">${l.ctr}</span>` : '–';
   var montant = _regMontant(l.risque);
-  var risque = (montant ? '<div>' + _regEuros(montant) + '</div>' : '') + rb(l.niv);
-  var pin = '<button type="button" class="pin-btn' + (x.pin ? ' pinned' : '') + '" data-act="pin" data-idx="' + i + '" title="' +
-    (x.pin ? 'Désépingler' : 'Épingler') + '" aria-label="' + (x.pin ? 'Désépingler' : 'Épingler') + '">📌</button>';
-  return '<tr data-reg="lit" data-idx="' + i + '" style="cursor:pointer">' +
-    '<td><code style="color:var(--gold)">' + esc(l.ref) + '</code>' + (x.pin ? ' <span title="Épinglé">📌</span>' : '') + '</td>' +
-    '<td>' + esc(l.obj) + (l.aud ? ' ' + jxBadge(l.aud) : '') + '</td><td>' + esc(l.adv) + '</td>' +
-    '<td>' + (l.jur ? esc(l.jur) : '–') + '</td><td>' + ctr + '</td><td>' + renderTagBadges(l.tags) + '</td>' +
-    '<td>' + risque + '</td><td>' + sb(l.stat) + '</td>' + _regBoutonsLigne(i, pin) + '</tr>';
+  var risque = html`${montant ? html`<div>${_regEuros(montant)}</div>` : ''}${rb(l.niv)}`;
+  var titrePin = x.pin ? 'Désépingler' : 'Épingler';
+  var pin = html`<button type="button" class="pin-btn${x.pin ? ' pinned' : ''}" data-act="pin" data-idx="${i}" title="${titrePin}" aria-label="${titrePin}">📌</button>`;
+  return html`<tr data-reg="lit" data-idx="${i}" style="cursor:pointer"><td><code style="color:var(--gold)">${l.ref}</code>${
+    x.pin ? html` <span title="Épinglé">📌</span>` : ''}</td><td>${l.obj}${l.aud ? html` ${jxBadge(l.aud)}` : ''}</td><td>${
+    l.adv}</td><td>${l.jur || '–'}</td><td>${ctr}</td><td>${renderTagBadges(l.tags)}</td><td>${risque}</td><td>${
+    sb(l.stat)}</td>${_regBoutonsLigne(i, pin)}</tr>`;
 }
 
 function renderLit() {
@@ -162,8 +162,9 @@ function renderLit() {
   var liste = sjListeLit();
   var corps = _regEl('list-lit');
   if (corps) {
-    corps.innerHTML = liste.length ? liste.map(_regLigneLit).join('') :
-      emptyRow(9, 'Aucun litige à afficher. Ouvrez-en un avec « + Nouveau litige », ou modifiez vos filtres.');
+    corps.innerHTML = liste.length ? html`${liste.map(_regLigneLit)}` :
+
+      html`${emptyRow(9, 'Aucun litige à afficher. Ouvrez-en un avec « + Nouveau litige », ou modifiez vos filtres.')}`;
   }
 }
 

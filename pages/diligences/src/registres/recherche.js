@@ -60,20 +60,20 @@ function sjResultatsRecherche(db, q, filtre) {
 
 function _regEchRegex(q) { return q.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'); }
 
-// Échappe chaque morceau et entoure chaque occurrence (littérale, sans casse) de la requête.
+// Un fragment html`…` : chaque morceau échappé, chaque occurrence (littérale, sans casse) de la
+// requête entourée.
 function _regSurligner(texte, q) {
   texte = texte === null || texte === undefined ? '' : String(texte);
-  if (!texte) return '—';
-  if (!q) return esc(texte);
+  if (!texte) return html`—`;
+  if (!q) return html`${texte}`;
   var re = new RegExp(_regEchRegex(q), 'gi');
-  var out = '', k = 0, m;
+  var out = [], k = 0, m;
   while ((m = re.exec(texte)) !== null) {
-    out += esc(texte.slice(k, m.index)) + '<mark class="srch-hl" style="font-weight:700;color:var(--gold);background:rgba(var(--gold-rgb,80,52,220),.25)">' +
-      esc(m[0]) + '</mark>';
+    out.push(html`${texte.slice(k, m.index)}<mark class="srch-hl" style="font-weight:700;color:var(--gold);background:rgba(var(--gold-rgb,80,52,220),.25)">${m[0]}</mark>`);
     k = m.index + m[0].length;
     if (!m[0].length) re.lastIndex++;
   }
-  return out + esc(texte.slice(k));
+  return html`${out}${texte.slice(k)}`;
 }
 
 // Les actions des lignes ne portent que des numéros : une référence importée n'entre jamais dans
@@ -90,10 +90,10 @@ function _regLigneRecherche(reg, x, q) {
     sous = _regTexte(r.type) + (r.partie ? ' · ' + r.partie : '') + (r.val ? ' · ' + _regEuros(_regMontant(r.val)) : '');
     badge = sb(r.stat);
     var d = r.fin ? sjJours(r.fin) : NaN;
-    if (d <= 7) extra = '<span style="color:var(--danger);white-space:nowrap">⏰ ' + d + 'j</span>';
+    if (d <= 7) extra = html`<span style="color:var(--danger);white-space:nowrap">⏰ ${d}j</span>`;
     action = "goPage('contrats')";
   } else if (reg === 'lit') {
-    if (r.niv === 'Critique' || r.niv === 'Eleve') icone = '<span style="color:' + (r.niv === 'Critique' ? 'var(--danger)' : 'var(--warning)') + '">●</span>';
+    if (r.niv === 'Critique' || r.niv === 'Eleve') icone = html`<span style="color:${r.niv === 'Critique' ? 'var(--danger)' : 'var(--warning)'}">●</span>`;
     titre = _regTexte(r.ref) + '  ' + _regTexte(r.obj);
     sous = _regTexte(r.adv) + (r.jur ? ' · ' + r.jur : '') + (r.risque ? ' · ' + r.risque + ' €' : '');
     badge = rb(r.niv);
@@ -111,12 +111,9 @@ function _regLigneRecherche(reg, x, q) {
     badge = sb(r.stat);
     action = "goPage('consultations')";
   }
-  return '<div class="srch-row" role="option" tabindex="-1" data-onclick="' + esc(action) + '" ' +
-    'style="display:grid;grid-template-columns:24px 1fr auto;gap:10px;align-items:center;padding:8px 10px;border-bottom:1px solid var(--border);cursor:pointer">' +
-    '<span class="srch-ico">' + icone + '</span>' +
-    '<span><span class="srch-titre" style="display:block;font-weight:600">' + _regSurligner(titre, q) + '</span>' +
-    '<span class="srch-sous" style="display:block;font-size:.8125rem;color:var(--text2)">' + _regSurligner(sous, q) + '</span></span>' +
-    '<span style="display:flex;gap:8px;align-items:center">' + badge + extra + '</span></div>';
+  return html`<div class="srch-row" role="option" tabindex="-1" data-onclick="${action}" style="display:grid;grid-template-columns:24px 1fr auto;gap:10px;align-items:center;padding:8px 10px;border-bottom:1px solid var(--border);cursor:pointer"><span class="srch-ico">${
+    icone}</span><span><span class="srch-titre" style="display:block;font-weight:600">${_regSurligner(titre, q)}</span><span class="srch-sous" style="display:block;font-size:.8125rem;color:var(--text2)">${
+    _regSurligner(sous, q)}</span></span><span style="display:flex;gap:8px;align-items:center">${badge}${extra}</span></div>`;
 }
 
 var _REG_NBSP = '\u00a0';
@@ -132,27 +129,21 @@ function renderRecherche() {
   }
   var sections = sjResultatsRecherche(DB, q, _regRech.filtre);
   if (!sections.length) {
-    zone.innerHTML = '<p class="srch-vide">Aucun résultat pour « <strong>' + esc(q) + '</strong> »</p>' +
-      '<p class="srch-astuce" style="font-size:.8125rem;color:var(--text2)">Essayez une référence, un nom ou un tag</p>';
+    zone.innerHTML = html`<p class="srch-vide">Aucun résultat pour « <strong>${q}</strong> »</p><p class="srch-astuce" style="font-size:.8125rem;color:var(--text2)">Essayez une référence, un nom ou un tag</p>`;
     return;
   }
   var total = sections.reduce(function (n, s) { return n + s.resultats.length; }, 0);
   var sep = _REG_NBSP + '·' + _REG_NBSP;
-  var html = '<div class="srch-resume" style="display:flex;justify-content:space-between;gap:12px;flex-wrap:wrap;margin-bottom:10px">' +
-    '<span>' + total + ' résultat' + (total > 1 ? 's' : '') + ' pour « ' + esc(q) + ' »</span>' +
-    '<span class="srch-aide" style="font-size:.75rem;color:var(--text2)">↑↓ naviguer' + sep + 'Entrée ouvrir' + sep + 'Échap effacer</span></div>';
-  sections.forEach(function (s) {
-    html += '<div class="search-group" data-srch-reg="' + s.section.reg + '" style="margin-bottom:16px">' +
-      '<div class="srch-entete" style="display:flex;justify-content:space-between;font-weight:650;margin-bottom:4px">' +
-      '<span>' + s.section.icone + s.section.libelle + '</span><span class="srch-compte">' + s.resultats.length + '</span></div>' +
-      s.resultats.slice(0, 8).map(function (x) { return _regLigneRecherche(s.section.reg, x, q); }).join('');
-    if (s.resultats.length > 8) {
-      html += '<div class="srch-plus" style="font-size:.8125rem;color:var(--text2);padding:6px 10px">+' + (s.resultats.length - 8) +
-        ' autres résultats : affinez votre recherche</div>';
-    }
-    html += '</div>';
-  });
-  zone.innerHTML = html;
+  zone.innerHTML = html`<div class="srch-resume" style="display:flex;justify-content:space-between;gap:12px;flex-wrap:wrap;margin-bottom:10px"><span>${
+    total} résultat${total > 1 ? 's' : ''} pour « ${q} »</span><span class="srch-aide" style="font-size:.75rem;color:var(--text2)">↑↓ naviguer${
+    sep}Entrée ouvrir${sep}Échap effacer</span></div>${sections.map(function (s) {
+    return html`<div class="search-group" data-srch-reg="${s.section.reg}" style="margin-bottom:16px"><div class="srch-entete" style="display:flex;justify-content:space-between;font-weight:650;margin-bottom:4px"><span>${
+      s.section.icone}${s.section.libelle}</span><span class="srch-compte">${s.resultats.length}</span></div>${
+      s.resultats.slice(0, 8).map(function (x) { return _regLigneRecherche(s.section.reg, x, q); })}${
+      s.resultats.length > 8 ? html`<div class="srch-plus" style="font-size:.8125rem;color:var(--text2);padding:6px 10px">+${
+        s.resultats.length - 8} autres résultats : affinez votre recherche</div>` : ''}</div>`;
+  })}`;
+
 }
 
 function _regLancerAction(ligne) {

@@ -98,26 +98,23 @@ function renderSoc() {
   var liste = sjListeSoc();
   var corps = _regEl('list-soc');
   if (corps) {
-    corps.innerHTML = liste.length ? liste.map(function (x) {
+    corps.innerHTML = liste.length ? html`${liste.map(function (x) {
       var s = x.r;
-      return '<tr data-reg="soc" data-idx="' + x.i + '" style="cursor:pointer">' +
-        '<td><strong>' + esc(s.nom) + '</strong></td><td>' + esc(s.forme) + '</td>' +
-        '<td>' + (s.siren ? esc(s.siren) : '–') + '</td><td>' + esc(s.pays) + '</td>' +
-        '<td>' + renderTagBadges(s.tags) + '</td><td>' + sb(s.stat) + '</td>' + _regBoutonsLigne(x.i) + '</tr>';
-    }).join('') : emptyRow(7, 'Aucune société trouvée');
+      return html`<tr data-reg="soc" data-idx="${x.i}" style="cursor:pointer"><td><strong>${s.nom}</strong></td><td>${
+        s.forme}</td><td>${s.siren || '–'}</td><td>${s.pays}</td><td>${renderTagBadges(s.tags)}</td><td>${
+        sb(s.stat)}</td>${_regBoutonsLigne(x.i)}</tr>`;
+    })}` : html`${emptyRow(7, 'Aucune société trouvée')}`;
   }
   var cartes = _regEl('soc-crd-wrap');
   if (cartes) {
-    cartes.innerHTML = liste.length ? liste.map(function (x) {
+    cartes.innerHTML = liste.length ? html`${liste.map(function (x) {
       var s = x.r, n = _regLiensSoc(s);
-      return '<div class="data-card" data-card-reg="soc" data-idx="' + x.i + '" style="cursor:pointer" tabindex="0">' +
-        '<h3>🏢 ' + esc(s.nom) + '</h3>' +
-        '<p>' + esc(s.forme) + ' — ' + esc(s.pays) + '</p>' +
-        '<p>SIREN: ' + (s.siren ? esc(s.siren) : '–') + (s.capital ? ' · Capital: ' + esc(s.capital) : '') + '</p>' +
-        '<div style="display:flex;flex-wrap:wrap;gap:8px;align-items:center;justify-content:space-between">' +
-        renderTagBadges(s.tags) + '<span title="Contrats · Litiges">' + n.ctr + ' contrat(s) · ' + n.lit + ' litige(s)</span></div>' +
-        '<div style="margin-top:6px">' + sb(s.stat) + '</div></div>';
-    }).join('') : '<p class="empty-state">Aucune société trouvée</p>';
+      return html`<div class="data-card" data-card-reg="soc" data-idx="${x.i}" style="cursor:pointer" tabindex="0"><h3>🏢 ${
+        s.nom}</h3><p>${s.forme} — ${s.pays}</p><p>SIREN: ${s.siren || '–'}${s.capital ? ' · Capital: ' + s.capital : ''}</p><div style="display:flex;flex-wrap:wrap;gap:8px;align-items:center;justify-content:space-between">${
+        renderTagBadges(s.tags)}<span title="Contrats · Litiges">${n.ctr} contrat(s) · ${n.lit} litige(s)</span></div><div style="margin-top:6px">${
+        sb(s.stat)}</div></div>`;
+    })}` : '<p class="empty-state">Aucune société trouvée</p>';
+
   }
 }
 

@@ -1,14 +1,14 @@
 // Accueil de Zezevovovo (page « dashboard ») : tuiles, salutation, alertes, graphiques, tableaux,
 // finances, actions en attente. Tout est recalculé depuis DB à chaque rendu ; rien n'est écrit.
 // Publie : renderDash, sjAccueil, barChart, renderActivityChart, attachDashStep2, tbMorceauxHtml.
-// Attend à l'appel : DB, KPI_DEFS, kpiVis, kpiOrd, saveKpi, esc, jxBadge, sb, rb, goPage, fmPopShow,
+// Attend à l'appel : DB, KPI_DEFS, kpiVis, kpiOrd, saveKpi, jxBadge, sb, rb, goPage, fmPopShow,
 // showDetailModal, openTimeline, renderUrgences, attachKpiListeners.
 
 function _tbEl(id) { return document.getElementById(id); }
 
-// Morceaux { t, b } en balisage : texte échappé, gras en <strong>.
+// Morceaux { t, b } en fragment html`…` : texte échappé, gras en <strong>.
 function tbMorceauxHtml(morceaux) {
-  return morceaux.map(m => (m.b ? '<strong>' + esc(m.t) + '</strong>' : esc(m.t))).join('');
+  return html`${morceaux.map(m => (m.b ? html`<strong>${m.t}</strong>` : m.t))}`;
 }
 
 function _tbNomProfil() {
@@ -21,14 +21,13 @@ function _tbNomProfil() {
   return '';
 }
 
-function _tbBadge(f, v) { return typeof window[f] === 'function' ? window[f](v) : esc(v); }
 
 function sjAccueil() {
   const a = tbAccueil(window.DB, new Date(), _tbNomProfil());
   const salut = _tbEl('acc-salut');
   if (salut) salut.textContent = a.salut;
   const syn = _tbEl('acc-synthese');
-  if (syn) syn.innerHTML = tbMorceauxHtml(a.synthese);
+  if (syn) syn.innerHTML = html`${tbMorceauxHtml(a.synthese)}`;
   const montrer = (id, oui) => { const el = _tbEl(id); if (el) el.hidden = !oui; };
   montrer('acc-demarrage', a.vide);
   montrer('acc-surveiller', !a.vide);
@@ -50,10 +49,9 @@ function _tbTuiles() {
     tuile.dataset.kpi = id;
     tuile.draggable = true;
     tuile.tabIndex = 0;
-    tuile.innerHTML = '<button type="button" class="kpi-hide" title="Masquer ce widget" aria-label="Masquer ce widget">' + _TB_ICONES.croix + '</button>' +
-      '<div class="kpi-lbl">' + esc(k.lbl) + '</div>' +
-      '<div class="kpi-val' + (k.small ? ' small' : '') + '">' + esc(k.fmt ? k.fmt(v) : String(v)) + '</div>' +
-      '<div class="kpi-sub">' + esc(k.sub(window.DB, t)) + '</div>';
+    tuile.innerHTML = html`<button type="button" class="kpi-hide" title="Masquer ce widget" aria-label="Masquer ce widget">${
+      _TB_ICONES.croix}</button><div class="kpi-lbl">${k.lbl}</div><div class="kpi-val${k.small ? ' small' : ''}">${
+      k.fmt ? k.fmt(v) : String(v)}</div><div class="kpi-sub">${k.sub(window.DB, t)}</div>`;
     tuile.querySelector('.kpi-hide').addEventListener('click', ev => {
       ev.stopPropagation();
       kpiVis = kpiVis.filter(x => x !== id);
@@ -93,13 +91,12 @@ function barChart(id, items, field, keys, colors) {
   if (!el) return;
   const r = tbBarres(items || [], field, keys);
   const libelle = k => (k === 'Modere' ? 'Modéré' : k === 'Eleve' ? 'Élevé' : k);
-  el.innerHTML = keys.map((k, i) => {
+  el.innerHTML = html`${keys.map((k, i) => {
     const n = r.comptes[i];
     const pc = Math.round(n / r.max * 1000) / 10;
-    return '<div class="bar-row"><span class="bar-lbl">' + esc(libelle(k)) + '</span>' +
-      '<span class="bar-track"><span class="bar-fill" style="width:' + pc + '%;background:' + colors[i % colors.length] + '">' + (n ? n : '') + '</span></span>' +
-      '<span class="bar-val">' + n + '</span></div>';
-  }).join('');
+    return html`<div class="bar-row"><span class="bar-lbl">${libelle(k)}</span><span class="bar-track"><span class="bar-fill" style="width:${
+      pc}%;background:${colors[i % colors.length]}">${n ? n : ''}</span></span><span class="bar-val">${n}</span></div>`;
+  })}`;
 }
 
 var _TB_INITIALES = ['J', 'F', 'M', 'A', 'M', 'J', 'J', 'A', 'S', 'O', 'N', 'D'];
@@ -109,13 +106,11 @@ function renderActivityChart() {
   if (!el) return;
   const a = tbActivite(window.DB, new Date());
   const haut = n => Math.round(n / a.top * 70);
-  el.innerHTML = '<div class="act-bars" style="display:flex;align-items:flex-end;gap:6px;height:90px">' +
-    a.mois.map(x => '<div class="act-mois" style="flex:1;display:flex;flex-direction:column;align-items:center;gap:4px">' +
-      '<div style="display:flex;align-items:flex-end;gap:2px;height:70px">' +
-      '<span class="act-c" title="Contrats: ' + x.n + '" style="width:8px;height:' + haut(x.n) + 'px;background:var(--info,#63b3ed);border-radius:2px"></span>' +
-      '<span class="act-l" title="Litiges: ' + x.m + '" style="width:8px;height:' + haut(x.m) + 'px;background:var(--danger,#fc8181);border-radius:2px"></span>' +
-      '</div><span class="act-lbl">' + _TB_INITIALES[x.mois] + '</span></div>').join('') +
-    '</div><div class="act-legende"><span style="color:var(--info,#63b3ed)">■ Contrats</span> <span style="color:var(--danger,#fc8181)">■ Litiges</span></div>';
+  el.innerHTML = html`<div class="act-bars" style="display:flex;align-items:flex-end;gap:6px;height:90px">${
+    a.mois.map(x => html`<div class="act-mois" style="flex:1;display:flex;flex-direction:column;align-items:center;gap:4px"><div style="display:flex;align-items:flex-end;gap:2px;height:70px"><span class="act-c" title="Contrats: ${
+      x.n}" style="width:8px;height:${haut(x.n)}px;background:var(--info,#63b3ed);border-radius:2px"></span><span class="act-l" title="Litiges: ${
+      x.m}" style="width:8px;height:${haut(x.m)}px;background:var(--danger,#fc8181);border-radius:2px"></span></div><span class="act-lbl">${
+      _TB_INITIALES[x.mois]}</span></div>`)}</div><div class="act-legende"><span style="color:var(--info,#63b3ed)">■ Contrats</span> <span style="color:var(--danger,#fc8181)">■ Litiges</span></div>`;
 }
 
 function _tbTableaux() {
@@ -123,15 +118,15 @@ function _tbTableaux() {
   const ech = _tbEl('dash-ech');
   if (ech) {
     const l = tbFinsContrat(window.DB, t);
-    ech.innerHTML = l.length ? l.map(x => '<tr data-i="' + x.i + '"><td><strong>' + esc(x.c.titre) + '</strong></td>' +
-      '<td>' + esc(_tbJJMMAAAA(x.c.fin)) + ' ' + jxBadge(x.c.fin) + '</td><td>' + _tbBadge('sb', x.c.stat) + '</td></tr>').join('')
+    ech.innerHTML = l.length ? html`${l.map(x => html`<tr data-i="${x.i}"><td><strong>${x.c.titre}</strong></td><td>${
+      _tbJJMMAAAA(x.c.fin)} ${jxBadge(x.c.fin)}</td><td>${sb(x.c.stat)}</td></tr>`)}`
       : '<tr><td colspan="3" class="empty">Aucune échéance dans les 30 jours</td></tr>';
   }
   const lit = _tbEl('dash-lit');
   if (lit) {
     const l = tbLitigesActifs(window.DB);
-    lit.innerHTML = l.length ? l.map(x => '<tr data-i="' + x.i + '"><td><code>' + esc(x.l.ref) + '</code></td><td>' + esc(x.l.adv) + '</td>' +
-      '<td>' + _tbBadge('rb', x.l.niv) + '</td><td>' + (x.l.aud ? jxBadge(x.l.aud) : '–') + '</td></tr>').join('')
+    lit.innerHTML = l.length ? html`${l.map(x => html`<tr data-i="${x.i}"><td><code>${x.l.ref}</code></td><td>${x.l.adv}</td><td>${
+      rb(x.l.niv)}</td><td>${x.l.aud ? jxBadge(x.l.aud) : '–'}</td></tr>`)}`
       : '<tr><td colspan="4" class="empty">Aucun litige</td></tr>';
   }
 }
@@ -140,21 +135,22 @@ function _tbFinances() {
   const el = _tbEl('dash-finance');
   if (!el) return;
   const f = tbFinances(window.DB);
-  const carte = (cls, titre, valeur, sous) => '<div class="fin-card ' + cls + '"><div class="fin-lbl">' + esc(titre) +
-    '</div><div class="fin-val">' + esc(valeur) + '</div><div class="fin-sub">' + esc(sous) + '</div></div>';
-  el.innerHTML =
-    carte('r', 'Exposition totale risque', tbEuros(f.risque), f.nOuverts + ' litiges ouverts · Risque moyen : ' + tbEuros(f.risqueMoyen)) +
-    carte('o', 'Honoraires engagés', tbEuros(f.honoraires), f.factures + ' dossiers facturés · Ratio honoraires / risque (dossiers ouverts) : ' + tbNombreFr(f.ratio, 1) + ' %') +
-    carte('b', 'Valeur contrats actifs', tbEuros(f.valeur), f.nCourants + ' contrats en cours · Valeur moyenne : ' + tbEuros(f.valeurMoyenne));
+  const carte = (cls, titre, valeur, sous) => html`<div class="fin-card ${cls}"><div class="fin-lbl">${titre}</div><div class="fin-val">${
+    valeur}</div><div class="fin-sub">${sous}</div></div>`;
+  el.innerHTML = html`${[
+    carte('r', 'Exposition totale risque', tbEuros(f.risque), f.nOuverts + ' litiges ouverts · Risque moyen : ' + tbEuros(f.risqueMoyen)),
+    carte('o', 'Honoraires engagés', tbEuros(f.honoraires), f.factures + ' dossiers facturés · Ratio honoraires / risque (dossiers ouverts) : ' + tbNombreFr(f.ratio, 1) + ' %'),
+    carte('b', 'Valeur contrats actifs', tbEuros(f.valeur), f.nCourants + ' contrats en cours · Valeur moyenne : ' + tbEuros(f.valeurMoyenne))]}`;
 }
 
 function _tbEnAttente() {
   const el = _tbEl('dash-pending-checks');
   if (!el) return;
   const l = tbEnAttente(window.DB);
-  el.innerHTML = l.length ? l.map(x => '<div class="pend-line" role="button" tabindex="0" data-i="' + x.i + '"><span class="pend-ref">' + esc(x.ref) + '</span> ' +
-    '<span class="pend-txt">' + esc(x.txt) + '</span>' + (x.phase ? ' <span class="pend-phase">' + esc(x.phase) + '</span>' : '') + '</div>').join('')
+  el.innerHTML = l.length ? html`${l.map(x => html`<div class="pend-line" role="button" tabindex="0" data-i="${x.i}"><span class="pend-ref">${
+    x.ref}</span> <span class="pend-txt">${x.txt}</span>${x.phase ? html` <span class="pend-phase">${x.phase}</span>` : ''}</div>`)}`
     : '<div class="empty">Aucune action en attente</div>';
+
 }
 
 // Les titres des trois tableaux ouvrent leur registre par son entrée de menu.
@@ -229,7 +225,8 @@ function attachDashStep2() {
   document.querySelectorAll('#page-dashboard .chart-card[data-pop]').forEach(carte => {
     _tbUneFois(carte, 'click', () => {
       const p = tbPopGraphique(carte.dataset.pop);
-      fmPopShow(carte, esc(p.titre), p.lignes, p.actions);
+      fmPopShow(carte, p.titre, p.lignes, p.actions);
+
     });
   });
   _tbUneFois(_tbEl('dash-alerts'), 'click', ev => {

@@ -42,7 +42,8 @@ function updateActivityBadge() {
   var badge = typeof document !== 'undefined' ? document.getElementById('activity-badge') : null;
   if (!badge) return;
   var recentes = _sjActRecentes(_actLog, Date.now());
-  badge.innerHTML = '<span class="ab-dot"></span>' + recentes.length + ' modif. aujourd\'hui';
+  badge.innerHTML = html`<span class="ab-dot"></span>${recentes.length} modif. aujourd'hui`;
+
   badge.title = recentes.slice(-5).reverse().map(function (e) {
     return _sjHeureMinute(e.t) + ' — ' + e.l;
   }).join('\n');

@@ -1,20 +1,21 @@
 // Alertes de l'accueil : la liste, le deuxième encadré « Alertes du jour », le compteur, et la fenêtre
 // de détail d'une ligne. Rien n'est stocké : tout est recalculé à chaque rendu.
-// Publie : _tbAlertesDash, _tbPopAlerte, tbPopAlerte. Attend à l'appel : DB, esc, fmPopShow, rb.
+// Publie : _tbAlertesDash, _tbPopAlerte, tbPopAlerte. Attend à l'appel : DB, fmPopShow, rb.
 
 function _tbAlertesDash() {
   const t = new Date();
   const liste = tbAlertesListe(window.DB, t);
   const el = document.getElementById('dash-alerts');
   if (el) {
-    el.innerHTML = liste.length ? liste.map(a => '<div class="al ' + a.cls + '" role="button" tabindex="0" data-type="' + a.type + '" data-i="' + a.i + '">' +
-      (a.cls === 'al-r' ? _TB_ICONES.alerte : _TB_ICONES.horloge) + ' <span>' + tbMorceauxHtml(a.morceaux) + '</span></div>').join('')
+    el.innerHTML = liste.length ? html`${liste.map(a => html`<div class="al ${a.cls}" role="button" tabindex="0" data-type="${a.type}" data-i="${a.i}">${
+      a.cls === 'al-r' ? _TB_ICONES.alerte : _TB_ICONES.horloge} <span>${tbMorceauxHtml(a.morceaux)}</span></div>`)}`
       : '<div class="empty" style="text-align:center">Aucune alerte pour le moment</div>';
   }
   const boite = tbAlertesBoite(window.DB, t);
   const enc = document.getElementById('smart-banner');
   const items = document.getElementById('smart-banner-items');
-  if (items) items.innerHTML = boite.map(m => '<li>' + tbMorceauxHtml(m) + '</li>').join('');
+  if (items) items.innerHTML = html`${boite.map(m => html`<li>${tbMorceauxHtml(m)}</li>`)}`;
+
   if (enc) enc.hidden = !boite.length;
   const n = liste.length + boite.length;
   const compteur = document.getElementById('alerts-count');
@@ -52,5 +53,6 @@ function tbPopAlerte(type, i, db, t) {
 function _tbPopAlerte(ligne) {
   const p = tbPopAlerte(ligne.dataset.type, +ligne.dataset.i);
   if (!p) return;
-  fmPopShow(ligne, _TB_ICONES[p.icone] + ' ' + esc(p.titre), p.lignes, p.actions);
+  fmPopShow(ligne, html`${_TB_ICONES[p.icone]} ${p.titre}`, p.lignes, p.actions);
+
 }

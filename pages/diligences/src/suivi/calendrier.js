@@ -127,7 +127,7 @@ function renderCal() {
   const prefixe = calYear + '-' + String(calMonth + 1).padStart(2, '0') + '-';
   const aujourdhui = tbJour(t);
   let dansLeMois = 0;
-  let html = '';
+  const cellules = [];
   const parJour = new Map();  // les entrées du mois, par jour, dans leur ordre
   for (const e of entrees) {
     const iso = e.date.slice(0, 10);
@@ -135,33 +135,33 @@ function renderCal() {
     if (!parJour.has(iso)) parJour.set(iso, []);
     parJour.get(iso).push(e);
   }
-  for (let k = 0; k < g.avant; k++) html += '<div class="cal-cell blank" aria-hidden="true"></div>';
+  for (let k = 0; k < g.avant; k++) cellules.push(html`<div class="cal-cell blank" aria-hidden="true"></div>`);
   for (let d = 1; d <= g.jours; d++) {
     const iso = prefixe + String(d).padStart(2, '0');
     const jour = parJour.get(iso) || [];
     dansLeMois += jour.length;
     const bord = jour.some(e => e.cls === 'lit') ? 'var(--danger,#fc8181)' : jour.some(e => e.cls === 'ctr') ? 'var(--info,#63b3ed)' : jour.length ? 'var(--gold,#5034dc)' : '';
-    html += '<div class="cal-cell' + (iso === aujourdhui ? ' today' : '') + '" data-date="' + iso + '" role="button" tabindex="0"' +
-      (bord ? ' style="border-left:3px solid ' + bord + '"' : '') + '><div class="cal-num">' + d + '</div>' +
-      jour.slice(0, 3).map(e => '<div class="cal-chip ' + e.cls + '" title="' + esc(e.full) + '">' + esc(e.label) + '</div>').join('') +
-      (jour.length > 3 ? '<div class="cal-more">+' + (jour.length - 3) + ' autres</div>' : '') + '</div>';
+    cellules.push(html`<div class="cal-cell${iso === aujourdhui ? ' today' : ''}" data-date="${iso}" role="button" tabindex="0"${
+      bord ? html` style="border-left:3px solid ${bord}"` : ''}><div class="cal-num">${d}</div>${
+      jour.slice(0, 3).map(e => html`<div class="cal-chip ${e.cls}" title="${e.full}">${e.label}</div>`)}${
+      jour.length > 3 ? html`<div class="cal-more">+${jour.length - 3} autres</div>` : ''}</div>`);
   }
-  for (let k = 0; k < g.apres; k++) html += '<div class="cal-cell blank" aria-hidden="true"></div>';
+  for (let k = 0; k < g.apres; k++) cellules.push(html`<div class="cal-cell blank" aria-hidden="true"></div>`);
   const grille = document.getElementById('cal-grid');
-  if (grille) grille.innerHTML = html;
+  if (grille) grille.innerHTML = html`${cellules}`;
 
   const cote = document.getElementById('cal-upcoming');
   if (cote) {
     let moisPrec = '';
-    cote.innerHTML = aVenir.length ? aVenir.slice(0, 15).map(e => {
+    cote.innerHTML = aVenir.length ? html`${aVenir.slice(0, 15).map(e => {
       const [a, m] = e.date.split('-').map(Number);
       const debut = new Date(a, m - 1, 1);
       const cle = debut.getFullYear() + '-' + debut.getMonth();
-      const tete = cle !== moisPrec ? '<div class="cal-up-mois">' + MONTHS[debut.getMonth()] + ' ' + debut.getFullYear() + '</div>' : '';
+      const tete = cle !== moisPrec ? html`<div class="cal-up-mois">${MONTHS[debut.getMonth()]} ${debut.getFullYear()}</div>` : '';
       moisPrec = cle;
-      return tete + '<div class="cal-up-item ' + e.cls + '"><div class="cal-up-date">' + esc(_tbJJMMAAAA(e.date)) + ' ' + jxBadge(e.date) + '</div>' +
-        '<div class="cal-up-lbl" title="' + esc(e.full) + '">' + esc(tbCouper(e.label, 35)) + '</div><span class="cal-up-genre ' + e.cls + '">' + _TB_GENRES[e.cls] + '</span></div>';
-    }).join('') : '<div class="empty">Aucun événement à venir</div>';
+      return html`${tete}<div class="cal-up-item ${e.cls}"><div class="cal-up-date">${_tbJJMMAAAA(e.date)} ${jxBadge(e.date)}</div><div class="cal-up-lbl" title="${
+        e.full}">${tbCouper(e.label, 35)}</div><span class="cal-up-genre ${e.cls}">${_TB_GENRES[e.cls]}</span></div>`;
+    })}` : '<div class="empty">Aucun événement à venir</div>';
   }
   // La liste complète ne se dessine que montrée : des milliers de lignes cachées alourdiraient
   // toute la page.
@@ -180,14 +180,14 @@ function _tbCalListeRemplir(aVenir) {
   const liste = document.getElementById('cal-liste');
   if (!liste) return;
   const tache = ++_tbCalListeTache;
-  const ligne = e => '<tr><td>' + esc(_tbJJMMAAAA(e.date)) + '</td><td>' + esc(e.type) + '</td><td>' + esc(e.full) +
-    '</td><td>' + esc(e.partie) + '</td><td>' + jxBadge(e.date) + '</td></tr>';
+  const ligne = e => html`<tr><td>${_tbJJMMAAAA(e.date)}</td><td>${e.type}</td><td>${e.full}</td><td>${e.partie}</td><td>${jxBadge(e.date)}</td></tr>`;
   if (!aVenir.length) { liste.innerHTML = '<tr><td colspan="5" class="empty">Aucune échéance à venir</td></tr>'; return; }
-  liste.innerHTML = aVenir.slice(0, 100).map(ligne).join('');
+  liste.innerHTML = html`${aVenir.slice(0, 100).map(ligne)}`;
   let k = 100;
   const suite = () => {
     if (tache !== _tbCalListeTache || k >= aVenir.length) return;
-    liste.insertAdjacentHTML('beforeend', aVenir.slice(k, k + 300).map(ligne).join(''));
+    liste.insertAdjacentHTML('beforeend', html`${aVenir.slice(k, k + 300).map(ligne)}`);
+
     k += 300;
     setTimeout(suite, 0);
   };
@@ -216,6 +216,7 @@ document.addEventListener('click', ev => {
   const jour = cible.closest('#cal-grid .cal-cell[data-date]');
   if (jour) {
     const p = tbCalJourPop(window.DB, jour.dataset.date);
-    fmPopShow(jour, esc(p.titre), p.lignes, p.actions);
+    fmPopShow(jour, p.titre, p.lignes, p.actions);
+
   }
 });

@@ -48,30 +48,24 @@ function _tbResteTexte(s, court) {
 function _tbCartePresc(x) {
   const s = x.s;
   const c = _tbTeintePresc(s);
-  let html = '<div class="presc-card" role="button" tabindex="0" data-i="' + x.i + '" style="border-left:3px solid ' + c + '">' +
-    '<div class="presc-titre"><strong>' + esc((x.l.ref || '') + ' — ' + tbCouper(x.l.obj, 40)) + '</strong></div>' +
-    '<div>Type : <strong>' + esc(_tbPrescNom(s.type)) + '</strong> — ' + esc(s.rule ? s.rule.l : '') + '</div>';
-  if (s.dateRef) {
-    const pc = Math.round((s.pct || 0) * 100);
-    html += '<div>' + esc(s.interrompue ? 'Assignation' : s.dateRefLabel) + ' : ' + esc(_tbDateFr(s.interrompue ? s.acte : s.dateRef)) + ' ' + _TB_ICONES.horloge + ' ' + esc(_tbDateFr(s.presc)) + '</div>' +
-      '<div style="color:' + c + ';font-weight:650">' + (s.expired ? _TB_ICONES.alerte + ' ' : '') + esc(_tbResteTexte(s)) + ' <span>' + pc + '%</span></div>' +
-      '<div class="presc-bar" style="height:5px;background:var(--card2,#222);border-radius:3px"><div style="width:' + pc + '%;height:5px;background:' + c + ';border-radius:3px"></div></div>';
-  } else {
-    html += '<div>' + _TB_ICONES.alerte + ' Date manquante</div>';
-  }
-  return html + '</div>';
+  const pc = Math.round((s.pct || 0) * 100);
+  return html`<div class="presc-card" role="button" tabindex="0" data-i="${x.i}" style="border-left:3px solid ${c}"><div class="presc-titre"><strong>${
+    (x.l.ref || '') + ' — ' + tbCouper(x.l.obj, 40)}</strong></div><div>Type : <strong>${_tbPrescNom(s.type)}</strong> — ${s.rule ? s.rule.l : ''}</div>${
+    s.dateRef
+      ? html`<div>${s.interrompue ? 'Assignation' : s.dateRefLabel} : ${_tbDateFr(s.interrompue ? s.acte : s.dateRef)} ${_TB_ICONES.horloge} ${
+        _tbDateFr(s.presc)}</div><div style="color:${c};font-weight:650">${s.expired ? html`${_TB_ICONES.alerte} ` : ''}${_tbResteTexte(s)} <span>${
+        pc}%</span></div><div class="presc-bar" style="height:5px;background:var(--card2,#222);border-radius:3px"><div style="width:${pc}%;height:5px;background:${c};border-radius:3px"></div></div>`
+      : html`<div>${_TB_ICONES.alerte} Date manquante</div>`}</div>`;
 }
 
 function _tbLignePresc(x) {
   const s = x.s;
   const c = _tbTeintePresc(s);
   const pc = Math.round((s.pct || 0) * 100);
-  return '<tr data-i="' + x.i + '"><td><code>' + esc(x.l.ref) + '</code></td><td>' + esc(tbCouper(x.l.obj, 35)) + '</td>' +
-    '<td>' + esc(s.type) + (x.l.type_presc ? ' <span title="Type choisi dans la fiche">★</span>' : '') + '</td>' +
-    '<td>' + (s.dateRef ? (x.l.date_dec ? 'Déc: ' : '') + esc(_tbDateFr(s.dateRef)) : '–') + '</td>' +
-    '<td>' + (s.dateRef ? esc(_tbDateFr(s.presc)) : '–') + '</td>' +
-    '<td style="color:' + c + '">' + (!s.dateRef ? '–' : esc(_tbResteTexte(s, true))) + '</td>' +
-    '<td><div style="width:80px;height:5px;background:var(--card2,#222);border-radius:3px"><div style="width:' + (s.dateRef ? pc : 0) + '%;height:5px;background:' + c + ';border-radius:3px"></div></div></td></tr>';
+  return html`<tr data-i="${x.i}"><td><code>${x.l.ref}</code></td><td>${tbCouper(x.l.obj, 35)}</td><td>${s.type}${
+    x.l.type_presc ? html` <span title="Type choisi dans la fiche">★</span>` : ''}</td><td>${s.dateRef ? (x.l.date_dec ? 'Déc: ' : '') + _tbDateFr(s.dateRef) : '–'}</td><td>${
+    s.dateRef ? _tbDateFr(s.presc) : '–'}</td><td style="color:${c}">${!s.dateRef ? '–' : _tbResteTexte(s, true)}</td><td><div style="width:80px;height:5px;background:var(--card2,#222);border-radius:3px"><div style="width:${
+    s.dateRef ? pc : 0}%;height:5px;background:${c};border-radius:3px"></div></div></td></tr>`;
 }
 
 function renderPrescription() {
@@ -79,33 +73,33 @@ function renderPrescription() {
   const l = tbPrescListe(window.DB, { q: val('presc-search'), type: val('presc-filter-type'), urgence: val('presc-filter-urgency') }, new Date());
   const grille = document.getElementById('presc-grid');
   const corps = document.getElementById('presc-tbody');
-  if (grille) grille.innerHTML = l.length ? l.map(_tbCartePresc).join('') : '<div class="empty">Aucun litige trouvé.</div>';
-  if (corps) corps.innerHTML = l.map(_tbLignePresc).join('');
+  if (grille) grille.innerHTML = l.length ? html`${l.map(_tbCartePresc)}` : '<div class="empty">Aucun litige trouvé.</div>';
+  if (corps) corps.innerHTML = html`${l.map(_tbLignePresc)}`;
   const zoneListe = document.getElementById('presc-liste');
   if (grille) grille.hidden = _tbVuePresc === 'liste' && l.length > 0;
   if (zoneListe) zoneListe.hidden = _tbVuePresc !== 'liste';
 }
 
-// Lignes de la fenêtre de détail d'un litige : [libellé, valeur en balisage].
+// Lignes de la fenêtre de détail d'un litige : [libellé, valeur en fragment html`…`].
 function tbPrescDetail(db, i, t) {
   const x = _tbListes(db).lit[i];
   if (!x || typeof window.calcPresc !== 'function') return null;
   const s = window.calcPresc(x, t);
-  const v = (a) => esc(a == null || a === '' ? '–' : a);
+  const v = (a) => html`${a == null || a === '' ? '–' : a}`;
   const titre = '⏱️ ' + (x.ref || '') + ' — Prescription';
   if (s.dateRef) {
     return { titre, lignes: [
-      ['Objet', v(x.obj)], ['Type de prescription', esc(s.type + (x.type_presc ? ' (manuel)' : ' (auto)'))], ['Règle applicable', v(s.rule && s.rule.l)],
-      ['Date de découverte', x.date_dec ? esc(_tbJJMMAAAA(x.date_dec)) : 'Non renseignée'], ['Date d\'ouverture', x.date ? esc(_tbJJMMAAAA(x.date)) : '–'],
-      ['Date de référence utilisée', esc(_tbDateFr(s.dateRef) + (s.dateRefLabel === 'Découverte' ? ' (découverte)' : ' (ouverture)'))],
-      ['Date de prescription', esc(_tbDateFr(s.presc))], ['Jours restants', (s.expired ? _TB_ICONES.alerte + ' ' : '') + esc(_tbResteTexte(s))],
-      ...(s.interrompue ? [['Interruption', esc('Assignation du ' + _tbDateFr(s.acte) + ' (art. 2241 C. civ.) : le délai repart en entier de cette date (art. 2231 C. civ.)' +
+      ['Objet', v(x.obj)], ['Type de prescription', v(s.type + (x.type_presc ? ' (manuel)' : ' (auto)'))], ['Règle applicable', v(s.rule && s.rule.l)],
+      ['Date de découverte', v(x.date_dec ? _tbJJMMAAAA(x.date_dec) : 'Non renseignée')], ['Date d\'ouverture', v(x.date ? _tbJJMMAAAA(x.date) : '–')],
+      ['Date de référence utilisée', v(_tbDateFr(s.dateRef) + (s.dateRefLabel === 'Découverte' ? ' (découverte)' : ' (ouverture)'))],
+      ['Date de prescription', v(_tbDateFr(s.presc))], ['Jours restants', html`${s.expired ? html`${_TB_ICONES.alerte} ` : ''}${_tbResteTexte(s)}`],
+      ...(s.interrompue ? [['Interruption', v('Assignation du ' + _tbDateFr(s.acte) + ' (art. 2241 C. civ.) : le délai repart en entier de cette date (art. 2231 C. civ.)' +
         (s.recalculer ? ' ; ce nouveau délai est écoulé, vérifiez si l’instance est toujours en cours (art. 2242 C. civ.).' : '.'))]] : []),
       ['Adversaire', v(x.adv)], ['Juridiction', v(x.jur)], ['Niveau de risque', v(x.niv ? _tbNiveau(x.niv) : '')], ['Statut du litige', v(x.stat)],
     ] };
   }
-  return { titre, lignes: [['Objet', v(x.obj)], ['Type détecté', esc(s.type)], ['Règle', v(s.rule && s.rule.l)],
-    ['Date d\'ouverture', _TB_ICONES.alerte + ' Non renseignée'], ['Adversaire', v(x.adv)], ['Statut', v(x.stat)]] };
+  return { titre, lignes: [['Objet', v(x.obj)], ['Type détecté', v(s.type)], ['Règle', v(s.rule && s.rule.l)],
+    ['Date d\'ouverture', html`${_TB_ICONES.alerte} Non renseignée`], ['Adversaire', v(x.adv)], ['Statut', v(x.stat)]] };
 }
 
 function _tbOuvrirPresc(i) {
@@ -114,7 +108,8 @@ function _tbOuvrirPresc(i) {
   const corps = document.getElementById('m-presc-corps');
   if (!d || !titre || !corps) return;
   titre.textContent = d.titre;
-  corps.innerHTML = '<dl class="info-grid">' + d.lignes.map(([l, v]) => '<div class="info-card"><dt>' + esc(l) + '</dt><dd>' + v + '</dd></div>').join('') + '</dl>';
+  corps.innerHTML = html`<dl class="info-grid">${d.lignes.map(([l, v]) => html`<div class="info-card"><dt>${l}</dt><dd>${v}</dd></div>`)}</dl>`;
+
   if (typeof window.openM === 'function') window.openM('m-presc');
 }
 

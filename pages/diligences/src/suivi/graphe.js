@@ -154,7 +154,7 @@ function _tbInfobulle(n) {
   const lignes = n.type === 'soc' ? ['Forme: ' + (d.forme || ''), 'Pays: ' + (d.pays || ''), 'SIREN: ' + o(d.siren)]
     : n.type === 'ctr' ? ['Type: ' + (d.type || ''), 'Partie: ' + o(d.partie), 'Statut: ' + (d.stat || '')]
       : ['Adversaire: ' + o(d.adv), 'Niveau: ' + (d.niv || ''), 'Statut: ' + (d.stat || '')];
-  return '<strong>' + esc(n.fullLabel) + '</strong>' + lignes.map(l => '<br>' + esc(l)).join('');
+  return html`<strong>${n.fullLabel}</strong>${lignes.map(l => html`<br>${l}`)}`;
 }
 
 function buildGraph() {
@@ -272,7 +272,8 @@ function _tbSurvol(n) {
     e.el.style.opacity = !n || lie ? '' : '0.05';
   }
   const bulle = document.getElementById('graph-tooltip');
-  if (bulle) { bulle.hidden = !n; if (n) bulle.innerHTML = _tbInfobulle(n); }
+  if (bulle) { bulle.hidden = !n; if (n) bulle.innerHTML = html`${_tbInfobulle(n)}`; }
+
 }
 
 // Recherche : les nœuds dont le libellé contient le texte restent nets, entourés de blanc.

@@ -6,9 +6,9 @@
 // venir d'une sauvegarde importée) n'est jamais rendu.
 
 var _SJ_ICONES = {
-  create: '<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" aria-hidden="true"><path d="M12 5v14M5 12h14"/></svg>',
-  edit: '<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M12 20h9"/><path d="M16.5 3.5a2.1 2.1 0 0 1 3 3L7 19l-4 1 1-4z"/></svg>',
-  note: '<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M14 2H6a2 2 0 0 0-2 2v16a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2V8z"/><path d="M14 2v6h6M8 13h8M8 17h5"/></svg>',
+  create: html`<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" aria-hidden="true"><path d="M12 5v14M5 12h14"/></svg>`,
+  edit: html`<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M12 20h9"/><path d="M16.5 3.5a2.1 2.1 0 0 1 3 3L7 19l-4 1 1-4z"/></svg>`,
+  note: html`<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M14 2H6a2 2 0 0 0-2 2v16a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2V8z"/><path d="M14 2v6h6M8 13h8M8 17h5"/></svg>`,
   delete: '',
   import: '',
 };
@@ -23,7 +23,8 @@ function _sjLog(type, title, desc) {
   if (!Array.isArray(DB._journal)) DB._journal = [];
   DB._journal.push({
     type: String(type),
-    icon: _sjIconeDe(type),
+    icon: String(_sjIconeDe(type)),  // gardé en texte dans la base, comme toujours ; jamais rendu
+
     title: String(title === undefined || title === null ? '' : title),
     desc: String(desc === undefined || desc === null ? '' : desc).slice(0, 200),
     time: new Date().toISOString(),
@@ -99,14 +100,12 @@ function renderJournal() {
     liste.innerHTML = '<div class="empty-state">Aucune activité enregistrée</div>';
     return;
   }
-  liste.innerHTML = lignes.map(function (e) {
+  liste.innerHTML = html`${lignes.map(function (e) {
     var type = _sjClasseType(e.type);
-    return '<div class="journal-entry">' +
-      '<div class="je-icon ' + type + '">' + _sjIconeDe(type) + '</div>' +
-      '<div class="je-corps"><div class="je-title">' + _pfEsc(e.title) + '</div>' +
-      (e.desc ? '<div class="je-desc">' + _pfEsc(e.desc) + '</div>' : '') +
-      '<div class="je-time">' + _pfEsc(_sjHeureJournal(e.time)) + '</div></div></div>';
-  }).join('');
+    return html`<div class="journal-entry"><div class="je-icon ${type}">${_sjIconeDe(type)}</div><div class="je-corps"><div class="je-title">${
+      e.title}</div>${e.desc ? html`<div class="je-desc">${e.desc}</div>` : ''}<div class="je-time">${_sjHeureJournal(e.time)}</div></div></div>`;
+  })}`;
+
 }
 
 function _sjViderJournal() {

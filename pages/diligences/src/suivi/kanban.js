@@ -62,24 +62,23 @@ function _tbChangerStatut(ref, stat) {
 function _tbCarteKanban(x) {
   const l = x.l;
   const ref = l.ref || '';
-  let html = '<div class="kanban-card" draggable="true" data-ref="' + esc(ref) + '" data-i="' + x.i + '">' +
-    '<button type="button" class="kanban-open" aria-label="' + esc('Ouvrir le litige ' + ref) + '"><code>' + esc(ref) + '</code> ' +
-    '<span class="kanban-obj">' + esc(l.obj || 'Sans objet') + '</span></button>';
-  if (l.adv) html += '<div class="kanban-adv">' + esc(l.adv) + '</div>';
-  const pied = (l.risque ? '<span class="kanban-risque">' + esc(tbEuros(tbNombre(l.risque))) + '</span>' : '') +
-    (l.niv ? (() => { const c = TB_COULEUR_NIVEAU_CARTE[l.niv] || '#a0aec0';
-      return '<span class="kanban-niv" style="background:' + c + '22;color:' + _tbC(c) + '">' + esc(_tbNiveau(l.niv)) + '</span>'; })() : '');
-  if (pied) html += '<div class="kanban-foot">' + pied + '</div>';
+  const morceaux = [html`<div class="kanban-card" draggable="true" data-ref="${ref}" data-i="${x.i}"><button type="button" class="kanban-open" aria-label="Ouvrir le litige ${
+    ref}"><code>${ref}</code> <span class="kanban-obj">${l.obj || 'Sans objet'}</span></button>`];
+  if (l.adv) morceaux.push(html`<div class="kanban-adv">${l.adv}</div>`);
+  const couleurNiv = TB_COULEUR_NIVEAU_CARTE[l.niv] || '#a0aec0';
+  if (l.risque || l.niv) {
+    morceaux.push(html`<div class="kanban-foot">${l.risque ? html`<span class="kanban-risque">${tbEuros(tbNombre(l.risque))}</span>` : ''}${
+      l.niv ? html`<span class="kanban-niv" style="background:${couleurNiv}22;color:${_tbC(couleurNiv)}">${_tbNiveau(l.niv)}</span>` : ''}</div>`);
+  }
   if (l.aud) {
     const d = tbEcart(l.aud, new Date());
     const texte = d < 0 ? 'Audience passée' : d === 0 ? 'Audience aujourd\'hui' : 'Audience J-' + d;
     const cls = d < 0 ? 'late' : d <= 7 ? 'urgent' : d <= 30 ? 'soon' : '';
-    html += '<div class="kanban-aud ' + cls + '">' + texte + '</div>';
+    morceaux.push(html`<div class="kanban-aud ${cls}">${texte}</div>`);
   }
-  html += '<label class="sr-only" for="kbn-sel-' + x.i + '">' + esc('Changer le statut de ' + ref) + '</label>' +
-    '<select class="kanban-move" id="kbn-sel-' + x.i + '">' + KANBAN_COLS.map(c => '<option value="' + esc(c.stat) + '"' +
-      (c.stat === l.stat ? ' selected' : '') + '>' + esc(c.label) + '</option>').join('') + '</select></div>';
-  return html;
+  morceaux.push(html`<label class="sr-only" for="kbn-sel-${x.i}">Changer le statut de ${ref}</label><select class="kanban-move" id="kbn-sel-${
+    x.i}">${KANBAN_COLS.map(c => html`<option value="${c.stat}"${c.stat === l.stat ? html` selected` : ''}>${c.label}</option>`)}</select></div>`);
+  return html`${morceaux}`;
 }
 
 var _tbRefTiree = null;
@@ -89,17 +88,17 @@ function renderKanban() {
   const stats = document.getElementById('kanban-stats');
   if (stats) {
     const ch = k.chiffres;
-    const fig = (lbl, v, c) => '<div class="kanban-fig"><div class="kanban-fig-val"' + (c ? ' style="color:' + _tbC(c) + '"' : '') + '>' + esc(v) +
-      '</div><div class="kanban-fig-lbl">' + lbl + '</div></div>';
-    stats.innerHTML = fig('Total litiges', ch.total) + fig('En cours', ch.ouverts, '#fc8181') + fig('Critiques', ch.critiques, '#f687b3') +
-      fig('Audiences 30j', ch.audiences, '#f6ad55') + fig('Exposition (ouverts)', tbEuros(ch.exposition));
+    const fig = (lbl, v, c) => html`<div class="kanban-fig"><div class="kanban-fig-val"${c ? html` style="color:${_tbC(c)}"` : ''}>${
+      v}</div><div class="kanban-fig-lbl">${lbl}</div></div>`;
+    stats.innerHTML = html`${[fig('Total litiges', ch.total), fig('En cours', ch.ouverts, '#fc8181'), fig('Critiques', ch.critiques, '#f687b3'),
+      fig('Audiences 30j', ch.audiences, '#f6ad55'), fig('Exposition (ouverts)', tbEuros(ch.exposition))]}`;
   }
   const tableau = document.getElementById('kanban-board');
   if (!tableau) return;
-  tableau.innerHTML = k.colonnes.map(c => '<div class="kanban-col" data-stat="' + esc(c.col.stat) + '">' +
-    '<div class="kanban-col-head" role="button" tabindex="0"><span class="kanban-dot" style="background:' + _tbC(c.col.color) + '"></span> ' +
-    esc(c.col.label) + ' <span class="kanban-count">' + c.cartes.length + '</span></div>' +
-    '<div class="kanban-col-body">' + c.cartes.map(_tbCarteKanban).join('') + '</div></div>').join('');
+  tableau.innerHTML = html`${k.colonnes.map(c => html`<div class="kanban-col" data-stat="${c.col.stat}"><div class="kanban-col-head" role="button" tabindex="0"><span class="kanban-dot" style="background:${
+    _tbC(c.col.color)}"></span> ${c.col.label} <span class="kanban-count">${c.cartes.length}</span></div><div class="kanban-col-body">${
+    c.cartes.map(_tbCarteKanban)}</div></div>`)}`;
+
   tableau.querySelectorAll('.kanban-card').forEach(carte => {
     const ref = carte.dataset.ref, i = +carte.dataset.i;
     const choix = carte.querySelector('select');
@@ -144,7 +143,8 @@ function attachKanbanColHeaders() {
     const tete = ev.target.closest('.kanban-col-head');
     if (!tete) return;
     const p = tbPopColonne(window.DB, tete.parentElement.dataset.stat);
-    fmPopShow(tete, _TB_ICONES[p.icone] + ' ' + esc(p.titre), p.lignes, p.actions);
+    fmPopShow(tete, html`${_TB_ICONES[p.icone]} ${p.titre}`, p.lignes, p.actions);
+
   });
 }
 attachKanbanColHeaders();

@@ -16,13 +16,13 @@ function _sjNoteLiens() {
   if (!choix) return;
   var groupe = function (libelle, liste, prefixe, champ) {
     if (!Array.isArray(liste) || !liste.length) return '';
-    return '<optgroup label="' + libelle + '">' + liste.map(function (r, i) {
+    return html`<optgroup label="${libelle}">${liste.map(function (r) {
       var texte = String((r && r.ref) || '') + ' — ' + String((r && r[champ]) || '').slice(0, 30);
-      return '<option value="' + _pfEsc(prefixe + ':' + String((r && r.ref) || '')) + '">' + _pfEsc(texte) + '</option>';
-    }).join('') + '</optgroup>';
+      return html`<option value="${prefixe + ':' + String((r && r.ref) || '')}">${texte}</option>`;
+    })}</optgroup>`;
   };
-  choix.innerHTML = '<option value="">Sans lien</option><option value="general">Note générale</option>' +
-    groupe('Litiges', DB.lit, 'lit', 'obj') + groupe('Contrats', DB.ctr, 'ctr', 'titre');
+  choix.innerHTML = html`<option value="">Sans lien</option><option value="general">Note générale</option>${
+    groupe('Litiges', DB.lit, 'lit', 'obj')}${groupe('Contrats', DB.ctr, 'ctr', 'titre')}`;
   choix.value = '';
 }
 
@@ -35,19 +35,19 @@ function renderNotesRecentes() {
     zone.innerHTML = '<div class="note-vide">Aucune note</div>';
     return;
   }
-  zone.innerHTML = notes.slice(-5).reverse().map(function (n) {
+  zone.innerHTML = html`${notes.slice(-5).reverse().map(function (n) {
     var texte = String((n && n.text) || '');
     var court = texte.length > 80 ? texte.slice(0, 80) + '…' : texte;
     var i = notes.indexOf(n);
     var lien = '';
     if (n && n.link) {
-      lien = ' <span class="note-lien" aria-label="lié à">\uD83D\uDD17</span> ' + (sjNoteCible(n)
-        ? '<button type="button" class="note-ouvrir" data-note-i="' + i + '" title="Ouvrir la fiche">' + _pfEsc(n.link) + '</button>'
-        : _pfEsc(n.link));
+      lien = html` <span class="note-lien" aria-label="lié à">\uD83D\uDD17</span> ${sjNoteCible(n)
+        ? html`<button type="button" class="note-ouvrir" data-note-i="${i}" title="Ouvrir la fiche">${n.link}</button>`
+        : n.link}`;
     }
-    return '<div class="note-item"><div class="note-texte">' + _pfEsc(court) + '</div>' +
-      '<div class="note-meta">' + _pfEsc(n.time || '') + lien + '</div></div>';
-  }).join('');
+    return html`<div class="note-item"><div class="note-texte">${court}</div><div class="note-meta">${n.time || ''}${lien}</div></div>`;
+  })}`;
+
 }
 
 // La fiche qu'une note désigne : { type: 'lit' | 'ctr', ref }, ou null (pas de lien, note générale,

@@ -99,35 +99,34 @@ function renderForecast() {
   const k = tbPrevKpis(db, t);
   const kpis = document.getElementById('ech-kpis');
   if (kpis) {
-    const tuile = (cls, lbl, v, sub) => '<div class="kpi ' + cls + '"><div class="kpi-lbl">' + lbl + '</div><div class="kpi-val">' + v + '</div><div class="kpi-sub">' + sub + '</div></div>';
-    kpis.innerHTML = tuile('r', 'Contrats expirés', k.expires, 'Action requise') + tuile('o', 'Échéances 30j', k.e30, 'À renouveler') +
-      tuile('b', 'Échéances 90j', k.e90, 'À anticiper') + tuile('r', 'Audiences 90j', k.aud90, 'À préparer');
+    const tuile = (cls, lbl, v, sub) => html`<div class="kpi ${cls}"><div class="kpi-lbl">${lbl}</div><div class="kpi-val">${v}</div><div class="kpi-sub">${sub}</div></div>`;
+    kpis.innerHTML = html`${[tuile('r', 'Contrats expirés', k.expires, 'Action requise'), tuile('o', 'Échéances 30j', k.e30, 'À renouveler'),
+      tuile('b', 'Échéances 90j', k.e90, 'À anticiper'), tuile('r', 'Audiences 90j', k.aud90, 'À préparer')]}`;
   }
   const m = tbPrevMois(db, t, fcRange);
   const graphe = document.getElementById('fc-chart');
   const avis = document.getElementById('fc-vide');
   if (avis) avis.hidden = m.avecFin;
   if (graphe) {
-    graphe.innerHTML = !m.avecFin ? '<div class="empty">Aucun contrat avec échéance</div>' : m.mois.map((x, k2) => {
+    graphe.innerHTML = !m.avecFin ? '<div class="empty">Aucun contrat avec échéance</div>' : html`${m.mois.map((x, k2) => {
       const d = new Date(x.annee, x.mois, 1);
-      return '<div class="fc-col" title="' + esc(_tbMoisLong.format(d) + ' : ' + x.n + ' échéance(s)') + '">' +
-        '<div class="fc-n">' + (x.n || '') + '</div><div class="fc-bar" style="height:' + x.hauteur.toFixed(1) + 'px;background:' + _TB_TEINTES[x.teinte] + '"></div>' +
-        '<div class="fc-mois"' + (k2 === 0 ? ' style="color:var(--gold,#5034dc);font-weight:700"' : '') + '>' + esc(_tbMoisCourt.format(d)) +
-        '</div><div class="fc-an">' + String(x.annee % 100).padStart(2, '0') + '</div></div>';
-    }).join('');
+      return html`<div class="fc-col" title="${_tbMoisLong.format(d) + ' : ' + x.n + ' échéance(s)'}"><div class="fc-n">${x.n || ''}</div><div class="fc-bar" style="height:${
+        x.hauteur.toFixed(1)}px;background:${_TB_TEINTES[x.teinte]}"></div><div class="fc-mois"${k2 === 0 ? html` style="color:var(--gold,#5034dc);font-weight:700"` : ''}>${
+        _tbMoisCourt.format(d)}</div><div class="fc-an">${String(x.annee % 100).padStart(2, '0')}</div></div>`;
+    })}`;
   }
   const renouv = document.getElementById('fc-tbody');
   if (renouv) {
     const l = tbPrevRenouv(db, t);
     const teinte = d => (d < 90 ? 'var(--danger,#fc8181)' : d < 180 ? 'var(--warning,#f6ad55)' : 'var(--success,#48bb78)');
-    renouv.innerHTML = !m.avecFin || !l.length ? '<tr><td colspan="3" class="empty">Aucun contrat</td></tr>' : l.map(x => '<tr data-i="' + x.i + '"><td><strong>' +
-      esc(x.c.titre) + '</strong></td><td>' + esc(_tbJJMMAAAA(x.c.fin)) + '</td><td style="color:' + teinte(x.d) + '">' + (x.d > 0 ? x.d + ' j' : 'Expiré') + '</td></tr>').join('');
+    renouv.innerHTML = !m.avecFin || !l.length ? '<tr><td colspan="3" class="empty">Aucun contrat</td></tr>' : html`${l.map(x => html`<tr data-i="${x.i}"><td><strong>${
+      x.c.titre}</strong></td><td>${_tbJJMMAAAA(x.c.fin)}</td><td style="color:${teinte(x.d)}">${x.d > 0 ? x.d + ' j' : 'Expiré'}</td></tr>`)}`;
   }
   const lit = document.getElementById('fc-lit-tbody');
   if (lit) {
     const l = tbPrevLitiges(db, t);
-    lit.innerHTML = l.length ? l.map(x => '<tr data-i="' + x.i + '"><td><code>' + esc(x.l.ref) + '</code> ' + esc(tbCouper(x.l.obj, 30)) + '</td><td>' +
-      esc(_tbJJMMAAAA(x.date)) + ' (J-' + x.d + ')</td><td>' + esc(x.type) + '</td></tr>').join('') : '<tr><td colspan="3" class="empty">Aucune date future</td></tr>';
+    lit.innerHTML = l.length ? html`${l.map(x => html`<tr data-i="${x.i}"><td><code>${x.l.ref}</code> ${tbCouper(x.l.obj, 30)}</td><td>${
+      _tbJJMMAAAA(x.date)} (J-${x.d})</td><td>${x.type}</td></tr>`)}` : '<tr><td colspan="3" class="empty">Aucune date future</td></tr>';
   }
   if (_tbVuePrev === 'timeline') renderEchTL();
 }
@@ -136,12 +135,13 @@ function renderEchTL() {
   const el = document.getElementById('fc-timeline-view');
   if (!el) return;
   const l = tbPrevTimeline(window.DB, new Date());
-  el.innerHTML = l.length ? l.map(x => {
+  el.innerHTML = l.length ? html`${l.map(x => {
     const txt = x.d > 0 ? 'dans ' + x.d + '\u00a0j' : x.d === 0 ? 'Aujourd\'hui' : 'Expiré';
     const c = x.d < 0 ? 'var(--danger,#fc8181)' : x.d < 30 ? 'var(--warning,#f6ad55)' : 'var(--success,#48bb78)';
-    return '<div class="fc-tl-item" role="button" tabindex="0" data-genre="' + x.genre + '" data-i="' + x.i + '"><div><div class="fc-tl-lbl">' + esc(x.label) +
-      '</div><div class="fc-tl-date">' + esc(_tbJJMMAAAA(x.date)) + '</div></div><span style="color:' + c + '">' + txt + '</span></div>';
-  }).join('') : '<div class="empty">Aucune échéance</div>';
+    return html`<div class="fc-tl-item" role="button" tabindex="0" data-genre="${x.genre}" data-i="${x.i}"><div><div class="fc-tl-lbl">${
+      x.label}</div><div class="fc-tl-date">${_tbJJMMAAAA(x.date)}</div></div><span style="color:${c}">${txt}</span></div>`;
+  })}` : '<div class="empty">Aucune échéance</div>';
+
 }
 
 function _tbVuePrevision(vue) {

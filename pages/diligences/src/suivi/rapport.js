@@ -149,83 +149,77 @@ function rxBref(horizon, db, t) {
 }
 
 function _rxMarque(m) {
-  return '<span class="rx-u' + (m.cls ? ' ' + m.cls : '') + '">' + (m.cls && m.cls !== 'rx-gris' ? '<span class="rx-point"></span>' : '') + esc(m.texte) + '</span>';
+  return html`<span class="rx-u${m.cls ? ' ' + m.cls : ''}">${m.cls && m.cls !== 'rx-gris' ? html`<span class="rx-point"></span>` : ''}${m.texte}</span>`;
 }
 
-// Contenu du rapport, en balisage.
+// Contenu du rapport, en fragment html`…`.
 function rxContenu(horizon, db, t) {
   db = db || window.DB; t = t || new Date();
   const b = _tbListes(db);
   if (!b.lit.length && !b.ctr.length && !b.cons.length && !b.soc.length) {
-    return '<section class="rx-bloc"><h3>Rien à rapporter pour l’instant</h3><p class="rx-texte">Le rapport se remplit avec vos dossiers : ajoutez un litige, un contrat ou une consultation, puis revenez ici.</p></section>';
+    return html`<section class="rx-bloc"><h3>Rien à rapporter pour l’instant</h3><p class="rx-texte">Le rapport se remplit avec vos dossiers : ajoutez un litige, un contrat ou une consultation, puis revenez ici.</p></section>`;
   }
-  let h = '<section class="rx-bloc"><h3>En bref</h3><ul class="rx-bref">' + rxBref(horizon, db, t).map(m => '<li>' + tbMorceauxHtml(m) + '</li>').join('') + '</ul>' +
-    '<p class="rx-note" data-sans-sigles>Références : LIT-0001 désigne le litige n° 1, CTR-0001 le contrat n° 1 ; elles servent à les retrouver dans Zezevovovo.</p></section>';
+  const h = [];
+  h.push(html`<section class="rx-bloc"><h3>En bref</h3><ul class="rx-bref">${rxBref(horizon, db, t).map(m => html`<li>${tbMorceauxHtml(m)}</li>`)}</ul><p class="rx-note" data-sans-sigles>Références : LIT-0001 désigne le litige n° 1, CTR-0001 le contrat n° 1 ; elles servent à les retrouver dans Zezevovovo.</p></section>`);
   const cal = rxCalendrier(horizon, db, t);
-  h += '<section class="rx-bloc"><h3>Calendrier des ' + horizon + ' prochains jours</h3>';
-  if (cal.length) {
-    h += '<table class="rx-table rx-calendrier"><thead><tr><th>Date</th><th>Échéance</th><th>Quoi</th><th>Dossier</th></tr></thead><tbody>' +
-      cal.slice(0, 25).map(x => '<tr' + (x.j < 0 ? ' class="rx-retard"' : '') + '><td class="rx-nowrap">' + esc(rxDate(x.date)) + '</td><td class="rx-nowrap">' +
-        _rxMarque(rxUrgence(x.j)) + '</td><td>' + esc(x.quoi) + '</td><td class="rx-gris">' + esc(x.dossier) + '</td></tr>').join('') + '</tbody></table>' +
-      (cal.length > 25 ? '<p class="rx-note">Et ' + (cal.length - 25) + ' autres dates.</p>' : '');
-  } else {
-    h += '<p class="rx-texte">Aucune date dans les ' + horizon + ' prochains jours.</p>';
-  }
-  h += '</section>';
+  h.push(html`<section class="rx-bloc"><h3>Calendrier des ${horizon} prochains jours</h3>${cal.length
+    ? html`<table class="rx-table rx-calendrier"><thead><tr><th>Date</th><th>Échéance</th><th>Quoi</th><th>Dossier</th></tr></thead><tbody>${
+      cal.slice(0, 25).map(x => html`<tr${x.j < 0 ? html` class="rx-retard"` : ''}><td class="rx-nowrap">${rxDate(x.date)}</td><td class="rx-nowrap">${
+        _rxMarque(rxUrgence(x.j))}</td><td>${x.quoi}</td><td class="rx-gris">${x.dossier}</td></tr>`)}</tbody></table>${
+      cal.length > 25 ? html`<p class="rx-note">Et ${cal.length - 25} autres dates.</p>` : ''}`
+    : html`<p class="rx-texte">Aucune date dans les ${horizon} prochains jours.</p>`}</section>`);
   const ouverts = b.lit.filter(tbOuvertL);
   if (ouverts.length) {
     const rang = n => { const k = RX_NIVEAUX.indexOf(n); return k < 0 ? RX_NIVEAUX.length : k; };
     const tri = tbTrierStable(ouverts, (x, y) => rang(x.niv) - rang(y.niv) || tbNombre(y.risque) - tbNombre(x.risque));
-    h += '<section class="rx-bloc"><h3>Litiges en cours</h3><table class="rx-table"><thead><tr><th>Dossier</th><th>Niveau</th><th class="rx-num">En jeu</th><th>Prochaine étape</th></tr></thead><tbody>' +
+    h.push(html`<section class="rx-bloc"><h3>Litiges en cours</h3><table class="rx-table"><thead><tr><th>Dossier</th><th>Niveau</th><th class="rx-num">En jeu</th><th>Prochaine étape</th></tr></thead><tbody>${
       tri.slice(0, 15).map(l => {
         const pr = rxProchaine(l, t);
         const r = tbNombre(l.risque);
-        return '<tr><td><strong>' + esc(l.obj || l.ref) + '</strong><div class="rx-sous-ligne">' + esc((l.ref || '') + (l.adv ? ' · contre ' + l.adv : '') + (l.jur ? ' · ' + l.jur : '')) +
-          '</div></td><td class="rx-nowrap">' + _rxMarque(rxNiveau(l.niv)) + '</td><td class="rx-num">' + (r ? esc(rxEuros(r)) : '<span class="rx-gris">–</span>') + '</td><td>' +
-          (pr ? esc(pr.texte) + '<div class="rx-sous-ligne">' + esc(rxDate(pr.date)) + ' · ' + _rxMarque(rxUrgence(pr.j)) + '</div>' : '<span class="rx-gris">Rien de prévu</span>') + '</td></tr>';
-      }).join('') + '</tbody></table>' + (tri.length > 15 ? '<p class="rx-note">Et ' + (tri.length - 15) + ' autres litiges en cours.</p>' : '') + '</section>';
+        return html`<tr><td><strong>${l.obj || l.ref}</strong><div class="rx-sous-ligne">${(l.ref || '') + (l.adv ? ' · contre ' + l.adv : '') + (l.jur ? ' · ' + l.jur : '')}</div></td><td class="rx-nowrap">${
+          _rxMarque(rxNiveau(l.niv))}</td><td class="rx-num">${r ? rxEuros(r) : html`<span class="rx-gris">–</span>`}</td><td>${
+          pr ? html`${pr.texte}<div class="rx-sous-ligne">${rxDate(pr.date)} · ${_rxMarque(rxUrgence(pr.j))}</div>` : html`<span class="rx-gris">Rien de prévu</span>`}</td></tr>`;
+      })}</tbody></table>${tri.length > 15 ? html`<p class="rx-note">Et ${tri.length - 15} autres litiges en cours.</p>` : ''}</section>`);
     const niveaux = RX_NIVEAUX.map(n => { const de = ouverts.filter(l => l.niv === n); return { n, k: de.length, v: de.reduce((s, l) => s + tbNombre(l.risque), 0) }; }).filter(x => x.v > 0);
     if (niveaux.length) {
       const max = Math.max(...niveaux.map(x => x.v));
-      h += '<section class="rx-bloc"><h3>Montant en jeu par niveau</h3><div class="rx-barres" role="table" aria-label="Montant en jeu par niveau de risque">' +
-        niveaux.map(x => '<div class="rx-barre" role="row" title="' + esc(rxNiveau(x.n).texte + ' : ' + rxEuros(x.v) + ' (' + rxPl(x.k, 'litige', 'litiges') + ')') + '">' +
-          '<span role="cell">' + _rxMarque(rxNiveau(x.n)) + '<span class="rx-gris"> · ' + esc(rxPl(x.k, 'litige', 'litiges')) + '</span></span>' +
-          '<span role="cell" class="rx-piste"><span class="rx-rempli" style="width:' + (Math.round(x.v / max * 1000) / 10) + '%"></span></span>' +
-          '<span role="cell" class="rx-num">' + esc(rxEuros(x.v)) + '</span></div>').join('') + '</div></section>';
+      h.push(html`<section class="rx-bloc"><h3>Montant en jeu par niveau</h3><div class="rx-barres" role="table" aria-label="Montant en jeu par niveau de risque">${
+        niveaux.map(x => html`<div class="rx-barre" role="row" title="${rxNiveau(x.n).texte + ' : ' + rxEuros(x.v) + ' (' + rxPl(x.k, 'litige', 'litiges') + ')'}"><span role="cell">${
+          _rxMarque(rxNiveau(x.n))}<span class="rx-gris"> · ${rxPl(x.k, 'litige', 'litiges')}</span></span><span role="cell" class="rx-piste"><span class="rx-rempli" style="width:${
+          Math.round(x.v / max * 1000) / 10}%"></span></span><span role="cell" class="rx-num">${rxEuros(x.v)}</span></div>`)}</div></section>`);
     }
   }
   const fins = tbTrierStable(b.ctr.filter(c => tbCourant(c) && tbDansFenetre(c.fin, t, 0, horizon)), (x, y) => tbEcart(x.fin, t) - tbEcart(y.fin, t));
   const cons = b.cons.filter(rxConsOuverte);
   if (fins.length || cons.length) {
-    h += '<section class="rx-bloc rx-deux"><div><h3>Contrats qui se terminent</h3>' + (fins.length ? '<ul class="rx-liste">' + fins.map(c =>
-      '<li><strong>' + esc(c.titre || c.ref) + '</strong><div class="rx-sous-ligne">' + esc((c.partie ? c.partie + ' · ' : '') + 'fin le ' + rxDate(c.fin)) + ' · ' +
-      _rxMarque(rxUrgence(tbEcart(c.fin, t))) + '</div></li>').join('') + '</ul>' : '<p class="rx-texte">Aucun d’ici ' + horizon + ' jours.</p>') +
-      '</div><div><h3>Consultations sans réponse</h3>' + (cons.length ? '<ul class="rx-liste">' + cons.slice(0, 8).map(c =>
-      '<li><strong>' + esc(c.obj || c.ref) + '</strong><div class="rx-sous-ligne">' + esc((c.dem ? c.dem + ' · ' : '') + (c.stat || 'En attente') +
-        (c.pri && c.pri !== 'Normale' ? ' · priorité ' + String(c.pri).toLowerCase() : '') + (c.date ? ' · ' + rxDate(c.date) : '')) + '</div></li>').join('') + '</ul>'
-      : '<p class="rx-texte">Aucune.</p>') + '</div></section>';
+    h.push(html`<section class="rx-bloc rx-deux"><div><h3>Contrats qui se terminent</h3>${fins.length ? html`<ul class="rx-liste">${fins.map(c =>
+      html`<li><strong>${c.titre || c.ref}</strong><div class="rx-sous-ligne">${(c.partie ? c.partie + ' · ' : '') + 'fin le ' + rxDate(c.fin)} · ${
+        _rxMarque(rxUrgence(tbEcart(c.fin, t)))}</div></li>`)}</ul>` : html`<p class="rx-texte">Aucun d’ici ${horizon} jours.</p>`}</div><div><h3>Consultations sans réponse</h3>${
+      cons.length ? html`<ul class="rx-liste">${cons.slice(0, 8).map(c =>
+        html`<li><strong>${c.obj || c.ref}</strong><div class="rx-sous-ligne">${(c.dem ? c.dem + ' · ' : '') + (c.stat || 'En attente') +
+          (c.pri && c.pri !== 'Normale' ? ' · priorité ' + String(c.pri).toLowerCase() : '') + (c.date ? ' · ' + rxDate(c.date) : '')}</div></li>`)}</ul>`
+      : html`<p class="rx-texte">Aucune.</p>`}</div></section>`);
   }
   const tps = tbTrierStable(b.lit.filter(l => _rxMinutes(l) > 0 || tbNombre(l.honoraires) > 0),
     (x, y) => _rxMinutes(y) - _rxMinutes(x) || tbNombre(y.honoraires) - tbNombre(x.honoraires));
   if (tps.length) {
-    const ht = l => (typeof window.tpsTotaux === 'function' ? (window.tpsTotaux(l) || {}).ht || 0 : 0);
+    const ht = l => (tpsTotaux(l) || {}).ht || 0;
     const totMin = tps.reduce((s, l) => s + _rxMinutes(l), 0), totHt = tps.reduce((s, l) => s + ht(l), 0), totHon = tps.reduce((s, l) => s + tbNombre(l.honoraires), 0);
     const avecHt = totHt > 0;
-    const cellule = (v, f) => (v ? esc(f(v)) : '–');
-    h += '<section class="rx-bloc"><h3>Temps et honoraires</h3><table class="rx-table"><thead><tr><th>Dossier</th><th class="rx-num">Temps passé</th>' +
-      (avecHt ? '<th class="rx-num">Valeur HT</th>' : '') + '<th class="rx-num">Honoraires prévus</th></tr></thead><tbody>' +
-      tps.slice(0, 10).map(l => '<tr><td>' + esc(l.obj || l.ref) + '<div class="rx-sous-ligne">' + esc(l.ref) + '</div></td><td class="rx-num">' + cellule(_rxMinutes(l), _rxDuree) +
-        '</td>' + (avecHt ? '<td class="rx-num">' + cellule(ht(l), rxEuros) + '</td>' : '') + '<td class="rx-num">' + cellule(tbNombre(l.honoraires), rxEuros) + '</td></tr>').join('') +
-      '</tbody><tfoot><tr><td>Total</td><td class="rx-num">' + cellule(totMin, _rxDuree) + '</td>' + (avecHt ? '<td class="rx-num">' + cellule(totHt, rxEuros) + '</td>' : '') +
-      '<td class="rx-num">' + cellule(totHon, rxEuros) + '</td></tr></tfoot></table>' +
-      (avecHt ? '' : '<p class="rx-note">Réglez un taux horaire (fiche du litige, onglet « Temps et honoraires ») pour voir la valeur du temps passé.</p>') + '</section>';
+    const cellule = (v, f) => (v ? f(v) : '–');
+    h.push(html`<section class="rx-bloc"><h3>Temps et honoraires</h3><table class="rx-table"><thead><tr><th>Dossier</th><th class="rx-num">Temps passé</th>${
+      avecHt ? html`<th class="rx-num">Valeur HT</th>` : ''}<th class="rx-num">Honoraires prévus</th></tr></thead><tbody>${
+      tps.slice(0, 10).map(l => html`<tr><td>${l.obj || l.ref}<div class="rx-sous-ligne">${l.ref}</div></td><td class="rx-num">${cellule(_rxMinutes(l), _rxDuree)}</td>${
+        avecHt ? html`<td class="rx-num">${cellule(ht(l), rxEuros)}</td>` : ''}<td class="rx-num">${cellule(tbNombre(l.honoraires), rxEuros)}</td></tr>`)}</tbody><tfoot><tr><td>Total</td><td class="rx-num">${
+      cellule(totMin, _rxDuree)}</td>${avecHt ? html`<td class="rx-num">${cellule(totHt, rxEuros)}</td>` : ''}<td class="rx-num">${cellule(totHon, rxEuros)}</td></tr></tfoot></table>${
+      avecHt ? '' : html`<p class="rx-note">Réglez un taux horaire (fiche du litige, onglet « Temps et honoraires ») pour voir la valeur du temps passé.</p>`}</section>`);
   }
   const incomplets = ouverts.filter(l => rxManques(l, t).length);
   if (incomplets.length) {
-    h += '<section class="rx-bloc"><h3>À compléter</h3><ul class="rx-liste">' + incomplets.slice(0, 12).map(l => '<li><strong>' + esc(l.obj || l.ref) +
-      '</strong><div class="rx-sous-ligne">' + esc((l.ref || '') + ' · manque : ' + rxManques(l, t).join(', ')) + '</div></li>').join('') + '</ul></section>';
+    h.push(html`<section class="rx-bloc"><h3>À compléter</h3><ul class="rx-liste">${incomplets.slice(0, 12).map(l => html`<li><strong>${l.obj || l.ref}</strong><div class="rx-sous-ligne">${
+      (l.ref || '') + ' · manque : ' + rxManques(l, t).join(', ')}</div></li>`)}</ul></section>`);
   }
-  return h;
+  return html`${h}`;
 }
 
 function openRapport() {
@@ -237,7 +231,7 @@ function openRapport() {
   const date = document.getElementById('rapport-date');
   if (date) date.textContent = (nom ? nom + ' · ' : '') + 'au ' + rxDate(tbJour(t), true) + ' · horizon : ' + _rxJours + ' jours';
   const contenu = document.getElementById('rx-contenu');
-  if (contenu) contenu.innerHTML = rxContenu(_rxJours, window.DB, t);
+  if (contenu) contenu.innerHTML = html`${rxContenu(_rxJours, window.DB, t)}`;
   const pied = document.getElementById('rapport-footer-date');
   if (pied) pied.textContent = 'Édité le ' + _tbJJMMAAAA(tbJour(t));
   document.querySelectorAll('[data-rx-jours]').forEach(b => b.setAttribute('aria-pressed', String(+b.dataset.rxJours === _rxJours)));

@@ -1,7 +1,7 @@
 // Page « Statistiques » : quatre anneaux, le budget juridique et le risque des litiges actifs, chaque
 // carte ouvrant sa fenêtre de détail. Rien n'est écrit.
 // Publie : renderStats, renderDonut, attachStats, tbAnneau, tbStats, tbPopStats.
-// Attend à l'appel : DB, esc, fmPopShow, sjNivLabel.
+// Attend à l'appel : DB, fmPopShow, sjNivLabel.
 
 var TB_COULEURS_STATUTS_CTR = ['#48bb78', '#63b3ed', '#a0aec0', '#fc8181', '#f6ad55'];
 var TB_COULEURS_RESULTATS = ['#48bb78', '#fc8181', '#63b3ed', '#f6ad55'];
@@ -32,12 +32,12 @@ function renderDonut(id, labels, values, colors) {
   if (!el) return;
   const a = tbAnneau(values, colors);
   if (!a.total) { el.innerHTML = '<div class="empty">Aucune donnée</div>'; return; }
-  const arcs = a.arcs.map(x => '<circle cx="45" cy="45" r="35" fill="none" stroke="' + x.couleur + '" stroke-width="14" stroke-dasharray="' +
-    x.longueur.toFixed(3) + ' ' + (a.tour - x.longueur).toFixed(3) + '" stroke-dashoffset="' + (-x.debut).toFixed(3) + '" transform="rotate(-90 45 45)"/>').join('');
-  el.innerHTML = '<div class="donut"><svg width="90" height="90" viewBox="0 0 90 90" role="img" aria-label="Total ' + a.total + '">' + arcs +
-    '<text x="45" y="50" text-anchor="middle" font-size="15" font-weight="700" fill="currentColor">' + a.total + '</text></svg>' +
-    '<ul class="donut-legende">' + a.arcs.map(x => '<li><span class="dot" style="display:inline-block;width:10px;height:10px;border-radius:50%;background:' + x.couleur + '"></span> ' +
-      esc(labels[x.i]) + ' (' + values[x.i] + ')</li>').join('') + '</ul></div>';
+  const arcs = a.arcs.map(x => html`<circle cx="45" cy="45" r="35" fill="none" stroke="${x.couleur}" stroke-width="14" stroke-dasharray="${
+    x.longueur.toFixed(3)} ${(a.tour - x.longueur).toFixed(3)}" stroke-dashoffset="${(-x.debut).toFixed(3)}" transform="rotate(-90 45 45)"/>`);
+  el.innerHTML = html`<div class="donut"><svg width="90" height="90" viewBox="0 0 90 90" role="img" aria-label="Total ${a.total}">${
+    arcs}<text x="45" y="50" text-anchor="middle" font-size="15" font-weight="700" fill="currentColor">${a.total}</text></svg><ul class="donut-legende">${
+    a.arcs.map(x => html`<li><span class="dot" style="display:inline-block;width:10px;height:10px;border-radius:50%;background:${x.couleur}"></span> ${
+      labels[x.i]} (${values[x.i]})</li>`)}</ul></div>`;
 }
 
 function _tbEnCoursParStatut(liste) {
@@ -139,22 +139,23 @@ function renderStats() {
   const el = id => document.getElementById(id);
   if (el('st-budget-total')) el('st-budget-total').textContent = tbEuros(s.budget.total);
   if (el('st-budget-list')) {
-    el('st-budget-list').innerHTML = s.budget.lignes.length ? s.budget.lignes.map(x => '<div class="bar-row"><span class="bar-lbl">' + esc(x.ref) +
-      '</span><span class="bar-track"><span class="bar-fill" style="width:' + x.pc + '%;background:var(--gold,#5034dc)"></span></span><span class="bar-val">' +
-      esc(tbEuros(x.v)) + '</span></div>').join('') : '<div class="empty">Aucun honoraire saisi</div>';
+    el('st-budget-list').innerHTML = s.budget.lignes.length ? html`${s.budget.lignes.map(x => html`<div class="bar-row"><span class="bar-lbl">${
+      x.ref}</span><span class="bar-track"><span class="bar-fill" style="width:${x.pc}%;background:var(--gold,#5034dc)"></span></span><span class="bar-val">${
+      tbEuros(x.v)}</span></div>`)}` : '<div class="empty">Aucun honoraire saisi</div>';
   }
   const r = s.risque;
   if (el('st-risque-total')) el('st-risque-total').textContent = r.n ? tbEuros(r.total) : '—';
   if (el('st-risque-count')) el('st-risque-count').textContent = String(r.n);
   if (el('st-risque-max-ref')) el('st-risque-max-ref').textContent = r.max || '—';
   if (el('st-risque-gauge-track')) {
-    el('st-risque-gauge-track').innerHTML = r.jauge.map(x => '<span class="gauge-seg" style="width:' + x.pc + '%;background:' + x.couleur +
-      '" title="' + esc(x.titre) + '">' + esc(x.texte) + '</span>').join('');
+    el('st-risque-gauge-track').innerHTML = html`${r.jauge.map(x => html`<span class="gauge-seg" style="width:${x.pc}%;background:${
+      x.couleur}" title="${x.titre}">${x.texte}</span>`)}`;
   }
   if (el('st-risque-list')) {
-    el('st-risque-list').innerHTML = r.barres.length ? r.barres.map(x => '<div class="bar-row"><span class="bar-lbl">' + esc(x.ref) +
-      '</span><span class="bar-track"><span class="bar-fill" style="width:' + x.pc + '%;background:' + x.couleur + '"></span></span><span class="bar-val">' +
-      esc(tbEuros(x.v)) + '</span></div>').join('') : '<div class="empty">Aucun litige actif avec montant de risque saisi</div>';
+    el('st-risque-list').innerHTML = r.barres.length ? html`${r.barres.map(x => html`<div class="bar-row"><span class="bar-lbl">${
+      x.ref}</span><span class="bar-track"><span class="bar-fill" style="width:${x.pc}%;background:${x.couleur}"></span></span><span class="bar-val">${
+      tbEuros(x.v)}</span></div>`)}` : '<div class="empty">Aucun litige actif avec montant de risque saisi</div>';
+
   }
 }
 
@@ -165,7 +166,8 @@ function attachStats() {
     carte.dataset.tbCable = '1';
     carte.addEventListener('click', () => {
       const p = tbPopStats(+carte.dataset.stat, window.DB);
-      if (p) fmPopShow(carte, (p.icone ? _TB_ICONES[p.icone] + ' ' : '') + esc(p.titre), p.lignes, p.actions);
+      if (p) fmPopShow(carte, html`${p.icone ? html`${_TB_ICONES[p.icone]} ` : ''}${p.titre}`, p.lignes, p.actions);
+
     });
   });
 }

@@ -1,24 +1,22 @@
 // Urgences : les deux cartes « prochaine échéance » de l'accueil et le bandeau quotidien d'un profil.
-// Publie : renderUrgences, checkNotifs. Attend à l'appel : DB, esc, goPage, openTimeline.
+// Publie : renderUrgences, checkNotifs. Attend à l'appel : DB, goPage, openTimeline.
 
 function _tbCarteUrgence(etiquette, p, titre, sous, vide) {
-  if (!p) return '<div class="urg-card"><div class="urg-lbl">' + esc(etiquette) + '</div><div class="urg-vide">' + esc(vide) + '</div></div>';
+  if (!p) return html`<div class="urg-card"><div class="urg-lbl">${etiquette}</div><div class="urg-vide">${vide}</div></div>`;
   const niveau = p.d <= 7 ? 'urgent' : p.d <= 30 ? 'warn' : '';
   const badge = p.d <= 7 ? 'jx-urgent' : p.d <= 30 ? 'jx-bientot' : 'jx-ok';
-  return '<div class="urg-card ' + niveau + '" role="button" tabindex="0"><div class="urg-txt"><div class="urg-lbl">' + esc(etiquette) + '</div>' +
-    '<div class="urg-titre">' + esc(titre) + '</div><div class="urg-sous">' + esc(sous) + '</div></div>' +
-    '<span class="jx ' + badge + '">J-' + p.d + '</span></div>';
+  return html`<div class="urg-card ${niveau}" role="button" tabindex="0"><div class="urg-txt"><div class="urg-lbl">${etiquette}</div><div class="urg-titre">${
+    titre}</div><div class="urg-sous">${sous}</div></div><span class="jx ${badge}">J-${p.d}</span></div>`;
 }
 
 function renderUrgences() {
   const el = document.getElementById('dash-urgences');
   if (!el) return;
   const p = tbProchaines(window.DB, new Date());
-  el.innerHTML =
-    _tbCarteUrgence('Prochaine audience', p.aud, p.aud && (p.aud.l.ref || '') + ' — ' + (p.aud.l.obj || ''),
-      p.aud && (p.aud.l.adv || '') + ' · ' + _tbJJMMAAAA(p.aud.l.aud), 'Aucune audience planifiée') +
+  el.innerHTML = html`${_tbCarteUrgence('Prochaine audience', p.aud, p.aud && (p.aud.l.ref || '') + ' — ' + (p.aud.l.obj || ''),
+    p.aud && (p.aud.l.adv || '') + ' · ' + _tbJJMMAAAA(p.aud.l.aud), 'Aucune audience planifiée')}${
     _tbCarteUrgence('Prochaine échéance contrat', p.fin, p.fin && (p.fin.c.titre || ''),
-      p.fin && (p.fin.c.partie || '') + ' · ' + _tbJJMMAAAA(p.fin.c.fin), 'Aucune échéance imminente');
+      p.fin && (p.fin.c.partie || '') + ' · ' + _tbJJMMAAAA(p.fin.c.fin), 'Aucune échéance imminente')}`;
   const cartes = el.querySelectorAll('.urg-card[role="button"]');
   let k = 0;
   if (p.aud) {
@@ -38,7 +36,8 @@ function checkNotifs() {
   const liste = document.getElementById('notif-list');
   const bandeau = document.getElementById('notif-banner');
   if (!liste || !bandeau) return;
-  liste.innerHTML = lignes.map(m => '<li>' + _TB_ICONES.eclair + ' <span>' + tbMorceauxHtml(m) + '</span></li>').join('');
+  liste.innerHTML = html`${lignes.map(m => html`<li>${_TB_ICONES.eclair} <span>${tbMorceauxHtml(m)}</span></li>`)}`;
+
   bandeau.classList.add('show');
 }
 

@@ -31,7 +31,7 @@ function renderV360Sel() {
   const sel = document.getElementById('v360-sel');
   if (!sel) return;
   const soc = _tbListes(window.DB).soc;
-  sel.innerHTML = '<option value="">-- Choisir --</option>' + soc.map((s, i) => '<option value="' + i + '">' + esc(s.nom) + '</option>').join('');
+  sel.innerHTML = html`<option value="">-- Choisir --</option>${soc.map((s, i) => html`<option value="${i}">${s.nom}</option>`)}`;
   // Le choix suit la société affichée, d'où qu'elle ait été ouverte (ligne, recherche, liste).
   sel.value = _tbV360Index >= 0 && _tbV360Index < soc.length ? String(_tbV360Index) : '';
 }
@@ -46,15 +46,16 @@ function renderV360(index) {
   const sel = document.getElementById('v360-sel');
   if (sel && sel.value !== (v ? String(+index) : '')) sel.value = v ? String(+index) : '';
   if (!v) { zone.innerHTML = '<p class="empty">Sélectionnez une société.</p>'; return; }
-  const fig = (lbl, val, c) => '<div class="v360-fig"><div class="v360-val" style="color:' + c + '">' + esc(val) + '</div><div class="v360-lbl">' + lbl + '</div></div>';
-  const section = (titre, n, corps, vide) => '<section class="v360-section"><h3>' + titre + ' (' + n + ')</h3>' + (n ? corps : '<p class="empty">' + vide + '</p>') + '</section>';
-  zone.innerHTML = '<div class="v360-figs">' + fig('Contrats', v.ctr.length, 'var(--info,#63b3ed)') + fig('Litiges', v.lit.length, 'var(--danger,#fc8181)') +
-    fig('Consultations', v.cons.length, 'var(--warning,#f6ad55)') + fig('Risque total', tbEuros(v.risque), 'var(--gold,#5034dc)') + '</div>' +
-    section('Contrats', v.ctr.length, v.ctr.map(c => '<div class="v360-row"><span><code>' + esc(c.x.ref) + '</code> ' + esc(c.x.titre) + '</span><span>' + esc(c.x.stat) +
-      ' <button type="button" class="btn btn-sm v360-voir" data-i="' + c.i + '">Voir</button></span></div>').join(''), 'Aucun contrat lié à cette société.') +
-    section('Litiges', v.lit.length, v.lit.map(l => '<div class="v360-row"><span><code>' + esc(l.x.ref) + '</code> ' + esc(l.x.obj) + '</span><span>' + esc(l.x.stat) +
-      ' <button type="button" class="btn btn-sm v360-tl" data-i="' + l.i + '">Timeline</button></span></div>').join(''), 'Aucun litige lié à cette société.') +
-    section('Consultations', v.cons.length, v.cons.map(c => '<div class="v360-row"><span>' + esc(c.x.obj) + '</span><span>' + esc(c.x.stat) + '</span></div>').join(''), 'Aucune consultation liée.');
+  const fig = (lbl, val, c) => html`<div class="v360-fig"><div class="v360-val" style="color:${c}">${val}</div><div class="v360-lbl">${lbl}</div></div>`;
+  const section = (titre, n, corps, vide) => html`<section class="v360-section"><h3>${titre} (${n})</h3>${n ? corps : html`<p class="empty">${vide}</p>`}</section>`;
+  zone.innerHTML = html`<div class="v360-figs">${fig('Contrats', v.ctr.length, 'var(--info,#63b3ed)')}${fig('Litiges', v.lit.length, 'var(--danger,#fc8181)')}${
+    fig('Consultations', v.cons.length, 'var(--warning,#f6ad55)')}${fig('Risque total', tbEuros(v.risque), 'var(--gold,#5034dc)')}</div>${
+    section('Contrats', v.ctr.length, v.ctr.map(c => html`<div class="v360-row"><span><code>${c.x.ref}</code> ${c.x.titre}</span><span>${
+      c.x.stat} <button type="button" class="btn btn-sm v360-voir" data-i="${c.i}">Voir</button></span></div>`), 'Aucun contrat lié à cette société.')}${
+    section('Litiges', v.lit.length, v.lit.map(l => html`<div class="v360-row"><span><code>${l.x.ref}</code> ${l.x.obj}</span><span>${
+      l.x.stat} <button type="button" class="btn btn-sm v360-tl" data-i="${l.i}">Timeline</button></span></div>`), 'Aucun litige lié à cette société.')}${
+    section('Consultations', v.cons.length, v.cons.map(c => html`<div class="v360-row"><span>${c.x.obj}</span><span>${c.x.stat}</span></div>`), 'Aucune consultation liée.')}`;
+
 }
 
 // Ouvre la vue d'une société : par son index (nombre) ou par sa référence, sinon son nom.
