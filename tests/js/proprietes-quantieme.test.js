@@ -23,13 +23,21 @@ function f(nom) {
 const [etatDe, motifRefus, hydrater, texteFichierDossier, etatsDuTexte, etatDuHash, lienDeEtat, compresser,
   octetsVersBase64, texteVersBase64, copieProcedure] = ['etatDe', 'motifRefus', 'hydrater', 'texteFichierDossier',
   'etatsDuTexte', 'etatDuHash', 'lienDeEtat', 'compresser', 'octetsVersBase64', 'texteVersBase64', 'copieProcedure'].map(f);
-const LIEN_MAX = vm.runInContext('typeof LIEN_MAX !== "undefined" ? LIEN_MAX : 4096', C);
+// Une valeur de la page : nom global (même déclaré en const), ou propriété de l'objet de l'outil.
+function v(nom) {
+  const g = vm.runInContext('typeof ' + nom + ' !== "undefined" ? ' + nom + ' : undefined', C);
+  if (g !== undefined) return g;
+  for (const k of Object.getOwnPropertyNames(C)) if (C[k] && typeof C[k] === 'object' && nom in C[k]) return C[k][nom];
+  throw new Error('valeur introuvable : ' + nom);
+}
+const LIEN_MAX = v('LIEN_MAX');
 const SORTIE_MAX = 1024 * 1024;
-const IDS = vm.runInContext('PROCEDURES.map((p) => p.id)', C);
-const table = (id) => vm.runInContext('procedureParId(' + JSON.stringify(id) + ')', C);
+const PROCEDURES = v('PROCEDURES');
+const IDS = PROCEDURES.map((p) => p.id);
+const table = f('procedureParId');
 const UNITES = ['jours', 'joursOuvres', 'joursOuvrables', 'semaines', 'mois', 'ans', 'heures'];
 // Le plus long texte de la table : un dossier relu n'en montre pas de plus long que lui ou que l'entrée.
-const TEXTE_TABLE = Math.max(...textes(vm.runInContext('PROCEDURES', C)).map((t) => t.length));
+const TEXTE_TABLE = Math.max(...textes(PROCEDURES).map((t) => t.length));
 const BASE = 'https://ordalis.github.io/Ordalis-Web/quantieme.html';
 
 // Un texte saisi : accents, guillemets, balisage hostile, emoji.
