@@ -150,8 +150,8 @@ TEST(PagesEmbarquees, TableDuProgrammeFideleAPages) {
     // Les scripts de pack de la bibliothèque sont pour l'édition web : le programme n'en a aucun.
     const bool script_de_pack = relatif.rfind("bibliotheque/", 0) == 0 && relatif != "bibliotheque/catalogue.js" &&
                                 relatif.size() > 3 && relatif.compare(relatif.size() - 3, 3, ".js") == 0;
-    // Les fragments de Zezevovovo ne sont pas servis : seuls les fichiers qui en sont joints le sont.
-    const bool fragment = relatif.rfind("diligences/src/", 0) == 0;
+    // Les fragments (Zezevovovo, donnees.js) ne sont pas servis : seuls les fichiers qui en sont joints le sont.
+    const bool fragment = relatif.rfind("diligences/src/", 0) == 0 || relatif.rfind("donnees/src/", 0) == 0;
     if (script_de_pack || fragment) {
       EXPECT_FALSE(fichier_embarque(relatif).has_value()) << relatif;
       continue;
