@@ -1,8 +1,11 @@
 #include "codes/indexation.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "codes/classement.h"
 #include "codes/instruction.h"
@@ -79,8 +82,44 @@ Resultat<CodeLu> lire_code(std::string_view texte, std::optional<std::string_vie
   return lu;
 }
 
+// Ce que chaque article demande avant d'être écrit : sa chaîne de titres, son numéro normalisé, son
+// texte compressé.
+struct Prepare {
+  std::string chaine, normal, garde;
+};
+
+// Préparé sur plusieurs fils, à part de la base : la compression des textes pèserait sinon autant
+// que les écritures elles-mêmes. Chaque fil prend une plage d'articles.
+std::vector<Prepare> preparer_articles(const CodeLu& code) {
+  std::vector<Prepare> prepares(code.articles.size());
+  const std::size_t n = prepares.size();
+  const std::size_t fils = n < 2000 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  // Une exception d'un fil (mémoire épuisée) repart du fil appelant, comme sans les aides.
+  std::vector<std::exception_ptr> erreurs(fils);
+  const auto preparer = [&](std::size_t f) {
+    try {
+      for (std::size_t k = n * f / fils; k < n * (f + 1) / fils; ++k) {
+        const Json& entree = code.articles[k];
+        prepares[k].chaine = titres_section(code.sections, element_section(entree));
+        prepares[k].normal = normaliser_num(element_texte(entree, 0));
+        prepares[k].garde = compresser_texte(element_texte(entree, 1));
+      }
+    } catch (...) {
+      erreurs[f] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> aides;
+  for (std::size_t f = 1; f < fils; ++f) aides.emplace_back(preparer, f);
+  preparer(0);
+  for (std::thread& t : aides) t.join();
+  for (const std::exception_ptr& e : erreurs)
+    if (e) std::rethrow_exception(e);
+  return prepares;
+}
+
 // Toutes les lignes du code remplacées et sa version notée, en une transaction.
 Resultat<std::int64_t> ecrire_code(sqlite3* db, const CodeLu& code) {
+  const std::vector<Prepare> prepares = preparer_articles(code);
   int r = sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr);
   if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
   Transaction transaction(db);
@@ -111,8 +150,7 @@ Resultat<std::int64_t> ecrire_code(sqlite3* db, const CodeLu& code) {
     for (const Json& entree : code.articles) {
       std::string_view numero = element_texte(entree, 0);
       std::string_view texte = element_texte(entree, 1);
-      std::string chaine = titres_section(code.sections, element_section(entree));
-      std::string normal = normaliser_num(numero);
+      const auto& [chaine, normal, garde] = prepares[static_cast<std::size_t>(i)];
       auto [titre, nouveau] = titres_ecrits.try_emplace(chaine, 0);
       if (nouveau) {
         r = lier_texte(titres.get(), 1, code.slug);
@@ -130,7 +168,6 @@ Resultat<std::int64_t> ecrire_code(sqlite3* db, const CodeLu& code) {
       if (r == SQLITE_OK) r = lier_texte(n, 3, normal);
       if (r == SQLITE_OK) r = sqlite3_step(n);
       const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
-      const std::string garde = compresser_texte(texte);
       if (r == SQLITE_DONE) r = sqlite3_bind_int64(t, 1, id);
       if (r == SQLITE_OK) r = lier_texte(t, 2, code.slug);
       if (r == SQLITE_OK) r = sqlite3_bind_int64(t, 3, i);
