@@ -13,7 +13,7 @@ const path = require('path');
 // Served script → its fragments (paths under src/), in load order. Every .js under src/ is listed once.
 const MANIFESTE = {
   '1-etat-et-profils': [
-    'cadre/etat.js', 'profils/profils.js', 'profils/chiffrement.js', 'profils/pave.js', 'profils/onglets.js',
+    'formats/formats.js', 'cadre/etat.js', 'profils/profils.js', 'profils/chiffrement.js', 'profils/pave.js', 'profils/onglets.js',
     'registres/references.js',
   ],
   '2-interface': [

@@ -31,11 +31,7 @@ var _AI_SYSTEME = "Vous êtes un assistant juridique expert en droit français. 
 var _AI_OEIL = html`<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/></svg>`;
 var _AI_OEIL_BARRE = html`<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/><path d="M3 3l18 18"/></svg>`;
 
-function aiEsc(v) {
-  if (v === undefined || v === null) return '';
-  return String(v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
-    .replace(/"/g, '&quot;').replace(/'/g, '&#39;');
-}
+function aiEsc(v) { return esc(v); }
 
 function _aiLireJson(cle, defaut) {
   try {
@@ -69,10 +65,7 @@ function _aiMemes(a, b) {
   return ka.length === kb.length && ka.every(function (k) { return b[k] === a[k]; });
 }
 
-function _aiAujourdhui() {
-  var d = new Date();
-  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
-}
+function _aiAujourdhui() { return sjIso(new Date()); }
 
 // Les clés : celles du trousseau, plus celles qu'une version antérieure a laissées dans le stockage
 // de la page, déplacées au trousseau (qui l'emporte pour un même service).
@@ -281,10 +274,8 @@ function aiAccord(provider) {
   });
 }
 
-function _aiDateFr(iso) {
-  var p = String(iso || '').split('-');
-  return p.length === 3 ? p[2] + '/' + p[1] + '/' + p[0] : String(iso || '');
-}
+function _aiDateFr(iso) { return fmtDate(iso); }
+
 
 function aiMajAccord() {
   var ligne = document.getElementById('ai-accord-etat');

@@ -1,25 +1,7 @@
-// Services d'affichage partagés par toute la page : échappement, message bref, fenêtres modales,
-// dates lisibles, lignes d'attente des tableaux.
-// Publie : esc, toast, openM, closeM, fmtDate, skeletonTable.
+// Services d'affichage partagés par toute la page : message bref, fenêtres modales, lignes d'attente
+// des tableaux (l'échappement et les dates lisibles sont dans formats).
+// Publie : toast, openM, closeM, skeletonTable.
 
-// Tout texte venu de l'utilisateur ou d'un import passe par ici avant d'entrer dans du balisage.
-function esc(v) {
-  if (v === undefined || v === null) return '';
-  return String(v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
-    .replace(/"/g, '&quot;').replace(/'/g, '&#39;');
-}
-
-// 'AAAA-MM-JJ' → 'JJ/MM/AAAA' ; une date et heure ISO donne sa date ; une date déjà écrite JJ/MM/AAAA
-// revient telle quelle. Tout autre texte donne « – » : le résultat ne porte que des chiffres et des
-// barres, jamais le texte d'origine.
-function fmtDate(s) {
-  if (s === undefined || s === null || s === '') return '–';
-  var t = String(s);
-  var fr = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(t);
-  if (fr) t = fr[3] + '-' + fr[2] + '-' + fr[1];
-  if (!sjDateReelle(t)) return '–';
-  return t.slice(8, 10) + '/' + t.slice(5, 7) + '/' + t.slice(0, 4);
-}
 
 var _sjToastMinuterie = null;
 

@@ -1,9 +1,8 @@
 // Compteurs animés, menu latéral réduit et menu des écrans étroits.
 // Publie : animCount.
 
-function _sjNombreFr(n) {
-  return Number(n).toLocaleString('fr-FR').replace(/\u202f/g, '\u00a0');
-}
+function _sjNombreFr(n) { return sjNombreTexte(n); }
+
 
 // Fait monter le texte de `el` jusqu'à `target` par pas de 16 ms pendant `duration` ms.
 function animCount(el, target, duration, suffix) {

@@ -61,11 +61,12 @@ function crValeurs(l) {
     reference: String(l.ref || ''),
     juridiction: ou(l.jur, 'juridiction'),
     rg: ou(l.rg, 'n° RG'),
-    montant: _litAUnMontant(l.risque) ? sjEuros(parseFloat(String(l.risque).replace(',', '.'))) : '[montant]',
+    montant: _litAUnMontant(l.risque) ? sjEuros(sjMontantLu(l.risque)) : '[montant]',
     audience: longue(l.aud, 'date d\'audience'),
     avocat: ou(l.avocat, 'avocat'),
     contrat: ou(client.contrat && client.contrat.titre, 'contrat'),
-    honoraires: _litAUnMontant(l.honoraires) ? sjEuros(parseFloat(String(l.honoraires).replace(',', '.'))) + ' HT' : '[honoraires]',
+    honoraires: _litAUnMontant(l.honoraires) ? sjEuros(sjMontantLu(l.honoraires)) + ' HT' : '[honoraires]',
+
     date_ouverture: longue(l.date, 'date d\'ouverture'),
     procedure: evs.length
       ? evs.map((e) => '– ' + fmtDate(String(e.date).slice(0, 10)) + ' : ' + (e.type || '') + (e.desc ? ' — ' + e.desc : '')).join('\n')

@@ -13,15 +13,10 @@ var _LIT_NIVEAUX = { Faible: 'faible', Modere: 'modéré', Eleve: 'élevé', Cri
 function _litEl(id) { return document.getElementById(id); }
 
 // Montant lu au début du texte (0 sans nombre), au format français, puis « € ».
-function _litMontant(v) {
-  const n = parseFloat(String(v == null ? '' : v).replace(',', '.').trim());
-  return (isFinite(n) ? n : 0).toLocaleString('fr-FR').replace(/\u202f/g, '\u00a0') + ' €';
-}
+function _litMontant(v) { return sjMontantTexte(sjMontantLu(v)); }
 
-function _litAUnMontant(v) {
-  const n = parseFloat(String(v == null ? '' : v).replace(',', '.').trim());
-  return isFinite(n) && n !== 0;
-}
+function _litAUnMontant(v) { return sjMontantLu(v) !== 0; }
+
 
 // « 05/03/2026 à 14 h 30 » : la date de l'audience avec son heure quand elle est connue.
 function _litAudienceTexte(l) {

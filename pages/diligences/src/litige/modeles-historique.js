@@ -31,7 +31,8 @@ function _litOuvert() {
 // « 05/03/2026 09:07 » : date et heure locales d'une entrée d'historique.
 function _histHorodatage(d) {
   const p = (x) => String(x).padStart(2, '0');
-  return p(d.getDate()) + '/' + p(d.getMonth() + 1) + '/' + d.getFullYear() + ' ' + p(d.getHours()) + ':' + p(d.getMinutes());
+  return fmtDate(sjIso(d)) + ' ' + p(d.getHours()) + ':' + p(d.getMinutes());
+
 }
 
 // Ajoute l'entrée en tête, garde les 50 plus récentes ; renvoie le résultat de l'enregistrement.

@@ -95,7 +95,8 @@ function pdConstats(l, auj) {
   const a = (t) => evs.some((e) => type(e) === t);
   if (ouvert && vide(l.jur)) manques.push('Juridiction');
   if (vide(l.rg) && (a('Assignation') || aud)) manques.push('N° RG');
-  if (!parseFloat(String(l.risque == null ? '' : l.risque).replace(',', '.'))) manques.push('Montant en jeu');
+  if (!sjMontantLu(l.risque)) manques.push('Montant en jeu');
+
   if (ouvert && vide(l.avocat) && (l.niv === 'Eleve' || l.niv === 'Critique')) {
     manques.push('Avocat ou conseil (niveau ' + sjNivLabel(l.niv).toLowerCase() + ')');
   }

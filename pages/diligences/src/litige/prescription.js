@@ -70,9 +70,7 @@ function _litMinuit(d) {
 }
 
 // Jours calendaires entiers de a vers b (minuits locaux ; l'arrondi absorbe les changements d'heure).
-function _litEcart(a, b) {
-  return Math.round((_litMinuit(b) - _litMinuit(a)) / 86400000);
-}
+function _litEcart(a, b) { return sjEcartJours(sjIso(_litMinuit(b)), _litMinuit(a)); }
 
 // La date de découverte, sinon d'ouverture, sinon null (une date locale à minuit).
 function getDateRef(l) {
@@ -155,7 +153,5 @@ function pdRel(n) {
   return n > 1 ? 'dans ' + pdDuree(n) : 'il y a ' + pdDuree(n);
 }
 
-function pdIso(d) {
-  const p = (x) => String(x).padStart(2, '0');
-  return d.getFullYear() + '-' + p(d.getMonth() + 1) + '-' + p(d.getDate());
-}
+function pdIso(d) { return sjIso(d); }
+

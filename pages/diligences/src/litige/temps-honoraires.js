@@ -1,8 +1,8 @@
 // Temps passé et honoraires d'un litige, relevé d'honoraires, impression d'un document A4 et de la fiche.
 // Publie : tpsLit, tpsDuree, tpsFormat, tpsTaux, tpsTva, tpsTotaux, tpsChronoTexte, tpsRendre,
-// tpsAjouter, tpsArreter, sjParametres, sjProfil, sjAujourdhui, sjDateLongue, sjEuros, sjTelecharger,
+// tpsAjouter, tpsArreter, sjParametres, sjProfil, sjAujourdhui, sjDateLongue, sjEuros,
 // sjClientDe, sjImprimer, printFiche ; enveloppe openTimeline (le panneau du temps à l'ouverture).
-// Attend (à l'appel) : DB, currentLitIdx, persist, pfAll, _pfActive, toast, esc, fmtDate.
+// Attend (à l'appel) : DB, currentLitIdx, persist, pfAll, _pfActive, toast, fmtDate, sjTelecharger (formats).
 
 var _SJ_MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
 
@@ -33,11 +33,7 @@ function sjDateLongue(iso) {
   return mois ? (+p[2]) + ' ' + mois + ' ' + p[0] : t;
 }
 
-function sjEuros(n) {
-  const v = Number(n);
-  const arrondi = Math.round((isFinite(v) ? v : 0) * 100) / 100;
-  return arrondi.toLocaleString('fr-FR', { minimumFractionDigits: 2, maximumFractionDigits: 2 }).replace(/\u202f/g, '\u00a0') + ' €';
-}
+function sjEuros(n) { const v = Number(n); return sjMontantTexte(Math.round((isFinite(v) ? v : 0) * 100) / 100, { decimales: 2, fixes: true }); }
 
 // Durée écrite à la main → minutes (0 quand elle n'est pas comprise). Un nombre seul compte en heures.
 function tpsDuree(texte) {
@@ -265,20 +261,6 @@ function sjClientDe(l) {
   return { nom: (soc && soc.nom) || texte || '', adresse: (soc && soc.adresse) || '', contrat: contrat || null };
 }
 
-function sjTelecharger(nom, contenu, type) {
-  const url = URL.createObjectURL(new Blob([contenu], { type: type || 'application/octet-stream' }));
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = nom;
-  a.style.display = 'none';
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 4000);
-  // Dans l'application, la coquille en fait une boîte d'enregistrement et dit par
-  // window.ordalisSortie si le fichier a été écrit : une promesse de true/false.
-  return Promise.resolve(window.ordalisSortie === undefined ? true : window.ordalisSortie);
-}
 
 // Un fragment html`…` : posé tel quel dans l'élément <style> du document imprimé.
 var _SJ_STYLE_IMPRESSION = html`@page{size:A4;margin:18mm 16mm}body{font-family:"Funnel Sans",Arial,sans-serif;color:#111;font-size:10.5pt;line-height:1.5;margin:0}h1,h2,h3{font-family:"Zilla Slab",Georgia,serif;font-size:19pt;margin:0 0 4pt}.meta{color:#555;font-size:9pt}.entete{display:flex;justify-content:space-between;align-items:flex-end;border-bottom:2.5pt solid #000;padding-bottom:6pt;margin-bottom:12pt}table{width:100%;border-collapse:collapse;margin-top:10pt}td,th{border-bottom:.75pt solid #bbb;padding:4pt 5pt;text-align:left;vertical-align:top}th{font-size:8pt;text-transform:uppercase;border-bottom:1.5pt solid #000}.n{text-align:right;font-variant-numeric:tabular-nums}tr.tot td{border:0;font-weight:600}tr.ttc td{font-size:12pt;border-top:1.5pt solid #000}.lettre{font-family:"Zilla Slab",Georgia,serif;font-size:11.5pt;line-height:1.65;white-space:pre-wrap}`;

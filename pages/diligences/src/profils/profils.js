@@ -112,9 +112,8 @@ function _pfCouleur(p) {
 
 
 // La date locale AAAA-MM-JJ.
-function _pfJour(d) {
-  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
-}
+function _pfJour(d) { return sjIso(d); }
+
 
 // ---- Enregistrement ----
 

@@ -1,9 +1,7 @@
 // Registres : règles communes aux listes (dernier jour pour dénoncer, montants, recherche dans une fiche).
 // Publie : sjDenonciation. Le reste est privé (_reg…).
 
-function _regIso(d) {
-  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
-}
+function _regIso(d) { return sjIso(d); }
 
 // Le dernier jour pour donner préavis, "AAAA-MM-JJ", ou null : sans date de fin ou sans préavis
 // (lu comme un entier) au-dessus de 0, rien. Un jour impossible déborde sur le mois suivant
@@ -27,15 +25,11 @@ function sjDenonciation(c) {
 }
 
 // Un montant saisi : le nombre décimal en tête du texte, 0 sans nombre.
-function _regMontant(v) {
-  var n = parseFloat(v === null || v === undefined ? '' : String(v));
-  return isFinite(n) ? n : 0;
-}
+function _regMontant(v) { return sjMontantLu(v); }
 
 // Groupes de chiffres séparés par des espaces insécables, puis « € ».
-function _regEuros(n) {
-  return new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 2 }).format(n).replace(/[\u202f\u00a0 ]/g, '\u00a0') + ' €';
-}
+function _regEuros(n) { return sjMontantTexte(n); }
+
 
 // Texte d'une fiche pour la recherche des listes : son JSON en minuscules (noms de champs compris).
 function _regContient(r, q) {

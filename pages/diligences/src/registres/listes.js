@@ -11,11 +11,8 @@
 var _ECH_ICONE_SOCIETE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" aria-hidden="true"><path d="M4 21V5l8-3v19M12 8h8v13M8 9h.01M8 13h.01M8 17h.01M16 12h.01M16 16h.01M2 21h20"/></svg>`;
 
 // Montant saisi → « 12 000 € » (groupes séparés par des espaces insécables), ou null sans nombre.
-function _echEuros(v) {
-  const n = parseFloat(v === null || v === undefined ? '' : String(v));
-  if (!Number.isFinite(n) || n === 0) return null;
-  return new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 2 }).format(n).replace(/[\u202f\u00a0 ]/g, '\u00a0') + ' €';
-}
+function _echEuros(v) { const n = sjMontantLu(v); return n ? sjMontantTexte(n) : null; }
+
 
 function _echRendre(nom) {
   try { if (typeof window[nom] === 'function') window[nom](); } catch (e) { console.warn('[SJ] ' + nom + ' :', e); }

@@ -8,8 +8,8 @@ var _tbVuePresc = 'cartes';
 
 function _tbDateFr(d) {
   if (!d) return '';
-  if (typeof d === 'string') return _tbJJMMAAAA(d);
-  return String(d.getDate()).padStart(2, '0') + '/' + String(d.getMonth() + 1).padStart(2, '0') + '/' + d.getFullYear();
+  return fmtDate(typeof d === 'string' ? d : sjIso(d));
+
 }
 function _tbPrescNom(t) { return typeof window.prescNom === 'function' ? window.prescNom(t) : t; }
 

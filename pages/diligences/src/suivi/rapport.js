@@ -19,9 +19,8 @@ function rxDate(iso, long) {
   return (long ? _rxLong : _rxCourt).format(d);
 }
 function rxMin(t) { t = String(t == null ? '' : t); return t.charAt(0).toLowerCase() + t.slice(1); }
-function rxEuros(v) {
-  return new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 0 }).format(Math.round(v || 0)).replace(/[\u202f\u00a0]/g, _RX_NB) + _RX_NB + '€';
-}
+function rxEuros(v) { return sjMontantTexte(Math.round(v || 0), { decimales: 0, espace: _RX_NB }); }
+
 function rxPl(n, un, plusieurs) { return n + _RX_NB + (n <= 1 ? un : plusieurs); }
 
 // Marque d'urgence : { cls, texte } (cls vide : pas de point).

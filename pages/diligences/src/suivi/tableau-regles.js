@@ -4,21 +4,10 @@
 // Rien ici ne touche le document, le stockage ni l'horloge : « aujourd'hui » est toujours un argument.
 
 // Date locale « AAAA-MM-JJ » d'un objet Date.
-function tbJour(d) {
-  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
-}
+function tbJour(d) { return sjIso(d); }
 
-// Jours calendaires entiers de la date du jour `aujourdhui` (Date) à la date locale écrite dans les dix
-// premiers caractères de `iso` ; NaN pour un texte sans trois parties numériques. Compté en jours UTC
-// pour qu'un changement d'heure ne décale rien.
-function tbEcart(iso, aujourdhui) {
-  if (typeof iso !== 'string') return NaN;
-  const p = iso.slice(0, 10).split('-');
-  if (p.length !== 3 || !p.every(x => /^\d+$/.test(x))) return NaN;
-  const cible = Date.UTC(+p[0], +p[1] - 1, +p[2]);
-  const jour = Date.UTC(aujourdhui.getFullYear(), aujourdhui.getMonth(), aujourdhui.getDate());
-  return Math.round((cible - jour) / 86400000);
-}
+// Jours calendaires entiers de `aujourdhui` (Date) à la date locale écrite au début de `iso` ; NaN sinon.
+function tbEcart(iso, aujourdhui) { return sjEcartJours(iso, aujourdhui); }
 
 // La date tombe-t-elle de T + min à T + max, bornes comprises ? (fenêtre de N jours : min 0, max N)
 function tbDansFenetre(iso, aujourdhui, min, max) {
@@ -27,24 +16,15 @@ function tbDansFenetre(iso, aujourdhui, min, max) {
 }
 
 // Valeur numérique d'un champ texte : le nombre décimal écrit au début du texte, 0 sinon.
-function tbNombre(v) {
-  if (typeof v === 'number') return isFinite(v) ? v : 0;
-  const m = /^\s*([-+]?(?:\d+(?:\.\d*)?|\.\d+))/.exec(v == null ? '' : String(v));
-  return m ? parseFloat(m[1]) : 0;
-}
+function tbNombre(v) { return sjMontantLu(v); }
 
-// Texte en euros : format français (au plus trois décimales), groupes séparés par une espace
-// insécable (U+00A0, jamais l'espace fine de Intl), puis une espace et « € ».
-const _tbFormatEuros = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 3 });
-function tbEuros(n) {
-  return _tbFormatEuros.format(n || 0).replace(/[\u202f\u00a0]/g, '\u00a0') + ' €';
-}
-function tbEurosArrondis(n) { return tbEuros(Math.round(n || 0)); }
+// Texte en euros (au plus trois décimales), arrondi ou non à l'euro.
+function tbEuros(n) { return sjMontantTexte(n || 0); }
+function tbEurosArrondis(n) { return sjMontantTexte(Math.round(n || 0)); }
 
 // Nombre au format français avec au plus `decimales` décimales (sans unité).
-function tbNombreFr(n, decimales) {
-  return new Intl.NumberFormat('fr-FR', { maximumFractionDigits: decimales }).format(n || 0).replace(/[\u202f\u00a0]/g, '\u00a0');
-}
+function tbNombreFr(n, decimales) { return sjNombreTexte(n || 0, decimales); }
+
 
 // Contrat en cours : statut exactement « En cours ».
 function tbCourant(c) { return !!c && c.stat === 'En cours'; }
