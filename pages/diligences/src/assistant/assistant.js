@@ -276,7 +276,6 @@ function aiAccord(provider) {
 
 function _aiDateFr(iso) { return fmtDate(iso); }
 
-
 function aiMajAccord() {
   var ligne = document.getElementById('ai-accord-etat');
   var p = aiProviders[aiCurrentModel.provider];
@@ -496,7 +495,6 @@ function _aiEffacer() {
   var zone = document.getElementById('ai-msgs');
   if (zone) zone.innerHTML = '';
   aiAddBubble('assistant', html`<b>Assistant juridique IA</b><br>Conversation effacée. Posez une nouvelle question.`);
-
 }
 
 // Branchements de la page, puis réglages et clés à l'ouverture du document.

@@ -1,7 +1,6 @@
 // Services d'affichage partagés par toute la page : message bref, fenêtres modales, lignes d'attente
 // des tableaux (l'échappement et les dates lisibles sont dans formats).
-// Publie : toast, openM, closeM, skeletonTable.
-
+// Publie : toast, sjApresMessage, openM, closeM, skeletonTable.
 
 var _sjToastMinuterie = null;
 
@@ -27,8 +26,20 @@ function _sjToastNettoyer(noeud) {
   }
 }
 
+// Ce qui suit chaque message, dans l'ordre d'inscription (la ligne du journal) ; une étape qui échoue
+// n'empêche ni le message ni les suivantes.
+var _sjApresMessage = [];
+function sjApresMessage(etape) { _sjApresMessage.push(etape); }
+
 // Un message bref de 3 s dans la bande #toast ; type 'ok' (défaut) ou 'err'.
 function toast(msg, type) {
+  _sjMontrerMessage(msg, type);
+  _sjApresMessage.forEach(function (etape) {
+    try { etape(msg, type); } catch (e) { console.warn('[SJ] après le message :', e); }
+  });
+}
+
+function _sjMontrerMessage(msg, type) {
   var t = document.getElementById('toast');
   if (!t) return;
   var texte = msg === undefined || msg === null ? '' : String(msg);

@@ -117,7 +117,6 @@ function renderSettings() {
       var on = vis.indexOf(k.id) !== -1;
       return html`<button type="button" class="kpi-toggle-chip${on ? ' on' : ''}" data-i="${i}" aria-pressed="${on}">${k.lbl}</button>`;
     })}`;
-
   }
 }
 
@@ -148,7 +147,7 @@ document.addEventListener('click', function (e) {
     if (!def || !Array.isArray(window.kpiVis)) return;
     var pos = window.kpiVis.indexOf(def.id);
     if (pos === -1) window.kpiVis.push(def.id); else window.kpiVis.splice(pos, 1);
-    if (typeof window.saveKpi === 'function') window.saveKpi();
+    saveKpi();
     renderSettings();
   }
 });

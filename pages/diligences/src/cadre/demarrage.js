@@ -26,7 +26,7 @@ window.addEventListener('load', function () {
     if (el) el.style.display = 'none';
   });
   Array.prototype.forEach.call(document.querySelectorAll('.modal-bg'), function (el) { el.classList.remove('open'); });
-  if (typeof _sjToutLiberer === 'function') _sjToutLiberer();
+  _sjToutLiberer();
   if (typeof window._evModalLitIdx !== 'undefined') window._evModalLitIdx = -1;
   if (typeof window._evModalEvIdx !== 'undefined') window._evModalEvIdx = -1;
   if (document.body) document.body.style.overflow = '';
@@ -52,11 +52,11 @@ function sjOuvrirAncre() {
     for (var k = 0; k < liste.length; k++) { if (liste[k] && liste[k].ref === ref) { i = k; break; } }
     if (i < 0) { toast('Fiche introuvable : ' + ref, 'err'); return; }
     if (type === 'lit') {
-      if (typeof window.goPage === 'function') window.goPage('litiges');
-      setTimeout(function () { if (typeof window.openTimeline === 'function') window.openTimeline(i); }, 120);
+      goPage('litiges');
+      setTimeout(function () { openTimeline(i); }, 120);
     } else if (type === 'cons') {
-      if (typeof window.goPage === 'function') window.goPage('consultations');
-      if (typeof window.editCons === 'function') window.editCons(i);
+      goPage('consultations');
+      editCons(i);
     } else if (typeof window.showDetailModal === 'function') {
       window.showDetailModal(type, i);
     }

@@ -3,7 +3,6 @@
 
 function _sjNombreFr(n) { return sjNombreTexte(n); }
 
-
 // Fait monter le texte de `el` jusqu'à `target` par pas de 16 ms pendant `duration` ms.
 function animCount(el, target, duration, suffix) {
   if (!el) return;

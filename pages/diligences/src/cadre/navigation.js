@@ -125,7 +125,7 @@ window._goPage = function (page) { return window.goPage(page); };
     });
     n.addEventListener('click', function () {
       if (n.getAttribute('data-action') === 'rapport') {
-        if (typeof window.openRapport === 'function') window.openRapport();
+        openRapport();
         return;
       }
       var page = n.getAttribute('data-page');

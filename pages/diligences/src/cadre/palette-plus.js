@@ -1,5 +1,5 @@
 // La palette gagne quatre entrées de pages, glissées à partir de la sixième place ; douze au plus.
-// Enveloppe : buildCmdItems (4-outils).
+// Inscrite par sjAjoutPalette (4-outils).
 
 var _NAV_PAGES_PLUS = [
   ['Relations (Graphe)', 'Réseau interactif', 'graphe', ''],
@@ -8,18 +8,12 @@ var _NAV_PAGES_PLUS = [
   ['Apparence', 'Thème & couleurs', 'settings', ''],
 ];
 
-(function () {
-  var avant = buildCmdItems;
-  buildCmdItems = function (query) {
-    var items = avant(query);
-    var q = String(query === undefined || query === null ? '' : query).toLowerCase();
-    _NAV_PAGES_PLUS.forEach(function (p) {
-      if (p[0].toLowerCase().indexOf(q) < 0 && p[1].toLowerCase().indexOf(q) < 0) return;
-      var it = { icon: p[3] || _NAV_ICONES.page, title: html`${p[0]}`, sub: html`${p[1]}`,
- bg: _NAV_FOND_PAGE,
-        action: function () { window._goPage(p[2]); } };
-      if (items.length >= 5) items.splice(5, 0, it); else items.push(it);
-    });
-    return items.slice(0, 12);
-  };
-})();
+sjAjoutPalette(function (items, q) {
+  _NAV_PAGES_PLUS.forEach(function (p) {
+    if (p[0].toLowerCase().indexOf(q) < 0 && p[1].toLowerCase().indexOf(q) < 0) return;
+    var it = { icon: p[3] || _NAV_ICONES.page, title: html`${p[0]}`, sub: html`${p[1]}`, bg: _NAV_FOND_PAGE,
+      action: function () { window._goPage(p[2]); } };
+    if (items.length >= 5) items.splice(5, 0, it); else items.push(it);
+  });
+  return items.slice(0, 12);
+});

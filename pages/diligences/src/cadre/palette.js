@@ -1,6 +1,6 @@
 // Palette de commandes (Ctrl/⌘+K) : pages, dossiers du profil ouvert, autres outils de la suite et
 // résultats de la recherche commune ; premier gestionnaire des raccourcis clavier.
-// Publie : buildCmdItems, renderCmdResults, openCmd, closeCmd, cmdSelIdx.
+// Publie : buildCmdItems, sjAjoutPalette, renderCmdResults, openCmd, closeCmd, cmdSelIdx.
 // Attend : esc, goPage (2-interface), DB ; appelle au moment voulu openTimeline, editCtr,
 // window.OrdalisFouille quand ils existent.
 
@@ -78,7 +78,7 @@ function buildCmdItems(query) {
     items.push({ icon: _NAV_ICONES.litige, title: html`${l.ref} — ${l.obj}`, sub: html`${l.adv} | ${l.stat}`,
       bg: 'rgba(252,129,129,.1)',
       action: function () {
-        _navPageEtPuis('litiges', function () { if (typeof window.openTimeline === 'function') window.openTimeline(i); }, 120);
+        _navPageEtPuis('litiges', function () { openTimeline(i); }, 120);
       } });
   });
   (Array.isArray(db.ctr) ? db.ctr : []).forEach(function (c, i) {
@@ -86,7 +86,7 @@ function buildCmdItems(query) {
     items.push({ icon: _NAV_ICONES.contrat, title: html`${c.ref} — ${c.titre}`, sub: html`${c.type} | ${c.stat}`,
       bg: 'rgba(99,179,237,.1)',
       action: function () {
-        _navPageEtPuis('contrats', function () { if (typeof window.editCtr === 'function') window.editCtr(i); }, 0);
+        _navPageEtPuis('contrats', function () { editCtr(i); }, 0);
       } });
   });
   (Array.isArray(db.soc) ? db.soc : []).forEach(function (s) {
@@ -112,8 +112,13 @@ function buildCmdItems(query) {
         bg: _NAV_FOND_PAGE, action: function () { _navAller(h.lien); } });
     });
   }
-  return items;
+  return _navAjoutsPalette.reduce(function (liste, ajout) { return ajout(liste, q); }, items);
 }
+
+// Ce que les parties chargées ensuite ajoutent aux éléments (les pages de plus) : chacune reçoit la
+// liste et la requête en minuscules, et rend la liste.
+var _navAjoutsPalette = [];
+function sjAjoutPalette(ajout) { _navAjoutsPalette.push(ajout); }
 
 function _navCmdOuverte() {
   var o = document.getElementById('cmd-overlay');
@@ -147,7 +152,6 @@ function renderCmdResults(query) {
       i}"><div class="cmd-item-icon cmd-icon" style="background:${it.bg || ''}">${it.icon || ''}</div><div class="cmd-item-texte"><div class="cmd-item-title cmd-title">${
       it.title || ''}</div><div class="cmd-item-sub cmd-sub">${it.sub || ''}</div></div></div>`;
   })}`;
-
 }
 
 function closeCmd() {
@@ -207,7 +211,7 @@ function _navCmdLancer(i) {
         e.preventDefault();
         e.stopPropagation();
         closeCmd();
-        if (typeof window._navAideClavier === 'function') window._navAideClavier(true);
+        _navAideClavier(true);
       }
     });
   }

@@ -4,7 +4,6 @@
 // lignes sont posés comme texte : ils viennent souvent d'une importation et ne deviennent jamais du
 // balisage.
 
-
 var _tbPop = null;
 var _tbPopDehors = null;
 
@@ -67,11 +66,10 @@ function fmPopShow(anchor, title, rows, actions) {
       b.type = 'button';
       b.className = 'btn btn-sm';
       if (a.icone && window._TB_ICONES && _TB_ICONES[a.icone]) b.innerHTML = html`${_TB_ICONES[a.icone]} `;
-
       b.appendChild(document.createTextNode(a.label));
       b.addEventListener('click', () => {
         fmPopClose();
-        if (typeof window.sjExecuter === 'function') window.sjExecuter(a.fn);
+        sjExecuter(a.fn);
       });
       pied.appendChild(b);
     }

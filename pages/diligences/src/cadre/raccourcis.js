@@ -26,10 +26,10 @@ function _navChiffre(e) {
 
 document.addEventListener('keydown', function (e) {
   if (e.key === 'Escape') {
-    if (typeof closeCmd === 'function') closeCmd();
-    if (typeof window.fmPopClose === 'function') window.fmPopClose();
+    closeCmd();
+    fmPopClose();
     _navAideClavier(false);
-    if (typeof window.closeEvModal === 'function') window.closeEvModal();
+    closeEvModal();
     return;
   }
   if (_navCouvert() || _navDansChamp()) return;

@@ -13,7 +13,6 @@ function sjIconeTheme() {
   var clair = document.body.classList.contains('light');
   var titre = clair ? 'Passer au thème sombre' : 'Revenir au thème clair';
   b.innerHTML = html`${clair ? _SJ_ICONES_THEME.lune : _SJ_ICONES_THEME.soleil}`;
-
   b.title = titre;
   b.setAttribute('aria-label', titre);
 }

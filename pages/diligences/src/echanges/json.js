@@ -212,14 +212,6 @@ function sjDeciderImport(valeur, source) {
   throw new Error('ni sauvegarde Zezevovovo, ni données de sociétés, contrats ou litiges');
 }
 
-// Référence suivante d'un registre : SOC-7, CTR-0007 (cinq chiffres ou plus écrits en entier).
-function _echNouvelleRef(registre) {
-  const l = { soc: 's', ctr: 'c', lit: 'l', cons: 'k' }[registre];
-  const prefixe = { soc: 'SOC-', ctr: 'CTR-', lit: 'LIT-', cons: 'CONS-' }[registre];
-  const n = _echNombreCompteur(CNT[l]) || 1;
-  CNT[l] = n + 1;
-  return prefixe + (registre === 'soc' ? String(n) : String(n).padStart(4, '0'));
-}
 
 // Ajoute au profil ouvert les enregistrements d'un lot, renumérotés à la suite, en récrivant les
 // liens internes au lot (société d'un contrat, contrat d'un litige). Rend le nombre ajouté.
@@ -235,7 +227,7 @@ function sjAjouterLot(lot) {
       rec.tags = _echTags(rec.tags);
       if (r === 'lit') { _echReparerLitige(rec); delete rec.analyse; }
       const apportee = typeof source.ref === 'string' || typeof source.ref === 'number' ? String(source.ref) : '';
-      rec.ref = typeof sjRefSuivante === 'function' ? sjRefSuivante(r) : _echNouvelleRef(r);
+      rec.ref = sjRefSuivante(r);
       if (apportee && nouvelles[r]) nouvelles[r].set(apportee, rec.ref);
       if (r === 'ctr' && nouvelles.soc.has(rec.soc)) rec.soc = nouvelles.soc.get(rec.soc);
       if (r === 'lit' && nouvelles.ctr.has(rec.ctr)) rec.ctr = nouvelles.ctr.get(rec.ctr);
@@ -328,7 +320,7 @@ function _echEcrireToutOuRien(valeurs) {
 function sjRestaurerSauvegarde(sauvegarde) {
   const pid = _pfActive;
   if (!pid) return Promise.reject(new Error('aucun profil ouvert'));
-  const profil = typeof _pfTrouver === 'function' ? _pfTrouver(pid) : null;
+  const profil = _pfTrouver(pid);
   const chiffree = !!(profil && profil.chiffre);
   // Les réparations travaillent sur DB et CNT : on leur prête la base restaurée, le temps d'un appel.
   const ancienDB = DB;
@@ -371,7 +363,7 @@ function sjRestaurerSauvegarde(sauvegarde) {
   return ranger.then(enregistrer).then(() => {
     DB = base;
     CNT = cnt;
-    if (typeof _sjBaseConnue === 'function') _sjBaseConnue(pid);
+    _sjBaseConnue(pid);
     return true;
   }, (e) => {
     if (typeof PJStore === 'object' && PJStore) rangees.forEach((id) => { PJStore.del(id).catch(() => {}); });
@@ -430,7 +422,7 @@ function sjConfirmerImport() {
   }
   return sjRestaurerSauvegarde(attente.sauvegarde).then(() => {
     _echRedessinerListes();
-    if (typeof goPage === 'function') goPage('dashboard');
+    goPage('dashboard');
     setTimeout(() => toast('✓ Import réussi — ' + DB.soc.length + ' soc · ' + DB.ctr.length + ' ctr · ' + DB.lit.length + ' lit', 'ok'), 250);
     return true;
   }, (e) => {

@@ -147,7 +147,7 @@ function sjReinitialiser() {
     try { if (typeof window[nom] === 'function') window[nom](); } catch (e) { console.warn('[SJ] ' + nom + ' :', e); }
   });
   toast('Données réinitialisées', 'err');
-  if (typeof goPage === 'function') goPage('dashboard');
+  goPage('dashboard');
   return true;
 }
 

@@ -1,6 +1,6 @@
 // La checklist d'un litige : tâches par phase, progression, modèles.
 // Publie : CHK_TPLS, getChecklist, renderChecklist, _chkBasculerForm, _chkAjouter, _chkVider,
-// _chkOuvrirModeles, _chkAppliquer ; enveloppe openTimeline (la checklist à l'ouverture).
+// _chkOuvrirModeles, _chkAppliquer ; inscrit la checklist à l'ouverture d'une fiche (sjApresOuvertureFiche).
 // Attend (à l'appel) : DB, currentLitIdx, persist, toast, esc, openM, closeM, renderPointDossier.
 
 var CHK_TPLS = [
@@ -62,7 +62,7 @@ function _chkEtat(taches) {
 }
 
 function renderChecklist() {
-  if (typeof renderPointDossier === 'function') renderPointDossier();
+  renderPointDossier();
   const liste = document.getElementById('chk-liste');
   if (!liste || currentLitIdx < 0 || !DB.lit[currentLitIdx]) return;
   const taches = getChecklist();
@@ -134,7 +134,6 @@ function _chkOuvrirModeles() {
       return html`<button type="button" class="tpl-card" data-chk-tpl="${k}" style="text-align:left;padding:12px;border-radius:12px;border:1px solid var(--border);background:var(--card);color:var(--text);cursor:pointer"><b>${
         t.nom}</b><div style="font-size:.78rem;color:var(--text2);margin-top:4px">${t.phases.length} phases · ${n} tâches</div></button>`;
     })}`;
-
     grille.querySelectorAll('[data-chk-tpl]').forEach((b) => b.addEventListener('click', () => _chkAppliquer(+b.getAttribute('data-chk-tpl'))));
   }
   openM('chk-tpl-modal');
@@ -153,8 +152,5 @@ function _chkAppliquer(k) {
 }
 
 // Ouverture d'une fiche : la checklist (étape 10, avec le temps passé).
-var _openTimelineSansChecklist = openTimeline;
-openTimeline = function (i) {
-  _openTimelineSansChecklist(i);
-  if (DB.lit[i]) renderChecklist();
-};
+sjApresOuvertureFiche((i) => { if (DB.lit[i]) renderChecklist(); });
+

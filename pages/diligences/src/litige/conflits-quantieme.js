@@ -1,6 +1,7 @@
 // Alerte de conflit d'intérêts, passerelle vers Dodevozez (aller et retour) et boutons de recherche IA.
 // Publie : SJ_MOTS_VIDES, SJ_IA_ADRESSES, sjNomPlat, sjConflits, sjMajConflit, sjRecevoirQuantieme,
-// sjVersQuantieme, sjDepartQuantieme, sjQuestionPerplexity, sjQuestionCopilot ; enveloppe editLit.
+// sjVersQuantieme, sjDepartQuantieme, sjQuestionPerplexity, sjQuestionCopilot ; inscrit l'alerte après le
+// formulaire d'un litige (sjApresFormulaireLitige).
 // Attend (à l'appel) : DB, _pfActive, persist, sjRead, sjKey, editIdx, tpsLit, sjAujourdhui,
 // fmtDate, toast, esc, addHist (format de l'historique).
 
@@ -59,7 +60,6 @@ function sjMajConflit() {
   bandeau.hidden = false;
   bandeau.style.cssText = 'display:block;margin-top:6px;padding:8px 10px;border:1px solid var(--danger);color:var(--danger);background:var(--danger-bg);border-radius:8px;font-size:.8125rem';
   bandeau.innerHTML = html`<b>Conflit d'intérêts possible :</b> l'adversaire correspond à ${liste.join(', ')}.`;
-
 }
 
 document.addEventListener('input', (e) => { if (e.target && e.target.id === 'l-adv') sjMajConflit(); });
@@ -82,14 +82,7 @@ document.addEventListener('click', (e) => {
   if (e.target && e.target.closest && e.target.closest('#btn-new-lit')) setTimeout(sjMajConflit, 0);
 });
 
-if (typeof editLit === 'function') {
-  var _editLitSansConflit = editLit;
-  editLit = function (i) {
-    const r = _editLitSansConflit.apply(this, arguments);
-    sjMajConflit();
-    return r;
-  };
-}
+sjApresFormulaireLitige(() => sjMajConflit());
 
 // Date de départ des délais : la première assignation datée, sinon l'ouverture, sinon aujourd'hui.
 function sjDepartQuantieme(l) {

@@ -66,7 +66,6 @@ function crValeurs(l) {
     avocat: ou(l.avocat, 'avocat'),
     contrat: ou(client.contrat && client.contrat.titre, 'contrat'),
     honoraires: _litAUnMontant(l.honoraires) ? sjEuros(sjMontantLu(l.honoraires)) + ' HT' : '[honoraires]',
-
     date_ouverture: longue(l.date, 'date d\'ouverture'),
     procedure: evs.length
       ? evs.map((e) => '– ' + fmtDate(String(e.date).slice(0, 10)) + ' : ' + (e.type || '') + (e.desc ? ' — ' + e.desc : '')).join('\n')

@@ -1,5 +1,6 @@
 // La fiche d'un litige (page « timeline ») : en-tête, onglets, résumé, cartes, formulaire d'événement.
-// Publie : openTimeline, window._openTimeline, sjFicheOnglet, sjFicheResume, clearEvForm,
+// Publie : openTimeline, window._openTimeline, sjApresOuvertureFiche, sjFicheOnglet, sjFicheResume, clearEvForm,
+
 // editEvHandler, delEvHandler, teDocsTemp, tePjTemp, EV_TYPES.
 // Attend (à l'appel) : DB, persist, toast, esc, fmtDate, jxBadge, goPage, sb, sjOuvert, editLit,
 // currentLitIdx, editEvIdx, prescNom, detectType, renderTL, addHist, openEvModal.
@@ -16,7 +17,6 @@ function _litEl(id) { return document.getElementById(id); }
 function _litMontant(v) { return sjMontantTexte(sjMontantLu(v)); }
 
 function _litAUnMontant(v) { return sjMontantLu(v) !== 0; }
-
 
 // « 05/03/2026 à 14 h 30 » : la date de l'audience avec son heure quand elle est connue.
 function _litAudienceTexte(l) {
@@ -96,7 +96,7 @@ function _litCarte(titre, valeur) {
 
 function _litOuTiret(v) { return String(v == null ? '' : v).trim() ? v : '–'; }
 
-// Étapes 1 à 7 de l'ouverture ; notes, historique, temps, tâches et pièces s'ajoutent par enveloppes.
+// Étapes 1 à 7 de l'ouverture, puis celles inscrites par sjApresOuvertureFiche.
 function openTimeline(i) {
   const l = DB.lit[i];
   if (!l) return;
@@ -134,8 +134,14 @@ function openTimeline(i) {
   document.querySelectorAll('.page').forEach((p) => p.classList.remove('active'));
   const page = _litEl('page-timeline');
   if (page) page.classList.add('active');
+  _ficheApresOuverture.forEach((etape) => etape(i));
 }
 window._openTimeline = function (i) { return openTimeline(i); };
+
+// Les étapes suivantes de l'ouverture, inscrites par les parties chargées ensuite, dans l'ordre de
+// chargement : notes et historique, checklist, pièces jointes, temps passé.
+var _ficheApresOuverture = [];
+function sjApresOuvertureFiche(etape) { _ficheApresOuverture.push(etape); }
 
 function _litRetour() {
   goPage('litiges');
@@ -155,7 +161,7 @@ function clearEvForm() {
   teDocsTemp = [];
   tePjTemp = [];
   _litDocsRendre();
-  if (typeof renderTePjList === 'function') renderTePjList();
+  renderTePjList();
 }
 
 // Seules les adresses web deviennent des liens : une adresse « javascript: » reste du texte.
@@ -168,7 +174,6 @@ function _litDocsRendre() {
   if (!liste) return;
   liste.innerHTML = html`${teDocsTemp.map((d, k) => html`<div class="docs-list-item">${
     _litLienSur(d.url) ? html`<a href="${d.url.trim()}" target="_blank" rel="noopener">${d.nom}</a>` : html`<span>${d.nom}</span>`} <button type="button" class="btn btn-sm btn-ghost" title="Retirer" data-retirer="${k}">×</button></div>`)}`;
-
   liste.querySelectorAll('[data-retirer]').forEach((b) => b.addEventListener('click', () => {
     teDocsTemp.splice(+b.getAttribute('data-retirer'), 1);
     _litDocsRendre();
@@ -187,7 +192,7 @@ function _litAjouterDoc() {
 
 // Range les PDF en attente dans la base des pièces avant que l'événement ne les référence.
 function _litRanger(liste) {
-  return typeof pjStash === 'function' ? pjStash(liste) : Promise.resolve(true);
+  return pjStash(liste);
 }
 
 // L'événement que le formulaire en ligne décrit, ou le message qui le refuse.
@@ -213,12 +218,11 @@ async function _litEnregistrerEvenement() {
   if (r.erreur) { toast(r.erreur, 'err'); return; }
   if (!Array.isArray(l.events)) l.events = [];
   l.events.push(r.ev);
-  // addHist enregistre la base ; sans lui, on enregistre ici.
-  if (typeof addHist === 'function') addHist('Événement ajouté : ' + r.ev.type + (r.ev.date ? ' (' + r.ev.date + ')' : ''), 'add');
-  else persist();
+  // addHist enregistre la base.
+  addHist('Événement ajouté : ' + r.ev.type + (r.ev.date ? ' (' + r.ev.date + ')' : ''), 'add');
   clearEvForm();
   renderTL();
-  if (typeof renderPjList === 'function') renderPjList(currentLitIdx);
+  renderPjList(currentLitIdx);
   toast('Événement ajouté');
 }
 

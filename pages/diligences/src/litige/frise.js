@@ -1,5 +1,6 @@
 // La frise des événements d'un litige : placement dans le temps, cartes au-dessus et au-dessous de l'axe.
-// Publie : renderTL, sjC, SJ_CLAIR, TL_COULEURS. Attend (à l'appel) : DB, currentLitIdx, tlFilter,
+// Publie : renderTL, sjApresFrise, sjC, SJ_CLAIR, TL_COULEURS. Attend (à l'appel) : DB, currentLitIdx, tlFilter,
+
 // esc, fmtDate, renderPointDossier, editEvHandler.
 
 var TL_COULEURS = {
@@ -130,7 +131,7 @@ function _tlListeImpression(l) {
 }
 
 function renderTL() {
-  if (typeof renderPointDossier === 'function') renderPointDossier();
+  renderPointDossier();
   if (window.DB && Array.isArray(DB.lit)) _tlListeImpression(DB.lit[currentLitIdx]);
   const hote = document.getElementById('tl-frise');
   const ancienne = document.getElementById('tl-infobulle');
@@ -201,7 +202,6 @@ function renderTL() {
     const vus = [];
     for (const pt of m.points) if (!vus.includes(pt.ev.type || '')) vus.push(pt.ev.type || '');
     legende.innerHTML = html`${vus.map((t) => html`<span style="display:inline-flex;align-items:center;gap:5px"><span style="width:9px;height:9px;border-radius:50%;background:${_tlCouleur(t)}"></span>${t}</span>`)}`;
-
     bande._ajuster();
   };
 
@@ -241,4 +241,9 @@ function renderTL() {
   _tlRelacher = () => { tenu = null; };
   window.addEventListener('mouseup', _tlRelacher);
   dessiner();
+  _tlApresFrise.forEach((etape) => etape());
 }
+
+// Ce qui suit le dessin d'une frise, inscrit par les parties chargées ensuite (le compte des pièces).
+var _tlApresFrise = [];
+function sjApresFrise(etape) { _tlApresFrise.push(etape); }

@@ -40,7 +40,7 @@ function openEvModal(litIdx, evIdx) {
   document.getElementById('evm-desc').value = ev.desc || '';
   document.getElementById('evm-doc').value = ev.doc || '';
   evmPjTemp = (Array.isArray(ev.attachments) ? ev.attachments : []).filter(Boolean).map(_evmCopiePj);
-  if (typeof renderEvmPjList === 'function') renderEvmPjList();
+  renderEvmPjList();
   fond._focusAvant = document.activeElement;
   fond.style.display = 'flex';
   setTimeout(() => { const d = document.getElementById('evm-date'); if (d) d.focus(); }, 30);
@@ -61,7 +61,7 @@ async function saveEvModal() {
   const ev = l && Array.isArray(l.events) ? l.events[evIdx] : null;
   if (!ev) { closeEvModal(); return; }
   const enAttente = evmPjTemp;
-  await (typeof pjStash === 'function' ? pjStash(enAttente) : Promise.resolve(true));
+  await (pjStash(enAttente));
   // La fenêtre a pu être fermée pendant le rangement des PDF : rien n'est alors écrit.
   if (_evModalLitIdx !== litIdx || _evModalEvIdx !== evIdx) return;
   const avant = ev.attachments;
@@ -76,6 +76,6 @@ async function saveEvModal() {
   }
   closeEvModal();
   renderTL();
-  if (typeof renderPjList === 'function') renderPjList(litIdx);
+  renderPjList(litIdx);
   toast(_EVM_COCHE + 'Événement mis à jour');
 }

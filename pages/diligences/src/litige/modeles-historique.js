@@ -1,6 +1,6 @@
 // Modèles de procédure, historique des modifications et notes d'un litige.
 // Publie : TEMPLATES, addHist, renderHist, _litOuvrirModeles, _litAppliquerModele, _histVider,
-// _litEnregistrerNotes ; enveloppe openTimeline (notes, historique et « Fiche consultée »).
+// _litEnregistrerNotes ; inscrit à l'ouverture d'une fiche (sjApresOuvertureFiche) les notes, l'historique et « Fiche consultée ».
 // Attend (à l'appel) : DB, currentLitIdx, persist, toast, esc, openM, closeM, renderTL.
 
 var TEMPLATES = {
@@ -32,7 +32,6 @@ function _litOuvert() {
 function _histHorodatage(d) {
   const p = (x) => String(x).padStart(2, '0');
   return fmtDate(sjIso(d)) + ' ' + p(d.getHours()) + ':' + p(d.getMinutes());
-
 }
 
 // Ajoute l'entrée en tête, garde les 50 plus récentes ; renvoie le résultat de l'enregistrement.
@@ -85,7 +84,6 @@ function _litOuvrirModeles() {
       return html`<button type="button" class="tpl-card" data-tpl="${cle}" style="text-align:left;padding:12px;border-radius:12px;border:1px solid var(--border);background:var(--card);color:var(--text);cursor:pointer"><b>${
         t.titre}</b><div style="font-size:.78rem;color:var(--text2);margin-top:4px">${t.resume}</div></button>`;
     })}`;
-
     grille.querySelectorAll('[data-tpl]').forEach((b) => b.addEventListener('click', () => _litAppliquerModele(b.getAttribute('data-tpl'))));
   }
   openM('m-tpl');
@@ -113,9 +111,7 @@ function _litEnregistrerNotes() {
 }
 
 // Ouverture d'une fiche, étapes 8 et 9 : les notes, puis l'historique et sa trace de consultation.
-var _openTimelineSansNotes = openTimeline;
-openTimeline = function (i) {
-  _openTimelineSansNotes(i);
+sjApresOuvertureFiche((i) => {
   const l = DB.lit[i];
   if (!l) return;
   const zone = document.getElementById('lit-notes');
@@ -123,4 +119,4 @@ openTimeline = function (i) {
   renderHist();
   const dernier = Array.isArray(l.hist) && l.hist[0] ? l.hist[0].txt : '';
   if (dernier !== 'Fiche consultée' && dernier !== 'Fiche consultee') addHist('Fiche consultée', 'info');
-};
+});

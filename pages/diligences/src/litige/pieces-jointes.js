@@ -3,7 +3,7 @@
 // Publie : PJ_MAX_SIZE, PJStore, allPj, pjStash, pjWithData, sjDbWithPj, sjMigratePj, sjGcPj,
 // processPdfFiles, setupDropzone, readFileAsBase64, getLitAttachments, addLitAttachments,
 // deleteLitAttachment, renderPjList, renderEvmPjList, renderTePjList, openPdf, downloadPdf,
-// fmtFileSize, sjDansApp ; enveloppe renderTL (compte « n PJ ») et, au démarrage, openTimeline.
+// fmtFileSize, sjDansApp ; inscrit le compte « n PJ » après la frise (sjApresFrise) et la liste des pièces à l'ouverture d'une fiche (sjApresOuvertureFiche).
 // Attend (à l'appel) : ordalisOuvrirPJ (migration.js), DB, currentLitIdx, persist, toast, esc,
 // sjCle, _pfActive, sjChiffrerAvec, sjDechiffrerAvec, sjEstChiffre, tePjTemp, evmPjTemp.
 
@@ -381,9 +381,7 @@ function downloadPdf(pj) {
 }
 
 // La frise montre, sous chaque carte, le nombre de pièces de l'événement.
-var _renderTLSansPj = renderTL;
-renderTL = function () {
-  _renderTLSansPj();
+sjApresFrise(() => {
   const l = DB.lit[currentLitIdx];
   const bande = document.getElementById('tl-bande');
   if (!l || !bande) return;
@@ -397,12 +395,11 @@ renderTL = function () {
     ligne.className = 'tl-pj';
     ligne.style.cssText = 'font-size:.75rem;color:var(--text2);margin-top:3px';
     ligne.innerHTML = html`${_PJ_TROMBONE}${n} PJ`;
-
     badge.appendChild(ligne);
     ajout = true;
   });
   if (ajout && typeof bande._ajuster === 'function') bande._ajuster();
-};
+});
 
 function _pjBrancher() {
   setupDropzone(document.getElementById('pj-zone'), document.getElementById('pj-input'), (fichiers) => {
@@ -417,11 +414,6 @@ function _pjBrancher() {
 }
 document.addEventListener('DOMContentLoaded', _pjBrancher);
 
-// Dernière enveloppe de l'ouverture d'une fiche, posée une fois tous les scripts chargés : la liste des pièces.
-setTimeout(() => {
-  const avant = openTimeline;
-  openTimeline = function (i) {
-    avant(i);
-    if (DB.lit[i]) renderPjList(i);
-  };
-}, 0);
+// Ouverture d'une fiche : la liste des pièces.
+sjApresOuvertureFiche((i) => { if (DB.lit[i]) renderPjList(i); });
+

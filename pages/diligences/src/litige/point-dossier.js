@@ -96,7 +96,6 @@ function pdConstats(l, auj) {
   if (ouvert && vide(l.jur)) manques.push('Juridiction');
   if (vide(l.rg) && (a('Assignation') || aud)) manques.push('N° RG');
   if (!sjMontantLu(l.risque)) manques.push('Montant en jeu');
-
   if (ouvert && vide(l.avocat) && (l.niv === 'Eleve' || l.niv === 'Critique')) {
     manques.push('Avocat ou conseil (niveau ' + sjNivLabel(l.niv).toLowerCase() + ')');
   }
@@ -128,7 +127,6 @@ function renderPointDossier() {
     : _pdLigne({ ton: 'ok', titre: 'Rien à compléter', detail: 'Les informations utiles au suivi sont renseignées.' });
   corps.innerHTML = html`<div class="pd-grille" style="display:grid;grid-template-columns:repeat(auto-fit,minmax(240px,1fr));gap:14px">${
     colonne('Échéances', c.echeances.map(_pdLigne))}${colonne('Activité', c.activite.map(_pdLigne))}${colonne('À compléter', manques)}</div>`;
-
   const bouton = corps.querySelector('.pd-completer');
   if (bouton) bouton.addEventListener('click', () => editLit(currentLitIdx));
 }

@@ -1,7 +1,7 @@
 // Temps passé et honoraires d'un litige, relevé d'honoraires, impression d'un document A4 et de la fiche.
 // Publie : tpsLit, tpsDuree, tpsFormat, tpsTaux, tpsTva, tpsTotaux, tpsChronoTexte, tpsRendre,
 // tpsAjouter, tpsArreter, sjParametres, sjProfil, sjAujourdhui, sjDateLongue, sjEuros,
-// sjClientDe, sjImprimer, printFiche ; enveloppe openTimeline (le panneau du temps à l'ouverture).
+// sjClientDe, sjImprimer, printFiche ; inscrit le panneau du temps à l'ouverture d'une fiche (sjApresOuvertureFiche).
 // Attend (à l'appel) : DB, currentLitIdx, persist, pfAll, _pfActive, toast, fmtDate, sjTelecharger (formats).
 
 var _SJ_MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
@@ -18,7 +18,7 @@ function sjParametres() {
 }
 
 function sjProfil() {
-  const liste = typeof pfAll === 'function' ? pfAll() : [];
+  const liste = pfAll();
   const p = (Array.isArray(liste) ? liste : []).find((x) => x && x.id === window._pfActive);
   return { name: (p && p.name) || '', role: (p && p.role) || '' };
 }
@@ -222,7 +222,6 @@ function tpsRendre() {
   document.getElementById('tps-totaux').innerHTML = html`<span>Temps : <b>${tpsFormat(m.min)}</b></span><span>HT : <b>${
     sjEuros(m.ht)}</b></span><span>TVA : <b>${sjEuros(m.tva)}</b></span><span>TTC : <b>${sjEuros(m.ttc)}</b></span>${
     taux ? '' : html`<span style="color:var(--warning)">Renseignez le taux horaire pour chiffrer les honoraires.</span>`}`;
-
   const bouton = document.getElementById('tps-chrono-btn');
   bouton.textContent = l.chrono ? 'Arrêter' : 'Démarrer';
   const affichage = document.getElementById('tps-chrono');
@@ -260,7 +259,6 @@ function sjClientDe(l) {
   const soc = texte ? (DB.soc || []).find((s) => s && (s.nom === texte || s.ref === texte)) : null;
   return { nom: (soc && soc.nom) || texte || '', adresse: (soc && soc.adresse) || '', contrat: contrat || null };
 }
-
 
 // Un fragment html`…` : posé tel quel dans l'élément <style> du document imprimé.
 var _SJ_STYLE_IMPRESSION = html`@page{size:A4;margin:18mm 16mm}body{font-family:"Funnel Sans",Arial,sans-serif;color:#111;font-size:10.5pt;line-height:1.5;margin:0}h1,h2,h3{font-family:"Zilla Slab",Georgia,serif;font-size:19pt;margin:0 0 4pt}.meta{color:#555;font-size:9pt}.entete{display:flex;justify-content:space-between;align-items:flex-end;border-bottom:2.5pt solid #000;padding-bottom:6pt;margin-bottom:12pt}table{width:100%;border-collapse:collapse;margin-top:10pt}td,th{border-bottom:.75pt solid #bbb;padding:4pt 5pt;text-align:left;vertical-align:top}th{font-size:8pt;text-transform:uppercase;border-bottom:1.5pt solid #000}.n{text-align:right;font-variant-numeric:tabular-nums}tr.tot td{border:0;font-weight:600}tr.ttc td{font-size:12pt;border-top:1.5pt solid #000}.lettre{font-family:"Zilla Slab",Georgia,serif;font-size:11.5pt;line-height:1.65;white-space:pre-wrap}`;
@@ -304,11 +302,7 @@ function printFiche() {
 }
 
 // Ouverture d'une fiche : le panneau du temps (étape 10, avec la checklist).
-var _openTimelineSansTemps = openTimeline;
-openTimeline = function (i) {
-  _openTimelineSansTemps(i);
-  if (DB.lit[i]) tpsRendre();
-};
+sjApresOuvertureFiche((i) => { if (DB.lit[i]) tpsRendre(); });
 
 // Chaque seconde : le chronomètre affiché et le titre de la fenêtre tant qu'un chronomètre tourne.
 var _tpsTitre = null;

@@ -69,8 +69,8 @@ function _sjRecharger(pid) {
     var fiche = typeof document !== 'undefined' ? document.getElementById('page-timeline') : null;
     if (dossier !== null && fiche && fiche.classList.contains('active')) {
       var i = DB.lit.findIndex(function (l) { return l && l.ref === dossier; });
-      if (i >= 0 && typeof window.openTimeline === 'function') window.openTimeline(i);
-      else if (typeof window.goPage === 'function') window.goPage('litiges');
+      if (i >= 0) openTimeline(i);
+      else goPage('litiges');
     }
   };
   var lu = sjRead(_sjCleBase(pid), null);
@@ -88,10 +88,10 @@ if (typeof window !== 'undefined' && typeof window.addEventListener === 'functio
     if (!pid || e.key !== _sjCleBase(pid) || e.newValue === _sjTexteConnu[pid]) return;
     // Un formulaire ouvert garde la base d'avant : son enregistrement sera refusé, puis la base relue.
     if (_sjSaisieOuverte()) {
-      if (typeof toast === 'function') toast('Ce profil vient de changer dans un autre onglet : votre saisie ne pourra pas être enregistrée ici', 'err');
+      toast('Ce profil vient de changer dans un autre onglet : votre saisie ne pourra pas être enregistrée ici', 'err');
       return;
     }
     _sjRecharger(pid);
-    if (typeof toast === 'function') toast('Ce profil vient de changer dans un autre onglet : la page montre ses données à jour');
+    toast('Ce profil vient de changer dans un autre onglet : la page montre ses données à jour');
   });
 }

@@ -59,7 +59,6 @@ function pinUpdateDots(erreur) {
     points.push(html`<span class="pin-dot${i < _pin.chiffres.length ? ' on' : ''}${erreur ? ' err' : ''}"></span>`);
   }
   zone.innerHTML = html`${points}`;
-
 }
 
 // pinErreur(message) : le message, les points en erreur, puis 600 ms après un code à refaire.

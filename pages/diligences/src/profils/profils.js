@@ -3,7 +3,7 @@
 // unique.
 // Publie : PF_COLORS, _pfActive, pfAll, pfSave, pfDataKey, pfInitials, pfActivate, pfLoadData,
 // pfShowScreen, pfRenderScreen, pfUpdateSidebar, pfModalOpen, pfModalClose, pfModalSave,
-// pfDeleteFromScreen, pfExecuteDelete, pfDelete, pfMigrate, pfInit, persist, sjEnregistrerDb,
+// pfDeleteFromScreen, pfExecuteDelete, pfDelete, pfMigrate, pfInit, persist, sjApresEnregistrement, sjEnregistrerDb,
 // sjAlerteNonEnregistre.
 // Appelle au moment voulu (gardés) : toast, esc, renderDash, renderSoc, renderCtr, renderLit,
 // renderCons, checkNotifs, sjNormalize, sjSyncCounters, sjMigratePj, sjRecevoirQuantieme,
@@ -21,7 +21,7 @@ var _sjAlerteVue = 0;
 
 // Un message court, quand le cadre de la page est là.
 function _pfMessage(texte, type) {
-  if (typeof toast === 'function') toast(texte, type);
+  toast(texte, type);
 }
 
 function _pfEl(id) {
@@ -110,10 +110,8 @@ function _pfCouleur(p) {
   return _PF_SANS_COULEUR;
 }
 
-
 // La date locale AAAA-MM-JJ.
 function _pfJour(d) { return sjIso(d); }
-
 
 // ---- Enregistrement ----
 
@@ -157,9 +155,16 @@ function sjEnregistrerDb() {
   }
 }
 
-// persist() : le seul point d'enregistrement qu'appellent les autres parties de la page.
+// Ce qui suit un enregistrement réussi, dans l'ordre d'inscription (le journal des modifications).
+var _sjApresEnregistrement = [];
+function sjApresEnregistrement(etape) { _sjApresEnregistrement.push(etape); }
+
+// persist() : le seul point d'enregistrement qu'appellent les autres parties de la page ; vrai quand
+// la base est écrite, et alors les étapes inscrites suivent.
 function persist() {
-  return sjEnregistrerDb();
+  if (sjEnregistrerDb() !== true) return false;
+  _sjApresEnregistrement.forEach(function (etape) { etape(); });
+  return true;
 }
 
 // ---- Ouverture d'un profil ----
@@ -264,11 +269,11 @@ function _pfApresOuverture(pid) {
     var cle = 'sjp-' + pid + '-alertes-vues';
     var aujourdhui = _pfJour(new Date());
     if (localStorage.getItem(cle) === aujourdhui) return;
-    if (typeof checkNotifs === 'function') checkNotifs();
+    checkNotifs();
     localStorage.setItem(cle, aujourdhui);
   });
-  _pfEtape('sjRecevoirQuantieme', function () { if (typeof sjRecevoirQuantieme === 'function') sjRecevoirQuantieme(); });
-  _pfEtape('sjOuvrirAncre', function () { if (typeof sjOuvrirAncre === 'function') sjOuvrirAncre(); });
+  _pfEtape('sjRecevoirQuantieme', function () { sjRecevoirQuantieme(); });
+  _pfEtape('sjOuvrirAncre', function () { sjOuvrirAncre(); });
 }
 
 // ---- Reprise de la version à profil unique ----
@@ -426,7 +431,6 @@ function _pfDessinerCouleurs() {
     return html`<button type="button" class="pf-col${c === _pfCouleurChoisie ? ' sel' : ''}" data-pf-col="${c}" style="background:${
       c}" aria-label="Couleur ${c}" aria-pressed="${c === _pfCouleurChoisie}"></button>`;
   })}`;
-
 }
 
 // Le champ du code, sa note et la case de retrait selon le profil.

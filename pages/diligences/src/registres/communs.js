@@ -30,7 +30,6 @@ function _regMontant(v) { return sjMontantLu(v); }
 // Groupes de chiffres séparés par des espaces insécables, puis « € ».
 function _regEuros(n) { return sjMontantTexte(n); }
 
-
 // Texte d'une fiche pour la recherche des listes : son JSON en minuscules (noms de champs compris).
 function _regContient(r, q) {
   if (!q) return true;

@@ -59,7 +59,6 @@ function renderCons() {
       k.date ? fmtDate(k.date) : '–'}</td><td>${sb(k.stat)}</td>${_regBoutonsLigne(i)}</tr>`);
   });
   corps.innerHTML = lignes.length ? html`${lignes}` :
-
     html`${emptyRow(8, 'Aucune consultation à afficher. Notez la première avec « + Nouvelle demande », ou modifiez vos filtres.')}`;
 }
 

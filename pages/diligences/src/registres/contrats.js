@@ -141,7 +141,6 @@ function renderCtr() {
   var corps = _regEl('list-ctr');
   if (corps) {
     corps.innerHTML = liste.length ? html`${liste.map(function (x) { return _regLigneCtr(x.r, x.i); })}` :
-
       html`${emptyRow(9, 'Aucun contrat à afficher. Ajoutez le premier avec « + Nouveau contrat », ou modifiez vos filtres.')}`;
   }
 }

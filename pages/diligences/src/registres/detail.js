@@ -1,5 +1,5 @@
 // Fenêtre de détail (lecture seule) d'une société, d'un contrat ou d'un litige, et ses boutons de copie.
-// Publie : showDetailModal, sjDetail, sjFicheLitigeTexte, sjFicheContratTexte, window._editSoc,
+// Publie : showDetailModal, sjGenreDetail, sjDetail, sjFicheLitigeTexte, sjFicheContratTexte, window._editSoc,
 //   window._editCtr, window._editLit.
 // Appelle à l'appel : DB, esc, fmtDate, sjJours, openM, closeM, editSoc, editCtr, editLit,
 //   window._openTimeline, _echEuros, _echCopierTexte.
@@ -110,11 +110,17 @@ function sjFicheContratTexte(c) {
 function _echFermerDetail() {
   const bg = document.getElementById('detail-modal-bg');
   if (!bg) return;
-  if (typeof closeM === 'function') closeM('detail-modal-bg');
+  closeM('detail-modal-bg');
   bg.remove();
 }
 
+// Les genres de fenêtre ajoutés par les parties chargées ensuite (« presc » : la prescription d'un
+// litige) ; les trois registres ont la fenêtre ci-dessous.
+var _echGenresDetail = {};
+function sjGenreDetail(type, ouvrir) { _echGenresDetail[type] = ouvrir; }
+
 function showDetailModal(type, index) {
+  if (Object.prototype.hasOwnProperty.call(_echGenresDetail, type)) return _echGenresDetail[type](index);
   const i = Number(index);
   const d = sjDetail(DB, type, i);
   if (!d) return;
@@ -128,7 +134,6 @@ function showDetailModal(type, index) {
   boite.style.maxWidth = '96vw';
   const h = document.createElement('h3');
   h.innerHTML = html`${d.titre}`;
-
   boite.appendChild(h);
   d.lignes.forEach(([libelle, valeur]) => {
     const ligne = document.createElement('div');
@@ -161,7 +166,7 @@ function showDetailModal(type, index) {
       }
       if (nom === 'Timeline') {
         _echFermerDetail();
-        if (typeof window._openTimeline === 'function') window._openTimeline(i);
+        _openTimeline(i);
         return;
       }
       const texte = type === 'lit' ? sjFicheLitigeTexte(r) : sjFicheContratTexte(r);
@@ -176,6 +181,5 @@ function showDetailModal(type, index) {
   bg.appendChild(boite);
   bg.addEventListener('click', (e) => { if (e.target === bg) _echFermerDetail(); });
   document.body.appendChild(bg);
-  if (typeof openM === 'function') openM('detail-modal-bg');
-  else bg.classList.add('open');
+  openM('detail-modal-bg');
 }

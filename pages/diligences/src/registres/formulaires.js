@@ -41,7 +41,6 @@ function _regDessinerPuces(conteneurId, liste, choisies) {
       on}" style="cursor:pointer;border:1px solid var(--border2);background:${
       on ? 'rgba(var(--gold-rgb,80,52,220),.45);color:var(--text);border-color:var(--gold)' : 'rgba(var(--gold-rgb,80,52,220),.10)'}">${t}</button>`;
   })}`;
-
   el._regTags = distinctes;
 }
 
@@ -66,7 +65,6 @@ function _regBoutonsLigne(i, extra) {
     i}" title="Modifier" aria-label="Modifier">✎</button><button type="button" class="btn btn-sm btn-d" data-act="del" data-idx="${
     i}" title="Supprimer" aria-label="Supprimer">×</button></td>`;
 }
-
 
 function _regMouvementReduit() {
   try { return !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches); } catch (e) { return false; }

@@ -13,7 +13,6 @@ var _ECH_ICONE_SOCIETE = html`<svg width="14" height="14" viewBox="0 0 24 24" fi
 // Montant saisi → « 12 000 € » (groupes séparés par des espaces insécables), ou null sans nombre.
 function _echEuros(v) { const n = sjMontantLu(v); return n ? sjMontantTexte(n) : null; }
 
-
 function _echRendre(nom) {
   try { if (typeof window[nom] === 'function') window[nom](); } catch (e) { console.warn('[SJ] ' + nom + ' :', e); }
 }
@@ -98,7 +97,7 @@ function sjPopoverContrat(db, i) {
     rows.push({ l: 'Échéance', v: 'Sans fin' });
     rows.push({ l: 'Jours restants', v: '—' });
   }
-  const den = typeof sjDenonciation === 'function' ? sjDenonciation(c) : null;
+  const den = sjDenonciation(c);
   rows.push({ l: 'Dernier jour pour dénoncer',
     v: den ? fmtDate(den) + (c.tacite ? ' (sinon renouvelé)' : '') : (c.tacite ? 'Renouvellement tacite' : '—') });
   rows.push({ l: 'Statut', v: c.stat || '', c: c.stat === 'En cours' ? 'c-blue' : 'c-green' });
@@ -133,7 +132,6 @@ function sjPopoverSociete(db, i) {
   const cons = nom ? (db.cons || []).filter((k) => k && String(k.dem || '').toLowerCase().includes(nom)).length : 0;
   return {
     titre: html`${_ECH_ICONE_SOCIETE} Société ${s.ref}`,
-
     rows: [
       { l: 'Nom complet', v: s.nom || '' },
       { l: 'Forme juridique', v: s.forme || '' },
@@ -179,7 +177,7 @@ function attachTableStep3() {
     e.preventDefault();
     e.stopPropagation();
     if (reg === 'lit') {
-      if (typeof window.openTimeline === 'function') window.openTimeline(i);
+      openTimeline(i);
       return;
     }
     if (typeof window.fmPopShow !== 'function') return;
@@ -191,7 +189,6 @@ function attachTableStep3() {
 // --- Vue en cartes -------------------------------------------------------------------------------
 
 var _echVues = { soc: 'tbl', ctr: 'tbl', lit: 'tbl' };
-
 
 function renderCtrCards() {
   const zone = document.getElementById('ctr-crd-wrap');
@@ -222,7 +219,6 @@ function renderLitCards() {
       l.date ? fmtDate(l.date) : '–'}</div>${risque ? html`<div style="color:var(--danger)">${risque}</div>` : ''}<div style="display:flex;justify-content:space-between;gap:8px;margin-top:8px"><span>${
       renderTagBadges(l.tags)}</span><code>${l.ref}</code></div></div>`;
   })}`;
-
 }
 
 function _echMontrerVue(reg, vue) {
@@ -272,7 +268,7 @@ function _echClicCartes(reg) {
     const c = e.target && e.target.closest ? e.target.closest('[data-card-reg="' + reg + '"]') : null;
     if (!c) return;
     if (e.type === 'keydown' && e.key !== 'Enter') return;
-    if (typeof window.showDetailModal === 'function') window.showDetailModal(reg, parseInt(c.getAttribute('data-idx'), 10));
+    showDetailModal(reg, parseInt(c.getAttribute('data-idx'), 10));
   };
   zone.addEventListener('click', ouvrir);
   zone.addEventListener('keydown', ouvrir);

@@ -1,6 +1,7 @@
 // Page Litiges : formulaire, enregistrement (et retour au dossier ouvert), liste avec épingles,
 // recherche, filtres, puces et tri.
-// Publie : litTagFilter, fillCtrSel, nouveauLit, editLit, saveLit, renderLit, sjListeLit, sjPins.
+// Publie : litTagFilter, fillCtrSel, nouveauLit, editLit, sjApresFormulaireLitige, saveLit, renderLit,
+// sjListeLit, sjPins.
 // Lit à l'appel : DB, editIdx, tags, sortState, currentLitIdx, sjRead, pfDataKey, persist, openM,
 // closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline ; s'ils existent,
 // window._popJur et window._litAdvFilter (barre avancée).
@@ -19,7 +20,6 @@ function fillCtrSel() {
   sel.innerHTML = html`<option value="">– Aucun –</option>${(DB.ctr || []).map(function (c) {
     return c ? html`<option value="${c.ref}">${c.ref} – ${c.titre}</option>` : '';
   })}`;
-
 }
 
 var _REG_CHAMPS_LIT = ['l-obj', 'l-adv', 'l-jur', 'l-aud', 'l-aud-heure', 'l-chambre', 'l-rg', 'l-risque',
@@ -70,7 +70,13 @@ function editLit(i) {
   setTags('l', 'l-tw', 'l-ti', l.tags);
   _regOuvrirDetails();
   openM('m-lit');
+  _regApresFormulaireLit.forEach(function (etape) { etape(i); });
 }
+
+// Ce qui suit l'ouverture du formulaire d'un litige, inscrit par les parties chargées ensuite
+// (l'alerte de conflit d'intérêts).
+var _regApresFormulaireLit = [];
+function sjApresFormulaireLitige(etape) { _regApresFormulaireLit.push(etape); }
 
 function saveLit() {
   var obj = _regLire('l-obj').trim();
@@ -136,7 +142,7 @@ function sjListeLit(avance) {
     if (stat && l.stat !== stat) return false;
     if (niv && l.niv !== niv) return false;
     if (!_regATags(l, litTagFilter)) return false;
-    if (avance !== false && typeof window._litAdvFilter === 'function' && !window._litAdvFilter(l)) return false;
+    if (avance !== false && !window._litAdvFilter(l)) return false;
     return true;
   });
 }
@@ -156,14 +162,13 @@ function _regLigneLit(x) {
 
 function renderLit() {
   if (!Array.isArray(DB.lit)) DB.lit = [];
-  if (typeof window._popJur === 'function') window._popJur();
+  _popJur();
   _regTriLit();
   _regDessinerPuces('tag-filters-lit', DB.lit, litTagFilter);
   var liste = sjListeLit();
   var corps = _regEl('list-lit');
   if (corps) {
     corps.innerHTML = liste.length ? html`${liste.map(_regLigneLit)}` :
-
       html`${emptyRow(9, 'Aucun litige à afficher. Ouvrez-en un avec « + Nouveau litige », ou modifiez vos filtres.')}`;
   }
 }

@@ -143,7 +143,6 @@ function renderRecherche() {
       s.resultats.length > 8 ? html`<div class="srch-plus" style="font-size:.8125rem;color:var(--text2);padding:6px 10px">+${
         s.resultats.length - 8} autres résultats : affinez votre recherche</div>` : ''}</div>`;
   })}`;
-
 }
 
 function _regLancerAction(ligne) {

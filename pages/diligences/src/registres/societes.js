@@ -114,7 +114,6 @@ function renderSoc() {
         renderTagBadges(s.tags)}<span title="Contrats · Litiges">${n.ctr} contrat(s) · ${n.lit} litige(s)</span></div><div style="margin-top:6px">${
         sb(s.stat)}</div></div>`;
     })}` : '<p class="empty-state">Aucune société trouvée</p>';
-
   }
 }
 

@@ -13,14 +13,13 @@ function tbMorceauxHtml(morceaux) {
 
 function _tbNomProfil() {
   try {
-    if (typeof window.pfAll === 'function' && window._pfActive) {
+    if (window._pfActive) {
       const p = (window.pfAll() || []).find(x => x && x.id === window._pfActive);
       return p ? p.name : '';
     }
   } catch (e) { /* profil illisible : pas de nom */ }
   return '';
 }
-
 
 function sjAccueil() {
   const a = tbAccueil(window.DB, new Date(), _tbNomProfil());
@@ -150,7 +149,6 @@ function _tbEnAttente() {
   el.innerHTML = l.length ? html`${l.map(x => html`<div class="pend-line" role="button" tabindex="0" data-i="${x.i}"><span class="pend-ref">${
     x.ref}</span> <span class="pend-txt">${x.txt}</span>${x.phase ? html` <span class="pend-phase">${x.phase}</span>` : ''}</div>`)}`
     : '<div class="empty">Aucune action en attente</div>';
-
 }
 
 // Les titres des trois tableaux ouvrent leur registre par son entrée de menu.
@@ -162,7 +160,7 @@ function _tbCablerTitres() {
       if (ev.target.closest('button')) return;
       const page = /contrat/i.test(tete.textContent) ? 'contrats' : 'litiges';
       const entree = document.querySelector('#nav [data-page="' + page + '"], .nav [data-page="' + page + '"]');
-      if (entree) entree.click(); else if (typeof window.goPage === 'function') window.goPage(page);
+      if (entree) entree.click(); else goPage(page);
     });
   });
 }
@@ -171,14 +169,14 @@ function renderDash() {
   _tbTuiles();
   sjAccueil();
   _tbAlertesDash();
-  if (typeof window.renderUrgences === 'function') window.renderUrgences();
+  renderUrgences();
   barChart('chart-c', window.DB && window.DB.ctr, 'type', TB_TYPES_CONTRAT, TB_COULEURS_TYPES);
   barChart('chart-l', window.DB && window.DB.lit, 'niv', TB_NIVEAUX, TB_COULEURS_NIVEAUX);
   _tbTableaux();
   renderActivityChart();
   _tbFinances();
   _tbEnAttente();
-  setTimeout(() => { if (typeof window.attachKpiListeners === 'function') window.attachKpiListeners(); }, 0);
+  setTimeout(() => { attachKpiListeners(); }, 0);
   setTimeout(attachDashStep2, 20);
   setTimeout(_tbCablerTitres, 100);
 }
@@ -226,7 +224,6 @@ function attachDashStep2() {
     _tbUneFois(carte, 'click', () => {
       const p = tbPopGraphique(carte.dataset.pop);
       fmPopShow(carte, p.titre, p.lignes, p.actions);
-
     });
   });
   _tbUneFois(_tbEl('dash-alerts'), 'click', ev => {
@@ -240,8 +237,8 @@ function attachDashStep2() {
     const tr = ev.target.closest('tr[data-i]');
     if (!tr) return;
     const i = +tr.dataset.i;
-    if (typeof window.goPage === 'function') window.goPage('litiges');
-    setTimeout(() => { if (typeof window.openTimeline === 'function') window.openTimeline(i); }, 100);
+    goPage('litiges');
+    setTimeout(() => { openTimeline(i); }, 100);
   });
   _tbUneFois(_tbEl('dash-pending-checks'), 'click', ev => {
     const l = ev.target.closest('[data-i]');
@@ -258,7 +255,7 @@ document.addEventListener('click', ev => {
   const b = ev.target.closest && ev.target.closest('[data-acc]');
   if (b && _TB_ACTIONS[b.dataset.acc]) {
     const [page, bouton] = _TB_ACTIONS[b.dataset.acc];
-    if (typeof window.goPage === 'function') window.goPage(page);
+    goPage(page);
     if (bouton) setTimeout(() => { const el = _tbEl(bouton); if (el) el.click(); }, 120);
     return;
   }

@@ -1,7 +1,6 @@
-// Journal des modifications du profil ouvert (les enregistrements des dernières 24 heures) et son
-// habillage de persist.
-// Publie : logActivity, updateActivityBadge ; enveloppe persist (après un enregistrement réussi, une
-// entrée « Modif. <page> »).
+// Journal des modifications du profil ouvert (les enregistrements des dernières 24 heures).
+// Publie : logActivity, updateActivityBadge ; inscrit après chaque enregistrement réussi
+// (sjApresEnregistrement) une entrée « Modif. <page> ».
 
 var _SJ_ACT_DUREE = 86400000;
 var _SJ_ACT_MAX = 100;
@@ -43,7 +42,6 @@ function updateActivityBadge() {
   if (!badge) return;
   var recentes = _sjActRecentes(_actLog, Date.now());
   badge.innerHTML = html`<span class="ab-dot"></span>${recentes.length} modif. aujourd'hui`;
-
   badge.title = recentes.slice(-5).reverse().map(function (e) {
     return _sjHeureMinute(e.t) + ' — ' + e.l;
   }).join('\n');
@@ -55,10 +53,5 @@ function _sjPageCourante() {
   return p && p.id ? String(p.id).replace(/^page-/, '') : '';
 }
 
-var _sjPersistSansActivite = persist;
-persist = function () {
-  var ok = _sjPersistSansActivite.apply(this, arguments);
-  if (ok !== true) return false;
-  logActivity('Modif. ' + _sjPageCourante());
-  return true;
-};
+sjApresEnregistrement(function () { logActivity('Modif. ' + _sjPageCourante()); });
+

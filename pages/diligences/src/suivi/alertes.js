@@ -15,7 +15,6 @@ function _tbAlertesDash() {
   const enc = document.getElementById('smart-banner');
   const items = document.getElementById('smart-banner-items');
   if (items) items.innerHTML = html`${boite.map(m => html`<li>${tbMorceauxHtml(m)}</li>`)}`;
-
   if (enc) enc.hidden = !boite.length;
   const n = liste.length + boite.length;
   const compteur = document.getElementById('alerts-count');
@@ -32,7 +31,7 @@ function tbPopAlerte(type, i, db, t) {
     if (!x) return null;
     return { icone: 'alerte', titre: 'Litige critique', lignes: [
       L('Référence', x.ref, 'c-gold'), L('Objet', x.obj), L('Adversaire', x.adv), L('Juridiction', x.jur),
-      L('Niveau', typeof window.sjNivLabel === 'function' ? window.sjNivLabel(x.niv) : x.niv, 'c-red'),
+      L('Niveau', sjNivLabel(x.niv), 'c-red'),
       L('Risque', tbEuros(tbNombre(x.risque)), 'c-red'), L('Audience', x.aud ? _tbJJMMAAAA(x.aud) : ''),
     ], actions: [{ label: 'Ouvrir le dossier', fn: "goPage('litiges');openTimeline(" + Number(i) + ')' }] };
   }
@@ -54,5 +53,4 @@ function _tbPopAlerte(ligne) {
   const p = tbPopAlerte(ligne.dataset.type, +ligne.dataset.i);
   if (!p) return;
   fmPopShow(ligne, html`${_TB_ICONES[p.icone]} ${p.titre}`, p.lignes, p.actions);
-
 }

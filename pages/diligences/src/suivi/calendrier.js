@@ -187,7 +187,6 @@ function _tbCalListeRemplir(aVenir) {
   const suite = () => {
     if (tache !== _tbCalListeTache || k >= aVenir.length) return;
     liste.insertAdjacentHTML('beforeend', html`${aVenir.slice(k, k + 300).map(ligne)}`);
-
     k += 300;
     setTimeout(suite, 0);
   };
@@ -217,6 +216,5 @@ document.addEventListener('click', ev => {
   if (jour) {
     const p = tbCalJourPop(window.DB, jour.dataset.date);
     fmPopShow(jour, p.titre, p.lignes, p.actions);
-
   }
 });

@@ -1,7 +1,7 @@
 // Page « Délais de prescription » : pour chaque litige non clos, le temps qui reste pour agir (moteur
 // de prescription du dossier, appelé au moment du rendu), en cartes ou en liste, et sa fenêtre de détail
 // showDetailModal('presc', index). Rien n'est écrit.
-// Publie : renderPrescription, tbPrescListe, tbPrescDetail ; enveloppe showDetailModal.
+// Publie : renderPrescription, tbPrescListe, tbPrescDetail ; inscrit le genre « presc » de showDetailModal.
 // Attend à l'appel : DB, calcPresc, prescNom, esc, openM, closeM.
 
 var _tbVuePresc = 'cartes';
@@ -9,9 +9,8 @@ var _tbVuePresc = 'cartes';
 function _tbDateFr(d) {
   if (!d) return '';
   return fmtDate(typeof d === 'string' ? d : sjIso(d));
-
 }
-function _tbPrescNom(t) { return typeof window.prescNom === 'function' ? window.prescNom(t) : t; }
+function _tbPrescNom(t) { return prescNom(t); }
 
 // Litiges retenus et filtrés, chacun avec son état : { l, i, s }.
 function tbPrescListe(db, filtres, t) {
@@ -109,21 +108,15 @@ function _tbOuvrirPresc(i) {
   if (!d || !titre || !corps) return;
   titre.textContent = d.titre;
   corps.innerHTML = html`<dl class="info-grid">${d.lignes.map(([l, v]) => html`<div class="info-card"><dt>${l}</dt><dd>${v}</dd></div>`)}</dl>`;
-
-  if (typeof window.openM === 'function') window.openM('m-presc');
+  openM('m-presc');
 }
 
-// Le genre « presc » s'ajoute à la fenêtre de détail des registres ; les autres genres vont à celle-ci.
-window.showDetailModal = (function (avant) {
-  return function (type, index) {
-    if (type === 'presc') return _tbOuvrirPresc(index);
-    if (typeof avant === 'function') return avant.apply(this, arguments);
-  };
-})(window.showDetailModal);
+// Le genre « presc » s'ajoute à la fenêtre de détail des registres.
+sjGenreDetail('presc', _tbOuvrirPresc);
 
 document.addEventListener('click', ev => {
   if (!ev.target.closest) return;
-  if (ev.target.closest('#m-presc-fermer')) { if (typeof window.closeM === 'function') window.closeM('m-presc'); return; }
+  if (ev.target.closest('#m-presc-fermer')) { closeM('m-presc'); return; }
   const vue = ev.target.closest('#page-prescription [data-presc-vue]');
   if (vue) {
     _tbVuePresc = vue.dataset.prescVue;

@@ -273,7 +273,6 @@ function _tbSurvol(n) {
   }
   const bulle = document.getElementById('graph-tooltip');
   if (bulle) { bulle.hidden = !n; if (n) bulle.innerHTML = html`${_tbInfobulle(n)}`; }
-
 }
 
 // Recherche : les nœuds dont le libellé contient le texte restent nets, entourés de blanc.

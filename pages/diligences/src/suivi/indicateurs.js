@@ -153,7 +153,6 @@ function _tbOuvrirPopIndicateur(id, ancre) {
   const p = tbPopIndicateur(id);
   if (!p) return;
   const titre = html`${p.icone ? html`${_TB_ICONES[p.icone]} ` : ''}${p.titre}`;
-
   fmPopShow(ancre, titre, p.lignes, p.actions);
 }
 function kpiPopContrats(ancre) { _tbOuvrirPopIndicateur('ca', ancre); }

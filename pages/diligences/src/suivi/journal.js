@@ -1,7 +1,8 @@
 // Journal d'activité : une ligne par création, modification, suppression ou import annoncé, et par
-// note rapide ; son habillage de toast et sa page.
-// Publie : _sjLog (window._sjLog), renderJournal, sjJournalType ; enveloppe toast (après le message,
-// une ligne de journal choisie d'après ses mots).
+// note rapide ; sa page.
+// Publie : _sjLog (window._sjLog), renderJournal, sjJournalType ; inscrit après chaque message
+// (sjApresMessage) une ligne de journal choisie d'après ses mots.
+
 // L'icône d'une ligne est tirée de son type à l'affichage : le balisage stocké dans la base (qui peut
 // venir d'une sauvegarde importée) n'est jamais rendu.
 
@@ -24,7 +25,6 @@ function _sjLog(type, title, desc) {
   DB._journal.push({
     type: String(type),
     icon: String(_sjIconeDe(type)),  // gardé en texte dans la base, comme toujours ; jamais rendu
-
     title: String(title === undefined || title === null ? '' : title),
     desc: String(desc === undefined || desc === null ? '' : desc).slice(0, 200),
     time: new Date().toISOString(),
@@ -52,20 +52,11 @@ function _sjTexteBrut(msg) {
     .trim();
 }
 
-if (typeof toast === 'function') {
-  var _sjToastSansJournal = toast;
-  toast = function (msg) {
-    var r = _sjToastSansJournal.apply(this, arguments);
-    try {
-      var texte = _sjTexteBrut(msg);
-      var type = sjJournalType(texte);
-      if (type) window._sjLog(type, _SJ_TITRES[type], texte);
-    } catch (e) {
-      console.warn('[SJ] journal :', e);
-    }
-    return r;
-  };
-}
+sjApresMessage(function (msg) {
+  var texte = _sjTexteBrut(msg);
+  var type = sjJournalType(texte);
+  if (type) window._sjLog(type, _SJ_TITRES[type], texte);
+});
 
 // ---- La page du journal ----
 
@@ -105,7 +96,6 @@ function renderJournal() {
     return html`<div class="journal-entry"><div class="je-icon ${type}">${_sjIconeDe(type)}</div><div class="je-corps"><div class="je-title">${
       e.title}</div>${e.desc ? html`<div class="je-desc">${e.desc}</div>` : ''}<div class="je-time">${_sjHeureJournal(e.time)}</div></div></div>`;
   })}`;
-
 }
 
 function _sjViderJournal() {

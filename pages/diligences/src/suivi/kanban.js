@@ -13,7 +13,7 @@ var KANBAN_COLS = [
 var kanbanFilter = 'all';
 var TB_COULEUR_NIVEAU_CARTE = { Critique: '#fc8181', Eleve: '#f6ad55', Modere: '#63b3ed', Faible: '#48bb78' };
 
-function _tbC(c) { return typeof window.sjC === 'function' ? window.sjC(c) : c; }
+function _tbC(c) { return sjC(c); }
 
 // Colonnes et chiffres du tableau pour un filtre donné.
 function tbKanban(db, filtre, aujourdhui) {
@@ -53,7 +53,7 @@ function tbPopColonne(db, stat) {
 
 function _tbChangerStatut(ref, stat) {
   if (!tbKanbanChanger(window.DB, ref, stat)) return;
-  if (typeof window.persist === 'function') window.persist();
+  persist();
   renderKanban();
   const col = KANBAN_COLS.find(c => c.stat === stat);
   toast('Statut mis à jour : ' + (col ? col.label : stat), 'ok');
@@ -98,7 +98,6 @@ function renderKanban() {
   tableau.innerHTML = html`${k.colonnes.map(c => html`<div class="kanban-col" data-stat="${c.col.stat}"><div class="kanban-col-head" role="button" tabindex="0"><span class="kanban-dot" style="background:${
     _tbC(c.col.color)}"></span> ${c.col.label} <span class="kanban-count">${c.cartes.length}</span></div><div class="kanban-col-body">${
     c.cartes.map(_tbCarteKanban)}</div></div>`)}`;
-
   tableau.querySelectorAll('.kanban-card').forEach(carte => {
     const ref = carte.dataset.ref, i = +carte.dataset.i;
     const choix = carte.querySelector('select');
@@ -106,9 +105,9 @@ function renderKanban() {
     choix.addEventListener('change', () => _tbChangerStatut(ref, choix.value));
     carte.querySelector('.kanban-open').addEventListener('click', ev => {
       ev.stopPropagation();
-      if (typeof window.openTimeline === 'function') window.openTimeline(i);
+      openTimeline(i);
     });
-    carte.addEventListener('click', () => { if (typeof window.showDetailModal === 'function') window.showDetailModal('lit', i); });
+    carte.addEventListener('click', () => { showDetailModal('lit', i); });
     carte.addEventListener('dragstart', ev => {
       _tbRefTiree = ref;
       carte.classList.add('dragging');
@@ -144,7 +143,6 @@ function attachKanbanColHeaders() {
     if (!tete) return;
     const p = tbPopColonne(window.DB, tete.parentElement.dataset.stat);
     fmPopShow(tete, html`${_TB_ICONES[p.icone]} ${p.titre}`, p.lignes, p.actions);
-
   });
 }
 attachKanbanColHeaders();

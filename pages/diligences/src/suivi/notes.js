@@ -47,7 +47,6 @@ function renderNotesRecentes() {
     }
     return html`<div class="note-item"><div class="note-texte">${court}</div><div class="note-meta">${n.time || ''}${lien}</div></div>`;
   })}`;
-
 }
 
 // La fiche qu'une note désigne : { type: 'lit' | 'ctr', ref }, ou null (pas de lien, note générale,
@@ -89,7 +88,7 @@ function sjNoteOuvrirLien(i) {
   sjNoteFermer();
   if (cible.type === 'lit') {
     window._goPage('litiges');
-    setTimeout(function () { if (typeof window.openTimeline === 'function') window.openTimeline(idx); }, 120);
+    setTimeout(function () { openTimeline(idx); }, 120);
   } else if (typeof window.showDetailModal === 'function') {
     window.showDetailModal('ctr', idx);
   }

@@ -91,7 +91,7 @@ var _tbMoisCourt = new Intl.DateTimeFormat('fr-FR', { month: 'short' });
 var _tbMoisLong = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' });
 var _TB_TEINTES = { bord: 'var(--border2,#3a3a44)', danger: 'var(--danger,#fc8181)', accent: 'var(--gold,#5034dc)' };
 
-function _tbDetail(type, i) { if (typeof window.showDetailModal === 'function') window.showDetailModal(type, i); }
+function _tbDetail(type, i) { showDetailModal(type, i); }
 
 function renderForecast() {
   const t = new Date();
@@ -141,7 +141,6 @@ function renderEchTL() {
     return html`<div class="fc-tl-item" role="button" tabindex="0" data-genre="${x.genre}" data-i="${x.i}"><div><div class="fc-tl-lbl">${
       x.label}</div><div class="fc-tl-date">${_tbJJMMAAAA(x.date)}</div></div><span style="color:${c}">${txt}</span></div>`;
   })}` : '<div class="empty">Aucune échéance</div>';
-
 }
 
 function _tbVuePrevision(vue) {

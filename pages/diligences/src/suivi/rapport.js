@@ -32,7 +32,7 @@ function rxUrgence(j) {
 function rxNiveau(n) {
   if (!n) return { cls: 'rx-gris', texte: '–' };
   const cls = { Critique: 'u-retard', Eleve: 'u-urgent', Modere: 'u-bientot' }[n] || '';
-  return { cls, texte: typeof window.sjNivLabel === 'function' ? window.sjNivLabel(n) : _tbNiveau(n) };
+  return { cls, texte: sjNivLabel(n) };
 }
 function rxConsOuverte(c) { return !!c && c.stat !== 'Répondu' && c.stat !== 'Clôturé'; }
 

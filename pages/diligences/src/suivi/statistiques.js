@@ -155,7 +155,6 @@ function renderStats() {
     el('st-risque-list').innerHTML = r.barres.length ? html`${r.barres.map(x => html`<div class="bar-row"><span class="bar-lbl">${
       x.ref}</span><span class="bar-track"><span class="bar-fill" style="width:${x.pc}%;background:${x.couleur}"></span></span><span class="bar-val">${
       tbEuros(x.v)}</span></div>`)}` : '<div class="empty">Aucun litige actif avec montant de risque saisi</div>';
-
   }
 }
 
@@ -167,7 +166,6 @@ function attachStats() {
     carte.addEventListener('click', () => {
       const p = tbPopStats(+carte.dataset.stat, window.DB);
       if (p) fmPopShow(carte, html`${p.icone ? html`${_TB_ICONES[p.icone]} ` : ''}${p.titre}`, p.lignes, p.actions);
-
     });
   });
 }

@@ -25,7 +25,6 @@ function tbEurosArrondis(n) { return sjMontantTexte(Math.round(n || 0)); }
 // Nombre au format français avec au plus `decimales` décimales (sans unité).
 function tbNombreFr(n, decimales) { return sjNombreTexte(n || 0, decimales); }
 
-
 // Contrat en cours : statut exactement « En cours ».
 function tbCourant(c) { return !!c && c.stat === 'En cours'; }
 

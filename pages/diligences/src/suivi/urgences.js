@@ -22,11 +22,11 @@ function renderUrgences() {
   if (p.aud) {
     const i = p.aud.i;
     cartes[k++].addEventListener('click', () => {
-      if (typeof window.goPage === 'function') window.goPage('litiges');
-      setTimeout(() => { if (typeof window.openTimeline === 'function') window.openTimeline(i); }, 120);
+      goPage('litiges');
+      setTimeout(() => { openTimeline(i); }, 120);
     });
   }
-  if (p.fin) cartes[k].addEventListener('click', () => { if (typeof window.goPage === 'function') window.goPage('contrats'); });
+  if (p.fin) cartes[k].addEventListener('click', () => { goPage('contrats'); });
 }
 
 // Bandeau « Alertes du jour » du profil ouvert ; montré seulement s'il a au moins une ligne.
@@ -37,7 +37,6 @@ function checkNotifs() {
   const bandeau = document.getElementById('notif-banner');
   if (!liste || !bandeau) return;
   liste.innerHTML = html`${lignes.map(m => html`<li>${_TB_ICONES.eclair} <span>${tbMorceauxHtml(m)}</span></li>`)}`;
-
   bandeau.classList.add('show');
 }
 

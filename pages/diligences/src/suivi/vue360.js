@@ -55,12 +55,11 @@ function renderV360(index) {
     section('Litiges', v.lit.length, v.lit.map(l => html`<div class="v360-row"><span><code>${l.x.ref}</code> ${l.x.obj}</span><span>${
       l.x.stat} <button type="button" class="btn btn-sm v360-tl" data-i="${l.i}">Timeline</button></span></div>`), 'Aucun litige lié à cette société.')}${
     section('Consultations', v.cons.length, v.cons.map(c => html`<div class="v360-row"><span>${c.x.obj}</span><span>${c.x.stat}</span></div>`), 'Aucune consultation liée.')}`;
-
 }
 
 // Ouvre la vue d'une société : par son index (nombre) ou par sa référence, sinon son nom.
 function loadVue360(ref) {
-  if (typeof window.goPage === 'function') window.goPage('vue360');
+  goPage('vue360');
   setTimeout(() => {
     const soc = _tbListes(window.DB).soc;
     let i = typeof ref === 'number' ? (soc[ref] ? ref : -1) : soc.findIndex(s => s.ref === ref);
@@ -78,14 +77,14 @@ document.addEventListener('click', ev => {
   const voir = ev.target.closest('#v360-content .v360-voir');
   if (voir) {
     const i = +voir.dataset.i;
-    if (typeof window.goPage === 'function') window.goPage('contrats');
-    if (typeof window.editCtr === 'function') window.editCtr(i);
+    goPage('contrats');
+    editCtr(i);
     return;
   }
   const tl = ev.target.closest('#v360-content .v360-tl');
   if (tl) {
     const i = +tl.dataset.i;
-    if (typeof window.goPage === 'function') window.goPage('litiges');
-    setTimeout(() => { if (typeof window.openTimeline === 'function') window.openTimeline(i); }, 100);
+    goPage('litiges');
+    setTimeout(() => { openTimeline(i); }, 100);
   }
 });
