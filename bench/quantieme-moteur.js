@@ -27,14 +27,14 @@ function combinaisons(questions) {
 
 const jours = [];
 for (let d = new Date(an, 0, 1, 9, 0); d.getFullYear() === an; d.setDate(d.getDate() + 1)) jours.push(new Date(d));
-const travaux = PROCEDURES.map((p) => ({ copie: C.copieProcedure(p), reponses: combinaisons(p.questions) }));
+const travaux = PROCEDURES.map((p) => ({ copie: C.Quantieme.copieProcedure(p), reponses: combinaisons(p.questions) }));
 
 function tourMoteur() {
   let calculs = 0, etapes = 0;
   for (const { copie, reponses } of travaux) {
     for (const r of reponses) {
       for (const depart of jours) {
-        C.calculerEcheances(copie, depart, { alsace: false, distanceMois: 0, reponses: r });
+        C.Quantieme.calculerEcheances(copie, depart, { alsace: false, distanceMois: 0, reponses: r });
         calculs++;
         etapes += copie.etapes.length;
       }

@@ -1,7 +1,7 @@
 // pages/quantieme/agenda.js — « Mes affaires » sans le dessiner : les affaires suivies ensemble
 // (portefeuille), les lignes de l'agenda (fenêtre, filtre, tri, séparateurs), l'agenda mémorisé sur
 // l'appareil et son résumé lu par l'Accueil, les rappels et la notification du jour.
-// Publie (propriétés de window) : TRIS, HORIZONS, RAPPEL_JOURS, CLE_AGENDA, CLE_ECHEANCES, CLE_RAPPEL_JOUR,
+// Publie (dans window.Quantieme) : TRIS, HORIZONS, RAPPEL_JOURS, CLE_AGENDA, CLE_ECHEANCES, CLE_RAPPEL_JOUR,
 // cleEtat, deposerDans, normaliserFiltre, lignesAgenda, elementsAgenda, texteJours, badgeAgenda,
 // resumeEcheances, echeancesARappeler, notificationDuJour, fichierAgenda, nomFichierAgenda, etatsMemorises,
 // memoireAgenda, memoriserAgenda, planifierMemoAgenda, oublierAgenda, restaurerAgenda, activerMemoAgenda,
@@ -11,6 +11,7 @@
 // « maintenant » est un argument (par défaut l'horloge). Ni DOM ni message ici.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const TRIS = [['date', 'Date'], ['retards', 'Retards en tête'], ['juridiction', 'Juridiction'], ['procedure', 'Procédure']];
   const HORIZONS = [[15, '15 jours'], [30, '30 jours'], [90, '3 mois'], [0, 'Tout']];
@@ -34,7 +35,7 @@
   // Ajoute l'état au portefeuille ou remplace l'affaire de même clé ; rend sa place, ou -1 quand l'état
   // ne se calcule pas (procédure inconnue, état refusé).
   function deposerDans(portefeuille, etat) {
-    const hydrate = hydrater(etat);
+    const hydrate = Q.hydrater(etat);
     if (!hydrate) return -1;
     const entree = { etat, hydrate };
     const i = portefeuille.findIndex((x) => cleEtat(x.etat) === cleEtat(etat));
@@ -53,14 +54,14 @@
   // la fenêtre ; une étape faite n'est jamais listée.
   function lignesAgenda(portefeuille, vue, maintenant = new Date()) {
     const v = vue || {};
-    const aujourdhui = minuit(maintenant).getTime();
+    const aujourdhui = Q.minuit(maintenant).getTime();
     const limite = v.horizon > 0 ? aujourdhui + v.horizon * JOUR_MS : null;
     let lignes = [];
     portefeuille.forEach((entree, index) => {
       const h = entree.hydrate;
       for (const x of h.echeances || []) {
         if (x.etape.fait) continue;
-        const jours = joursJusque(x.date, maintenant);
+        const jours = Q.joursJusque(x.date, maintenant);
         if (limite !== null && x.date.getTime() > limite && jours >= 0) continue;
         lignes.push({
           index, date: x.date, jours, etape: x.etape, reporte: !!x.reporte, majore: !!x.majore,
@@ -68,7 +69,7 @@
         });
       }
     });
-    if (v.impSeuls) lignes = lignes.filter((l) => limiteEtape(l.etape));
+    if (v.impSeuls) lignes = lignes.filter((l) => Q.limiteEtape(l.etape));
     const mots = normaliserFiltre(v.filtre).split(/\s+/).filter((m) => m);
     if (mots.length) {
       lignes = lignes.filter((l) => {
@@ -99,7 +100,7 @@
       } else if (parMois) {
         const mois = l.date.getFullYear() + '-' + l.date.getMonth();
         if (mois !== dernier) {
-          elements.push({ separateur: MOIS[l.date.getMonth()] + ' ' + l.date.getFullYear() });
+          elements.push({ separateur: Q.MOIS[l.date.getMonth()] + ' ' + l.date.getFullYear() });
           dernier = mois;
         }
       }
@@ -114,7 +115,7 @@
   }
 
   function badgeAgenda(etape) {
-    if (limiteEtape(etape)) return 'Impératif';
+    if (Q.limiteEtape(etape)) return 'Impératif';
     return etape.charge || etape._autre ? 'À surveiller' : 'Indicatif';
   }
 
@@ -124,9 +125,9 @@
     const lignes = [];
     for (const { hydrate: h } of portefeuille) {
       for (const x of h.echeances || []) {
-        if (x.etape.fait || joursJusque(x.date, maintenant) > RESUME_JOURS) continue;
+        if (x.etape.fait || Q.joursJusque(x.date, maintenant) > RESUME_JOURS) continue;
         lignes.push({
-          date: cle(x.date), libelle: x.etape.libelle, nature: limiteEtape(x.etape) ? 'imperatif' : 'indicatif',
+          date: Q.cle(x.date), libelle: x.etape.libelle, nature: Q.limiteEtape(x.etape) ? 'imperatif' : 'indicatif',
           dossier: texte(h.dossier).trim(), procedure: h.procedure.nom,
         });
       }
@@ -143,7 +144,7 @@
     for (const { hydrate: h } of portefeuille) {
       for (const x of h.echeances || []) {
         if (x.etape.fait) continue;
-        const jours = joursJusque(x.date, maintenant);
+        const jours = Q.joursJusque(x.date, maintenant);
         const r = { jours, etape: x.etape, dossier: nomAffiche(h) };
         if (jours < 0) retard.push(r);
         else if (jours <= RAPPEL_JOURS) proche.push(r);
@@ -158,7 +159,7 @@
   function notificationDuJour(o) {
     const r = o.rappels;
     if (!o.permise || o.rappelsSuite === '1') return null;
-    if (o.dernierJour === cle(o.maintenant || new Date())) return null;
+    if (o.dernierJour === Q.cle(o.maintenant || new Date())) return null;
     if (!r.retard.length && !r.proche.length) return null;
     const corps = (r.retard.length ? r.retard.length + ' en retard. ' : '') +
       (r.proche.length ? r.proche.length + ' dans les ' + RAPPEL_JOURS + ' jours.' : '');
@@ -170,7 +171,7 @@
   }
 
   function nomFichierAgenda(maintenant = new Date()) {
-    return 'agenda-' + cle(maintenant) + '.json';
+    return 'agenda-' + Q.cle(maintenant) + '.json';
   }
 
   // Les états d'un agenda mémorisé (texte stocké), ou null quand il est illisible.
@@ -191,7 +192,7 @@
   // essais intégrés (?test=1) n'écrivent jamais.
   const memoireAgenda = { restaure: false, minuteur: null };
 
-  const memoActif = () => !!(global.app && global.app.memoAgenda);
+  const memoActif = () => !!(Q.app && Q.app.memoAgenda);
   const enEssais = () => /test=1/.test((global.location && global.location.search) || '');
 
   function memoriserAgenda(maintenant = new Date()) {
@@ -199,11 +200,11 @@
     memoireAgenda.minuteur = null;
     if (!memoActif() || enEssais()) return false;
     if (!memoireAgenda.restaure) restaurerAgenda();
-    const portefeuille = global.app.portefeuille;
-    ecrireStockage(CLE_AGENDA, JSON.stringify({
+    const portefeuille = Q.app.portefeuille;
+    Q.ecrireStockage(CLE_AGENDA, JSON.stringify({
       v: 1, quand: maintenant.toISOString(), dossiers: portefeuille.map((x) => x.etat),
     }));
-    ecrireStockage(CLE_ECHEANCES, JSON.stringify(resumeEcheances(portefeuille, maintenant)));
+    Q.ecrireStockage(CLE_ECHEANCES, JSON.stringify(resumeEcheances(portefeuille, maintenant)));
     return true;
   }
 
@@ -224,29 +225,29 @@
   function restaurerAgenda() {
     if (!memoActif()) return 0;
     memoireAgenda.restaure = true;
-    const etats = etatsMemorises(lireStockage(CLE_AGENDA));
+    const etats = etatsMemorises(Q.lireStockage(CLE_AGENDA));
     if (!etats) return 0;
     let n = 0;
-    for (const etat of etats) if (deposerDans(global.app.portefeuille, etat) >= 0) n++;
+    for (const etat of etats) if (deposerDans(Q.app.portefeuille, etat) >= 0) n++;
     return n;
   }
 
   // La case « Mémoriser l'agenda » cochée : l'agenda déjà stocké (s'il en reste un) rejoint d'abord le
   // portefeuille, puis le tout est écrit ; rend le nombre d'affaires reprises.
   function activerMemoAgenda(maintenant = new Date()) {
-    global.app.memoAgenda = true;
+    Q.app.memoAgenda = true;
     const n = memoireAgenda.restaure ? 0 : restaurerAgenda();
     memoriserAgenda(maintenant);
     return n;
   }
 
   function desactiverMemoAgenda() {
-    global.app.memoAgenda = false;
+    Q.app.memoAgenda = false;
     clearTimeout(memoireAgenda.minuteur);
     oublierAgenda();
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     activerMemoAgenda, desactiverMemoAgenda, TRIS, HORIZONS, RAPPEL_JOURS, CLE_AGENDA, CLE_ECHEANCES, CLE_RAPPEL_JOUR, cleEtat, deposerDans,
     normaliserFiltre, lignesAgenda, elementsAgenda, texteJours, badgeAgenda, resumeEcheances, echeancesARappeler,
     notificationDuJour, fichierAgenda, nomFichierAgenda, etatsMemorises, memoireAgenda, memoriserAgenda,

@@ -1,9 +1,10 @@
 // pages/quantieme/app.js — l'état de la page Dodevozez : le dossier ouvert et les réglages de vue
 // (app), l'historique d'annulation, le calendrier de choix de la date, les points affichés.
-// Publie (propriétés de window) : app, historique, cal, lesPoints, HISTORIQUE_MAX, nouvelEtatPage.
+// Publie (dans window.Quantieme) : app, historique, cal, lesPoints, HISTORIQUE_MAX, nouvelEtatPage.
 // Attend : quantieme-referentiel.js (DEFAUTS), lu au chargement quand il est là.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const HISTORIQUE_MAX = 20;
 
@@ -20,10 +21,10 @@
     };
   }
 
-  global.HISTORIQUE_MAX = HISTORIQUE_MAX;
-  global.nouvelEtatPage = nouvelEtatPage;
-  global.app = nouvelEtatPage();
-  global.historique = { pile: [], position: -1, gele: false };
-  global.cal = { mois: null, selection: null };
-  global.lesPoints = [];
+  Q.HISTORIQUE_MAX = HISTORIQUE_MAX;
+  Q.nouvelEtatPage = nouvelEtatPage;
+  Q.app = nouvelEtatPage();
+  Q.historique = { pile: [], position: -1, gele: false };
+  Q.cal = { mois: null, selection: null };
+  Q.lesPoints = [];
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -1,9 +1,10 @@
 // pages/quantieme/boite.js — la boîte aux lettres vers Zezevovovo (clé sj-boite-quantieme) : un envoi
 // par litige, avec une ligne par échéance calculée, que Zezevovovo verse dans la chronologie du litige.
-// Publie (propriétés de window) : CLE_BOITE, typeEvenement, envoiQuantieme, boiteAvecEnvoi, lienRetour.
+// Publie (dans window.Quantieme) : CLE_BOITE, typeEvenement, envoiQuantieme, boiteAvecEnvoi, lienRetour.
 // Attend : calendrier.js (cle), outils.js (sansAccent), lus à l'appel. Pur : ni DOM ni stockage.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const CLE_BOITE = 'sj-boite-quantieme';
 
@@ -18,7 +19,7 @@
   ];
 
   function typeEvenement(libelle) {
-    const t = sansAccent(libelle);
+    const t = Q.sansAccent(libelle);
     for (const [mots, type] of REGLES_TYPE) if (mots.some((m) => t.includes(m))) return type;
     return 'Autre';
   }
@@ -30,7 +31,7 @@
       const e = x.etape;
       const base = typeof e.texte === 'string' && e.texte.trim() && e.texte.trim() !== '—' ? ' (' + e.texte + ')' : '';
       return {
-        date: cle(x.date),
+        date: Q.cle(x.date),
         type: typeEvenement(e.libelle),
         desc: e.libelle + base + ' — délai calculé par Dodevozez : ' + procedure.nom,
         source: 'quantieme',
@@ -54,5 +55,5 @@
     return 'diligences.html#pf=' + encodeURIComponent(pf || '') + '&lit=' + encodeURIComponent(lit || '');
   }
 
-  Object.assign(global, { CLE_BOITE, typeEvenement, envoiQuantieme, boiteAvecEnvoi, lienRetour });
+  Object.assign(Q, { CLE_BOITE, typeEvenement, envoiQuantieme, boiteAvecEnvoi, lienRetour });
 })(typeof window !== 'undefined' ? window : globalThis);

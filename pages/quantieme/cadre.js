@@ -1,7 +1,7 @@
 // pages/quantieme/cadre.js — le cadre de la page Dodevozez : écrans, barre du haut, menu
 // « Enregistrer et imprimer », clavier, nuit, palettes et taille du texte, tutoriel, pont avec
 // Zezevovovo, et le démarrage de la page dans son ordre.
-// Publie (propriétés de window) : PALETTES, montrerEcran, actionAccueil, appliquerPalette,
+// Publie (dans window.Quantieme) : PALETTES, montrerEcran, actionAccueil, appliquerPalette,
 // appliquerEchelle, basculerNuit, majBoutonNuit, ouvrirTutoriel, fermerTutoriel, pontRivivIrorurave,
 // envoyerAuLitige, demarrer.
 // Attend : tous les autres fichiers de pages/quantieme/. Les parties chargées après (agenda, panneau,
@@ -10,6 +10,7 @@
 // panneauOuvert, restaurerAgenda, majBandeauRappels, notifierJour, majExportCalendrier, majMenuDossier.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const PALETTES = {
     vives: { nom: 'Vives', couleurs: ['80,52,220', '255,77,46', '0,168,112', '255,196,0', '176,47,232', '0,166,214'], claires: [3] },
@@ -25,40 +26,40 @@
   // --- Écrans -----------------------------------------------------------------------------------
 
   function montrerEcran(nom) {
-    const avant = app.vue.ecran;
+    const avant = Q.app.vue.ecran;
     if (nom !== 'accueil') fermerTutoriel(true);
-    app.vue.ecran = nom;
-    for (const [cle, id] of Object.entries(ECRANS)) $(id).hidden = cle !== nom;
-    $('pied-notice').hidden = nom === 'frise';
-    $('bt-aide').setAttribute('aria-pressed', String(nom === 'aide'));
-    const agenda = $('bt-agenda');
+    Q.app.vue.ecran = nom;
+    for (const [cle, id] of Object.entries(ECRANS)) Q.$(id).hidden = cle !== nom;
+    Q.$('pied-notice').hidden = nom === 'frise';
+    Q.$('bt-aide').setAttribute('aria-pressed', String(nom === 'aide'));
+    const agenda = Q.$('bt-agenda');
     agenda.setAttribute('aria-pressed', String(nom === 'agenda'));
-    agenda.hidden = !app.portefeuille.length;
-    agenda.textContent = nom === 'frise' && app.indexCourant >= 0 ? '← Mes affaires' : 'Mes affaires';
-    if (nom === 'agenda') global.dessinerAgenda();
+    agenda.hidden = !Q.app.portefeuille.length;
+    agenda.textContent = nom === 'frise' && Q.app.indexCourant >= 0 ? '← Mes affaires' : 'Mes affaires';
+    if (nom === 'agenda') Q.dessinerAgenda();
     if (nom === 'aide' || avant === 'aide') global.scrollTo(0, 0);
   }
 
   function actionAccueil() {
-    if (aDesModifications() &&
+    if (Q.aDesModifications() &&
       !global.confirm("Ce dossier comporte des modifications non enregistrées.\n\nRevenir à l'accueil les abandonnera. Continuer ?")) return;
-    $('jur').value = '';
-    remplirProcedures('');
-    majSelecteurs();
-    Object.assign(app, { procedure: null, depart: null, echeances: [], dossier: '', carnet: '', distance: 0, alsace: false,
+    Q.$('jur').value = '';
+    Q.remplirProcedures('');
+    Q.majSelecteurs();
+    Object.assign(Q.app, { procedure: null, depart: null, echeances: [], dossier: '', carnet: '', distance: 0, alsace: false,
       piecesCochees: new Set(), reponses: {}, indexCourant: -1, repere: '' });
-    app.vue.etapeOuverte = null;
-    app.vue.ouverte = null;
-    viderHistorique();
-    crochet('fermerPanneau');
-    mettreDate(jourParDefaut(new Date()));
-    $('heure').value = HEURE_DEFAUT;
-    $('heure').hidden = true;
-    for (const id of ['bt-dossier', 'bt-nouveau']) $(id).disabled = true;
-    crochet('majExportCalendrier', false);
-    montrerEcran(app.portefeuille.length ? 'agenda' : 'accueil');
-    majFormulaire();
-    majMarque();
+    Q.app.vue.etapeOuverte = null;
+    Q.app.vue.ouverte = null;
+    Q.viderHistorique();
+    Q.crochet('fermerPanneau');
+    Q.mettreDate(Q.jourParDefaut(new Date()));
+    Q.$('heure').value = Q.HEURE_DEFAUT;
+    Q.$('heure').hidden = true;
+    for (const id of ['bt-dossier', 'bt-nouveau']) Q.$(id).disabled = true;
+    Q.crochet('majExportCalendrier', false);
+    montrerEcran(Q.app.portefeuille.length ? 'agenda' : 'accueil');
+    Q.majFormulaire();
+    Q.majMarque();
   }
 
   // --- Apparence ------------------------------------------------------------------------------
@@ -78,14 +79,14 @@
   }
 
   function nuitInitiale() {
-    const v = lireStockage('droit_sombre');
+    const v = Q.lireStockage('droit_sombre');
     if (v === '1' || v === '0') return v === '1';
     return !!(global.matchMedia && global.matchMedia('(prefers-color-scheme: dark)').matches);
   }
 
   function majBoutonNuit() {
     const nuit = document.body.classList.contains('sombre');
-    const b = $('bt-nuit');
+    const b = Q.$('bt-nuit');
     b.textContent = nuit ? '☀ Jour' : '☾ Nuit';
     b.title = nuit ? 'Revenir au thème clair' : 'Passer au thème sombre';
   }
@@ -93,36 +94,36 @@
   function basculerNuit() {
     const nuit = !document.body.classList.contains('sombre');
     document.body.classList.toggle('sombre', nuit);
-    ecrireStockage('droit_sombre', nuit ? '1' : '0');
-    crochet('enregistrerPrefs');
-    crochet('majFond');
+    Q.ecrireStockage('droit_sombre', nuit ? '1' : '0');
+    Q.crochet('enregistrerPrefs');
+    Q.crochet('majFond');
     majBoutonNuit();
   }
 
   // --- Menu « Enregistrer et imprimer » --------------------------------------------------------------
 
   function majMenu() {
-    for (const item of $('menu-export').querySelectorAll('[data-fn]')) {
-      item.hidden = item.dataset.fn !== 'ouvrir' && typeof global[item.dataset.fn] !== 'function';
+    for (const item of Q.$('menu-export').querySelectorAll('[data-fn]')) {
+      item.hidden = item.dataset.fn !== 'ouvrir' && typeof Q[item.dataset.fn] !== 'function';
     }
-    for (const groupe of $('menu-export').querySelectorAll('.menu-groupe')) {
+    for (const groupe of Q.$('menu-export').querySelectorAll('.menu-groupe')) {
       groupe.hidden = ![...groupe.querySelectorAll('[data-fn]')].some((x) => !x.hidden);
     }
-    crochet('majMenuDossier');
+    Q.crochet('majMenuDossier');
   }
 
   function basculerMenu(ouvrir) {
-    const menu = $('menu-export');
+    const menu = Q.$('menu-export');
     const o = ouvrir === undefined ? menu.hidden : ouvrir;
     if (o) majMenu();
     menu.hidden = !o;
-    $('bt-menu').setAttribute('aria-expanded', String(o));
+    Q.$('bt-menu').setAttribute('aria-expanded', String(o));
   }
 
   function choisirMenu(item) {
     basculerMenu(false);
-    if (item.dataset.fn === 'ouvrir') { $('fichier').click(); return; }
-    crochet(item.dataset.fn);
+    if (item.dataset.fn === 'ouvrir') { Q.$('fichier').click(); return; }
+    Q.crochet(item.dataset.fn);
   }
 
   // --- Tutoriel ---------------------------------------------------------------------------------------
@@ -136,39 +137,39 @@
 
   function dessinerTuto() {
     const [titre, texte] = TUTO[etapeTuto];
-    $('tuto-numero').textContent = 'Étape ' + (etapeTuto + 1) + ' sur ' + TUTO.length;
-    $('tuto-titre').textContent = titre;
-    $('tuto-texte').textContent = texte;
-    $('tuto-points').innerHTML = html`${TUTO.map((x, i) => html`<span class="${i === etapeTuto ? html`actif` : ''}"></span>`)}`;
-    $('tuto-suivant').textContent = etapeTuto === TUTO.length - 1 ? "J'ai compris" : 'Suivant';
+    Q.$('tuto-numero').textContent = 'Étape ' + (etapeTuto + 1) + ' sur ' + TUTO.length;
+    Q.$('tuto-titre').textContent = titre;
+    Q.$('tuto-texte').textContent = texte;
+    Q.$('tuto-points').innerHTML = html`${TUTO.map((x, i) => html`<span class="${i === etapeTuto ? html`actif` : ''}"></span>`)}`;
+    Q.$('tuto-suivant').textContent = etapeTuto === TUTO.length - 1 ? "J'ai compris" : 'Suivant';
   }
 
   // Une boîte <dialog> modale : le focus y reste, la page derrière est inerte.
-  function tutoOuvert() { const t = $('tutoriel'); return !!(t && t.open); }
+  function tutoOuvert() { const t = Q.$('tutoriel'); return !!(t && t.open); }
 
   function ouvrirTutoriel() {
-    const t = $('tutoriel');
+    const t = Q.$('tutoriel');
     if (!t || t.open) return;
     etapeTuto = 0;
     dessinerTuto();
     if (typeof t.showModal === 'function') t.showModal();
     else t.setAttribute('open', '');
-    $('tuto-suivant').focus();
+    Q.$('tuto-suivant').focus();
   }
 
   // `garderFocus` : fermé par un geste ailleurs (saisie, liste, calendrier, autre écran).
   function fermerTutoriel(garderFocus) {
-    const t = $('tutoriel');
+    const t = Q.$('tutoriel');
     if (!tutoOuvert()) return;
     if (typeof t.close === 'function') t.close();
     else t.removeAttribute('open');
-    ecrireStockage('quantieme_vu', '1');
-    if (!garderFocus) $('recherche').focus();
+    Q.ecrireStockage('quantieme_vu', '1');
+    if (!garderFocus) Q.$('recherche').focus();
   }
 
   // Le premier passage : seulement si l'écran de départ est encore là quand le délai tombe.
   function tutorielDifere() {
-    if (app.vue.ecran !== 'accueil' || app.procedure || lireStockage('quantieme_vu') !== null) return;
+    if (Q.app.vue.ecran !== 'accueil' || Q.app.procedure || Q.lireStockage('quantieme_vu') !== null) return;
     ouvrirTutoriel();
   }
 
@@ -182,84 +183,84 @@
     if (!lit) return;
     const depart = q.get('depart') || '';
     pont = { pf: q.get('sjpf') || '', lit };
-    if (/^\d{4}-\d{2}-\d{2}$/.test(depart) && jourDeCle(depart)) {
-      mettreDate(jourDeCle(depart));
-      majFormulaire();
+    if (/^\d{4}-\d{2}-\d{2}$/.test(depart) && Q.jourDeCle(depart)) {
+      Q.mettreDate(Q.jourDeCle(depart));
+      Q.majFormulaire();
     }
-    const b = $('bandeau-rappels');
+    const b = Q.$('bandeau-rappels');
     b.className = 'bandeau neutre';
-    b.innerHTML = html`<p>Zezevovovo — litige <b>${lit}</b>${depart && cal.selection ? html` · départ au <b>${texteDate(cal.selection)}</b>` : ''}. Choisissez la procédure, vérifiez la frise (dates épinglées, étapes masquées), puis envoyez les échéances au litige.</p><div class="bandeau-actions"><button type="button" class="primaire" id="bt-envoyer-litige">Envoyer au litige</button><button type="button" id="bt-retour-litige">Retour sans envoyer</button></div>`;
+    b.innerHTML = html`<p>Zezevovovo — litige <b>${lit}</b>${depart && Q.cal.selection ? html` · départ au <b>${Q.texteDate(Q.cal.selection)}</b>` : ''}. Choisissez la procédure, vérifiez la frise (dates épinglées, étapes masquées), puis envoyez les échéances au litige.</p><div class="bandeau-actions"><button type="button" class="primaire" id="bt-envoyer-litige">Envoyer au litige</button><button type="button" id="bt-retour-litige">Retour sans envoyer</button></div>`;
     b.hidden = false;
-    $('bt-envoyer-litige').addEventListener('click', envoyerAuLitige);
-    $('bt-retour-litige').addEventListener('click', () => { global.location.href = lienRetour(pont.pf, pont.lit); });
+    Q.$('bt-envoyer-litige').addEventListener('click', envoyerAuLitige);
+    Q.$('bt-retour-litige').addEventListener('click', () => { global.location.href = Q.lienRetour(pont.pf, pont.lit); });
   }
 
   function envoyerAuLitige() {
     if (!pont) return false;
-    if (!app.procedure || !app.echeances.length) { bulle("Choisissez d'abord une procédure."); return false; }
-    const envoi = envoiQuantieme(pont.pf, pont.lit, app.procedure, app.echeances, new Date());
-    const texte = boiteAvecEnvoi(lireStockage(CLE_BOITE), envoi);
-    ecrireStockage(CLE_BOITE, texte);
+    if (!Q.app.procedure || !Q.app.echeances.length) { Q.bulle("Choisissez d'abord une procédure."); return false; }
+    const envoi = Q.envoiQuantieme(pont.pf, pont.lit, Q.app.procedure, Q.app.echeances, new Date());
+    const texte = Q.boiteAvecEnvoi(Q.lireStockage(Q.CLE_BOITE), envoi);
+    Q.ecrireStockage(Q.CLE_BOITE, texte);
     // Relu et comparé : une écriture refusée laisse l'ancienne boîte, qui n'est pas « absente ».
-    if (lireStockage(CLE_BOITE) !== texte) { bulle('Stockage indisponible : envoi impossible.'); return false; }
-    marquerEnregistre();
-    global.location.href = lienRetour(pont.pf, pont.lit);
+    if (Q.lireStockage(Q.CLE_BOITE) !== texte) { Q.bulle('Stockage indisponible : envoi impossible.'); return false; }
+    Q.marquerEnregistre();
+    global.location.href = Q.lienRetour(pont.pf, pont.lit);
     return true;
   }
 
   // --- Branchements -------------------------------------------------------------------------------------
 
   function installerCadre() {
-    $('bt-accueil').addEventListener('click', actionAccueil);
-    $('bt-agenda').addEventListener('click', () => {
-      if (app.vue.ecran === 'agenda' && app.procedure) montrerEcran('frise');
+    Q.$('bt-accueil').addEventListener('click', actionAccueil);
+    Q.$('bt-agenda').addEventListener('click', () => {
+      if (Q.app.vue.ecran === 'agenda' && Q.app.procedure) montrerEcran('frise');
       else montrerEcran('agenda');
     });
-    $('bt-aide').addEventListener('click', () => {
-      if (app.vue.ecran !== 'aide') { montrerEcran('aide'); return; }
-      montrerEcran(app.procedure && app.depart ? 'frise' : app.portefeuille.length ? 'agenda' : 'accueil');
+    Q.$('bt-aide').addEventListener('click', () => {
+      if (Q.app.vue.ecran !== 'aide') { montrerEcran('aide'); return; }
+      montrerEcran(Q.app.procedure && Q.app.depart ? 'frise' : Q.app.portefeuille.length ? 'agenda' : 'accueil');
     });
-    $('bt-nuit').addEventListener('click', basculerNuit);
-    $('bt-dossier').addEventListener('click', () => crochet('ouvrirPanneau'));
-    $('bt-menu').addEventListener('click', (ev) => { ev.stopPropagation(); basculerMenu(); });
-    $('menu-export').addEventListener('click', (ev) => {
+    Q.$('bt-nuit').addEventListener('click', basculerNuit);
+    Q.$('bt-dossier').addEventListener('click', () => Q.crochet('ouvrirPanneau'));
+    Q.$('bt-menu').addEventListener('click', (ev) => { ev.stopPropagation(); basculerMenu(); });
+    Q.$('menu-export').addEventListener('click', (ev) => {
       const item = ev.target.closest('[data-fn]');
       if (item && !item.disabled) choisirMenu(item);
     });
-    $('tuto-passer').addEventListener('click', () => fermerTutoriel(false));
-    $('tuto-suivant').addEventListener('click', () => {
+    Q.$('tuto-passer').addEventListener('click', () => fermerTutoriel(false));
+    Q.$('tuto-suivant').addEventListener('click', () => {
       if (etapeTuto === TUTO.length - 1) { fermerTutoriel(false); return; }
       etapeTuto++;
       dessinerTuto();
     });
     // Un clic sur le voile (hors de la boîte) ferme ; Échap passe par « cancel ».
-    $('tutoriel').addEventListener('click', (ev) => {
-      if (ev.target !== $('tutoriel')) return;
-      const r = $('tutoriel').getBoundingClientRect();
+    Q.$('tutoriel').addEventListener('click', (ev) => {
+      if (ev.target !== Q.$('tutoriel')) return;
+      const r = Q.$('tutoriel').getBoundingClientRect();
       if (ev.clientX < r.left || ev.clientX > r.right || ev.clientY < r.top || ev.clientY > r.bottom) fermerTutoriel(false);
     });
-    $('tutoriel').addEventListener('cancel', (ev) => { ev.preventDefault(); fermerTutoriel(false); });
+    Q.$('tutoriel').addEventListener('cancel', (ev) => { ev.preventDefault(); fermerTutoriel(false); });
     document.addEventListener('click', (ev) => {
-      if (!$('menu-export').hidden && !ev.composedPath().includes($('menu-export'))) basculerMenu(false);
+      if (!Q.$('menu-export').hidden && !ev.composedPath().includes(Q.$('menu-export'))) basculerMenu(false);
     });
     // Annuler et rétablir partout, champs de saisie compris, tant qu'un dossier est ouvert.
     document.addEventListener('keydown', (ev) => {
       const mod = ev.ctrlKey || ev.metaKey;
       const k = ev.key.toLowerCase();
       if (mod && !ev.altKey && (k === 'z' || k === 'y')) {
-        if (!app.procedure) return;
+        if (!Q.app.procedure) return;
         ev.preventDefault();
-        restaurer(k === 'z' && !ev.shiftKey ? -1 : 1);
+        Q.restaurer(k === 'z' && !ev.shiftKey ? -1 : 1);
         return;
       }
       if (ev.key === 'Escape') {
-        if (!$('menu-export').hidden) basculerMenu(false);
-        if (crochet('panneauOuvert')) crochet('fermerPanneau');
+        if (!Q.$('menu-export').hidden) basculerMenu(false);
+        if (Q.crochet('panneauOuvert')) Q.crochet('fermerPanneau');
         if (tutoOuvert()) fermerTutoriel(false);
       }
       if (ev.key === 'Enter' && tutoOuvert() && ev.target.closest && ev.target.closest('#tutoriel')) {
         ev.preventDefault();
-        $('tuto-suivant').click();
+        Q.$('tuto-suivant').click();
       }
     }, true);
   }
@@ -268,68 +269,69 @@
     const procs = typeof PROCEDURES !== 'undefined' ? PROCEDURES : [];
     let etapes = 0, pieces = 0;
     for (const p of procs) for (const e of p.etapes || []) { etapes++; pieces += (e.pieces || []).length; }
-    const arrete = typeof REFERENTIEL_ARRETE !== 'undefined' ? jourDeCle(REFERENTIEL_ARRETE, 12) : null;
-    $('taille-table').textContent = 'Le référentiel compte ' + procs.length + ' procédures, ' + etapes + ' étapes et ' + pieces +
-      ' pièces, arrêté au ' + (arrete ? texteDate(arrete) : '—') + '.';
+    const arrete = typeof REFERENTIEL_ARRETE !== 'undefined' ? Q.jourDeCle(REFERENTIEL_ARRETE, 12) : null;
+    Q.$('taille-table').textContent = 'Le référentiel compte ' + procs.length + ' procédures, ' + etapes + ' étapes et ' + pieces +
+      ' pièces, arrêté au ' + (arrete ? Q.texteDate(arrete) : '—') + '.';
     for (const el of document.querySelectorAll('[data-compte="procedures"]')) el.textContent = String(procs.length);
     for (const el of document.querySelectorAll('[data-compte="etapes"]')) el.textContent = String(etapes);
   }
 
   function demarrer() {
     // 1. Choix de la procédure, recherche, date.
-    installerDepart();
+    Q.installerDepart();
     // 2. Préférences et nuit de la suite, palettes.
-    if (typeof global.chargerPrefs === 'function') {
-      global.chargerPrefs();
-      crochet('appliquerPrefs');
+    if (typeof Q.chargerPrefs === 'function') {
+      Q.chargerPrefs();
+      Q.crochet('appliquerPrefs');
     } else {
       document.body.classList.toggle('sombre', nuitInitiale());
-      appliquerPalette(app.vue.palette);
+      appliquerPalette(Q.app.vue.palette);
     }
     majBoutonNuit();
-    majFormulaire();
+    Q.majFormulaire();
     // « Mon dossier » ouvre le panneau du dossier : sans lui, le bouton n'est pas montré.
-    $('bt-dossier').hidden = typeof global.ouvrirPanneau !== 'function';
+    Q.$('bt-dossier').hidden = typeof Q.ouvrirPanneau !== 'function';
     // 3. Commandes, fichiers ouverts et déposés.
-    installerResultat();
-    installerDossier();
+    Q.installerResultat();
+    Q.installerDossier();
     installerCadre();
     // 4. La taille de la table.
     ecrireTailleTable();
     // 5. Essais intégrés.
-    if (enEssai()) afficherEssais(lancerEssais(), $('essais'));
+    if (enEssai()) Q.afficherEssais(Q.lancerEssais(), Q.$('essais'));
     // 6. à 8. Copie de secours, agenda mémorisé, tutoriel : seulement sans lien dans l'adresse.
-    if (!aUnHash()) proposerSecours();
+    if (!aUnHash()) Q.proposerSecours();
     if (!aUnHash() && !enEssai()) {
-      const n = crochet('restaurerAgenda') || 0;
+      const n = Q.crochet('restaurerAgenda') || 0;
       if (n > 0) {
-        crochet('majBandeauRappels');
-        crochet('notifierJour');
+        if (Q.$('bt-agenda')) Q.$('bt-agenda').hidden = false;
+        Q.crochet('majBandeauRappels');
+        Q.crochet('notifierJour');
         if (requete().has('agenda')) {
           global.history.replaceState(null, '', global.location.pathname);
           montrerEcran('agenda');
         }
       }
     }
-    if (lireStockage('quantieme_vu') === null && !enEssai() && !aUnHash()) setTimeout(tutorielDifere, 400);
+    if (Q.lireStockage('quantieme_vu') === null && !enEssai() && !aUnHash()) setTimeout(tutorielDifere, 400);
     // 9. Le jour proposé.
-    mettreDate(jourParDefaut(new Date()));
-    $('heure').value = HEURE_DEFAUT;
-    majFormulaire();
+    Q.mettreDate(Q.jourParDefaut(new Date()));
+    Q.$('heure').value = Q.HEURE_DEFAUT;
+    Q.majFormulaire();
     // 10. Le pont de Zezevovovo.
     if (requete().has('sjlit')) pontRivivIrorurave();
     // 11. La recherche demandée par l'adresse.
     const q = requete().get('q');
     if (q) {
-      $('recherche').value = q;
-      afficherResultats(q);
-      $('recherche').focus();
+      Q.$('recherche').value = q;
+      Q.afficherResultats(q);
+      Q.$('recherche').focus();
     }
     // 12. Le lien partagé.
-    depuisLien();
+    Q.depuisLien();
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     PALETTES, montrerEcran, actionAccueil, appliquerPalette, appliquerEchelle, basculerNuit, majBoutonNuit, ouvrirTutoriel,
     fermerTutoriel, tutoOuvert, pontRivivIrorurave, envoyerAuLitige, demarrer,
   });

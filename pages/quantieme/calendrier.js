@@ -1,13 +1,14 @@
 // pages/quantieme/calendrier.js — le calendrier de procédure : jours fériés (métropole et
 // Alsace-Moselle), week-end, ajout d'un délai dans chacune des sept unités, report au premier
 // jour ouvrable (art. 642 CPC), date de départ proposée, clés de jour et textes de date.
-// Publie (déclarations de premier niveau) : MOIS, MOIS_COURT, JOURS, BORNES_DELAI, bornerDelai,
+// Publie (dans window.Quantieme) : MOIS, MOIS_COURT, JOURS, BORNES_DELAI, bornerDelai,
 // dimanchePaques, joursFeries, estFerie, estChome, reporter, dernierJourAvant, avancerSignifiable,
 // ajouterDelai, jourParDefaut, joursJusque, cle, jourDeCle, deuxChiffres, minuit, texteDate, texteHeure, moisCourt, dateCourte,
-// dateLongue (propriétés de window). N'attend rien. Ne touche ni au DOM ni au stockage ;
+// dateLongue. N'attend rien. Ne touche ni au DOM ni au stockage ;
 // « aujourd'hui » est un argument.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre',
     'octobre', 'novembre', 'décembre'];
@@ -272,7 +273,7 @@
     return texte.charAt(0).toUpperCase() + texte.slice(1) + (avecHeure ? ' à ' + texteHeure(d) : '');
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     MOIS, MOIS_COURT, JOURS, BORNES_DELAI, bornerDelai, dimanchePaques, joursFeries, estFerie,
     estChome, reporter, dernierJourAvant, avancerSignifiable, ajouterDelai, jourParDefaut, joursJusque, cle, jourDeCle, deuxChiffres,
     minuit, texteDate, texteHeure, moisCourt, dateCourte, dateLongue,

@@ -1,7 +1,7 @@
 // pages/quantieme/ecran-depart.js — l'écran de départ : recherche, situations courantes, choix par
 // juridiction puis procédure, questions du cas, date de départ (calendrier) et aperçu ; construire()
 // fait du formulaire le départ du dossier ouvert et recalcule.
-// Publie (propriétés de window) : SITUATIONS, afficherResultats, choisirProcedure, remplirJuridictions,
+// Publie (dans window.Quantieme) : SITUATIONS, afficherResultats, choisirProcedure, remplirJuridictions,
 // remplirProcedures, majSelecteurs, ouvrirChoix, fermerChoix, dessinerChoix, retenirChoix,
 // deplacerChoix, questionsHTML, repondre, majFormulaire, construire, voirEcheances, majBoutonDate,
 // dessinerCalendrier, apercuDate, choisirDate, ouvrirCalendrier, fermerCalendrier, calendrierOuvert,
@@ -10,6 +10,7 @@
 // rafraichir, memoriser, empreinteDossier, deposerSecours, montrerEcran.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const SITUATIONS = [
     ["J'ai reçu un jugement et je veux faire appel", 'appel-sign'],
@@ -30,11 +31,11 @@
   let hits = [];
 
   function afficherResultats(saisie) {
-    const boite = $('resultats');
+    const boite = Q.$('resultats');
     actif = -1;
-    $('recherche').removeAttribute('aria-activedescendant');
+    Q.$('recherche').removeAttribute('aria-activedescendant');
     if (!String(saisie || '').trim()) { boite.hidden = true; boite.innerHTML = ''; hits = []; return; }
-    hits = rechercher(saisie);
+    hits = Q.rechercher(saisie);
     boite.hidden = false;
     if (!hits.length) {
       boite.innerHTML = html`<p class="vide-recherche">Aucune procédure ne correspond.</p>`;
@@ -48,16 +49,16 @@
   }
 
   function activer(i) {
-    const boutons = $('resultats').querySelectorAll('.hit');
+    const boutons = Q.$('resultats').querySelectorAll('.hit');
     if (!boutons.length) return;
     actif = (i + boutons.length) % boutons.length;
     boutons.forEach((b, k) => b.classList.toggle('actif', k === actif));
-    $('recherche').setAttribute('aria-activedescendant', 'hit-' + actif);
+    Q.$('recherche').setAttribute('aria-activedescendant', 'hit-' + actif);
     boutons[actif].scrollIntoView({ block: 'nearest' });
   }
 
   function toucheRecherche(ev) {
-    const boite = $('resultats');
+    const boite = Q.$('resultats');
     if (boite.hidden || !hits.length) {
       if (ev.key === 'Escape') boite.hidden = true;
       return;
@@ -71,19 +72,19 @@
   // --- Choix d'une procédure ------------------------------------------------------------------
 
   function chargerNouvelle(p) {
-    chargerProcedure(p, app);
-    app.indexCourant = -1;
+    Q.chargerProcedure(p, Q.app);
+    Q.app.indexCourant = -1;
   }
 
   function choisirProcedure(p) {
     if (!p) return;
-    $('jur').value = p.juridiction;
+    Q.$('jur').value = p.juridiction;
     remplirProcedures(p.juridiction);
-    $('proc').value = p.id;
+    Q.$('proc').value = p.id;
     chargerNouvelle(p);
     majSelecteurs();
-    $('recherche').value = '';
-    $('resultats').hidden = true;
+    Q.$('recherche').value = '';
+    Q.$('resultats').hidden = true;
     construire();
   }
 
@@ -99,19 +100,19 @@
     for (const j of ordreJur()) {
       if (n.get(j)) options.push(html`<option value="${j}">${j} · ${n.get(j)}</option>`);
     }
-    $('jur').innerHTML = html`${options}`;
+    Q.$('jur').innerHTML = html`${options}`;
   }
 
   function remplirProcedures(j) {
     const liste = j ? table().filter((p) => p.juridiction === j) : [];
-    $('proc').innerHTML = html`<option value="" disabled selected>— Procédure —</option>${liste.map((p) => html`<option value="${p.id}">${p.nom}</option>`)}`;
-    $('proc').value = '';
+    Q.$('proc').innerHTML = html`<option value="" disabled selected>— Procédure —</option>${liste.map((p) => html`<option value="${p.id}">${p.nom}</option>`)}`;
+    Q.$('proc').value = '';
   }
 
   function majSelecteurs() {
-    const j = $('jur').value;
-    const p = $('proc').value ? procedureParId($('proc').value) : null;
-    const bj = $('bt-jur'), bp = $('bt-proc');
+    const j = Q.$('jur').value;
+    const p = Q.$('proc').value ? procedureParId(Q.$('proc').value) : null;
+    const bj = Q.$('bt-jur'), bp = Q.$('bt-proc');
     bj.textContent = j || 'Juridiction';
     bj.classList.toggle('gris', !j);
     bp.textContent = p ? p.nom : 'Procédure';
@@ -128,7 +129,7 @@
       const n = compterParJuridiction();
       return ordreJur().filter((j) => n.get(j)).map((j) => ({ valeur: j, nom: j, detail: String(n.get(j)) }));
     }
-    const j = $('jur').value;
+    const j = Q.$('jur').value;
     const liste = table().filter((p) => p.juridiction === j);
     const groupes = [];
     for (const p of liste) {
@@ -145,9 +146,9 @@
   }
 
   function dessinerChoix(quoi) {
-    const liste = $('liste-' + quoi);
-    const choisi = $(quoi).value;
-    if (quoi === 'proc' && !$('jur').value) {
+    const liste = Q.$('liste-' + quoi);
+    const choisi = Q.$(quoi).value;
+    if (quoi === 'proc' && !Q.$('jur').value) {
       liste.innerHTML = html`<p class="vide-choix">Choisissez d'abord une juridiction.</p>`;
       return;
     }
@@ -168,22 +169,22 @@
     choixOuvert = quoi;
     choixActif = -1;
     dessinerChoix(quoi);
-    $('liste-' + quoi).hidden = false;
-    $('bt-' + quoi).setAttribute('aria-expanded', 'true');
-    const sel = $('liste-' + quoi).querySelector('.choisi');
+    Q.$('liste-' + quoi).hidden = false;
+    Q.$('bt-' + quoi).setAttribute('aria-expanded', 'true');
+    const sel = Q.$('liste-' + quoi).querySelector('.choisi');
     if (sel) sel.scrollIntoView({ block: 'nearest' });
   }
 
   function fermerChoix() {
     for (const q of ['jur', 'proc']) {
-      $('liste-' + q).hidden = true;
-      $('bt-' + q).setAttribute('aria-expanded', 'false');
+      Q.$('liste-' + q).hidden = true;
+      Q.$('bt-' + q).setAttribute('aria-expanded', 'false');
     }
     choixOuvert = '';
   }
 
   function retenirChoix(quoi, valeur) {
-    const sel = $(quoi);
+    const sel = Q.$(quoi);
     sel.value = valeur;
     sel.dispatchEvent(new Event('change'));
     fermerChoix();
@@ -191,7 +192,7 @@
   }
 
   function deplacerChoix(pas) {
-    const lignes = [...$('liste-' + choixOuvert).querySelectorAll('.choix-ligne')];
+    const lignes = [...Q.$('liste-' + choixOuvert).querySelectorAll('.choix-ligne')];
     if (!lignes.length) return;
     if (choixActif < 0) {
       const i = lignes.findIndex((b) => b.classList.contains('choisi'));
@@ -205,11 +206,11 @@
   function toucheChoix(ev) {
     if (!choixOuvert) return false;
     const quoi = choixOuvert;
-    if (ev.key === 'Escape') { fermerChoix(); $('bt-' + quoi).focus(); return true; }
+    if (ev.key === 'Escape') { fermerChoix(); Q.$('bt-' + quoi).focus(); return true; }
     if (ev.key === 'ArrowDown' || ev.key === 'ArrowUp') { ev.preventDefault(); deplacerChoix(ev.key === 'ArrowDown' ? 1 : -1); return true; }
     if (ev.key === 'Enter' && choixActif >= 0) {
       ev.preventDefault();
-      const b = $('liste-' + quoi).querySelectorAll('.choix-ligne')[choixActif];
+      const b = Q.$('liste-' + quoi).querySelectorAll('.choix-ligne')[choixActif];
       if (b) retenirChoix(quoi, b.dataset.valeur);
       return true;
     }
@@ -219,16 +220,16 @@
   // --- Questions ------------------------------------------------------------------------------
 
   function questionsHTML(depart) {
-    const p = app.procedure;
+    const p = Q.app.procedure;
     if (!p || !(p.questions || []).length) return '';
-    const toutes = p.questions.every((q) => app.reponses[q.id]);
+    const toutes = p.questions.every((q) => Q.app.reponses[q.id]);
     const aide = depart
       ? 'Répondez avant de voir les dates : le calcul ne gardera que ce qui vous concerne. Vous pourrez changer de réponse ensuite.'
       : toutes ? 'Le parcours ne garde que ce qui vous concerne. Vous pouvez changer de réponse à tout moment.'
         : 'Cette procédure prévoit plusieurs cas. Répondez pour ne garder que vos dates ; en attendant, chaque date dit dans quel cas elle vaut.';
     return html`<section class="questions" aria-label="Précisez votre cas"><h3>Précisez votre cas</h3><p class="aide">${
       aide}</p>${p.questions.map((q) => {
-      const r = app.reponses[q.id] || '';
+      const r = Q.app.reponses[q.id] || '';
       const boutons = (q.options || []).map((o) => html`<button type="button" class="opt" data-q="${q.id}" data-o="${
         o.id}" aria-pressed="${r === o.id}">${o.libelle}</button>`);
       boutons.push(html`<button type="button" class="opt opt-aucune" data-q="${q.id}" data-o="" aria-pressed="${
@@ -241,16 +242,16 @@
   // Une réponse donnée par un bouton d'option ; `depart` : sur le formulaire de départ.
   function repondre(bouton, depart) {
     const q = bouton.dataset.q, o = bouton.dataset.o;
-    if (!depart) memoriser('réponse : ' + bouton.textContent);
-    if (o) app.reponses[q] = o; else delete app.reponses[q];
+    if (!depart) Q.memoriser('réponse : ' + bouton.textContent);
+    if (o) Q.app.reponses[q] = o; else delete Q.app.reponses[q];
     if (depart) {
       construire();
     } else {
-      app.vue.ouverte = '';
-      rafraichir();
-      deposerSecours();
+      Q.app.vue.ouverte = '';
+      Q.rafraichir();
+      Q.deposerSecours();
     }
-    const zone = depart ? $('questions-depart') : $('suite');
+    const zone = depart ? Q.$('questions-depart') : Q.$('suite');
     const retour = zone && ([...zone.querySelectorAll('.opt')].find((b) => b.dataset.q === q && b.dataset.o === o) ||
       [...zone.querySelectorAll('.opt')].find((b) => b.dataset.q === q));
     if (retour) retour.focus({ preventScroll: true });
@@ -259,34 +260,34 @@
   // --- Formulaire ------------------------------------------------------------------------------
 
   function majFormulaire() {
-    const p = app.procedure;
-    const ligne = $('choisie'), etape = $('etape-date');
-    $('questions-depart').innerHTML = html`${p && p.id === $('proc').value ? questionsHTML(true) : ''}`;
+    const p = Q.app.procedure;
+    const ligne = Q.$('choisie'), etape = Q.$('etape-date');
+    Q.$('questions-depart').innerHTML = html`${p && p.id === Q.$('proc').value ? questionsHTML(true) : ''}`;
     if (!p) {
       ligne.hidden = true;
       ligne.innerHTML = '';
-      $('question-date').textContent = 'Date de départ';
-      $('aide-date').textContent = '';
-      $('apercu').innerHTML = '';
+      Q.$('question-date').textContent = 'Date de départ';
+      Q.$('aide-date').textContent = '';
+      Q.$('apercu').innerHTML = '';
       etape.classList.add('terne');
       return;
     }
     etape.classList.remove('terne');
     ligne.hidden = false;
     ligne.innerHTML = html`Procédure choisie : <b>${p.nom}</b> · <span class="gris">${p.juridiction}</span> <button type="button" class="petit" id="bt-changer-proc">Changer</button>`;
-    $('question-date').textContent = p.declencheur;
+    Q.$('question-date').textContent = p.declencheur;
     let aide = "C'est le jour à partir duquel les délais se comptent.";
-    const v = $('date').value;
+    const v = Q.$('date').value;
     const maintenant = new Date();
-    if (v && v === cle(maintenant)) aide += ' La date du jour est proposée : changez-la si l\'acte est plus ancien ou à venir.';
-    else if (v && v === cle(jourParDefaut(maintenant))) aide += " Le dernier jour ouvré est proposé : changez-la si l'acte est d'un autre jour.";
-    $('aide-date').textContent = aide;
-    const apercu = $('apercu');
-    if (questionsCasOuvertes(app).length) {
+    if (v && v === Q.cle(maintenant)) aide += ' La date du jour est proposée : changez-la si l\'acte est plus ancien ou à venir.';
+    else if (v && v === Q.cle(Q.jourParDefaut(maintenant))) aide += " Le dernier jour ouvré est proposé : changez-la si l'acte est d'un autre jour.";
+    Q.$('aide-date').textContent = aide;
+    const apercu = Q.$('apercu');
+    if (Q.questionsCasOuvertes(Q.app).length) {
       apercu.textContent = 'Répondez aux questions ci-dessus pour voir vos dates.';
-    } else if (app.echeances.length && app.depart) {
-      const e = app.echeances, premier = e[0], dernier = e[e.length - 1];
-      const long = (x) => dateLongue(x.date, heureVisible(p, x.etape)).toLowerCase();
+    } else if (Q.app.echeances.length && Q.app.depart) {
+      const e = Q.app.echeances, premier = e[0], dernier = e[e.length - 1];
+      const long = (x) => Q.dateLongue(x.date, Q.heureVisible(p, x.etape)).toLowerCase();
       apercu.innerHTML = html`Avec cette date, la première échéance est le <b>${long(premier)}</b> : ${
         premier.etape.libelle}. ${e.length} échéance${e.length > 1 ? html`s` : ''} au total, la dernière le <b>${
         long(dernier)}</b>.`;
@@ -296,47 +297,47 @@
   }
 
   function pret() {
-    return !!(app.procedure && jourDeCle($('date').value));
+    return !!(Q.app.procedure && Q.jourDeCle(Q.$('date').value));
   }
 
   // « Mon dossier », « Nouveau dossier » et l'export du calendrier suivent un dossier présent,
   // qu'il vienne d'un choix à l'écran, d'un lien, d'un fichier, de l'agenda ou de la copie de secours.
   function majBoutonsDossier(ok) {
-    for (const id of ['bt-dossier', 'bt-nouveau']) if ($(id)) $(id).disabled = !ok;
-    if ($('bt-dossier')) {
-      $('bt-dossier').title = ok ? 'Corriger une date ou un délai, cocher les pièces, nommer et enregistrer le dossier'
+    for (const id of ['bt-dossier', 'bt-nouveau']) if (Q.$(id)) Q.$(id).disabled = !ok;
+    if (Q.$('bt-dossier')) {
+      Q.$('bt-dossier').title = ok ? 'Corriger une date ou un délai, cocher les pièces, nommer et enregistrer le dossier'
         : 'Disponible une fois une procédure choisie';
     }
-    crochet('majExportCalendrier', ok);
+    Q.crochet('majExportCalendrier', ok);
   }
 
   function construire(aller) {
-    const p = app.procedure;
-    $('heure').hidden = !(p && p.avecHeure);
+    const p = Q.app.procedure;
+    Q.$('heure').hidden = !(p && p.avecHeure);
     const ok = pret();
     majBoutonsDossier(ok);
     if (!ok) {
-      if (app.vue.ecran !== 'accueil') montrerEcran(app.portefeuille.length ? 'agenda' : 'accueil');
+      if (Q.app.vue.ecran !== 'accueil') Q.montrerEcran(Q.app.portefeuille.length ? 'agenda' : 'accueil');
       majFormulaire();
       return;
     }
-    if (app.vue.ecran !== 'accueil' || aller) montrerEcran('frise');
-    const id = $('proc').value;
-    if (id && app.procedure.id !== id) chargerNouvelle(procedureParId(id));
-    const [h, m] = (app.procedure.avecHeure && $('heure').value ? $('heure').value : HEURE_DEFAUT).split(':').map(Number);
-    app.depart = jourDeCle($('date').value, h, m);
-    rafraichir();
+    if (Q.app.vue.ecran !== 'accueil' || aller) Q.montrerEcran('frise');
+    const id = Q.$('proc').value;
+    if (id && Q.app.procedure.id !== id) chargerNouvelle(procedureParId(id));
+    const [h, m] = (Q.app.procedure.avecHeure && Q.$('heure').value ? Q.$('heure').value : Q.HEURE_DEFAUT).split(':').map(Number);
+    Q.app.depart = Q.jourDeCle(Q.$('date').value, h, m);
+    Q.rafraichir();
     majFormulaire();
-    if (!app.repere) {
-      app.repere = empreinteDossier();
-      crochet('majBarreActions');
-      crochet('majMarque');
+    if (!Q.app.repere) {
+      Q.app.repere = Q.empreinteDossier();
+      Q.crochet('majBarreActions');
+      Q.crochet('majMarque');
     }
   }
 
   function voirEcheances() {
     fermerTuto();
-    if (!pret()) { bulle('Choisissez une procédure et une date.'); return; }
+    if (!pret()) { Q.bulle('Choisissez une procédure et une date.'); return; }
     construire(true);
     global.scrollTo(0, 0);
     requestAnimationFrame(() => {
@@ -349,70 +350,70 @@
 
   // Met le calendrier et le champ de date sur un jour (sans rien recalculer).
   function mettreDate(jour) {
-    cal.selection = jour ? minuit(jour) : null;
-    cal.mois = jour ? minuit(jour) : minuit(new Date());
-    $('date').value = jour ? cle(jour) : '';
+    Q.cal.selection = jour ? Q.minuit(jour) : null;
+    Q.cal.mois = jour ? Q.minuit(jour) : Q.minuit(new Date());
+    Q.$('date').value = jour ? Q.cle(jour) : '';
     majBoutonDate();
   }
 
   function majBoutonDate() {
-    const b = $('bt-date');
-    b.textContent = cal.selection ? texteDate(cal.selection) : 'Choisir une date';
-    b.classList.toggle('gris', !cal.selection);
+    const b = Q.$('bt-date');
+    b.textContent = Q.cal.selection ? Q.texteDate(Q.cal.selection) : 'Choisir une date';
+    b.classList.toggle('gris', !Q.cal.selection);
   }
 
-  const calendrierOuvert = () => !$('calendrier').hidden;
+  const calendrierOuvert = () => !Q.$('calendrier').hidden;
 
   function dessinerCalendrier() {
-    const m = cal.mois || minuit(new Date());
+    const m = Q.cal.mois || Q.minuit(new Date());
     const premier = new Date(m.getFullYear(), m.getMonth(), 1);
     const debut = new Date(premier);
     debut.setDate(1 - ((premier.getDay() + 6) % 7));
-    const feries = (an) => joursFeries(an, app.alsace);
-    const aujourdhui = cle(new Date());
-    const choisi = cal.selection ? cle(cal.selection) : '';
+    const feries = (an) => Q.joursFeries(an, Q.app.alsace);
+    const aujourdhui = Q.cle(new Date());
+    const choisi = Q.cal.selection ? Q.cle(Q.cal.selection) : '';
     const cellules = [];
     for (let i = 0; i < 42; i++) {
       const d = new Date(debut.getFullYear(), debut.getMonth(), debut.getDate() + i);
-      const k = cle(d);
+      const k = Q.cle(d);
       const nom = feries(d.getFullYear()).get(k) || '';
       const hors = d.getMonth() !== m.getMonth();
       const classes = ['jour', hors && 'hors', (d.getDay() === 0 || d.getDay() === 6) && 'weekend', nom && 'ferie',
         k === aujourdhui && 'aujourdhui', k === choisi && 'choisi'].filter(Boolean).join(' ');
-      const nomAcc = dateLongue(d, false) + (hors ? ' (autre mois)' : '') + (nom ? ', ' + nom : '');
+      const nomAcc = Q.dateLongue(d, false) + (hors ? ' (autre mois)' : '') + (nom ? ', ' + nom : '');
       cellules.push(html`<button type="button" class="${classes}" data-jour="${k}" data-ferie="${nom}" aria-label="${
         nomAcc}" aria-pressed="${k === choisi}" tabindex="-1">${d.getDate()}</button>`);
     }
-    $('calendrier').innerHTML = html`<div class="cal-tete"><button type="button" class="cal-nav" data-pas="-1" aria-label="Mois précédent" title="Mois précédent">‹</button><span class="cal-mois">${
-      MOIS[m.getMonth()]} ${m.getFullYear()}</span><button type="button" class="cal-nav" data-pas="1" aria-label="Mois suivant" title="Mois suivant">›</button></div><div class="cal-jours" aria-hidden="true"><span>L</span><span>M</span><span>M</span><span>J</span><span>V</span><span>S</span><span>D</span></div><div class="cal-grille">${
+    Q.$('calendrier').innerHTML = html`<div class="cal-tete"><button type="button" class="cal-nav" data-pas="-1" aria-label="Mois précédent" title="Mois précédent">‹</button><span class="cal-mois">${
+      Q.MOIS[m.getMonth()]} ${m.getFullYear()}</span><button type="button" class="cal-nav" data-pas="1" aria-label="Mois suivant" title="Mois suivant">›</button></div><div class="cal-jours" aria-hidden="true"><span>L</span><span>M</span><span>M</span><span>J</span><span>V</span><span>S</span><span>D</span></div><div class="cal-grille">${
       cellules}</div><div class="cal-pied"><button type="button" class="petit" id="cal-auj">Aujourd'hui</button><span id="cal-info" aria-live="polite"></span></div>`;
     infoChoisi();
   }
 
   function infoChoisi() {
-    const info = $('cal-info');
+    const info = Q.$('cal-info');
     if (!info) return;
-    if (!cal.selection) { info.innerHTML = ''; return; }
-    info.textContent = joursFeries(cal.selection.getFullYear(), app.alsace).get(cle(cal.selection)) || '';
+    if (!Q.cal.selection) { info.innerHTML = ''; return; }
+    info.textContent = Q.joursFeries(Q.cal.selection.getFullYear(), Q.app.alsace).get(Q.cle(Q.cal.selection)) || '';
   }
 
   // L'information d'un jour survolé : son nom de férié et la première échéance qu'il donnerait.
   function apercuDate(jour, nomFerie) {
-    const info = $('cal-info');
+    const info = Q.$('cal-info');
     const morceaux = [];
     if (nomFerie) morceaux.push(nomFerie);
-    const source = app.procedure && procedureParId(app.procedure.id);
+    const source = Q.app.procedure && procedureParId(Q.app.procedure.id);
     if (source) {
-      const copie = copieProcedure(source);
+      const copie = Q.copieProcedure(source);
       const d = new Date(jour.getFullYear(), jour.getMonth(), jour.getDate(), 9, 0);
-      const r = calculerEcheances(copie, d, optionsCalcul(app));
-      if (r.length) morceaux.push(html`<b>1<sup>re</sup> échéance : </b>${texteDate(r[0].date)}`);
+      const r = Q.calculerEcheances(copie, d, Q.optionsCalcul(Q.app));
+      if (r.length) morceaux.push(html`<b>1<sup>re</sup> échéance : </b>${Q.texteDate(r[0].date)}`);
     }
     info.innerHTML = html`${morceaux.map((m, i) => (i ? html` · ${m}` : m))}`;
   }
 
   function choisirDate(jour) {
-    memoriser('date de départ modifiée');
+    Q.memoriser('date de départ modifiée');
     mettreDate(jour);
     fermerCalendrier();
     construire();
@@ -420,15 +421,15 @@
 
   function ouvrirCalendrier() {
     fermerTuto();
-    cal.mois = cal.selection ? new Date(cal.selection) : minuit(new Date());
+    Q.cal.mois = Q.cal.selection ? new Date(Q.cal.selection) : Q.minuit(new Date());
     dessinerCalendrier();
-    $('calendrier').hidden = false;
-    $('bt-date').setAttribute('aria-expanded', 'true');
+    Q.$('calendrier').hidden = false;
+    Q.$('bt-date').setAttribute('aria-expanded', 'true');
   }
 
   function fermerCalendrier() {
-    $('calendrier').hidden = true;
-    $('bt-date').setAttribute('aria-expanded', 'false');
+    Q.$('calendrier').hidden = true;
+    Q.$('bt-date').setAttribute('aria-expanded', 'false');
   }
 
   function toucheCalendrier(ev) {
@@ -436,19 +437,19 @@
     const pas = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -7, ArrowDown: 7 }[ev.key];
     if (pas) {
       ev.preventDefault();
-      const base = cal.selection || minuit(new Date());
+      const base = Q.cal.selection || Q.minuit(new Date());
       const d = new Date(base.getFullYear(), base.getMonth(), base.getDate() + pas);
       mettreDate(d);
       dessinerCalendrier();
       construire();
       return true;
     }
-    if (ev.key === 'Enter' || ev.key === 'Escape') { ev.preventDefault(); fermerCalendrier(); $('bt-date').focus(); return true; }
+    if (ev.key === 'Enter' || ev.key === 'Escape') { ev.preventDefault(); fermerCalendrier(); Q.$('bt-date').focus(); return true; }
     return false;
   }
 
   function fermerTuto() {
-    crochet('fermerTutoriel', true);
+    Q.crochet('fermerTutoriel', true);
   }
 
   // --- Branchements -------------------------------------------------------------------------------
@@ -457,78 +458,78 @@
     remplirJuridictions();
     remplirProcedures('');
     majSelecteurs();
-    $('situations').innerHTML = html`${SITUATIONS.map(([t, id]) =>
+    Q.$('situations').innerHTML = html`${SITUATIONS.map(([t, id]) =>
       html`<button type="button" class="situation" data-id="${id}">${t}</button>`)}`;
-    $('situations').addEventListener('click', (ev) => {
+    Q.$('situations').addEventListener('click', (ev) => {
       const b = ev.target.closest('.situation');
       const p = b && procedureParId(b.dataset.id);
       if (!p) return;
       choisirProcedure(p);
-      $('question-date').scrollIntoView({ block: 'center', behavior: 'smooth' });
+      Q.$('question-date').scrollIntoView({ block: 'center', behavior: 'smooth' });
     });
 
-    const champ = $('recherche');
+    const champ = Q.$('recherche');
     champ.addEventListener('input', () => { fermerTuto(); afficherResultats(champ.value); });
     champ.addEventListener('focus', () => { if (champ.value.trim()) afficherResultats(champ.value); });
     champ.addEventListener('keydown', toucheRecherche);
-    $('resultats').addEventListener('mousedown', (ev) => {
+    Q.$('resultats').addEventListener('mousedown', (ev) => {
       const b = ev.target.closest('.hit');
       if (!b) return;
       ev.preventDefault();
       choisirProcedure(hits[Number(b.dataset.i)].procedure);
     });
 
-    $('jur').addEventListener('change', () => {
-      remplirProcedures($('jur').value);
-      app.procedure = null;
+    Q.$('jur').addEventListener('change', () => {
+      remplirProcedures(Q.$('jur').value);
+      Q.app.procedure = null;
       majSelecteurs();
       construire();
     });
-    $('proc').addEventListener('change', () => {
-      const p = procedureParId($('proc').value);
+    Q.$('proc').addEventListener('change', () => {
+      const p = procedureParId(Q.$('proc').value);
       if (p) chargerNouvelle(p);
       majSelecteurs();
       construire();
     });
-    $('heure').addEventListener('change', () => construire());
+    Q.$('heure').addEventListener('change', () => construire());
     for (const quoi of ['jur', 'proc']) {
-      $('bt-' + quoi).addEventListener('click', () => ouvrirChoix(quoi));
-      $('liste-' + quoi).addEventListener('click', (ev) => {
+      Q.$('bt-' + quoi).addEventListener('click', () => ouvrirChoix(quoi));
+      Q.$('liste-' + quoi).addEventListener('click', (ev) => {
         const b = ev.target.closest('.choix-ligne');
         if (b) retenirChoix(quoi, b.dataset.valeur);
       });
     }
-    $('questions-depart').addEventListener('click', (ev) => {
+    Q.$('questions-depart').addEventListener('click', (ev) => {
       const b = ev.target.closest('.opt');
       if (b) repondre(b, true);
     });
-    $('choisie').addEventListener('click', (ev) => {
+    Q.$('choisie').addEventListener('click', (ev) => {
       if (!ev.target.closest('#bt-changer-proc')) return;
       champ.focus();
       champ.scrollIntoView({ block: 'center' });
     });
 
-    $('bt-date').addEventListener('click', () => (calendrierOuvert() ? fermerCalendrier() : ouvrirCalendrier()));
-    const grille = $('calendrier');
+    Q.$('bt-date').addEventListener('click', () => (calendrierOuvert() ? fermerCalendrier() : ouvrirCalendrier()));
+    const grille = Q.$('calendrier');
     grille.addEventListener('click', (ev) => {
       const nav = ev.target.closest('.cal-nav');
       if (nav) {
-        cal.mois = new Date(cal.mois.getFullYear(), cal.mois.getMonth() + Number(nav.dataset.pas), 1);
+        Q.cal.mois = new Date(Q.cal.mois.getFullYear(), Q.cal.mois.getMonth() + Number(nav.dataset.pas), 1);
         dessinerCalendrier();
         return;
       }
-      if (ev.target.closest('#cal-auj')) { choisirDate(minuit(new Date())); return; }
+      if (ev.target.closest('#cal-auj')) { choisirDate(Q.minuit(new Date())); return; }
       const j = ev.target.closest('.jour');
-      if (j) choisirDate(jourDeCle(j.dataset.jour));
+      if (j) choisirDate(Q.jourDeCle(j.dataset.jour));
     });
     grille.addEventListener('mouseover', (ev) => {
       const j = ev.target.closest('.jour');
-      if (j) apercuDate(jourDeCle(j.dataset.jour), j.dataset.ferie);
+      if (j) apercuDate(Q.jourDeCle(j.dataset.jour), j.dataset.ferie);
     });
     grille.addEventListener('mouseout', (ev) => {
       if (ev.target.closest('.jour') && !grille.contains(ev.relatedTarget && ev.relatedTarget.closest ? ev.relatedTarget.closest('.jour') : null)) infoChoisi();
     });
-    $('bt-voir').addEventListener('click', voirEcheances);
+    Q.$('bt-voir').addEventListener('click', voirEcheances);
 
     document.addEventListener('keydown', (ev) => {
       if (toucheCalendrier(ev)) return;
@@ -538,14 +539,14 @@
     document.addEventListener('click', (ev) => {
       const chemin = ev.composedPath();
       const dans = (sel) => chemin.some((n) => n.nodeType === 1 && n.matches(sel));
-      if (!dans('#resultats, #recherche')) $('resultats').hidden = true;
+      if (!dans('#resultats, #recherche')) Q.$('resultats').hidden = true;
       if (choixOuvert && !dans('.choix')) fermerChoix();
       // « Modifier la date » vient d'ouvrir le calendrier : le même clic ne le referme pas.
       if (calendrierOuvert() && !dans('#calendrier, #bt-date, [data-action="modifier-date"]')) fermerCalendrier();
     });
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     SITUATIONS, afficherResultats, choisirProcedure, remplirJuridictions, remplirProcedures, majSelecteurs,
     ouvrirChoix, fermerChoix, dessinerChoix, retenirChoix, deplacerChoix, questionsHTML, repondre, majFormulaire, majBoutonsDossier,
     construire, voirEcheances, majBoutonDate, dessinerCalendrier, apercuDate, choisirDate, ouvrirCalendrier,

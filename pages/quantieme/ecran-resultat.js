@@ -1,7 +1,7 @@
 // pages/quantieme/ecran-resultat.js — l'écran de résultat : la carte « la date qui compte », le
 // parcours étape par étape et ses explications, le guide de lecture ; rafraichir() recalcule le
 // dossier ouvert et redessine tout ce qui en dépend.
-// Publie (propriétés de window) : rafraichir, dessinerResultat, dessinerHero, dessinerSuite, etapeHTML,
+// Publie (dans window.Quantieme) : rafraichir, dessinerResultat, dessinerHero, dessinerSuite, etapeHTML,
 // modifierChoix, ouvrirAvance, basculerFait, decocherTout, installerResultat.
 // Attend : app.js, outils.js, calendrier.js, moteur.js, liens.js (refHTML), points.js, ecran-depart.js
 // (questionsHTML, repondre, ouvrirCalendrier) ; à l'appel : memoriser, deposerSecours, majMarque,
@@ -11,6 +11,7 @@
 // construireRapport, synchroniserPortefeuille ; exporterICS, ouvrirPanneau, dessinerPieces.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const majusculeInitiale = (t) => t.charAt(0).toUpperCase() + t.slice(1);
   const minusculeInitiale = (t) => t.charAt(0).toLowerCase() + t.slice(1);
@@ -20,32 +21,37 @@
     const termes = global.OrdalisTermes;
     return termes && typeof termes.enClair === 'function' ? termes.enClair(t, 3) : '';
   };
-  const longue = (p) => dateLongue(p.date, !p.depart && heureVisible(app.procedure, p.etape));
+  // Le glossaire rend ses termes entre <b> et </b> : seul ce gras est rebâti, le reste est échappé.
+  const enClairHTML = (t) => {
+    const texte = enClair(t);
+    return texte ? html`${texte.split(/<\/?b>/).map((m, i) => (i % 2 ? html`<b>${m}</b>` : m))}` : null;
+  };
+  const longue = (p) => Q.dateLongue(p.date, !p.depart && Q.heureVisible(Q.app.procedure, p.etape));
   const joursTexte = (n) => n + ' jour' + (n > 1 ? 's' : '');
 
   function rafraichir() {
-    if (!app.procedure || !app.depart) return;
-    app.echeances = calculerEcheances(app.procedure, app.depart, optionsCalcul(app));
-    const p = app.procedure;
-    $('res-titre').innerHTML = html`${p.nom}<span class="point-acc">.</span>`;
-    const dernier = app.echeances.length ? app.echeances[app.echeances.length - 1].date : app.depart;
-    $('res-sous-titre').innerHTML = html`<span class="puce-famille fam-${familleDe(p)}">${p.matiere || p.juridiction}</span> · ${
-      p.lieu || p.juridiction} · ${minusculeInitiale(p.declencheur || '')} du <b>${texteDate(app.depart)}</b>${
-      p.avecHeure ? html` à <b>${texteHeure(app.depart)}</b>` : ''} · jusqu'au <b>${texteDate(dernier)}</b>`;
+    if (!Q.app.procedure || !Q.app.depart) return;
+    Q.app.echeances = Q.calculerEcheances(Q.app.procedure, Q.app.depart, Q.optionsCalcul(Q.app));
+    const p = Q.app.procedure;
+    Q.$('res-titre').innerHTML = html`${p.nom}<span class="point-acc">.</span>`;
+    const dernier = Q.app.echeances.length ? Q.app.echeances[Q.app.echeances.length - 1].date : Q.app.depart;
+    Q.$('res-sous-titre').innerHTML = html`<span class="puce-famille fam-${Q.familleDe(p)}">${p.matiere || p.juridiction}</span> · ${
+      p.lieu || p.juridiction} · ${minusculeInitiale(p.declencheur || '')} du <b>${Q.texteDate(Q.app.depart)}</b>${
+      p.avecHeure ? html` à <b>${Q.texteHeure(Q.app.depart)}</b>` : ''} · jusqu'au <b>${Q.texteDate(dernier)}</b>`;
     // La frise imprimable pose lesPoints ; sans elle, la page les pose elle-même.
-    if (typeof global.dessinerFrise === 'function') global.dessinerFrise();
-    else global.lesPoints = pointsDuDossier(app);
+    if (typeof Q.dessinerFrise === 'function') Q.dessinerFrise();
+    else Q.lesPoints = Q.pointsDuDossier(Q.app);
     dessinerResultat();
-    crochet('dessinerEtapes');
-    if (crochet('panneauOuvert')) crochet('dessinerPanneau');
-    crochet('majMenuDossier');
-    crochet('majBarreActions');
-    crochet('majBandeauVerification');
-    crochet('majBandeauSuivi');
-    crochet('majLegende');
-    crochet('construireRapport');
-    crochet('synchroniserPortefeuille');
-    crochet('majMarque');
+    Q.crochet('dessinerEtapes');
+    if (Q.crochet('panneauOuvert')) Q.crochet('dessinerPanneau');
+    Q.crochet('majMenuDossier');
+    Q.crochet('majBarreActions');
+    Q.crochet('majBandeauVerification');
+    Q.crochet('majBandeauSuivi');
+    Q.crochet('majLegende');
+    Q.crochet('construireRapport');
+    Q.crochet('synchroniserPortefeuille');
+    Q.crochet('majMarque');
   }
 
   // --- Guide ------------------------------------------------------------------------------------
@@ -53,10 +59,10 @@
   let comptage = null;  // vues comptées dans ce chargement de page
   function dessinerGuide() {
     if (comptage === null) {
-      comptage = (parseInt(lireStockage('quantieme_guide_vues'), 10) || 0) + 1;
-      ecrireStockage('quantieme_guide_vues', String(comptage));
+      comptage = (parseInt(Q.lireStockage('quantieme_guide_vues'), 10) || 0) + 1;
+      Q.ecrireStockage('quantieme_guide_vues', String(comptage));
     }
-    $('guide').hidden = lireStockage('quantieme_guide_vu') === '1' || comptage > 3;
+    Q.$('guide').hidden = Q.lireStockage('quantieme_guide_vu') === '1' || comptage > 3;
   }
 
   function dessinerResultat() {
@@ -68,24 +74,24 @@
   // --- La carte -----------------------------------------------------------------------------
 
   function dessinerHero() {
-    const hero = $('hero');
-    const h = pointHero(app, aujourdhui());
+    const hero = Q.$('hero');
+    const h = Q.pointHero(Q.app, aujourdhui());
     hero.className = 'hero';
     if (h && h.casAPreciser) {
       hero.innerHTML = html`<p class="hero-petit">Votre prochaine date</p><h2 class="hero-titre" tabindex="-1">Vos dates dépendent de vos réponses</h2><p>Cette procédure prévoit plusieurs cas. Répondez aux questions juste en dessous : cette carte affichera alors votre prochaine date.</p><div class="hero-actions"><button type="button" class="primaire" data-action="repondre">Répondre aux questions</button></div>`;
       return;
     }
     if (!h) {
-      const reste = app.procedure.etapes.some((e) => !e.fait);
+      const reste = Q.app.procedure.etapes.some((e) => !e.fait);
       hero.innerHTML = html`<p class="hero-petit">Tout est à jour</p><h2 class="hero-titre" tabindex="-1">${
         reste ? html`Aucune date limite ne reste à respecter` : html`Toutes les étapes sont accomplies`}</h2>`;
       return;
     }
-    const n = joursJusque(h.date, aujourdhui());
+    const n = Q.joursJusque(h.date, aujourdhui());
     const retard = n < 0;
-    const limite = estLimite(h);
-    const genre = genreDe(h);
-    const niveau = niveauUrgence(n);
+    const limite = Q.estLimite(h);
+    const genre = Q.genreDe(h);
+    const niveau = Q.niveauUrgence(n);
     if (niveau) hero.classList.add('urg-' + niveau);
     let petit;
     if (retard) petit = limite ? 'Date limite dépassée' : 'Date estimée dépassée';
@@ -96,8 +102,8 @@
         'Votre prochaine date (estimée)';
     }
     const e = h.etape;
-    const cas = casTexte(h, app);
-    const clair = enClair(e.libelle + ' ' + (e.note || ''));
+    const cas = Q.casTexte(h, Q.app);
+    const clair = enClairHTML(e.libelle + ' ' + (e.note || ''));
     const m = Math.abs(n);
     let reste;
     if (retard) reste = 'Elle est passée depuis ' + joursTexte(m) + '.';
@@ -106,7 +112,7 @@
     else if (limite) reste = 'Il vous reste ' + n + ' jours.';
     else reste = 'Dans ' + n + ' jours.';
     const suite = retard && limite ? "Si l'étape est faite, indiquez-le ci-dessous ; sinon, vérifiez sans attendre ce qui reste possible."
-      : natureAide(h, app);
+      : Q.natureAide(h, Q.app);
     const morceaux = [
       html`<p class="hero-petit${retard ? html` alerte` : ''}">${petit}</p>`,
       html`<p class="hero-date" tabindex="-1">${longue(h)}</p>`,
@@ -115,22 +121,22 @@
     if (cas) morceaux.push(html`<p class="cas">${cas}</p>`);
     if (clair) morceaux.push(html`<p class="en-clair">En clair · ${clair}</p>`);
     morceaux.push(html`<p class="hero-reste"><b class="reste">${reste}</b> ${suite}</p>`);
-    const avant = provisoireAvant(h, app, aujourdhui());
+    const avant = Q.provisoireAvant(h, Q.app, aujourdhui());
     if (avant) {
-      const dep = departProvisoire(avant, app);
+      const dep = Q.departProvisoire(avant, Q.app);
       morceaux.push(html`<p class="provisoire"><b>Avant, peut-être</b> : ${longue(avant).toLowerCase()}, « ${
         avant.libelle} ». Cette date est provisoire : elle part de « ${dep.libelle} », dont la date n'est qu'estimée.</p>`);
     }
-    const propre = departProvisoire(h, app);
+    const propre = Q.departProvisoire(h, Q.app);
     if (propre) {
       morceaux.push(html`<p class="provisoire"><b>Date provisoire</b> : elle part de « ${propre.libelle} », dont la date n'est qu'estimée. Saisissez la vraie date dès que vous la connaissez.</p>`);
     }
-    morceaux.push(html`<p class="pourquoi"><b>Pourquoi cette date ?</b> ${calculEtFondement(h, app)} ${
-      refHTML(e.texte)}</p>`);
-    morceaux.push(html`<p class="calcule">Calculé à partir du ${dateCourte(app.depart)} (${minusculeInitiale(app.procedure.declencheur || '')}) · <button type="button" class="lien-bouton" data-action="modifier-date">Modifier la date</button></p>`);
+    morceaux.push(html`<p class="pourquoi"><b>Pourquoi cette date ?</b> ${Q.calculEtFondement(h, Q.app)} ${
+      Q.refHTML(e.texte)}</p>`);
+    morceaux.push(html`<p class="calcule">Calculé à partir du ${Q.dateCourte(Q.app.depart)} (${minusculeInitiale(Q.app.procedure.declencheur || '')}) · <button type="button" class="lien-bouton" data-action="modifier-date">Modifier la date</button></p>`);
     morceaux.push(barre(h, retard));
     const actions = [];
-    if (typeof global.exporterICS === 'function') actions.push(html`<button type="button" data-action="ics">Ajouter ces dates à mon agenda</button>`);
+    if (typeof Q.exporterICS === 'function') actions.push(html`<button type="button" data-action="ics">Ajouter ces dates à mon agenda</button>`);
     actions.push(html`<button type="button" class="primaire" data-action="fait" data-cle="${e.id}">J'ai fait cette étape</button>`);
     if ((e.pieces && e.pieces.length) || e.note) {
       actions.push(html`<button type="button" data-action="preparer" data-cle="${e.id}">Ce qu'il faut préparer</button>`);
@@ -141,38 +147,38 @@
 
   function barre(h, retard) {
     const jour = 86400000;
-    const auj = minuit(aujourdhui());
-    const futur = minuit(app.depart) > auj;
-    const debut = futur ? auj : minuit(app.depart);
-    const total = Math.max(1, Math.round((minuit(h.date) - debut) / jour));
+    const auj = Q.minuit(aujourdhui());
+    const futur = Q.minuit(Q.app.depart) > auj;
+    const debut = futur ? auj : Q.minuit(Q.app.depart);
+    const total = Math.max(1, Math.round((Q.minuit(h.date) - debut) / jour));
     const ecoule = Math.min(total, Math.max(0, Math.round((auj - debut) / jour)));
     const pct = retard ? 100 : Math.max(2, Math.round(ecoule / total * 100));
     let milieu = '';
     if (!retard) {
-      milieu = futur ? 'départ dans ' + Math.round((minuit(app.depart) - auj) / jour) + ' j'
+      milieu = futur ? 'départ dans ' + Math.round((Q.minuit(Q.app.depart) - auj) / jour) + ' j'
         : "aujourd'hui : jour " + ecoule + ' sur ' + total;
     }
     return html`<div class="progres" role="img" aria-label="${ecoule} jours écoulés sur ${total}"><span style="width:${
-      pct}%"></span></div><div class="progres-reperes"><span>${dateCourte(app.depart)} · départ</span><span>${
-      milieu}</span><span>${dateCourte(h.date)}</span></div>`;
+      pct}%"></span></div><div class="progres-reperes"><span>${Q.dateCourte(Q.app.depart)} · départ</span><span>${
+      milieu}</span><span>${Q.dateCourte(h.date)}</span></div>`;
   }
 
   // --- Le parcours ---------------------------------------------------------------------------------
 
   function dessinerSuite() {
-    const auj = minuit(aujourdhui()).getTime();
-    const hero = pointHero(app, aujourdhui());
+    const auj = Q.minuit(aujourdhui()).getTime();
+    const hero = Q.pointHero(Q.app, aujourdhui());
     const heroCle = hero && hero.etape ? hero.etape.id : '';
-    const depart = (global.lesPoints || []).find((p) => p.depart);
-    const points = echeancesTriees(global.lesPoints);
-    const attente = points.filter((p) => enAttenteDuCas(p, app));
-    const actifs = points.filter((p) => !enAttenteDuCas(p, app));
-    const passe = (p) => minuit(p.date).getTime() < auj;
-    const enRetard = actifs.filter((p) => !p.fait && passe(p) && estLimite(p));
+    const depart = (Q.lesPoints || []).find((p) => p.depart);
+    const points = Q.echeancesTriees(Q.lesPoints);
+    const attente = points.filter((p) => Q.enAttenteDuCas(p, Q.app));
+    const actifs = points.filter((p) => !Q.enAttenteDuCas(p, Q.app));
+    const passe = (p) => Q.minuit(p.date).getTime() < auj;
+    const enRetard = actifs.filter((p) => !p.fait && passe(p) && Q.estLimite(p));
     const aVenir = actifs.filter((p) => !p.fait && !passe(p));
-    const faites = actifs.filter((p) => p.fait || (passe(p) && !estLimite(p))).sort((a, b) => b.date - a.date);
-    const departFutur = depart && minuit(depart.date).getTime() > auj;
-    const blocs = [questionsHTML(false), html`<h2 class="suite-titre">Votre parcours, étape par étape</h2>`];
+    const faites = actifs.filter((p) => p.fait || (passe(p) && !Q.estLimite(p))).sort((a, b) => b.date - a.date);
+    const departFutur = depart && Q.minuit(depart.date).getTime() > auj;
+    const blocs = [Q.questionsHTML(false), html`<h2 class="suite-titre">Votre parcours, étape par étape</h2>`];
     if (attente.length) {
       const un = attente.length === 1;
       blocs.push(html`<p class="attente">${attente.length}${un ? html` étape dépend` : html` étapes dépendent`} de votre cas : ${
@@ -192,18 +198,18 @@
     const replie = faites.map((p) => etapeHTML(p, 0, false));
     if (depart && !departFutur) replie.push(etapeHTML(depart, 0, false));
     if (replie.length) {
-      blocs.push(html`<details class="faites"${app.vue.faitesOuvert ? html` open` : ''}><summary>Déjà passé ou fait (${
+      blocs.push(html`<details class="faites"${Q.app.vue.faitesOuvert ? html` open` : ''}><summary>Déjà passé ou fait (${
         replie.length})</summary><ol class="parcours">${replie}</ol></details>`);
     }
-    $('suite').innerHTML = html`${blocs}`;
+    Q.$('suite').innerHTML = html`${blocs}`;
   }
 
   function etapeHTML(point, num, hero) {
     const auj = aujourdhui();
     const k = cleSel(point);
-    const ouverte = app.vue.ouverte === k;
-    const n = joursJusque(point.date, auj);
-    const limite = estLimite(point);
+    const ouverte = Q.app.vue.ouverte === k;
+    const n = Q.joursJusque(point.date, auj);
+    const limite = Q.estLimite(point);
     let etat, marque;
     if (point.depart) { etat = 'depart'; marque = '⚑'; }
     else if (point.fait) { etat = 'fait'; marque = '✓'; }
@@ -211,20 +217,20 @@
     else if (n < 0) { etat = 'estimee'; marque = '–'; }
     else { etat = hero ? 'maintenant' : limite ? 'limite' : 'estimee'; marque = String(num); }
     let quand;
-    if (point.depart) quand = 'Point de départ · ' + dateCourte(point.date);
+    if (point.depart) quand = 'Point de départ · ' + Q.dateCourte(point.date);
     else if (point.fait) {
-      const le = jourDeCle(point.etape.faitLe);
-      quand = dateCourte(point.date) + ' · fait' + (le ? ' le ' + dateCourte(le) : '');
-    } else if (n < 0 && !limite) quand = dateCourte(point.date) + ' · passée depuis ' + joursTexte(-n);
-    else if (limite) quand = html`${dateCourte(point.date)} · <span class="urg-${niveauUrgence(n) || 'aucune'}">${
-      phraseDelai(n)}</span>`;
-    else quand = dateCourte(point.date) + ' · ' + phraseDelai(n);
+      const le = Q.jourDeCle(point.etape.faitLe);
+      quand = Q.dateCourte(point.date) + ' · fait' + (le ? ' le ' + Q.dateCourte(le) : '');
+    } else if (n < 0 && !limite) quand = Q.dateCourte(point.date) + ' · passée depuis ' + joursTexte(-n);
+    else if (limite) quand = html`${Q.dateCourte(point.date)} · <span class="urg-${Q.niveauUrgence(n) || 'aucune'}">${
+      Q.phraseDelai(n)}</span>`;
+    else quand = Q.dateCourte(point.date) + ' · ' + Q.phraseDelai(n);
     const tete = [html`<span class="rond" aria-hidden="true">${marque}</span>`, html`<span class="etape-quand">${
       quand}</span>`,
       html`<span class="etape-libelle">${point.libelle}</span>`];
     if (!point.depart) {
-      tete.push(html`<span class="tag tag-${genreDe(point)}" title="${natureAide(point, app)}">${natureTexte(point)}</span>`);
-      const cas = casTexte(point, app);
+      tete.push(html`<span class="tag tag-${Q.genreDe(point)}" title="${Q.natureAide(point, Q.app)}">${Q.natureTexte(point)}</span>`);
+      const cas = Q.casTexte(point, Q.app);
       if (cas) tete.push(html`<span class="cas">${cas}</span>`);
     }
     let corps = '';
@@ -243,19 +249,19 @@
     const h = [];
     const clair = enClair(e.libelle + ' ' + (e.note || '')).replace(/<\/?b>/g, '');
     if (clair) h.push(html`<p><b>En clair.</b> ${clair}</p>`);
-    h.push(html`<p><b>Pourquoi cette date ?</b> ${calculEtFondement(point, app)} ${refHTML(e.texte)}${e.franc ? html` <span class="badge" title="Ni le jour de l'acte ni celui de l'échéance ne comptent">franc</span>` : ''}</p>`);
+    h.push(html`<p><b>Pourquoi cette date ?</b> ${Q.calculEtFondement(point, Q.app)} ${Q.refHTML(e.texte)}${e.franc ? html` <span class="badge" title="Ni le jour de l'acte ni celui de l'échéance ne comptent">franc</span>` : ''}</p>`);
     if (e.note) h.push(html`<p><b>À savoir.</b> ${e.note}</p>`);
     if (e.pieces && e.pieces.length) {
       h.push(html`<div class="pieces"><p><b>À préparer</b> — cochez ce que vous avez déjà :</p>${e.pieces.map((piece, i) => {
         const cleP = e.id + '|' + i;
-        return html`<label class="piece"><input type="checkbox" data-piece="${cleP}"${app.piecesCochees.has(cleP) ? html` checked` : ''}> ${
+        return html`<label class="piece"><input type="checkbox" data-piece="${cleP}"${Q.app.piecesCochees.has(cleP) ? html` checked` : ''}> ${
           piece}</label>`;
       })}</div>`);
     }
     h.push(html`<button type="button" data-action="fait" data-cle="${k}">${e.fait ? html`Remettre « à faire »` : html`J'ai fait cette étape`}</button>`);
     h.push(html`<div class="date-reelle-bloc"><p><b>Cette date est différente dans mon dossier ?</b></p><p class="aide">Saisissez la date réelle (par exemple, le jour où l'acte a vraiment été signifié) : les dates qui en dépendent sont recalculées.</p><input type="date" class="date-reelle" data-cle="${
       k}" value="${e.dateFixee}" aria-label="Date réelle de l'étape">${e.dateFixee ? html` <button type="button" data-action="revenir" data-cle="${k}">Revenir au calcul</button>` : ''}</div>`);
-    if (typeof global.ouvrirPanneau === 'function') {
+    if (typeof Q.ouvrirPanneau === 'function') {
       h.push(html`<button type="button" class="petit" data-action="avance" data-cle="${k}">Modifier le calcul de cette étape (avancé)</button>`);
     }
     return html`<div class="etape-corps">${h}</div>`;
@@ -263,43 +269,43 @@
 
   // --- Actions --------------------------------------------------------------------------------
 
-  const etapeDe = (id) => (app.procedure ? app.procedure.etapes.find((e) => e.id === id) : null);
+  const etapeDe = (id) => (Q.app.procedure ? Q.app.procedure.etapes.find((e) => e.id === id) : null);
 
   function modifierChoix(ouvrirDate) {
-    montrerEcran('accueil');
+    Q.montrerEcran('accueil');
     if (!ouvrirDate) { global.scrollTo(0, 0); return; }
-    ouvrirCalendrier();
-    $('calendrier').scrollIntoView({ block: 'nearest' });
+    Q.ouvrirCalendrier();
+    Q.$('calendrier').scrollIntoView({ block: 'nearest' });
   }
 
   function ouvrirAvance(etape) {
     if (!etape) return;
-    app.vue.etapeOuverte = etape.id;
-    crochet('ouvrirPanneau', 'avance');
-    crochet('dessinerEtapes');
+    Q.app.vue.etapeOuverte = etape.id;
+    Q.crochet('ouvrirPanneau', 'avance');
+    Q.crochet('dessinerEtapes');
   }
 
   function basculerFait(etape) {
     if (!etape) return;
-    memoriser(etape.fait ? 'étape rétablie en « à faire »' : 'étape accomplie');
+    Q.memoriser(etape.fait ? 'étape rétablie en « à faire »' : 'étape accomplie');
     etape.fait = !etape.fait;
-    etape.faitLe = etape.fait ? cle(aujourdhui()) : '';
+    etape.faitLe = etape.fait ? Q.cle(aujourdhui()) : '';
     rafraichir();
-    bulle(etape.fait ? "Étape notée comme faite. Elle est gardée avec le dossier quand vous l'enregistrez." : 'Étape remise « à faire ».');
+    Q.bulle(etape.fait ? "Étape notée comme faite. Elle est gardée avec le dossier quand vous l'enregistrez." : 'Étape remise « à faire ».');
   }
 
   function decocherTout() {
-    if (!app.procedure) return;
-    memoriser('suivi décoché');
-    for (const e of app.procedure.etapes) { e.fait = false; e.faitLe = ''; }
+    if (!Q.app.procedure) return;
+    Q.memoriser('suivi décoché');
+    for (const e of Q.app.procedure.etapes) { e.fait = false; e.faitLe = ''; }
     rafraichir();
-    bulle('Toutes les étapes ont été décochées.');
+    Q.bulle('Toutes les étapes ont été décochées.');
   }
 
   function ouvrirLigne(k, focaliser) {
-    app.vue.ouverte = k;
+    Q.app.vue.ouverte = k;
     dessinerSuite();
-    const li = [...$('suite').querySelectorAll('.etape')].find((x) => x.dataset.cle === k);
+    const li = [...Q.$('suite').querySelectorAll('.etape')].find((x) => x.dataset.cle === k);
     if (li) {
       li.scrollIntoView({ block: 'start' });
       if (focaliser) li.querySelector('.etape-tete').focus({ preventScroll: true });
@@ -308,33 +314,33 @@
 
   function clic(ev) {
     const opt = ev.target.closest('#suite .opt');
-    if (opt) { repondre(opt, false); return; }
+    if (opt) { Q.repondre(opt, false); return; }
     const tete = ev.target.closest('.etape-tete');
     if (tete) {
       const k = tete.parentElement.dataset.cle;
-      app.vue.ouverte = app.vue.ouverte === k ? '' : k;
+      Q.app.vue.ouverte = Q.app.vue.ouverte === k ? '' : k;
       dessinerSuite();
-      const li = [...$('suite').querySelectorAll('.etape')].find((x) => x.dataset.cle === k);
+      const li = [...Q.$('suite').querySelectorAll('.etape')].find((x) => x.dataset.cle === k);
       if (li) li.querySelector('.etape-tete').focus({ preventScroll: true });
       return;
     }
     const b = ev.target.closest('[data-action]');
-    if (!b || !$('resultat').contains(b)) return;
+    if (!b || !Q.$('resultat').contains(b)) return;
     const etape = etapeDe(b.dataset.cle);
     switch (b.dataset.action) {
       case 'repondre': {
-        const q = $('suite').querySelector('.questions');
+        const q = Q.$('suite').querySelector('.questions');
         if (q) { q.scrollIntoView({ block: 'start' }); const o = q.querySelector('.opt'); if (o) o.focus({ preventScroll: true }); }
         break;
       }
       case 'modifier-date': modifierChoix(true); break;
-      case 'ics': crochet('exporterICS'); break;
+      case 'ics': Q.crochet('exporterICS'); break;
       case 'fait':
-        if (etape) { app.vue.ouverte = etape.id; basculerFait(etape); }
+        if (etape) { Q.app.vue.ouverte = etape.id; basculerFait(etape); }
         break;
       case 'preparer': if (etape) ouvrirLigne(etape.id, true); break;
       case 'revenir':
-        if (etape) { memoriser('date réelle retirée'); etape.dateFixee = ''; rafraichir(); }
+        if (etape) { Q.memoriser('date réelle retirée'); etape.dateFixee = ''; rafraichir(); }
         break;
       case 'avance': ouvrirAvance(etape); break;
       default: break;
@@ -346,39 +352,39 @@
     if (t.classList.contains('date-reelle')) {
       const etape = etapeDe(t.dataset.cle);
       if (!etape) return;
-      const v = jourDeCle(t.value) ? t.value : '';
-      memoriser('date réelle saisie');
+      const v = Q.jourDeCle(t.value) ? t.value : '';
+      Q.memoriser('date réelle saisie');
       etape.dateFixee = v;
-      app.vue.ouverte = etape.id;
+      Q.app.vue.ouverte = etape.id;
       rafraichir();
-      if (v) bulle('Date enregistrée : les dates qui en dépendent sont recalculées.');
+      if (v) Q.bulle('Date enregistrée : les dates qui en dépendent sont recalculées.');
       return;
     }
     if (t.dataset.piece !== undefined) {
-      if (t.checked) app.piecesCochees.add(t.dataset.piece); else app.piecesCochees.delete(t.dataset.piece);
-      crochet('majBarreActions');
-      if (crochet('panneauOuvert')) crochet('dessinerPieces');
-      crochet('majMarque');
+      if (t.checked) Q.app.piecesCochees.add(t.dataset.piece); else Q.app.piecesCochees.delete(t.dataset.piece);
+      Q.crochet('majBarreActions');
+      if (Q.crochet('panneauOuvert')) Q.crochet('dessinerPieces');
+      Q.crochet('majMarque');
     }
   }
 
   function installerResultat() {
-    $('resultat').addEventListener('click', clic);
-    $('resultat').addEventListener('change', changement);
-    $('suite').addEventListener('toggle', (ev) => {
-      if (ev.target.classList && ev.target.classList.contains('faites')) app.vue.faitesOuvert = ev.target.open;
+    Q.$('resultat').addEventListener('click', clic);
+    Q.$('resultat').addEventListener('change', changement);
+    Q.$('suite').addEventListener('toggle', (ev) => {
+      if (ev.target.classList && ev.target.classList.contains('faites')) Q.app.vue.faitesOuvert = ev.target.open;
     }, true);
-    $('bt-changer').addEventListener('click', () => modifierChoix(false));
-    $('bt-guide-masquer').addEventListener('click', () => { ecrireStockage('quantieme_guide_vu', '1'); $('guide').hidden = true; });
-    $('bt-mode-emploi').addEventListener('click', () => {
-      ecrireStockage('quantieme_guide_vu', '0');
-      $('guide').hidden = false;
-      $('guide').scrollIntoView({ block: 'center' });
+    Q.$('bt-changer').addEventListener('click', () => modifierChoix(false));
+    Q.$('bt-guide-masquer').addEventListener('click', () => { Q.ecrireStockage('quantieme_guide_vu', '1'); Q.$('guide').hidden = true; });
+    Q.$('bt-mode-emploi').addEventListener('click', () => {
+      Q.ecrireStockage('quantieme_guide_vu', '0');
+      Q.$('guide').hidden = false;
+      Q.$('guide').scrollIntoView({ block: 'center' });
     });
-    $('bt-decocher').addEventListener('click', () => global.decocherTout());
+    Q.$('bt-decocher').addEventListener('click', () => Q.decocherTout());
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     rafraichir, dessinerResultat, dessinerHero, dessinerSuite, etapeHTML, modifierChoix, ouvrirAvance, basculerFait,
     decocherTout, installerResultat,
   });

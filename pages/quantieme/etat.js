@@ -2,13 +2,14 @@
 // procédures, écrites depuis le dossier ouvert et relues en un dossier calculé. Le même objet est le
 // fichier du dossier, le contenu du lien partagé, une entrée de l'agenda, un cliché d'annulation et
 // la copie de secours ; l'ordre de ses clés fait partie du format (l'empreinte compare des textes).
-// Publie (propriétés de window) : etatDe, etatDossier, motifRefus, hydrater, nomFichierDossier,
+// Publie (dans window.Quantieme) : etatDe, etatDossier, motifRefus, hydrater, nomFichierDossier,
 // texteFichierDossier, etatsDuTexte, HEURE_DEFAUT.
 // Attend : calendrier.js (cle, jourDeCle, deuxChiffres, BORNES_DELAI), moteur.js (copieProcedure,
 // calculerEcheances), quantieme-referentiel.js (procedureParId, UNITES, DISTANCES, DEFAUTS), lus à
-// l'appel ; window.app pour etatDossier. Pur : ni DOM ni stockage.
+// l'appel ; Quantieme.app pour etatDossier. Pur : ni DOM ni stockage.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const HEURE_DEFAUT = (typeof DEFAUTS !== 'undefined' && DEFAUTS.heure) || '09:00';
   const aPropre = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
@@ -72,14 +73,14 @@
     const restants = etapesTable.map((t) => t.id).filter((id) => presents.has(id));
     const memeOrdre = ids.length === restants.length && ids.every((id, i) => id === restants[i]);
     const depart = dossier.depart;
-    const heure = p.avecHeure && depart ? deuxChiffres(depart.getHours()) + ':' + deuxChiffres(depart.getMinutes()) : HEURE_DEFAUT;
+    const heure = p.avecHeure && depart ? Q.deuxChiffres(depart.getHours()) + ':' + Q.deuxChiffres(depart.getMinutes()) : HEURE_DEFAUT;
     const cochees = dossier.piecesCochees;  // un Set, ou une liste
     const pieces = cochees && typeof cochees[Symbol.iterator] === 'function' && typeof cochees !== 'string'
       ? Array.from(cochees) : [];
     const etat = {
       v: 1,
       procedure: p.id,
-      depart: depart ? cle(depart) : '',
+      depart: depart ? Q.cle(depart) : '',
       heure,
       dossier: texte(dossier.dossier),
       distance: typeof dossier.distance === 'number' ? dossier.distance : 0,
@@ -96,7 +97,7 @@
   }
 
   function etatDossier() {
-    const app = global.app;
+    const app = Q.app;
     return app && app.procedure ? etatDe(app) : null;
   }
 
@@ -107,12 +108,12 @@
     if (typeof delai !== 'number' && typeof delai !== 'string') return false;
     if (typeof delai === 'string' && !/^\s*-?\d+(\.\d+)?\s*$/.test(delai)) return false;
     const n = Number(delai);
-    const max = BORNES_DELAI[unite];
+    const max = Q.BORNES_DELAI[unite];
     return Number.isFinite(n) && Math.abs(n) <= max;
   }
 
   const estListeDeTextes = (v) => Array.isArray(v) && v.every((x) => typeof x === 'string');
-  const jourOuAbsent = (o, k) => !aPropre(o, k) || jourDeCle(o[k]) !== null;
+  const jourOuAbsent = (o, k) => !aPropre(o, k) || Q.jourDeCle(o[k]) !== null;
 
   // Le motif de refus d'un état venu du dehors (fichier, lien, agenda, copie de secours), ou le texte
   // vide quand il est recevable. La procédure inconnue a son propre message.
@@ -120,7 +121,7 @@
     if (!estObjet(etat) || typeof etat.procedure !== 'string' || !etat.procedure) return 'Dossier illisible.';
     const table = tableDe(etat.procedure);
     if (!table) return 'Procédure inconnue dans ce fichier.';
-    if (jourDeCle(etat.depart) === null) return "Dossier refusé : la date de départ n'est pas une date réelle.";
+    if (Q.jourDeCle(etat.depart) === null) return "Dossier refusé : la date de départ n'est pas une date réelle.";
     if (aPropre(etat, 'heure') && !(typeof etat.heure === 'string' && RE_HEURE.test(etat.heure))) {
       return "Dossier refusé : l'heure de départ est invalide.";
     }
@@ -164,7 +165,7 @@
   // l'état est refusé (motifRefus dit pourquoi).
   function hydrater(etat) {
     if (motifRefus(etat)) return null;
-    const procedure = copieProcedure(tableDe(etat.procedure));
+    const procedure = Q.copieProcedure(tableDe(etat.procedure));
     const supprimees = new Set(etat.supprimees || []);
     procedure.etapes = procedure.etapes.filter((e) => !supprimees.has(e.id));
     for (const [id, d] of Object.entries(etat.etapes || {})) {
@@ -172,7 +173,7 @@
       if (!e && d.n) {
         // Un fichier venu d'ailleurs peut taire le fondement ou la nature : vides, et impératif,
         // la lecture qui ne met jamais en retard.
-        e = copieProcedure({ etapes: [{ texte: '', ...d.n, id, delai: Number(d.n.delai) }] }).etapes[0];
+        e = Q.copieProcedure({ etapes: [{ texte: '', ...d.n, id, delai: Number(d.n.delai) }] }).etapes[0];
         procedure.etapes.push(e);
       }
       if (!e) continue;
@@ -200,11 +201,11 @@
       procedure.etapes.sort((a, b) => rang(a) - rang(b));  // tri stable
     }
     const [h, m] = (etat.heure || HEURE_DEFAUT).split(':').map(Number);
-    const depart = jourDeCle(etat.depart, h, m);
+    const depart = Q.jourDeCle(etat.depart, h, m);
     const distance = typeof etat.distance === 'number' ? etat.distance : 0;
     const alsace = !!etat.alsace;
     const reponses = { ...(etat.reponses || {}) };
-    const echeances = calculerEcheances(procedure, depart, { alsace, distanceMois: distance, reponses });
+    const echeances = Q.calculerEcheances(procedure, depart, { alsace, distanceMois: distance, reponses });
     return {
       procedure, depart, distance, alsace, echeances, reponses,
       dossier: texte(etat.dossier), carnet: texte(etat.carnet), pieces: new Set(etat.pieces || []),
@@ -231,7 +232,7 @@
     return [v];
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     HEURE_DEFAUT, etatDe, etatDossier, motifRefus, hydrater, nomFichierDossier, texteFichierDossier,
     etatsDuTexte,
   });

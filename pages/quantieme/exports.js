@@ -1,23 +1,24 @@
 // pages/quantieme/exports.js — les textes qui sortent un dossier de Dodevozez : le fichier
 // iCalendar pour l'agenda de l'utilisateur, les tableaux CSV (dossier et agenda), la note Markdown et
 // la liste des pièces. Rien ici ne télécharge ni ne copie : on rend des textes et des noms de fichier.
-// Publie (propriétés de window) : BOM, echapperICS, plierICS, genreICS, etapesICS, texteICS,
+// Publie (dans window.Quantieme) : BOM, echapperICS, plierICS, genreICS, etapesICS, texteICS,
 // nomFichierICS, champCSV, texteCSV, ENTETE_CSV, lignesCSVDossier, lignesCSVAgenda,
 // nomFichierCSVDossier, nomFichierCSVAgenda, texteMarkdown, texteListePieces, slugNom, uidICS.
 // Attend : calendrier.js (texteDate, texteHeure, joursJusque, cle, deuxChiffres, jourDeCle, JOURS),
 // moteur.js (limiteEtape, articleReport, RE_PLANCHER_LIBELLE), points.js (enAttenteDuCas), DEFAUTS
 // de la table ; tous lus à l'appel. Le dossier est un argument {procedure, depart, echeances, dossier,
-// carnet, piecesCochees ou pieces, reponses}, par défaut window.app ; « maintenant » aussi (par défaut
+// carnet, piecesCochees ou pieces, reponses}, par défaut Quantieme.app ; « maintenant » aussi (par défaut
 // l'horloge).
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const BOM = '\uFEFF';
   const MOINS = '\u2212';
   const CALCUL_INDICATIF = 'Calcul indicatif — à vérifier au regard des textes et des actes du dossier.';
   const ENTETE_CSV = ['Date', 'Jour', 'Dossier', 'Procédure', 'Étape', 'Fondement', 'Nature', 'Pièces', 'Statut'];
 
-  const ctx = (d) => d || global.app || {};
+  const ctx = (d) => d || Q.app || {};
   const texte = (v) => (typeof v === 'string' ? v : '');
   const nomDe = (d) => texte(ctx(d).dossier).trim();
 
@@ -71,11 +72,11 @@
 
   // Le genre d'une étape pour l'agenda : étiquette du titre et phrase de la description.
   function genreICS(e) {
-    if (limiteEtape(e)) return { etiquette: '[Délai] ', phrase: 'Délai impératif.' };
+    if (Q.limiteEtape(e)) return { etiquette: '[Délai] ', phrase: 'Délai impératif.' };
     if (e.charge || e._autre) {
       return { etiquette: '[À surveiller] ', phrase: "Délai d'un autre intervenant, à surveiller." };
     }
-    if (e.plancher || RE_PLANCHER_LIBELLE.test(texte(e.libelle))) {
+    if (e.plancher || Q.RE_PLANCHER_LIBELLE.test(texte(e.libelle))) {
       return { etiquette: '[Pas avant] ', phrase: 'Pas avant cette date.' };
     }
     return { etiquette: '[Repère] ', phrase: 'Repère indicatif à confirmer.' };
@@ -85,11 +86,11 @@
   function etapesICS(d) {
     const a = ctx(d);
     return (a.echeances || []).filter((x) => x.etape.exporte !== false &&
-      !enAttenteDuCas({ etape: x.etape }, a));
+      !Q.enAttenteDuCas({ etape: x.etape }, a));
   }
 
-  const jourICS = (d) => d.getFullYear() + deuxChiffres(d.getMonth() + 1) + deuxChiffres(d.getDate());
-  const heureICS = (d) => jourICS(d) + 'T' + deuxChiffres(d.getHours()) + deuxChiffres(d.getMinutes()) + '00';
+  const jourICS = (d) => d.getFullYear() + Q.deuxChiffres(d.getMonth() + 1) + Q.deuxChiffres(d.getDate());
+  const heureICS = (d) => jourICS(d) + 'T' + Q.deuxChiffres(d.getHours()) + Q.deuxChiffres(d.getMinutes()) + '00';
   const instantICS = (d) => d.toISOString().replace(/[-:]/g, '').replace(/\.\d+Z$/, 'Z');
 
   function prefixeICS(d) {
@@ -102,11 +103,11 @@
     const pieces = (e.pieces || []).filter((p) => texte(p) !== '');
     const lignes = [
       a.procedure.nom,
-      'Déclencheur : ' + a.procedure.declencheur + ' — ' + texteDate(a.depart),
+      'Déclencheur : ' + a.procedure.declencheur + ' — ' + Q.texteDate(a.depart),
       e.texte ? 'Fondement : ' + e.texte : '',
       e.note ? 'Note : ' + e.note : '',
       pieces.length ? 'Pièces et diligences :\n' + pieces.map((p) => '  - ' + p).join('\n') : '',
-      x.reporte ? 'Échéance reportée au premier jour ouvrable (' + articleReport(e) + ').' : '',
+      x.reporte ? 'Échéance reportée au premier jour ouvrable (' + Q.articleReport(e) + ').' : '',
       genre.phrase,
       CALCUL_INDICATIF,
     ];
@@ -208,12 +209,12 @@
       const e = x.etape;
       let statut;
       if (e.fait) {
-        const le = jourDeCle(e.faitLe);
-        statut = 'Accompli' + (le ? ' le ' + texteDate(le) : '');
+        const le = Q.jourDeCle(e.faitLe);
+        statut = 'Accompli' + (le ? ' le ' + Q.texteDate(le) : '');
       } else {
-        statut = statutJours(joursJusque(x.date, maintenant));
+        statut = statutJours(Q.joursJusque(x.date, maintenant));
       }
-      return [texteDate(x.date), JOURS[x.date.getDay()], nom, a.procedure.nom, e.libelle, e.texte, natureCSV(e),
+      return [Q.texteDate(x.date), Q.JOURS[x.date.getDay()], nom, a.procedure.nom, e.libelle, e.texte, natureCSV(e),
         (e.pieces || []).join(' / '), statut];
     });
   }
@@ -222,17 +223,17 @@
   function lignesCSVAgenda(lignesAgenda) {
     return lignesAgenda.map((l) => {
       const e = l.etape;
-      return [texteDate(l.date), JOURS[l.date.getDay()], l.dossier || 'Sans référence', l.procedure, e.libelle,
+      return [Q.texteDate(l.date), Q.JOURS[l.date.getDay()], l.dossier || 'Sans référence', l.procedure, e.libelle,
         e.texte, natureCSV(e), (e.pieces || []).join(' / '), statutJours(l.jours)];
     });
   }
 
   function nomFichierCSVDossier(d, maintenant = new Date()) {
-    return slugNom(ctx(d).dossier) + 'echeances-' + cle(maintenant) + '.csv';
+    return slugNom(ctx(d).dossier) + 'echeances-' + Q.cle(maintenant) + '.csv';
   }
 
   function nomFichierCSVAgenda(maintenant = new Date()) {
-    return 'agenda-' + cle(maintenant) + '.csv';
+    return 'agenda-' + Q.cle(maintenant) + '.csv';
   }
 
   // ---- Markdown et liste des pièces ----
@@ -243,7 +244,7 @@
     const nom = nomDe(a);
     const ticks = coches(a);
     const lignes = ['# ' + (nom ? nom + ' — ' : '') + p.nom, ''];
-    lignes.push('**' + p.declencheur + '** : ' + texteDate(a.depart) + (p.avecHeure ? ' à ' + texteHeure(a.depart) : ''), '');
+    lignes.push('**' + p.declencheur + '** : ' + Q.texteDate(a.depart) + (p.avecHeure ? ' à ' + Q.texteHeure(a.depart) : ''), '');
     lignes.push('## Échéances', '');
     for (const x of a.echeances || []) {
       const e = x.etape;
@@ -253,7 +254,7 @@
       if (x.majore) marques.push('+ distance');
       if (x.reporte) marques.push('reporté');
       const parenthese = [texte(e.texte)].concat(marques).filter((m) => m).join(', ');
-      lignes.push('- [' + (e.fait ? 'x' : ' ') + '] **' + texteDate(x.date) + '** — ' + e.libelle + ' (' + parenthese + ')');
+      lignes.push('- [' + (e.fait ? 'x' : ' ') + '] **' + Q.texteDate(x.date) + '** — ' + e.libelle + ' (' + parenthese + ')');
       if (e.note) lignes.push('  - *' + e.note + '*');
       (e.pieces || []).forEach((piece, i) => {
         lignes.push('  - [' + (ticks.has(e.id + '|' + i) ? 'x' : ' ') + '] ' + piece);
@@ -268,18 +269,18 @@
   function texteListePieces(d) {
     const a = ctx(d);
     const ticks = coches(a);
-    const lignes = [a.procedure.nom, a.procedure.declencheur + ' : ' + texteDate(a.depart), ''];
+    const lignes = [a.procedure.nom, a.procedure.declencheur + ' : ' + Q.texteDate(a.depart), ''];
     for (const x of a.echeances || []) {
       const e = x.etape;
       if (!e.pieces || !e.pieces.length) continue;
-      lignes.push(texteDate(x.date) + ' — ' + e.libelle + '  (' + texte(e.texte) + ')');
+      lignes.push(Q.texteDate(x.date) + ' — ' + e.libelle + '  (' + texte(e.texte) + ')');
       e.pieces.forEach((piece, i) => lignes.push((ticks.has(e.id + '|' + i) ? '  [x] ' : '  [ ] ') + piece));
       lignes.push('');
     }
     return lignes.join('\n');
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     BOM, echapperICS, plierICS, genreICS, etapesICS, texteICS, nomFichierICS, champCSV, texteCSV, ENTETE_CSV,
     lignesCSVDossier, lignesCSVAgenda, nomFichierCSVDossier, nomFichierCSVAgenda, texteMarkdown,
     texteListePieces, slugNom, uidICS,

@@ -2,13 +2,14 @@
 // l'écran à chaque redessin complet (elle pose aussi lesPoints pour l'écran de résultat), sa légende
 // des signes, son en-tête d'impression, et son impression en paysage quand elle tient sur la largeur
 // de la page, dépliée à la verticale en portrait sinon.
-// Publie (propriétés de window) : LARGEUR_PAYSAGE, ECHELLE_MINIMALE, COL_CONFORT, COL_SERREE,
+// Publie (dans window.Quantieme) : LARGEUR_PAYSAGE, ECHELLE_MINIMALE, COL_CONFORT, COL_SERREE,
 // COL_MINIMALE, orientationFrise, colonnesFrise, rangCourant, dessinerFrise, majLegendeFrise,
 // construireEnteteFrise, imprimerFrise.
 // Attend : outils.js, app.js, calendrier.js, points.js (pointsDuDossier, libelleIntervalle),
 // liens.js (refHTML) ; à l'appel : PALETTES (cadre.js).
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const LARGEUR_PAYSAGE = 1040;  // largeur imprimable d'un A4 paysage à 96 px par pouce, marges déduites
   const ECHELLE_MINIMALE = 0.55;  // en dessous, la frise réduite ne se lit plus
@@ -36,16 +37,16 @@
 
   // Le premier point après le départ dont la date n'est pas avant aujourd'hui ; -1 quand tout est passé.
   function rangCourant(points, aujourdhui) {
-    const auj = minuit(aujourdhui).getTime();
-    for (let i = 1; i < points.length; i++) if (minuit(points[i].date).getTime() >= auj) return i;
+    const auj = Q.minuit(aujourdhui).getTime();
+    for (let i = 1; i < points.length; i++) if (Q.minuit(points[i].date).getTime() >= auj) return i;
     return -1;
   }
 
-  const sansJour = (d) => texteDate(d).replace(/^\S+\s/, '');
+  const sansJour = (d) => Q.texteDate(d).replace(/^\S+\s/, '');
 
   function palette() {
-    const toutes = global.PALETTES || {};
-    return toutes[app.vue.palette] || toutes.vives || { couleurs: ['80,52,220'], claires: [] };
+    const toutes = Q.PALETTES || {};
+    return toutes[Q.app.vue.palette] || toutes.vives || { couleurs: ['80,52,220'], claires: [] };
   }
 
   function echelleTexte() {
@@ -55,7 +56,7 @@
   }
 
   function elements() {
-    let piste = $('frise');
+    let piste = Q.$('frise');
     if (!piste) {
       piste = document.createElement('div');
       piste.id = 'frise';
@@ -64,14 +65,14 @@
       piste.innerHTML = html`<div id="frise-entete" class="frise-entete"></div><div id="frise-grille" class="frise-grille"></div><div id="frise-legende" class="frise-legende"></div>`;
       document.body.appendChild(piste);
     }
-    return { piste, grille: $('frise-grille'), legende: $('frise-legende') };
+    return { piste, grille: Q.$('frise-grille'), legende: Q.$('frise-legende') };
   }
 
   function cellules(p, i, n, ctx) {
     const { auj, courant, pal, avecHeure } = ctx;
     const couleur = pal.couleurs[i % 6] || pal.couleurs[0];
     const claire = (pal.claires || []).includes(i % 6);
-    const passe = minuit(p.date).getTime() < auj;
+    const passe = Q.minuit(p.date).getTime() < auj;
     const retard = !p.depart && !p.fait && passe;
     const indicatif = !p.depart && p.nature === 'indicatif';
     const classes = ['fr-col'];
@@ -85,20 +86,20 @@
     if (i === n - 1) classes.push('derniere');
     const col = html`style="--i:${i + 1};--c:${String(couleur)}"`;
 
-    const marques = [JOURS[p.date.getDay()].toUpperCase() + (p.depart ? ' · départ' : '')];
+    const marques = [Q.JOURS[p.date.getDay()].toUpperCase() + (p.depart ? ' · départ' : '')];
     if (p.epingle) marques.push('◆ date réelle');
     if (p.interrompu) marques.push('↻ interrompu');
     if (p.fait) marques.push('· accompli');
     else if (retard) marques.push('· en retard');
     const date = html`<div class="fr-date"><p class="fr-jour">${marques.join(' ')}</p><p class="fr-quand"><b>${
-      deuxChiffres(p.date.getDate())} ${moisCourt(p.date)}</b> <span>${p.date.getFullYear()}</span></p></div>`;
+      Q.deuxChiffres(p.date.getDate())} ${Q.moisCourt(p.date)}</b> <span>${p.date.getFullYear()}</span></p></div>`;
 
     let bande;
     if (i < n - 1) {
       const suivant = ctx.points[i + 1];
       const pale = !suivant.depart && suivant.nature === 'indicatif';
       bande = html`<div class="fr-bande${pale ? html` pale` : ''}${passe ? html` grise` : ''}"><span>${
-        libelleIntervalle(p.date, suivant.date, avecHeure)}</span> <span class="fr-fleche">→</span></div>`;
+        Q.libelleIntervalle(p.date, suivant.date, avecHeure)}</span> <span class="fr-fleche">→</span></div>`;
     } else {
       bande = html`<div class="fr-bande terme"><span>terme</span></div>`;
     }
@@ -106,7 +107,7 @@
     let legende;
     if (p.depart) legende = html`<p class="fr-libelle">Point de départ</p>`;
     else {
-      const ref = html`${refHTML(p.texte)}${p.majore ? html` · + distance` : ''}${p.reporte ? html` · reporté` : ''}${
+      const ref = html`${Q.refHTML(p.texte)}${p.majore ? html` · + distance` : ''}${p.reporte ? html` · reporté` : ''}${
         p.franc ? html` <span class="badge">franc</span>` : ''}`;
       legende = html`<p class="fr-libelle${indicatif ? '' : html` fort`}">${p.libelle}</p><p class="fr-ref">${
         ref}</p>${p.note ? html`<p class="fr-note">${p.note}</p>` : ''}`;
@@ -115,17 +116,17 @@
   }
 
   function dessinerFrise() {
-    global.lesPoints = pointsDuDossier(app);
+    Q.lesPoints = Q.pointsDuDossier(Q.app);
     if (typeof document === 'undefined' || !document.body) return;
     const { grille } = elements();
     grille.innerHTML = '';
-    const points = global.lesPoints;
+    const points = Q.lesPoints;
     const n = points.length;
     if (!n) { majLegendeFrise(); return; }
     const maintenant = new Date();
     const ctx = {
-      points, pal: palette(), auj: minuit(maintenant).getTime(), courant: rangCourant(points, maintenant),
-      avecHeure: !!(app.procedure && app.procedure.avecHeure),
+      points, pal: palette(), auj: Q.minuit(maintenant).getTime(), courant: rangCourant(points, maintenant),
+      avecHeure: !!(Q.app.procedure && Q.app.procedure.avecHeure),
     };
     const repere = ctx.courant >= 0 ? ctx.courant : n - 1;
     const marqueur = html`<div class="fr-aujourdhui${ctx.courant < 0 ? html` droite` : ''}" style="--i:${
@@ -136,9 +137,9 @@
   }
 
   function ajusterLargeurColonnes() {
-    const grille = $('frise-grille');
+    const grille = Q.$('frise-grille');
     if (!grille) return;
-    const n = global.lesPoints.length;
+    const n = Q.lesPoints.length;
     const s = echelleTexte();
     const c = colonnesFrise(grille.clientWidth || 1180, n, s);
     grille.style.gridTemplateColumns = `repeat(${Math.max(1, n)}, minmax(${c.min}px, 1fr))`;
@@ -157,10 +158,10 @@
   ];
 
   function majLegendeFrise() {
-    const zone = $('frise-legende');
+    const zone = Q.$('frise-legende');
     if (!zone) return;
     const presents = new Set();
-    for (const x of app.echeances || []) {
+    for (const x of Q.app.echeances || []) {
       const e = x.etape;
       presents.add(e.nature === 'indicatif' ? 'indicatif' : 'imperatif');
       if (e.dateFixee) presents.add('epingle');
@@ -173,20 +174,20 @@
   }
 
   function construireEnteteFrise() {
-    const zone = $('frise-entete');
-    if (!zone || !app.procedure || !app.depart) return;
-    const p = app.procedure;
-    const nom = texte(app.dossier).trim();
-    const n = (app.echeances || []).length;
-    const carnet = texte(app.carnet).trim();
-    zone.innerHTML = html`<h1>${(nom ? nom + ' — ' : '') + p.nom}</h1><p>${texte(p.declencheur) + ' : ' + texteDate(app.depart) + (p.avecHeure ? ' — ' + texteHeure(app.depart) : '') +
-        ' · ' + n + (n > 1 ? ' étapes' : ' étape') + ' · édité le ' + texteDate(new Date())}</p>${carnet ? html`<p><b>Carnet :</b> ${carnet.split(/\r\n|\r|\n/).join(' / ')}</p>` : ''}`;
+    const zone = Q.$('frise-entete');
+    if (!zone || !Q.app.procedure || !Q.app.depart) return;
+    const p = Q.app.procedure;
+    const nom = texte(Q.app.dossier).trim();
+    const n = (Q.app.echeances || []).length;
+    const carnet = texte(Q.app.carnet).trim();
+    zone.innerHTML = html`<h1>${(nom ? nom + ' — ' : '') + p.nom}</h1><p>${texte(p.declencheur) + ' : ' + Q.texteDate(Q.app.depart) + (p.avecHeure ? ' — ' + Q.texteHeure(Q.app.depart) : '') +
+        ' · ' + n + (n > 1 ? ' étapes' : ' étape') + ' · édité le ' + Q.texteDate(new Date())}</p>${carnet ? html`<p><b>Carnet :</b> ${carnet.split(/\r\n|\r|\n/).join(' / ')}</p>` : ''}`;
   }
 
   let finImpression = null;
 
   function imprimerFrise() {
-    if (!app.procedure || !app.depart) return false;
+    if (!Q.app.procedure || !Q.app.depart) return false;
     if (finImpression) finImpression();
     const { grille } = elements();
     const o = orientationFrise(grille.scrollWidth);
@@ -213,7 +214,7 @@
     global.print();
     // Sans « afterprint » (certaines vues web), la page quitte le mode frise d'elle-même.
     if (finImpression === finir) minuterie = setTimeout(finir, 1200);
-    bulle(o.paysage ? 'Impression en paysage — la frise tient sur la largeur.'
+    Q.bulle(o.paysage ? 'Impression en paysage — la frise tient sur la largeur.'
       : 'Frise trop longue pour une page : dépliée à la verticale.');
     return true;
   }
@@ -222,11 +223,11 @@
   if (typeof global.addEventListener === 'function') {
     global.addEventListener('resize', () => {
       clearTimeout(minuterieTaille);
-      minuterieTaille = setTimeout(() => { if (app.procedure && app.depart) dessinerFrise(); }, 160);
+      minuterieTaille = setTimeout(() => { if (Q.app.procedure && Q.app.depart) dessinerFrise(); }, 160);
     });
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     LARGEUR_PAYSAGE, ECHELLE_MINIMALE, COL_CONFORT, COL_SERREE, COL_MINIMALE, orientationFrise, colonnesFrise,
     rangCourant, dessinerFrise, majLegendeFrise, construireEnteteFrise, imprimerFrise,
   });

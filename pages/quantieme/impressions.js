@@ -1,13 +1,14 @@
 // pages/quantieme/impressions.js — les documents imprimés de Dodevozez qui passent par l'élément de
 // rapport (seul visible à l'impression) : le suivi du dossier, refait à chaque redessin complet pour
 // que l'impression du navigateur l'imprime, la fiche de vérification et la feuille de l'agenda.
-// Publie (propriétés de window) : construireRapport, construireFiche, construireRapportAgenda, imprimer,
+// Publie (dans window.Quantieme) : construireRapport, construireFiche, construireRapportAgenda, imprimer,
 // imprimerSuivi, imprimerFiche, imprimerAgenda.
 // Attend : outils.js, app.js, calendrier.js, moteur.js, points.js (enAttenteDuCas), exports.js
 // (lignesCSVDossier pour les statuts), agenda.js (HORIZONS), liens.js (requeteLegifrance), la table
 // (UNITES, REFERENTIEL_ARRETE) ; à l'appel : echeancesGlobales, verificationDe (facultatif).
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const texte = (v) => (typeof v === 'string' ? v : '');
   const PIED_SUIVI = 'Document de suivi établi à partir de calculs indicatifs. Les échéances tombant un samedi, un ' +
@@ -39,15 +40,15 @@
   }
 
   function departTexte(a) {
-    return texteDate(a.depart) + (a.procedure.avecHeure ? ' — ' + texteHeure(a.depart) : '');
+    return Q.texteDate(a.depart) + (a.procedure.avecHeure ? ' — ' + Q.texteHeure(a.depart) : '');
   }
 
   function construireRapport() {
-    const a = app;
+    const a = Q.app;
     if (!a.procedure || !a.depart || typeof document === 'undefined') return;
     const maintenant = new Date();
     const nom = texte(a.dossier).trim();
-    const statuts = lignesCSVDossier(a, maintenant).map((l) => l[8]);
+    const statuts = Q.lignesCSVDossier(a, maintenant).map((l) => l[8]);
     const faits = (a.echeances || []).filter((x) => x.etape.fait).length;
     const retards = statuts.filter((s) => s === 'En retard').length;
     const lignes = (a.echeances || []).map((x, i) => {
@@ -55,7 +56,7 @@
       const pieces = (e.pieces || []).map((p, j) => html`<li>${boite(a.piecesCochees.has(e.id + '|' + j))} ${
         p}</li>`);
       const statut = statuts[i];
-      return html`<tr><td>${boite(e.fait)}</td><td><b>${texteDate(x.date)}</b><small>${JOURS[x.date.getDay()] + (e.dateFixee ? ' · date réelle' : '')}</small></td><td><b>${
+      return html`<tr><td>${boite(e.fait)}</td><td><b>${Q.texteDate(x.date)}</b><small>${Q.JOURS[x.date.getDay()] + (e.dateFixee ? ' · date réelle' : '')}</small></td><td><b>${
         e.libelle}</b><small>${texte(e.texte) + (x.reporte ? ' · reporté au premier jour ouvrable' : '')}</small>${
         pieces.length ? html`<ul class="r-pieces">${pieces}</ul>` : ''}</td><td>${statut === 'En retard' ? html`<b>En retard</b>` : statut}</td></tr>`;
     });
@@ -64,7 +65,7 @@
       [a.procedure.declencheur, departTexte(a)],
       ['Avancement', faits + ' / ' + (a.echeances || []).length + ' étapes accomplies'],
       ['En retard', String(retards)],
-      ['Édité le', texteDate(maintenant)],
+      ['Édité le', Q.texteDate(maintenant)],
     ], ['Fait', 'Échéance', 'Étape et pièces', 'Statut'], lignes,
     { apres: carnet ? html`<div class="r-carnet"><h2>Carnet de l'affaire</h2><p>${carnet}</p></div>` : '' }, PIED_SUIVI)}`;
   }
@@ -75,16 +76,16 @@
   }
 
   function construireFiche() {
-    const a = app;
+    const a = Q.app;
     if (!a.procedure || !a.depart) return false;
     const p = a.procedure;
-    const v = typeof global.verificationDe === 'function' ? global.verificationDe(p.id) : null;
-    const avis = v ? 'Procédure vérifiée le ' + texteDate(jourDeCle(v.le, 12, 0) || new Date()) + (v.par ? ' par ' + v.par : '') +
+    const v = typeof Q.verificationDe === 'function' ? Q.verificationDe(p.id) : null;
+    const avis = v ? 'Procédure vérifiée le ' + Q.texteDate(Q.jourDeCle(v.le, 12, 0) || new Date()) + (v.par ? ' par ' + v.par : '') +
       '. Recontrôlez chaque délai en cas de doute.'
-      : 'Chaque délai renvoie au texte cité (référentiel arrêté au ' + texteDate(jourDeCle(REFERENTIEL_ARRETE, 12, 0)) + '). ' +
+      : 'Chaque délai renvoie au texte cité (référentiel arrêté au ' + Q.texteDate(Q.jourDeCle(REFERENTIEL_ARRETE, 12, 0)) + '). ' +
         'Contrôlez-le au regard des actes du dossier, puis datez et signez ci-dessous.';
     const lignes = p.etapes.map((e) => {
-      const n = bornerDelai(e.delai, e.unite);
+      const n = Q.bornerDelai(e.delai, e.unite);
       const base = e._depuis || e.depuis;
       const source = base ? p.etapes.find((x) => x.id === base) : null;
       const depuis = base ? 'depuis « ' + (source ? source.libelle : base).slice(0, 30) + ' »' : 'depuis le déclencheur';
@@ -93,14 +94,14 @@
       if (e.franc) marques.push('franc');
       if (e.distance) marques.push('distance');
       const fond = texte(e.texte) + (marques.length ? ' — ' + marques.join(', ') : '');
-      const requete = typeof global.requeteLegifrance === 'function' ? global.requeteLegifrance(e.texte) : null;
+      const requete = typeof Q.requeteLegifrance === 'function' ? Q.requeteLegifrance(e.texte) : null;
       return html`<tr><td>${boite(false)}</td><td><b>${(n < 0 ? '− ' : '') + Math.abs(n) + ' ' + libelleUnite(e.unite)}</b><small>${
         depuis}</small></td><td><b>${e.libelle}</b><small>${fond}</small>${requete ? html`<small>Légifrance › rechercher « ${requete} »</small>` : ''}${
-        e.note ? html`<small>${e.note}</small>` : ''}</td><td>${e._date ? texteDate(e._date) : html`—`}</td></tr>`;
+        e.note ? html`<small>${e.note}</small>` : ''}</td><td>${e._date ? Q.texteDate(e._date) : html`—`}</td></tr>`;
     });
     element().innerHTML = html`${gabarit('Fiche de vérification', p.nom, [
       ['Juridiction', texte(p.juridiction)], ['Déclencheur', texte(p.declencheur)], ['Étapes', String(p.etapes.length)],
-      ['Droit arrêté au', texteDate(jourDeCle(REFERENTIEL_ARRETE, 12, 0))], ['Éditée le', texteDate(new Date())],
+      ['Droit arrêté au', Q.texteDate(Q.jourDeCle(REFERENTIEL_ARRETE, 12, 0))], ['Éditée le', Q.texteDate(new Date())],
     ], ['OK', 'Délai', 'Étape et fondement', 'Date obtenue'], lignes, {
       avant: html`<p class="r-avis">${avis}</p>`,
       apres: html`<div class="r-signature"><span>Vérifié par ....................................................</span><span>le ............ / ............ / ............</span><span>Signature</span></div>`,
@@ -109,28 +110,28 @@
   }
 
   function construireRapportAgenda() {
-    const lignes = typeof global.echeancesGlobales === 'function' ? global.echeancesGlobales() : [];
-    const n = app.portefeuille.length;
-    const horizon = (typeof HORIZONS !== 'undefined' ? HORIZONS : []).find((h) => h[0] === app.vue.horizon);
+    const lignes = typeof Q.echeancesGlobales === 'function' ? Q.echeancesGlobales() : [];
+    const n = Q.app.portefeuille.length;
+    const horizon = (typeof Q.HORIZONS !== 'undefined' ? Q.HORIZONS : []).find((h) => h[0] === Q.app.vue.horizon);
     const statut = (j) => (j < 0 ? html`<b>En retard</b>` : j === 0 ? "Aujourd'hui" : 'J − ' + j);
     element().innerHTML = html`${gabarit('Agenda des échéances',
       n + (n > 1 ? ' dossiers suivis' : ' dossier suivi'), [
         ['Période', horizon ? horizon[1] : '—'], ['Échéances', String(lignes.length)],
-        ['En retard', String(lignes.filter((l) => l.jours < 0).length)], ['Édité le', texteDate(new Date())],
+        ['En retard', String(lignes.filter((l) => l.jours < 0).length)], ['Édité le', Q.texteDate(new Date())],
       ], ['Fait', 'Échéance', 'Dossier et diligence', 'Statut'], lignes.map((l) => html`<tr><td>${boite(false)}</td><td><b>${
-        texteDate(l.date)}</b><small>${JOURS[l.date.getDay()]}</small></td><td><b>${l.dossier}</b> ${l.etape.libelle}<small>${
+        Q.texteDate(l.date)}</b><small>${Q.JOURS[l.date.getDay()]}</small></td><td><b>${l.dossier}</b> ${l.etape.libelle}<small>${
         [l.procedure, texte(l.etape.texte)].filter((x) => x).join(' · ')}</small></td><td>${statut(l.jours)}</td></tr>`), {}, PIED_AGENDA)}`;
     return true;
   }
 
   function imprimer(quoi) {
-    if (quoi === 'frise') { crochet('imprimerFrise'); return; }
+    if (quoi === 'frise') { Q.crochet('imprimerFrise'); return; }
     const fait = quoi === 'fiche' ? construireFiche() : quoi === 'agenda' ? construireRapportAgenda()
-      : (construireRapport(), !!app.procedure);
+      : (construireRapport(), !!Q.app.procedure);
     if (fait) global.print();
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     construireRapport, construireFiche, construireRapportAgenda, imprimer,
     imprimerSuivi: () => imprimer('suivi'), imprimerFiche: () => imprimer('fiche'), imprimerAgenda: () => imprimer('agenda'),
   });

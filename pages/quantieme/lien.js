@@ -1,11 +1,12 @@
 // pages/quantieme/lien.js — le lien partagé : tout l'état du dossier dans le fragment de l'adresse,
 // en clair (« #d= », base64 sûre pour les adresses) ou compressé (« #z= », LZW à codes de largeur
 // variable sur les octets UTF-8). Le format binaire est celui des liens déjà envoyés : il ne change pas.
-// Publie (propriétés de window) : LIEN_MAX, SORTIE_MAX, ADRESSE_COPIE_WEB, compresser, decompresser,
+// Publie (dans window.Quantieme) : LIEN_MAX, SORTIE_MAX, ADRESSE_COPIE_WEB, compresser, decompresser,
 // octetsVersBase64, base64VersOctets, texteVersBase64, base64VersTexte, baseLien, lienDeEtat,
 // refusLongueur, etatDuHash. Pur : ni DOM, ni stockage.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const LIEN_MAX = 4096;             // longueur maximale du lien entier, adresse comprise
   const SORTIE_MAX = 1024 * 1024;    // un lien reçu ne se décompresse pas au-delà d'un Mio
@@ -203,7 +204,7 @@
     return null;
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     LIEN_MAX, SORTIE_MAX, ADRESSE_COPIE_WEB, compresser, decompresser, octetsVersBase64,
     base64VersOctets, texteVersBase64, base64VersTexte, baseLien, lienDeEtat, refusLongueur, etatDuHash,
   });

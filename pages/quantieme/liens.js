@@ -1,12 +1,13 @@
 // pages/quantieme/liens.js — les liens vers la base légale d'une étape : la page de l'article sur
 // Légifrance quand son identifiant est connu, sinon une recherche ; et « lire » dans Codes & articles
 // quand le code est dans la bibliothèque.
-// Publie (propriétés de window) : ADRESSE_LEGIFRANCE, requeteLegifrance, lienLegifrance, lienBiblio,
+// Publie (dans window.Quantieme) : ADRESSE_LEGIFRANCE, requeteLegifrance, lienLegifrance, lienBiblio,
 // refHTML. Attend : CODES, NORMATIF, REF_BIBLIO de quantieme-referentiel.js ; lit au moment de
 // l'appel window.LIENS_LEGIFRANCE (liens-legifrance.js) et window.ORDALIS_CATALOGUE, tous deux
 // facultatifs : sans le premier tout lien devient une recherche, sans le second pas de « lire ».
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const ADRESSE_LEGIFRANCE = 'https://www.legifrance.gouv.fr';
 
@@ -113,5 +114,5 @@
       biblio ? html` <a class="lf-lire" href="${biblio}" title="Lire l&#39;article dans Codes &amp; articles">lire</a>` : ''}`;
   }
 
-  Object.assign(global, { ADRESSE_LEGIFRANCE, requeteLegifrance, lienLegifrance, lienBiblio, refHTML });
+  Object.assign(Q, { ADRESSE_LEGIFRANCE, requeteLegifrance, lienLegifrance, lienBiblio, refHTML });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -1,7 +1,7 @@
 // pages/quantieme/moteur.js — le moteur d'échéances : d'une procédure (copie de travail), d'une
 // date-heure de départ et d'un contexte de calcul (régime des fériés, délai de distance, réponses
 // aux questions), les étapes datées du cas de l'utilisateur.
-// Publie (propriétés de window) : RE_PLANCHER_LIBELLE, copieProcedure, chargerProcedure,
+// Publie (dans window.Quantieme) : RE_PLANCHER_LIBELLE, copieProcedure, chargerProcedure,
 // optionsCalcul, calculerEcheances, limiteEtape, etapePlancher, articleReport, suiteCalcul,
 // etapeEnAttente, heureVisible.
 // Attend : calendrier.js (ajouterDelai, reporter, dernierJourAvant, avancerSignifiable, jourDeCle,
@@ -10,6 +10,7 @@
 // d'optionsCalcul et suiteCalcul.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const RE_PLANCHER_LIBELLE = /au plus tôt|date la plus proche possible|signature possible/i;
 
@@ -45,7 +46,7 @@
   }
 
   function etatPage() {
-    return typeof app !== 'undefined' ? app : null;
+    return typeof Q.app !== 'undefined' ? Q.app : null;
   }
 
   // Une copie neuve devient la procédure du dossier ouvert : réponses effacées, étape ouverte du
@@ -60,9 +61,9 @@
       etat.vue.ouverte = null;
       etat.vue.heroPlus = false;
     }
-    if (typeof historique !== 'undefined' && historique) {
-      historique.pile = [];
-      historique.position = -1;
+    if (typeof Q.historique !== 'undefined' && Q.historique) {
+      Q.historique.pile = [];
+      Q.historique.position = -1;
     }
     return copie;
   }
@@ -111,7 +112,7 @@
   // qui n'est pas une date valide ne date rien et rend une liste vide.
   function calculerEcheances(procedure, depart, options) {
     const o = options || {};
-    const moisDistance = Math.max(0, bornerDelai(o.distanceMois, 'mois'));
+    const moisDistance = Math.max(0, Q.bornerDelai(o.distanceMois, 'mois'));
     const alsace = !!o.alsace;
     const reponses = o.reponses && typeof o.reponses === 'object' ? o.reponses : {};
     const etapes = procedure.etapes;
@@ -147,7 +148,7 @@
       e._avantRecul = null;
       if (!valide) { e._date = null; continue; }
 
-      const fixee = jourDeCle(e.dateFixee, heure, minute);
+      const fixee = Q.jourDeCle(e.dateFixee, heure, minute);
       if (fixee) {  // date réelle : ni délai, ni distance, ni report
         e._date = fixee;
         dates.set(e, fixee);
@@ -155,7 +156,7 @@
       }
 
       let base = depart;
-      const interruption = jourDeCle(e.interrompu, heure, minute);
+      const interruption = Q.jourDeCle(e.interrompu, heure, minute);
       if (interruption) {  // le délai repart en entier de l'acte interruptif (art. 2231 C. civ.)
         base = interruption;
         e._interrompu = true;
@@ -165,7 +166,7 @@
         if (source && dates.has(source)) base = dates.get(source);
       }
 
-      const n = bornerDelai(e.delai, e.unite);
+      const n = Q.bornerDelai(e.delai, e.unite);
       const ajuste = e.unite !== 'heures' && n > 0;
       const apres = ajuste && e.apresExpiration;
       const distance = ajuste && moisDistance > 0 && e.distance;
@@ -177,37 +178,37 @@
       if (enMois && n < 0) {
         // « Au moins N mois avant » : le dernier jour encore utile, avancé quand il tombe un jour
         // où rien ne se signifie.
-        d = dernierJourAvant(base, e.unite === 'ans' ? 12 * n : n);
-        const r = avancerSignifiable(d, alsace);
+        d = Q.dernierJourAvant(base, e.unite === 'ans' ? 12 * n : n);
+        const r = Q.avancerSignifiable(d, alsace);
         if (!memeInstant(r, d)) { e._recule = true; e._avantRecul = d; }
         e._date = r;
         dates.set(e, r);
         continue;
       }
-      if (distance && enJours) d = ajouterDelai(d, moisDistance, 'mois');  // les mois d'abord
+      if (distance && enJours) d = Q.ajouterDelai(d, moisDistance, 'mois');  // les mois d'abord
       if (distance && enMois) {
         // Un seul délai de (N + distance) mois (art. 643 et 911-2 CPC) : le quantième ne se rabat
         // qu'une fois (art. 641 al. 2).
-        d = ajouterDelai(d, (e.unite === 'ans' ? 12 * n : n) + moisDistance, 'mois');
+        d = Q.ajouterDelai(d, (e.unite === 'ans' ? 12 * n : n) + moisDistance, 'mois');
       } else {
-        d = ajouterDelai(d, n, e.unite, alsace);
+        d = Q.ajouterDelai(d, n, e.unite, alsace);
       }
       if (apres) {
         // Le dernier jour du délai se reporte lui aussi (art. 642 al. 2 CPC, R.1231-1 C. trav.) ;
         // l'acte n'est possible que le lendemain du jour reporté, lui-même jamais reporté.
         if (reportable) {
-          const r = reporter(d, alsace);
+          const r = Q.reporter(d, alsace);
           if (!memeInstant(r, d)) { e._reporte = true; e._avantReport = d; }
           d = r;
         }
-        d = ajouterDelai(d, 1, UNITES_OUVREES.has(e.unite) ? e.unite : 'jours', alsace);
+        d = Q.ajouterDelai(d, 1, UNITES_OUVREES.has(e.unite) ? e.unite : 'jours', alsace);
       }
-      if (distance && !enJours && !enMois) d = ajouterDelai(d, moisDistance, 'mois');
+      if (distance && !enJours && !enMois) d = Q.ajouterDelai(d, moisDistance, 'mois');
       if (distance) e._majore = true;
-      if (ajuste && e.franc && !apres) d = ajouterDelai(d, 1, 'jours');
+      if (ajuste && e.franc && !apres) d = Q.ajouterDelai(d, 1, 'jours');
       // Seul un dernier jour pour agir se reporte : le premier jour où un acte est permis reste tel.
       if (ajuste && reportable && !apres && !etapePlancher(e)) {
-        const r = reporter(d, alsace);
+        const r = Q.reporter(d, alsace);
         if (!memeInstant(r, d)) { e._reporte = true; e._avantReport = d; }
         d = r;
       }
@@ -269,15 +270,15 @@
   function suiteCalcul(point, procedure = procedureOuverte()) {
     const e = point && point.etape;
     if (!e) return [];
-    if (jourDeCle(e.dateFixee)) return ['date réelle saisie, sans calcul'];
-    const n = bornerDelai(e.delai, e.unite);
+    if (Q.jourDeCle(e.dateFixee)) return ['date réelle saisie, sans calcul'];
+    const n = Q.bornerDelai(e.delai, e.unite);
     const ajuste = e.unite !== 'heures' && n > 0;
     const apres = ajuste && e.apresExpiration;
 
     let base = null;
-    const interruption = jourDeCle(e.interrompu);
+    const interruption = Q.jourDeCle(e.interrompu);
     const idBase = e._depuis || e.depuis;
-    if (interruption) base = "l'acte interruptif du " + texteDate(interruption);
+    if (interruption) base = "l'acte interruptif du " + Q.texteDate(interruption);
     if (!base && idBase && procedure) {
       const source = (procedure.etapes || []).find((x) => x.id === idBase);
       if (source) base = '« ' + source.libelle + ' »';
@@ -301,7 +302,7 @@
       if (estDate(avant)) {
         const jour = avant.getDay();
         const quel = jour === 6 ? 'un samedi' : jour === 0 ? 'un dimanche' : 'un jour férié';
-        phrases.push('le délai finissait le ' + texteDate(avant) + ', ' + quel +
+        phrases.push('le délai finissait le ' + Q.texteDate(avant) + ', ' + quel +
           ' : reporté au premier jour ouvrable (' + articleReport(e) + ')');
       } else {
         phrases.push('reporté au premier jour ouvrable');
@@ -310,7 +311,7 @@
     if (e._recule && estDate(e._avantRecul)) {
       const avant = e._avantRecul;
       const quel = avant.getDay() === 0 ? 'un dimanche' : 'un jour férié';
-      phrases.push('le dernier jour utile, le ' + texteDate(avant) + ', est ' + quel +
+      phrases.push('le dernier jour utile, le ' + Q.texteDate(avant) + ', est ' + quel +
         " : aucun acte n'y est signifié sans permission du juge (art. 664 CPC), avancé au jour qui précède");
     }
     return phrases;
@@ -328,14 +329,14 @@
       if (existe && reponseDonnee(r, s[0]) === '') return true;
     }
     const idBase = e._depuis || e.depuis;
-    if (idBase && !jourDeCle(e.dateFixee)) {
+    if (idBase && !Q.jourDeCle(e.dateFixee)) {
       const base = (procedure.etapes || []).find((x) => x.id === idBase);
       return etapeEnAttente(base, profondeur + 1, procedure, r);
     }
     return false;
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     RE_PLANCHER_LIBELLE, copieProcedure, chargerProcedure, optionsCalcul, calculerEcheances,
     limiteEtape, etapePlancher, articleReport, suiteCalcul, etapeEnAttente, heureVisible,
   });

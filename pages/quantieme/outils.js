@@ -1,9 +1,10 @@
 // pages/quantieme/outils.js — les petits outils de la page Dodevozez : élément par id, échappement,
 // repli des accents, message passager, accès gardés au stockage, appel d'un crochet facultatif.
-// Publie (propriétés de window) : $, echapper, attribut, sansAccent, bulle, lireStockage,
+// Publie (dans window.Quantieme) : $, echapper, attribut, sansAccent, bulle, lireStockage,
 // ecrireStockage, crochet. Attend : donnees.js (localStorage), rien d'autre.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   function $(id) {
     return global.document ? global.document.getElementById(id) : null;
@@ -55,9 +56,9 @@
   // Appelle la fonction globale `nom` quand une autre partie de la page l'a publiée (agenda,
   // panneau, impressions…) ; rend son résultat, ou undefined quand elle manque.
   function crochet(nom, ...args) {
-    const f = global[nom];
+    const f = Q[nom];
     return typeof f === 'function' ? f(...args) : undefined;
   }
 
-  Object.assign(global, { $, echapper, attribut, sansAccent, bulle, lireStockage, ecrireStockage, crochet });
+  Object.assign(Q, { $, echapper, attribut, sansAccent, bulle, lireStockage, ecrireStockage, crochet });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -1,7 +1,7 @@
 // pages/quantieme/panneau.js — le panneau « Mon dossier » (nom et notes, ce qui décale les dates,
 // pièces à préparer, affichage, éditeur des étapes), les actions sur tout le dossier (ajouter,
 // dupliquer, rétablir la procédure), la bande d'avancement et la barre d'actions du pied de résultat.
-// Publie (propriétés de window) : LIBELLES_DISTANCE, statut, comptesSuivi, texteBarreActions,
+// Publie (dans window.Quantieme) : LIBELLES_DISTANCE, statut, comptesSuivi, texteBarreActions,
 // texteBandeauSuivi, refusDeplacement, retirerEtape, nouvelleEtape, etapeDupliquee, lignesPieces,
 // ouvrirPanneau, fermerPanneau, panneauOuvert, dessinerPanneau, dessinerIdentite, dessinerCalcul,
 // dessinerPieces, dessinerAffichage, dessinerEtapes, majFond, ajouterEtape, reinitialiserProcedure,
@@ -12,6 +12,7 @@
 // enregistrerPrefs, majBoutonNuit, et les crochets synchroniserPortefeuille, majExportCalendrier.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const LIBELLES_DISTANCE = ['En France métropolitaine', 'Outre-mer (un mois de plus sur certains délais)',
     "À l'étranger (deux mois de plus sur certains délais)"];
@@ -24,17 +25,17 @@
   function statut(x, maintenant = new Date()) {
     const e = x.etape;
     if (e.fait) {
-      const le = jourDeCle(e.faitLe);
-      return { texte: 'Accompli' + (le ? ' le ' + texteDate(le) : ''), classe: 'ok' };
+      const le = Q.jourDeCle(e.faitLe);
+      return { texte: 'Accompli' + (le ? ' le ' + Q.texteDate(le) : ''), classe: 'ok' };
     }
-    if (minuit(x.date) < minuit(maintenant)) return { texte: 'En retard', classe: 'retard' };
-    const n = joursJusque(x.date, maintenant);
+    if (Q.minuit(x.date) < Q.minuit(maintenant)) return { texte: 'En retard', classe: 'retard' };
+    const n = Q.joursJusque(x.date, maintenant);
     return { texte: n === 0 ? "Aujourd'hui" : 'J − ' + n, classe: '' };
   }
 
   // Les comptes du pied de résultat, sur les échéances calculées qui n'attendent pas une réponse.
   function comptesSuivi(a, maintenant = new Date()) {
-    const actives = (a.echeances || []).filter((x) => !enAttenteDuCas({ etape: x.etape }, a));
+    const actives = (a.echeances || []).filter((x) => !Q.enAttenteDuCas({ etape: x.etape }, a));
     return {
       total: actives.length,
       faites: actives.filter((x) => x.etape.fait).length,
@@ -48,7 +49,7 @@
     const c = comptesSuivi(a, maintenant);
     const nom = texte(a.dossier).trim();
     const n = c.exportees;
-    const f = (a.echeances || []).filter((x) => x.etape.fait && !enAttenteDuCas({ etape: x.etape }, a)).length;
+    const f = (a.echeances || []).filter((x) => x.etape.fait && !Q.enAttenteDuCas({ etape: x.etape }, a)).length;
     const h = [nom ? html`<b>${nom}</b> · ` : ''];
     h.push(n + pluriel(n, ' échéance', ' échéances') + pluriel(n, ' retenue', ' retenues') + " pour l'export");
     if (f > 0) h.push(' · ' + f + pluriel(f, ' accomplie', ' accomplies'));
@@ -128,12 +129,12 @@
   let defilement = 0;
 
   function panneauOuvert() {
-    const p = $('panneau');
+    const p = Q.$('panneau');
     return !!p && !p.hidden;
   }
 
   function focalisables() {
-    return [...$('panneau').querySelectorAll('button, input, select, textarea, summary, a[href], [tabindex]:not([tabindex="-1"])')]
+    return [...Q.$('panneau').querySelectorAll('button, input, select, textarea, summary, a[href], [tabindex]:not([tabindex="-1"])')]
       .filter((x) => {
         const replie = x.closest('details:not([open])');
         return !x.disabled && x.getClientRects().length && (!replie || x.parentElement === replie && x.tagName === 'SUMMARY');
@@ -141,18 +142,18 @@
   }
 
   function ouvrirPanneau(ou) {
-    if (!app.procedure) return;
-    const p = $('panneau');
+    if (!Q.app.procedure) return;
+    const p = Q.$('panneau');
     if (!p.hidden) {
-      if (ou === 'avance') { $('pan-avance').open = true; dessinerEtapes(); }
+      if (ou === 'avance') { Q.$('pan-avance').open = true; dessinerEtapes(); }
       return;
     }
     ouvreur = document.activeElement;
     defilement = global.scrollY || 0;
-    if (ou === 'avance') $('pan-avance').open = true;
+    if (ou === 'avance') Q.$('pan-avance').open = true;
     dessinerPanneau();
     p.hidden = false;
-    $('voile-panneau').hidden = false;
+    Q.$('voile-panneau').hidden = false;
     p.removeAttribute('inert');
     p.setAttribute('aria-hidden', 'false');
     setTimeout(() => {
@@ -166,14 +167,14 @@
   }
 
   function fermerPanneau() {
-    const p = $('panneau');
+    const p = Q.$('panneau');
     if (!p || p.hidden) return;
     p.hidden = true;
-    $('voile-panneau').hidden = true;
+    Q.$('voile-panneau').hidden = true;
     p.setAttribute('inert', '');
     p.setAttribute('aria-hidden', 'true');
     const cible = ouvreur && ouvreur.isConnected && !ouvreur.disabled && !p.contains(ouvreur) ? ouvreur
-      : (!$('bt-dossier').disabled ? $('bt-dossier') : null);
+      : (!Q.$('bt-dossier').disabled ? Q.$('bt-dossier') : null);
     if (cible) cible.focus({ preventScroll: true });
     ouvreur = null;
     global.scrollTo(0, defilement);
@@ -188,42 +189,42 @@
   }
 
   function dessinerIdentite() {
-    const nom = $('nom-dossier'), carnet = $('carnet');
-    if (document.activeElement !== nom) nom.value = app.dossier || '';
-    if (document.activeElement !== carnet) carnet.value = app.carnet || '';
+    const nom = Q.$('nom-dossier'), carnet = Q.$('carnet');
+    if (document.activeElement !== nom) nom.value = Q.app.dossier || '';
+    if (document.activeElement !== carnet) carnet.value = Q.app.carnet || '';
     majAideCarnet();
   }
 
   function majAideCarnet() {
-    $('carnet-aide').textContent = texte(app.carnet).trim() ? 'Vos notes figurent sur les documents imprimés.'
+    Q.$('carnet-aide').textContent = texte(Q.app.carnet).trim() ? 'Vos notes figurent sur les documents imprimés.'
       : 'Vide : rien n\'apparaîtra sur les documents.';
   }
 
   function dessinerCalcul() {
-    $('pan-distance').innerHTML = html`${LIBELLES_DISTANCE.map((l, i) =>
-      html`<option value="${i}"${Number(app.distance) === i ? html` selected` : ''}>${l}</option>`)}`;
-    $('pan-alsace').checked = !!app.alsace;
+    Q.$('pan-distance').innerHTML = html`${LIBELLES_DISTANCE.map((l, i) =>
+      html`<option value="${i}"${Number(Q.app.distance) === i ? html` selected` : ''}>${l}</option>`)}`;
+    Q.$('pan-alsace').checked = !!Q.app.alsace;
   }
 
   function dessinerPieces() {
-    const zone = $('pan-pieces');
+    const zone = Q.$('pan-pieces');
     if (!zone) return;
-    if (!app.procedure) { zone.innerHTML = html`<p>Choisissez une procédure.</p>`; return; }
-    const avec = (app.echeances || []).filter((x) => (x.etape.pieces || []).length);
+    if (!Q.app.procedure) { zone.innerHTML = html`<p>Choisissez une procédure.</p>`; return; }
+    const avec = (Q.app.echeances || []).filter((x) => (x.etape.pieces || []).length);
     if (!avec.length) { zone.innerHTML = html`<p>Aucune pièce à préparer pour les étapes affichées.</p>`; return; }
     let total = 0, cochees = 0;
     const groupes = avec.map((x) => {
       const e = x.etape;
       const boites = e.pieces.map((piece, i) => {
         const k = e.id + '|' + i;
-        const coche = app.piecesCochees.has(k);
+        const coche = Q.app.piecesCochees.has(k);
         total++;
         if (coche) cochees++;
         return html`<label class="pan-piece"><input type="checkbox" data-piece-panneau="${k}"${coche ? html` checked` : ''}> ${
           piece}</label>`;
       });
       return html`<div class="pan-groupe"><p class="pan-groupe-titre"><b>${e.libelle}</b></p><p class="gris">${
-        texteDate(x.date)} · ${refHTML(e.texte)}</p>${boites}</div>`;
+        Q.texteDate(x.date)} · ${Q.refHTML(e.texte)}</p>${boites}</div>`;
     });
     zone.innerHTML = html`<p class="aide">Les documents à préparer pour chaque date. Cochez ceux que vous avez déjà : c'est votre check-list (vous la retrouvez aussi en ouvrant chaque étape).</p><p class="pan-compte">${
       cochees} / ${total} pièces réunies <button type="button" data-pan="copier-pieces">Copier la liste</button></p>${
@@ -231,13 +232,13 @@
   }
 
   function dessinerAffichage() {
-    const zone = $('pan-affichage');
+    const zone = Q.$('pan-affichage');
     if (!zone) return;
-    const palettes = global.PALETTES || {};
-    const echelle = (app.prefs && app.prefs.echelle) || 100;
+    const palettes = Q.PALETTES || {};
+    const echelle = (Q.app.prefs && Q.app.prefs.echelle) || 100;
     const nuit = document.body.classList.contains('sombre');
     zone.innerHTML = html`<p class="etiquette">Palette</p><div class="pan-palettes">${Object.entries(palettes).map(([k, p]) => html`<button type="button" data-palette="${k}" aria-pressed="${
-        app.vue.palette === k}"><span class="pan-nuancier">${p.couleurs.map((c) => html`<span style="background:rgb(${String(c)})"></span>`)}</span>${
+        Q.app.vue.palette === k}"><span class="pan-nuancier">${p.couleurs.map((c) => html`<span style="background:rgb(${String(c)})"></span>`)}</span>${
         p.nom}</button>`)}</div><p class="etiquette">Fond</p><div class="pan-fond"><button type="button" data-fond="clair" aria-pressed="${
       !nuit}">Clair</button><button type="button" data-fond="sombre" aria-pressed="${nuit}">Sombre</button></div><label class="etiquette" for="pan-echelle" id="pan-echelle-libelle">Taille du texte — ${
       echelle} %</label><input type="range" id="pan-echelle" min="85" max="125" step="5" value="${echelle}"><p class="etiquette">Raccourcis</p><ul class="pan-raccourcis"><li><kbd>Ctrl Z</kbd> annuler la dernière modification</li><li><kbd>Ctrl Y</kbd> rétablir</li><li><kbd>Échap</kbd> fermer le panneau ou le calendrier</li></ul>`;
@@ -254,13 +255,13 @@
   // --- Éditeur des étapes ---------------------------------------------------------------------------
 
   function rangCouleur(e, i) {
-    const k = (app.echeances || []).findIndex((x) => x.etape === e);
+    const k = (Q.app.echeances || []).findIndex((x) => x.etape === e);
     return ((k >= 0 ? k : i) + 1) % 6;
   }
 
   function dateCalculee(e) {
-    const x = (app.echeances || []).find((y) => y.etape === e);
-    return x ? texteDate(x.date) : '—';
+    const x = (Q.app.echeances || []).find((y) => y.etape === e);
+    return x ? Q.texteDate(x.date) : '—';
   }
 
   function teteBloc(e) {
@@ -279,7 +280,7 @@
       html`<option value="${v}"${v === e.unite ? html` selected` : ''}>${l}</option>`);
     const bases = [html`<option value="">Point de départ</option>`].concat(etapes.slice(0, i).map((b) =>
       html`<option value="${b.id}"${b.id === e.depuis ? html` selected` : ''}>${texte(b.libelle).slice(0, 44)}</option>`));
-    const officiel = typeof global.lienLegifrance === 'function' ? global.lienLegifrance(e.texte) : null;
+    const officiel = typeof Q.lienLegifrance === 'function' ? Q.lienLegifrance(e.texte) : null;
     return html`<div class="pe-corps"><label>Libellé <input type="text" data-champ="libelle" value="${e.libelle}"></label><div class="pe-ligne"><label>Délai <input type="number" data-champ="delai" value="${
       String(e.delai)}"${dis}></label><label>Unité <select data-champ="unite"${dis}>${unites}</select></label></div><label>À compter de <select data-champ="depuis"${
       dis}>${bases}</select></label><label>Date réelle (épinglée) <input type="date" data-champ="dateFixee" value="${
@@ -299,15 +300,15 @@
   }
 
   function dessinerEtapes() {
-    const zone = $('pan-etapes');
-    if (!zone || !app.procedure) return;
-    const etapes = app.procedure.etapes;
+    const zone = Q.$('pan-etapes');
+    if (!zone || !Q.app.procedure) return;
+    const etapes = Q.app.procedure.etapes;
     // Le champ qui avait le focus le retrouve après le redessin.
     const actif = document.activeElement;
     const avant = actif && zone.contains(actif) && actif.dataset.champ
       ? { id: actif.closest('.pe-bloc').dataset.id, champ: actif.dataset.champ, valeur: actif.value } : null;
     zone.innerHTML = html`${etapes.map((e, i) => {
-      const ouvert = app.vue.etapeOuverte === e.id;
+      const ouvert = Q.app.vue.etapeOuverte === e.id;
       return html`<div class="pe-bloc${ouvert ? html` ouvert` : ''}${e.visible === false ? html` masquee` : ''}" data-id="${
         e.id}" style="--c:var(--pal-${rangCouleur(e, i) + 1})"><button type="button" class="pe-tete" aria-expanded="${
         ouvert}">${teteBloc(e)}</button>${ouvert ? corpsBloc(e, i, etapes) : ''}</div>`;
@@ -322,17 +323,17 @@
 
   // Après un changement tapé : les dates recalculées, la frise, l'en-tête du bloc, la barre, l'agenda.
   function recalculLeger() {
-    app.echeances = calculerEcheances(app.procedure, app.depart, optionsCalcul(app));
-    crochet('dessinerFrise');
+    Q.app.echeances = Q.calculerEcheances(Q.app.procedure, Q.app.depart, Q.optionsCalcul(Q.app));
+    Q.crochet('dessinerFrise');
     dessinerPieces();
     for (const bloc of document.querySelectorAll('#pan-etapes .pe-bloc')) {
-      const etape = app.procedure.etapes.find((x) => x.id === bloc.dataset.id);
+      const etape = Q.app.procedure.etapes.find((x) => x.id === bloc.dataset.id);
       if (etape) bloc.querySelector('.pe-tete').innerHTML = html`${teteBloc(etape)}`;
     }
     majBarreActions();
-    crochet('majExportCalendrier');
-    crochet('synchroniserPortefeuille');
-    crochet('majMarque');
+    Q.crochet('majExportCalendrier');
+    Q.crochet('synchroniserPortefeuille');
+    Q.crochet('majMarque');
   }
 
   const AVANT_SNAPSHOT = new Set(['dateFixee', 'delai', 'unite', 'depuis']);
@@ -344,122 +345,122 @@
     let valeur;
     if (t.type === 'checkbox') valeur = t.checked;
     else if (champ === 'pieces') valeur = lignesPieces(t.value);
-    else if (champ === 'dateFixee' || champ === 'interrompu') valeur = jourDeCle(t.value) ? t.value : '';
+    else if (champ === 'dateFixee' || champ === 'interrompu') valeur = Q.jourDeCle(t.value) ? t.value : '';
     else valeur = t.value;
-    if (AVANT_SNAPSHOT.has(champ)) memoriser('délai modifié');
+    if (AVANT_SNAPSHOT.has(champ)) Q.memoriser('délai modifié');
     e[champ] = valeur;
-    if (REDESSIN_COMPLET.has(champ)) { rafraichir(); return; }
+    if (REDESSIN_COMPLET.has(champ)) { Q.rafraichir(); return; }
     recalculLeger();
   }
 
   function actionEtape(action, e, i) {
-    const etapes = app.procedure.etapes;
+    const etapes = Q.app.procedure.etapes;
     switch (action) {
-      case 'retablir-calcul': memoriser('date réelle retirée'); e.dateFixee = ''; rafraichir(); break;
-      case 'retirer-interruption': memoriser('interruption retirée'); e.interrompu = ''; rafraichir(); break;
+      case 'retablir-calcul': Q.memoriser('date réelle retirée'); e.dateFixee = ''; Q.rafraichir(); break;
+      case 'retirer-interruption': Q.memoriser('interruption retirée'); e.interrompu = ''; Q.rafraichir(); break;
       case 'haut': case 'bas': {
         const sens = action === 'haut' ? -1 : 1;
         const refus = refusDeplacement(etapes, i, sens);
-        if (refus) { bulle(refus); return; }
-        memoriser('étape déplacée');
+        if (refus) { Q.bulle(refus); return; }
+        Q.memoriser('étape déplacée');
         [etapes[i], etapes[i + sens]] = [etapes[i + sens], etapes[i]];
-        rafraichir();
+        Q.rafraichir();
         break;
       }
       case 'dupliquer': {
-        memoriser('étape dupliquée');
+        Q.memoriser('étape dupliquée');
         const copie = etapeDupliquee(e, etapes);
         etapes.splice(i + 1, 0, copie);
-        app.vue.etapeOuverte = copie.id;
-        rafraichir();
+        Q.app.vue.etapeOuverte = copie.id;
+        Q.rafraichir();
         break;
       }
       case 'supprimer':
-        memoriser('suppression de « ' + texte(e.libelle).slice(0, 32) + ' »');
-        app.procedure.etapes = retirerEtape(etapes, e.id);
-        app.vue.etapeOuverte = null;
-        bulle('Étape supprimée.');
-        rafraichir();
+        Q.memoriser('suppression de « ' + texte(e.libelle).slice(0, 32) + ' »');
+        Q.app.procedure.etapes = retirerEtape(etapes, e.id);
+        Q.app.vue.etapeOuverte = null;
+        Q.bulle('Étape supprimée.');
+        Q.rafraichir();
         break;
       default: break;
     }
   }
 
   function ajouterEtape() {
-    if (!app.procedure) return;
-    memoriser('étape ajoutée');
-    const e = nouvelleEtape(app.procedure.etapes);
-    app.procedure.etapes.push(e);
-    app.vue.etapeOuverte = e.id;
-    rafraichir();
-    bulle('Étape ajoutée — complétez son délai et son fondement.');
+    if (!Q.app.procedure) return;
+    Q.memoriser('étape ajoutée');
+    const e = nouvelleEtape(Q.app.procedure.etapes);
+    Q.app.procedure.etapes.push(e);
+    Q.app.vue.etapeOuverte = e.id;
+    Q.rafraichir();
+    Q.bulle('Étape ajoutée — complétez son délai et son fondement.');
   }
 
   function reinitialiserProcedure() {
-    if (!app.procedure) return false;
-    const table = procedureParId(app.procedure.id);
+    if (!Q.app.procedure) return false;
+    const table = procedureParId(Q.app.procedure.id);
     if (!table) return false;
-    const aPerdre = app.procedure.etapes.some((e) => e.dateFixee || e.interrompu || e.visible === false || e.fait);
-    if (aPerdre && !global.confirm('Rétablir « ' + app.procedure.nom + ' » telle qu\'elle figure au référentiel ?\n\n' +
+    const aPerdre = Q.app.procedure.etapes.some((e) => e.dateFixee || e.interrompu || e.visible === false || e.fait);
+    if (aPerdre && !global.confirm('Rétablir « ' + Q.app.procedure.nom + ' » telle qu\'elle figure au référentiel ?\n\n' +
       'Vos dates épinglées, interruptions et étapes cochées seront effacées.\nCtrl+Z permettra d\'annuler.')) return false;
-    memoriser('procédure rétablie');
-    app.procedure = copieProcedure(table);
-    app.reponses = {};
-    app.vue.etapeOuverte = null;
-    rafraichir();
-    bulle('Procédure rétablie — Ctrl+Z pour revenir en arrière.');
+    Q.memoriser('procédure rétablie');
+    Q.app.procedure = Q.copieProcedure(table);
+    Q.app.reponses = {};
+    Q.app.vue.etapeOuverte = null;
+    Q.rafraichir();
+    Q.bulle('Procédure rétablie — Ctrl+Z pour revenir en arrière.');
     return true;
   }
 
   function dupliquerDossier() {
-    if (!app.procedure) return;
-    memoriser('dossier dupliqué');
-    for (const e of app.procedure.etapes) { e.dateFixee = ''; e.fait = false; e.faitLe = ''; }
-    const nom = texte(app.dossier).trim();
-    app.dossier = nom ? nom + ' (copie)' : '';
-    app.carnet = '';
-    app.piecesCochees = new Set();
-    app.indexCourant = -1;
-    rafraichir();
-    crochet('montrerEcran', 'frise');
+    if (!Q.app.procedure) return;
+    Q.memoriser('dossier dupliqué');
+    for (const e of Q.app.procedure.etapes) { e.dateFixee = ''; e.fait = false; e.faitLe = ''; }
+    const nom = texte(Q.app.dossier).trim();
+    Q.app.dossier = nom ? nom + ' (copie)' : '';
+    Q.app.carnet = '';
+    Q.app.piecesCochees = new Set();
+    Q.app.indexCourant = -1;
+    Q.rafraichir();
+    Q.crochet('montrerEcran', 'frise');
     ouvrirPanneau();
-    bulle('Dossier dupliqué — donnez-lui un nom ; corrections conservées, suivi remis à zéro.');
+    Q.bulle('Dossier dupliqué — donnez-lui un nom ; corrections conservées, suivi remis à zéro.');
   }
 
   // --- Pied de résultat -----------------------------------------------------------------------------
 
   function majBandeauSuivi() {
-    const zone = $('progression');
-    if (!zone || !app.procedure) return;
-    const b = texteBandeauSuivi(app);
+    const zone = Q.$('progression');
+    if (!zone || !Q.app.procedure) return;
+    const b = texteBandeauSuivi(Q.app);
     zone.innerHTML = html`<div class="jauge" role="img" aria-label="${b.pct} % accompli"><span style="width:${
       b.pct}%"></span></div><p class="jauge-texte">${b.html}</p>`;
-    $('bt-decocher').disabled = b.faites === 0;
+    Q.$('bt-decocher').disabled = b.faites === 0;
   }
 
   function majBarreActions() {
-    const zone = $('barre-actions');
+    const zone = Q.$('barre-actions');
     if (!zone) return;
-    if (!app.procedure) { zone.innerHTML = ''; return; }
-    const modifie = aDesModifications();
-    zone.innerHTML = html`${texteBarreActions(app, modifie, !!app.repere)}`;
-    if (modifie) deposerSecours();
-    crochet('majExportCalendrier');
+    if (!Q.app.procedure) { zone.innerHTML = ''; return; }
+    const modifie = Q.aDesModifications();
+    zone.innerHTML = html`${texteBarreActions(Q.app, modifie, !!Q.app.repere)}`;
+    if (modifie) Q.deposerSecours();
+    Q.crochet('majExportCalendrier');
   }
 
   // --- Branchements ---------------------------------------------------------------------------------
 
   function ouvrirMenu() {
-    const b = $('bt-menu');
-    if (b && $('menu-export').hidden) b.click();
+    const b = Q.$('bt-menu');
+    if (b && Q.$('menu-export').hidden) b.click();
   }
 
   function installerPanneau() {
-    if (typeof document === 'undefined' || !$('panneau')) return;
-    const p = $('panneau');
+    if (typeof document === 'undefined' || !Q.$('panneau')) return;
+    const p = Q.$('panneau');
     p.setAttribute('inert', '');
-    $('bt-fermer-panneau').addEventListener('click', fermerPanneau);
-    $('voile-panneau').addEventListener('click', fermerPanneau);
+    Q.$('bt-fermer-panneau').addEventListener('click', fermerPanneau);
+    Q.$('voile-panneau').addEventListener('click', fermerPanneau);
     // Le piège du clavier : Tab tourne dans le panneau tant qu'il est ouvert.
     document.addEventListener('keydown', (ev) => {
       if (ev.key !== 'Tab' || !panneauOuvert()) return;
@@ -470,67 +471,67 @@
       if (!ev.shiftKey && document.activeElement === dernier) { ev.preventDefault(); premier.focus(); }
       else if (ev.shiftKey && document.activeElement === premier) { ev.preventDefault(); dernier.focus(); }
     });
-    $('nom-dossier').addEventListener('input', (ev) => {
-      app.dossier = ev.target.value;
+    Q.$('nom-dossier').addEventListener('input', (ev) => {
+      Q.app.dossier = ev.target.value;
       majBarreActions();
-      crochet('synchroniserPortefeuille');
-      crochet('majMarque');
+      Q.crochet('synchroniserPortefeuille');
+      Q.crochet('majMarque');
     });
-    $('carnet').addEventListener('input', (ev) => {
-      app.carnet = ev.target.value;
+    Q.$('carnet').addEventListener('input', (ev) => {
+      Q.app.carnet = ev.target.value;
       majAideCarnet();
       majBarreActions();
-      crochet('synchroniserPortefeuille');
-      crochet('majMarque');
+      Q.crochet('synchroniserPortefeuille');
+      Q.crochet('majMarque');
     });
-    $('pan-distance').addEventListener('change', (ev) => { app.distance = Number(ev.target.value) || 0; rafraichir(); });
-    $('pan-alsace').addEventListener('change', (ev) => { app.alsace = ev.target.checked; rafraichir(); });
-    $('pan-pieces').addEventListener('change', (ev) => {
+    Q.$('pan-distance').addEventListener('change', (ev) => { Q.app.distance = Number(ev.target.value) || 0; Q.rafraichir(); });
+    Q.$('pan-alsace').addEventListener('change', (ev) => { Q.app.alsace = ev.target.checked; Q.rafraichir(); });
+    Q.$('pan-pieces').addEventListener('change', (ev) => {
       const k = ev.target.dataset.piecePanneau;
       if (k === undefined) return;
-      if (ev.target.checked) app.piecesCochees.add(k); else app.piecesCochees.delete(k);
+      if (ev.target.checked) Q.app.piecesCochees.add(k); else Q.app.piecesCochees.delete(k);
       dessinerPieces();
-      crochet('dessinerSuite');
+      Q.crochet('dessinerSuite');
       majBarreActions();
-      crochet('synchroniserPortefeuille');
-      crochet('majMarque');
+      Q.crochet('synchroniserPortefeuille');
+      Q.crochet('majMarque');
     });
-    $('pan-pieces').addEventListener('click', (ev) => {
-      if (ev.target.closest('[data-pan="copier-pieces"]')) crochet('copierListePieces');
+    Q.$('pan-pieces').addEventListener('click', (ev) => {
+      if (ev.target.closest('[data-pan="copier-pieces"]')) Q.crochet('copierListePieces');
     });
-    const affichage = $('pan-affichage');
+    const affichage = Q.$('pan-affichage');
     affichage.addEventListener('click', (ev) => {
       const pal = ev.target.closest('[data-palette]');
       if (pal) {
-        app.vue.palette = pal.dataset.palette;
-        crochet('enregistrerPrefs');
-        crochet('appliquerPalette', app.vue.palette);
+        Q.app.vue.palette = pal.dataset.palette;
+        Q.crochet('enregistrerPrefs');
+        Q.crochet('appliquerPalette', Q.app.vue.palette);
         dessinerAffichage();
-        if (app.procedure && app.depart) rafraichir();
+        if (Q.app.procedure && Q.app.depart) Q.rafraichir();
         return;
       }
       const fond = ev.target.closest('[data-fond]');
       if (fond) {
         document.body.classList.toggle('sombre', fond.dataset.fond === 'sombre');
-        crochet('enregistrerPrefs');
-        crochet('majBoutonNuit');
+        Q.crochet('enregistrerPrefs');
+        Q.crochet('majBoutonNuit');
         majFond();
       }
     });
     affichage.addEventListener('input', (ev) => {
       if (ev.target.id !== 'pan-echelle') return;
       const n = Number(ev.target.value);
-      if (app.prefs) app.prefs.echelle = n;
-      crochet('appliquerEchelle', n);
-      $('pan-echelle-libelle').textContent = 'Taille du texte — ' + n + ' %';
-      crochet('enregistrerPrefs');
+      if (Q.app.prefs) Q.app.prefs.echelle = n;
+      Q.crochet('appliquerEchelle', n);
+      Q.$('pan-echelle-libelle').textContent = 'Taille du texte — ' + n + ' %';
+      Q.crochet('enregistrerPrefs');
     });
-    const editeur = $('pan-etapes');
+    const editeur = Q.$('pan-etapes');
     const etapeDuBloc = (cible) => {
       const bloc = cible.closest('.pe-bloc');
-      if (!bloc || !app.procedure) return null;
-      const i = app.procedure.etapes.findIndex((e) => e.id === bloc.dataset.id);
-      return i >= 0 ? { e: app.procedure.etapes[i], i } : null;
+      if (!bloc || !Q.app.procedure) return null;
+      const i = Q.app.procedure.etapes.findIndex((e) => e.id === bloc.dataset.id);
+      return i >= 0 ? { e: Q.app.procedure.etapes[i], i } : null;
     };
     editeur.addEventListener('click', (ev) => {
       const pied = ev.target.closest('[data-pe="ajouter"], [data-pe="reinitialiser"]');
@@ -539,7 +540,7 @@
       const s = etapeDuBloc(ev.target);
       if (!s) return;
       if (tete) {
-        app.vue.etapeOuverte = app.vue.etapeOuverte === s.e.id ? null : s.e.id;
+        Q.app.vue.etapeOuverte = Q.app.vue.etapeOuverte === s.e.id ? null : s.e.id;
         dessinerEtapes();
         const bloc = [...editeur.querySelectorAll('.pe-bloc')].find((b) => b.dataset.id === s.e.id);
         if (bloc) bloc.querySelector('.pe-tete').focus({ preventScroll: true });
@@ -560,14 +561,14 @@
     };
     editeur.addEventListener('input', saisie);
     editeur.addEventListener('change', saisie);
-    $('barre-actions').addEventListener('click', (ev) => {
+    Q.$('barre-actions').addEventListener('click', (ev) => {
       if (ev.target.closest('[data-barre="menu"]')) { ev.stopPropagation(); ouvrirMenu(); }
     });
   }
 
   installerPanneau();
 
-  Object.assign(global, {
+  Object.assign(Q, {
     LIBELLES_DISTANCE, statut, comptesSuivi, texteBarreActions, texteBandeauSuivi, refusDeplacement, retirerEtape,
     nouvelleEtape, etapeDupliquee, lignesPieces, ouvrirPanneau, fermerPanneau, panneauOuvert, dessinerPanneau,
     dessinerIdentite, dessinerCalcul, dessinerPieces, dessinerAffichage, dessinerEtapes, majFond, ajouterEtape,

@@ -1,17 +1,18 @@
 // pages/quantieme/points.js — ce que dit l'écran de résultat, sans le dessiner : les points du
 // dossier, leur genre (date limite, estimée, « pas avant », d'un tiers…), la date qui compte, les
 // dates provisoires, l'explication d'une date, la ligne de cas et les tournures de délai.
-// Publie (propriétés de window) : pointsDuDossier, echeancesTriees, genreDe, estLimite, estPlancher,
+// Publie (dans window.Quantieme) : pointsDuDossier, echeancesTriees, genreDe, estLimite, estPlancher,
 // natureTexte, natureAide, quiDe, deQui, optionDe, casTexte, questionsCasOuvertes, enAttenteDuCas,
 // departProvisoire, pointHero, provisoireAvant, hypotheseDe, calculEtFondement, phraseDelai,
 // libelleIntervalle, niveauUrgence, familleDe, COULEURS_FAMILLE.
 // Attend : calendrier.js, moteur.js (etapeEnAttente, suiteCalcul, RE_PLANCHER_LIBELLE). Le dossier
-// est un argument {procedure, reponses, depart, echeances}, par défaut window.app ; « aujourd'hui »
+// est un argument {procedure, reponses, depart, echeances}, par défaut Quantieme.app ; « aujourd'hui »
 // aussi (par défaut l'horloge). Pur : ni DOM, ni stockage.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
-  const ctx = (d) => d || global.app || {};
+  const ctx = (d) => d || Q.app || {};
   const texte = (v) => (typeof v === 'string' ? v : '');
   const majuscule = (t) => t.charAt(0).toUpperCase() + t.slice(1);
   const minuscule = (t) => t.charAt(0).toLowerCase() + t.slice(1);
@@ -33,7 +34,7 @@
   }
 
   function echeancesTriees(points) {
-    const liste = points || global.lesPoints || [];
+    const liste = points || Q.lesPoints || [];
     return liste.filter((p) => !p.depart).sort((a, b) => a.date - b.date);
   }
 
@@ -64,7 +65,7 @@
     if (e.charge === 'autorite') return 'autorite';
     if (e.charge === 'tiers') return 'tiers';
     if (e._autre) return 'autre';
-    if (e.plancher || RE_PLANCHER_LIBELLE.test(texte(point.libelle))) return 'plancher';
+    if (e.plancher || Q.RE_PLANCHER_LIBELLE.test(texte(point.libelle))) return 'plancher';
     if (point.nature === 'indicatif') return 'estimee';
     return 'limite';
   }
@@ -133,7 +134,7 @@
 
   function enAttenteDuCas(point, d) {
     const a = ctx(d);
-    return !!point.etape && etapeEnAttente(point.etape, 0, a.procedure, a.reponses);
+    return !!point.etape && Q.etapeEnAttente(point.etape, 0, a.procedure, a.reponses);
   }
 
   const baseDe = (e) => e._depuis || e.depuis;
@@ -157,11 +158,11 @@
   function pointHero(d, aujourdhui = new Date()) {
     const a = ctx(d);
     if (questionsCasOuvertes(a).length) return { casAPreciser: true };
-    const jour = minuit(aujourdhui).getTime();
+    const jour = Q.minuit(aujourdhui).getTime();
     const restants = echeancesTriees(pointsDuDossier(a)).filter((p) => !p.fait && !enAttenteDuCas(p, a));
-    const futurs = restants.filter((p) => minuit(p.date).getTime() >= jour);
+    const futurs = restants.filter((p) => Q.minuit(p.date).getTime() >= jour);
     const optionnel = (p) => !!p.etape.ouvertA;
-    return restants.find((p) => minuit(p.date).getTime() < jour && estLimite(p)) ||
+    return restants.find((p) => Q.minuit(p.date).getTime() < jour && estLimite(p)) ||
       futurs.find((p) => estLimite(p) && !optionnel(p) && !departProvisoire(p, a)) ||
       futurs.find((p) => estLimite(p) && !optionnel(p)) ||
       futurs.find((p) => !optionnel(p)) ||
@@ -171,10 +172,10 @@
 
   function provisoireAvant(point, d, aujourdhui = new Date()) {
     const a = ctx(d);
-    const jour = minuit(aujourdhui).getTime();
+    const jour = Q.minuit(aujourdhui).getTime();
     return echeancesTriees(pointsDuDossier(a)).find((p) => p !== point && !p.fait && !enAttenteDuCas(p, a) &&
       (!point.etape || p.etape.id !== point.etape.id) &&
-      minuit(p.date).getTime() >= jour && p.date < point.date && estLimite(p) && departProvisoire(p, a)) || null;
+      Q.minuit(p.date).getTime() >= jour && p.date < point.date && estLimite(p) && departProvisoire(p, a)) || null;
   }
 
   function hypotheseDe(point, d) {
@@ -185,14 +186,14 @@
     if (!base || base.dateFixee || base.fait) return '';
     const pb = (a.echeances || []).find((x) => x.etape === base);
     if (!pb) return '';
-    return ' En supposant que « ' + base.libelle + ' » ait lieu le ' + texteDate(pb.date) +
+    return ' En supposant que « ' + base.libelle + ' » ait lieu le ' + Q.texteDate(pb.date) +
       ' : saisissez sa vraie date pour recalculer.';
   }
 
   // Pourquoi cette date, sans la base légale (la page y ajoute ses liens).
   function calculEtFondement(point, d) {
     const a = ctx(d);
-    const phrases = suiteCalcul(point, a.procedure).join(', ');
+    const phrases = Q.suiteCalcul(point, a.procedure).join(', ');
     let t = phrases ? majuscule(phrases) + '.' : '';
     t += hypotheseDe(point, a);
     if (point.etape && point.etape.dateFixee) t += ' ◆ Date saisie par vous.';
@@ -215,7 +216,7 @@
     if (ecart < 0) return '− ' + Math.abs(jours) + ' j';
     if (avecHeure && ecart <= 96 * 3600000) return '+ ' + Math.round(ecart / 3600000) + ' h';
     for (let m = 1; m <= 360; m++) {
-      const x = ajouterDelai(a, m, 'mois');
+      const x = Q.ajouterDelai(a, m, 'mois');
       if (Math.abs(x.getTime() - b.getTime()) <= 4 * 86400000) {
         if (m % 12 === 0) return '+ ' + m / 12 + (m === 12 ? ' an' : ' ans');
         return '+ ' + m + ' mois';
@@ -246,7 +247,7 @@
     return 'civil';
   }
 
-  Object.assign(global, {
+  Object.assign(Q, {
     pointsDuDossier, echeancesTriees, genreDe, estLimite, estPlancher, natureTexte, natureAide, quiDe,
     deQui, optionDe, casTexte, questionsCasOuvertes, enAttenteDuCas, departProvisoire, pointHero,
     provisoireAvant, hypotheseDe, calculEtFondement, phraseDelai, libelleIntervalle, niveauUrgence,

@@ -1,7 +1,7 @@
 // pages/quantieme/preferences.js — ce que Dodevozez garde d'une visite à l'autre en dehors des
 // dossiers : les préférences d'affichage (quantieme_prefs) et les attestations de vérification d'une
 // procédure (quantieme_verifications), avec la puce qui les montre sous le titre du résultat.
-// Publie (propriétés de window) : PREFS_DEFAUT, prefsValides, chargerPrefs, appliquerThemeCommun,
+// Publie (dans window.Quantieme) : PREFS_DEFAUT, prefsValides, chargerPrefs, appliquerThemeCommun,
 // enregistrerPrefs, appliquerPrefs, chargerVerifications, enregistrerVerifications, verificationDe,
 // etatVerification, attester, retirerAttestation, majBandeauVerification, demanderAttestation.
 // Attend : outils.js (lireStockage, ecrireStockage, $, echapper, bulle), app.js, calendrier.js (texteDate,
@@ -9,6 +9,7 @@
 // (cadre.js), majBoutonNuit, et le crochet facultatif imprimerFiche.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const CLE_PREFS = 'quantieme_prefs';
   const CLE_VERIFS = 'quantieme_verifications';
@@ -41,42 +42,42 @@
   }
 
   function chargerPrefs() {
-    const texte = lireStockage(CLE_PREFS);
-    app.prefs = prefsValides(texte, global.PALETTES);
-    app.memoAgenda = app.prefs.memoAgenda;
-    app.vue.palette = app.prefs.palette;
-    app.vue.largeur = app.prefs.largeur;
+    const texte = Q.lireStockage(CLE_PREFS);
+    Q.app.prefs = prefsValides(texte, Q.PALETTES);
+    Q.app.memoAgenda = Q.app.prefs.memoAgenda;
+    Q.app.vue.palette = Q.app.prefs.palette;
+    Q.app.vue.largeur = Q.app.prefs.largeur;
     appliquerThemeCommun(texte === null);
-    return app.prefs;
+    return Q.app.prefs;
   }
 
   // La nuit de la suite l'emporte ; sans elle ni préférences (première visite), le système décide.
   function appliquerThemeCommun(premiereVisite) {
-    const v = lireStockage('droit_sombre');
-    if (v !== null && v !== '') app.prefs.sombre = v === '1';
-    else if (premiereVisite) app.prefs.sombre = !!(global.matchMedia && global.matchMedia('(prefers-color-scheme: dark)').matches);
+    const v = Q.lireStockage('droit_sombre');
+    if (v !== null && v !== '') Q.app.prefs.sombre = v === '1';
+    else if (premiereVisite) Q.app.prefs.sombre = !!(global.matchMedia && global.matchMedia('(prefers-color-scheme: dark)').matches);
   }
 
   function enregistrerPrefs() {
-    const p = app.prefs || PREFS_DEFAUT();
+    const p = Q.app.prefs || PREFS_DEFAUT();
     if (typeof document !== 'undefined' && document.body) p.sombre = document.body.classList.contains('sombre');
-    p.memoAgenda = !!app.memoAgenda;
-    p.palette = app.vue.palette || p.palette;
-    app.prefs = p;
-    ecrireStockage(CLE_PREFS, JSON.stringify({
+    p.memoAgenda = !!Q.app.memoAgenda;
+    p.palette = Q.app.vue.palette || p.palette;
+    Q.app.prefs = p;
+    Q.ecrireStockage(CLE_PREFS, JSON.stringify({
       palette: p.palette, largeur: p.largeur, sombre: p.sombre, densite: p.densite, echelle: p.echelle,
       afficher: p.afficher, memoAgenda: p.memoAgenda,
     }));
-    ecrireStockage('droit_sombre', p.sombre ? '1' : '0');
+    Q.ecrireStockage('droit_sombre', p.sombre ? '1' : '0');
   }
 
   function appliquerPrefs() {
-    const p = app.prefs || PREFS_DEFAUT();
+    const p = Q.app.prefs || PREFS_DEFAUT();
     document.body.classList.toggle('sombre', p.sombre);
     document.documentElement.style.setProperty('--bande', p.densite + 'px');
-    crochet('appliquerEchelle', p.echelle);
-    crochet('appliquerPalette', p.palette);
-    crochet('majBoutonNuit');
+    Q.crochet('appliquerEchelle', p.echelle);
+    Q.crochet('appliquerPalette', p.palette);
+    Q.crochet('majBoutonNuit');
   }
 
   // --- Attestations ---------------------------------------------------------------------------------
@@ -85,7 +86,7 @@
 
   function chargerVerifications() {
     try {
-      const o = JSON.parse(lireStockage(CLE_VERIFS) || '{}');
+      const o = JSON.parse(Q.lireStockage(CLE_VERIFS) || '{}');
       verifications = estObjet(o) ? o : {};
     } catch (e) {
       verifications = {};
@@ -94,7 +95,7 @@
   }
 
   function enregistrerVerifications() {
-    ecrireStockage(CLE_VERIFS, JSON.stringify(verifications || {}));
+    Q.ecrireStockage(CLE_VERIFS, JSON.stringify(verifications || {}));
   }
 
   function verificationDe(id) {
@@ -111,7 +112,7 @@
 
   function attester(id, par, maintenant = new Date()) {
     if (!verifications) chargerVerifications();
-    verifications[id] = { le: cle(maintenant), par: String(par || '').trim(), arrete: REFERENTIEL_ARRETE };
+    verifications[id] = { le: Q.cle(maintenant), par: String(par || '').trim(), arrete: REFERENTIEL_ARRETE };
     enregistrerVerifications();
   }
 
@@ -122,19 +123,19 @@
   }
 
   const dateAttestation = (le) => {
-    const d = jourDeCle(le, 12, 0);
-    return d ? texteDate(d) : le;
+    const d = Q.jourDeCle(le, 12, 0);
+    return d ? Q.texteDate(d) : le;
   };
 
   let puceOuverte = false;
 
   function majBandeauVerification() {
-    const zone = $('puce-verif');
+    const zone = Q.$('puce-verif');
     if (!zone) return;
-    if (!app.procedure) { zone.innerHTML = ''; return; }
-    const v = verificationDe(app.procedure.id);
+    if (!Q.app.procedure) { zone.innerHTML = ''; return; }
+    const v = verificationDe(Q.app.procedure.id);
     const etat = etatVerification(v);
-    const fiche = typeof global.imprimerFiche === 'function' ? html`<button type="button" data-verif="fiche">Imprimer la fiche</button>` : '';
+    const fiche = typeof Q.imprimerFiche === 'function' ? html`<button type="button" data-verif="fiche">Imprimer la fiche</button>` : '';
     let marque, titre, texte, boutons;
     if (etat === 'aucune') {
       marque = '!';
@@ -161,32 +162,32 @@
   }
 
   function demanderAttestation() {
-    if (!app.procedure) return false;
-    const reponse = global.prompt('Vous attestez avoir contrôlé les délais de « ' + app.procedure.nom +
+    if (!Q.app.procedure) return false;
+    const reponse = global.prompt('Vous attestez avoir contrôlé les délais de « ' + Q.app.procedure.nom +
       ' » au regard des textes en vigueur.\n\nNom ou initiales (facultatif) :', '');
     if (reponse === null) return false;
-    attester(app.procedure.id, reponse);
+    attester(Q.app.procedure.id, reponse);
     puceOuverte = false;
     majBandeauVerification();
-    bulle('Procédure marquée comme vérifiée.');
+    Q.bulle('Procédure marquée comme vérifiée.');
     return true;
   }
 
   function installerPreferences() {
     if (typeof document === 'undefined') return;
-    const zone = $('puce-verif');
+    const zone = Q.$('puce-verif');
     if (!zone) return;
     zone.addEventListener('click', (ev) => {
       const b = ev.target.closest('[data-verif]');
-      if (!b || !app.procedure) return;
+      if (!b || !Q.app.procedure) return;
       switch (b.dataset.verif) {
         case 'plier': puceOuverte = !puceOuverte; majBandeauVerification(); break;
-        case 'fiche': crochet('imprimerFiche'); break;
+        case 'fiche': Q.crochet('imprimerFiche'); break;
         case 'attester': demanderAttestation(); break;
         case 'retirer':
-          retirerAttestation(app.procedure.id);
+          retirerAttestation(Q.app.procedure.id);
           majBandeauVerification();
-          bulle('Attestation retirée.');
+          Q.bulle('Attestation retirée.');
           break;
         default: break;
       }
@@ -195,7 +196,7 @@
 
   installerPreferences();
 
-  Object.assign(global, {
+  Object.assign(Q, {
     PREFS_DEFAUT, prefsValides, chargerPrefs, appliquerThemeCommun, enregistrerPrefs, appliquerPrefs, chargerVerifications,
     enregistrerVerifications, verificationDe, etatVerification, attester, retirerAttestation, majBandeauVerification,
     demanderAttestation,

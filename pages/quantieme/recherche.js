@@ -1,9 +1,10 @@
 // pages/quantieme/recherche.js — la recherche d'une procédure : chaque mot de la saisie doit se
 // trouver dans l'en-tête de la procédure (4 points) ou dans une de ses étapes (1 point).
-// Publie (propriétés de window) : normaliserRecherche, rechercher. Attend : quantieme-referentiel.js
+// Publie (dans window.Quantieme) : normaliserRecherche, rechercher. Attend : quantieme-referentiel.js
 // (PROCEDURES, UNITES), lus à l'appel. Pur : ni DOM ni stockage.
 (function (global) {
   'use strict';
+  const Q = global.Quantieme || (global.Quantieme = {});
 
   const COLLATEUR = new Intl.Collator('fr');
 
@@ -48,5 +49,5 @@
     return resultats.slice(0, 12);
   }
 
-  Object.assign(global, { normaliserRecherche, rechercher });
+  Object.assign(Q, { normaliserRecherche, rechercher });
 })(typeof window !== 'undefined' ? window : globalThis);

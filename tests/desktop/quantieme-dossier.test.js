@@ -17,34 +17,34 @@ test('un dossier enregistré par la boîte native, puis rouvert', async (t) => {
   const o = await demarrer({ env: { ORDALIS_ESSAI_ENREGISTRER: sortie } });
   try {
     await o.naviguer('ordalis://localhost/quantieme.html');
-    await o.attendre(() => o.executer('return typeof window.demarrer === "function" && !!document.getElementById("situations").children.length'), 10000);
+    await o.attendre(() => o.executer('return !!window.Quantieme && typeof Quantieme.demarrer === "function" && !!document.getElementById("situations").children.length'), 10000);
     assert.ok(await o.executer('return !!(window.ordalisNatif && window.ordalisNatif.invoke)'), 'pont du shell dans la fenêtre');
     const choisi = await o.executer(`
       localStorage.setItem('quantieme_vu', '1');
-      fermerTutoriel(true);
-      choisirProcedure(procedureParId('ipayer'));
-      mettreDate(new Date(2026, 2, 2));
-      voirEcheances();
-      return app.procedure.id + '|' + cle(app.depart) + '|' + !!window.ordalisNatif;`);
+      Quantieme.fermerTutoriel(true);
+      Quantieme.choisirProcedure(procedureParId('ipayer'));
+      Quantieme.mettreDate(new Date(2026, 2, 2));
+      Quantieme.voirEcheances();
+      return Quantieme.app.procedure.id + '|' + Quantieme.cle(Quantieme.app.depart) + '|' + !!window.ordalisNatif;`);
     assert.equal(choisi, 'ipayer|2026-03-02|true');
-    assert.match(await o.executer('return versLien()'), /^https:\/\/ordalis\.github\.io\/Ordalis-Web\/quantieme\.html#z=/);
+    assert.match(await o.executer('return Quantieme.versLien()'), /^https:\/\/ordalis\.github\.io\/Ordalis-Web\/quantieme\.html#z=/);
 
-    const ok = await o.executerAsync('enregistrerDossier().then(arguments[0], (e) => arguments[0]("erreur " + e))');
+    const ok = await o.executerAsync('Quantieme.enregistrerDossier().then(arguments[0], (e) => arguments[0]("erreur " + e))');
     assert.equal(ok, true);
     const fichier = path.join(sortie, 'dossier-ipayer.json');
     await o.attendre(() => fs.existsSync(fichier), 10000);
     assert.equal(fs.readFileSync(fichier, 'utf8'), FRAIS);
-    assert.equal(await o.executer('return [aDesModifications(), document.getElementById("bulle").textContent].join("|")'),
+    assert.equal(await o.executer('return [Quantieme.aDesModifications(), document.getElementById("bulle").textContent].join("|")'),
       "false|Dossier enregistré — rangez le fichier avec l'affaire.");
 
     // Une nouvelle visite de la page, le fichier rouvert tel qu'il est sur le disque.
     await o.naviguer('ordalis://localhost/quantieme.html');
-    await o.attendre(() => o.executer('return typeof window.ouvrirFichiers === "function"'), 10000);
+    await o.attendre(() => o.executer('return !!window.Quantieme && typeof Quantieme.ouvrirFichiers === "function"'), 10000);
     const rouvert = await o.executerAsync(`
       const fin = arguments[arguments.length - 1];
-      ouvrirFichiers([new File([arguments[0]], 'dossier-ipayer.json')])
-        .then(() => fin([document.getElementById('bulle').textContent, app.procedure.id, cle(app.depart),
-          cle(app.echeances[0].date), aDesModifications()].join('|')));`, fs.readFileSync(fichier, 'utf8'));
+      Quantieme.ouvrirFichiers([new File([arguments[0]], 'dossier-ipayer.json')])
+        .then(() => fin([document.getElementById('bulle').textContent, Quantieme.app.procedure.id, Quantieme.cle(Quantieme.app.depart),
+          Quantieme.cle(Quantieme.app.echeances[0].date), Quantieme.aDesModifications()].join('|')));`, fs.readFileSync(fichier, 'utf8'));
     assert.equal(rouvert, 'Dossier rouvert.|ipayer|2026-03-02|2026-04-02|false');
   } finally {
     await o.arreter();

@@ -12,14 +12,14 @@ test('une frise imprimée depuis la fenêtre annonce le paysage au shell quand e
   const o = await demarrer({});
   try {
     await o.naviguer('ordalis://localhost/quantieme.html');
-    await o.attendre(() => o.executer('return typeof window.demarrer === "function" && !!document.getElementById("situations").children.length'), 10000);
+    await o.attendre(() => o.executer('return !!window.Quantieme && typeof Quantieme.demarrer === "function" && !!document.getElementById("situations").children.length'), 10000);
     assert.ok(await o.executer('return !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ordalisImpression)'), 'relais d’impression dans la fenêtre');
     await o.executer(`
       localStorage.setItem('quantieme_vu', '1');
-      fermerTutoriel(true);
-      choisirProcedure(procedureParId('ipayer'));
-      mettreDate(new Date(2026, 2, 2));
-      voirEcheances();
+      Quantieme.fermerTutoriel(true);
+      Quantieme.choisirProcedure(procedureParId('ipayer'));
+      Quantieme.mettreDate(new Date(2026, 2, 2));
+      Quantieme.voirEcheances();
       // Chaque annonce faite au shell est notée, puis transmise.
       const canal = window.webkit.messageHandlers.ordalisImpression;
       const transmettre = canal.postMessage.bind(canal);
@@ -30,14 +30,14 @@ test('une frise imprimée depuis la fenêtre annonce le paysage au shell quand e
     for (const [largeur, attendu, message] of cas) {
       const r = await o.executer(`
         document.getElementById('frise-grille').style.width = arguments[0] ? arguments[0] + 'px' : '';
-        imprimerFrise();
+        Quantieme.imprimerFrise();
         return [window.annonces[window.annonces.length - 1], document.getElementById('bulle').textContent];`, largeur);
       assert.equal(r[0], attendu, String(largeur));
       assert.match(r[1], message);
     }
     // Sa règle retirée (la vue ne dit pas « afterprint » ici : 1,2 s après), le suivi repart en portrait.
     await o.attendre(() => o.executer('return !document.getElementById("frise-page") && !document.body.classList.contains("impr-frise")'), 5000);
-    assert.equal(await o.executer('imprimerSuivi(); return window.annonces[window.annonces.length - 1];'), 'portrait');
+    assert.equal(await o.executer('Quantieme.imprimerSuivi(); return window.annonces[window.annonces.length - 1];'), 'portrait');
     assert.equal(await o.executer('return window.annonces.length'), 4);
   } finally {
     await o.arreter();

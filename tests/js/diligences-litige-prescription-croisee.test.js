@@ -16,11 +16,11 @@ const iso = (d) => Z.pdIso(d);
 // passerelle de Zezevovovo lui envoie. Quand Dodevozez reporte un dernier jour chômé au jour ouvré
 // suivant, Zezevovovo garde le jour même : jamais plus tard que Dodevozez.
 function dodevozez(l, procedure, etape, interrompu) {
-  const p = Q.copieProcedure(vm.runInContext('procedureParId(' + JSON.stringify(procedure) + ')', Q));
+  const p = Q.Quantieme.copieProcedure(vm.runInContext('procedureParId(' + JSON.stringify(procedure) + ')', Q));
   const e = p.etapes.find((x) => x.id === etape);
   if (interrompu) e.interrompu = interrompu;
   const [a, m, j] = Z.sjDepartQuantieme(l).split('-').map(Number);
-  const r = [...Q.calculerEcheances(p, new Date(a, m - 1, j), {})].find((x) => x.etape.id === etape);
+  const r = [...Q.Quantieme.calculerEcheances(p, new Date(a, m - 1, j), {})].find((x) => x.etape.id === etape);
   return { dernier: iso(r.reporte ? r.etape._avantReport : r.date), reporte: r.reporte };
 }
 

@@ -13,8 +13,8 @@ const table = id => vm.runInContext(`procedureParId(${JSON.stringify(id)})`, C);
 const jour = d => [d.getFullYear(), d.getMonth() + 1, d.getDate()].map(n => String(n).padStart(2, '0')).join('-');
 function calculer(id, depart, options) {
   const [a, m, j] = depart.split('-').map(Number);
-  const p = C.copieProcedure(table(id));
-  const liste = Array.from(C.calculerEcheances(p, new Date(a, m - 1, j, 9, 0), options));
+  const p = C.Quantieme.copieProcedure(table(id));
+  const liste = Array.from(C.Quantieme.calculerEcheances(p, new Date(a, m - 1, j, 9, 0), options));
   const dates = Object.fromEntries(liste.map(x => [x.etape.id, jour(x.date)]));
   return { p, liste, dates, etape: sid => p.etapes.find(e => e.id === sid) };
 }
@@ -92,8 +92,8 @@ test('les cas écartés par les réponses quittent le résultat', () => {
 test('délais de l’autre côté, d’une autorité ou indicatifs : pas des délais de l’utilisateur', () => {
   const cote = { reponses: { cote: 'appelant' } };
   const r = calculer('appel-da', '2026-11-02', cote);
-  assert.equal(C.limiteEtape(r.etape('c908')), true);
-  assert.equal(C.limiteEtape(r.etape('c909')), false);
-  assert.equal(C.limiteEtape(calculer('concentration', '2026-11-02', {}).etape('ph1')), false);
-  assert.equal(C.limiteEtape(calculer('prudhommes', '2026-01-15', {}).etape('appel')), false);
+  assert.equal(C.Quantieme.limiteEtape(r.etape('c908')), true);
+  assert.equal(C.Quantieme.limiteEtape(r.etape('c909')), false);
+  assert.equal(C.Quantieme.limiteEtape(calculer('concentration', '2026-11-02', {}).etape('ph1')), false);
+  assert.equal(C.Quantieme.limiteEtape(calculer('prudhommes', '2026-01-15', {}).etape('appel')), false);
 });

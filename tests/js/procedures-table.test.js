@@ -97,11 +97,11 @@ test('les comptes de liens du contrôle sont ceux que bâtissent les fonctions d
   const compte = { 'lien article': 0, 'lien recherche': 0, 'sans lien': 0, 'lien lire': 0 };
   for (const p of vm.runInContext('PROCEDURES', c)) {
     for (const e of p.etapes) {
-      const lien = c.lienLegifrance(e.texte);
+      const lien = c.Quantieme.lienLegifrance(e.texte);
       if (!lien) compte['sans lien']++;
       else if (lien.includes('/codes/article_lc/LEGIARTI')) compte['lien article']++;
       else compte['lien recherche']++;
-      if (c.lienBiblio(e.texte)) compte['lien lire']++;
+      if (c.Quantieme.lienBiblio(e.texte)) compte['lien lire']++;
     }
   }
   const r = valider(charger(FICHIERS));

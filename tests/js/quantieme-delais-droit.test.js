@@ -12,9 +12,9 @@ const table = (id) => vm.runInContext(`procedureParId(${JSON.stringify(id)})`, C
 
 function calculer(id, depart, options = {}, retouche) {
   const [a, m, j] = depart.split('-').map(Number);
-  const p = C.copieProcedure(table(id));
+  const p = C.Quantieme.copieProcedure(table(id));
   if (retouche) retouche(p);
-  const liste = [...C.calculerEcheances(p, new Date(a, m - 1, j, 9, 0), options)];
+  const liste = [...C.Quantieme.calculerEcheances(p, new Date(a, m - 1, j, 9, 0), options)];
   return { p, liste, etape: (sid) => p.etapes.find((e) => e.id === sid) };
 }
 
@@ -113,7 +113,7 @@ for (const [id, depart, options, etape, attendu, base, pourquoi] of CAS) {
   test(`${id}/${etape} — ${pourquoi}`, () => {
     const r = calculer(id, depart, options);
     const e = r.etape(etape);
-    assert.equal(C.cle(e._date), attendu);
+    assert.equal(C.Quantieme.cle(e._date), attendu);
     assert.ok(e.texte.includes(base), `base « ${e.texte} » : ${base} attendu`);
   });
 }
@@ -122,12 +122,12 @@ test('priorité de réembauche : un an à compter de la fin du contrat (art. L.1
   const r = calculer('licenciement-eco', '2026-10-26', {}, (p) => {
     p.etapes.find((e) => e.id === 'priorite').interrompu = '2027-01-13';  // fin du préavis
   });
-  assert.equal(C.cle(r.etape('priorite')._date), '2028-01-13');
+  assert.equal(C.Quantieme.cle(r.etape('priorite')._date), '2028-01-13');
   assert.match(r.etape('priorite').note, /fin du contrat/);
 });
 
 test('les explications disent la règle appliquée', () => {
-  const phrases = (r, id) => C.suiteCalcul(r.liste.find((x) => x.etape.id === id), r.p).join(', ');
+  const phrases = (r, id) => C.Quantieme.suiteCalcul(r.liste.find((x) => x.etape.id === id), r.p).join(', ');
   assert.match(phrases(calculer('penal-voies-recours', '2026-12-21'), 'pourvoi-penal'),
     /dim\. 27 déc\. 2026, un dimanche : reporté au premier jour ouvrable \(art\. 801 CPP\)$/);
   assert.match(phrases(calculer('bail-pro', '2027-08-31'), 'conge-pro'),

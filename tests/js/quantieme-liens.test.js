@@ -55,45 +55,45 @@ test('chaque forme de base légale', () => {
     [undefined, null, null, null],
   ];
   for (const [texte, requete, officiel, lire] of cas) {
-    assert.equal(avecTout.requeteLegifrance(texte), requete, `requête : ${texte}`);
-    assert.equal(avecTout.lienLegifrance(texte), officiel, `officiel : ${texte}`);
-    assert.equal(avecTout.lienBiblio(texte), lire, `lire : ${texte}`);
+    assert.equal(avecTout.Quantieme.requeteLegifrance(texte), requete, `requête : ${texte}`);
+    assert.equal(avecTout.Quantieme.lienLegifrance(texte), officiel, `officiel : ${texte}`);
+    assert.equal(avecTout.Quantieme.lienBiblio(texte), lire, `lire : ${texte}`);
   }
 });
 
 test('la table livrée des identifiants sert les lignes fixées', () => {
   for (const [cleLien, id] of Object.entries(IDENTIFIANTS)) {
     const [abr, numero] = cleLien.split('|');
-    assert.equal(livre.lienLegifrance(`art. ${numero} ${abr}`), ARTICLE + id, cleLien);
+    assert.equal(livre.Quantieme.lienLegifrance(`art. ${numero} ${abr}`), ARTICLE + id, cleLien);
   }
 });
 
 test('sans table des identifiants, une recherche ; sans catalogue, pas de « lire »', () => {
-  assert.equal(sansIdentifiants.lienLegifrance('art. 908 CPC'), recherche('article 908 code de procédure civile'));
-  assert.equal(sansIdentifiants.lienBiblio('art. 908 CPC'), 'codes.html#code=CPC&art=908');
-  assert.equal(sansCatalogue.lienBiblio('art. 908 CPC'), null);
-  assert.equal(sansCatalogue.lienLegifrance('art. 908 CPC'), ARTICLE + 'LEGIARTI000048869023');
+  assert.equal(sansIdentifiants.Quantieme.lienLegifrance('art. 908 CPC'), recherche('article 908 code de procédure civile'));
+  assert.equal(sansIdentifiants.Quantieme.lienBiblio('art. 908 CPC'), 'codes.html#code=CPC&art=908');
+  assert.equal(sansCatalogue.Quantieme.lienBiblio('art. 908 CPC'), null);
+  assert.equal(sansCatalogue.Quantieme.lienLegifrance('art. 908 CPC'), ARTICLE + 'LEGIARTI000048869023');
   const douteux = charger([REFERENTIEL, LIENS], {
     globals: { LIENS_LEGIFRANCE: { 'CPC|908': 'javascript:alert(1)', 'CPC|909': 'LEGIARTI000000000001' } },
   });
-  assert.equal(douteux.lienLegifrance('art. 908 CPC'), recherche('article 908 code de procédure civile'),
+  assert.equal(douteux.Quantieme.lienLegifrance('art. 908 CPC'), recherche('article 908 code de procédure civile'),
     "seul un identifiant LEGIARTI devient une adresse");
-  assert.equal(douteux.lienLegifrance('art. 909 CPC'), ARTICLE + 'LEGIARTI000000000001');
+  assert.equal(douteux.Quantieme.lienLegifrance('art. 909 CPC'), ARTICLE + 'LEGIARTI000000000001');
 });
 
 test('balisage : liens, échappement, texte sans lien', () => {
-  assert.equal(String(avecTout.refHTML('art. 908 CPC')),
+  assert.equal(String(avecTout.Quantieme.refHTML('art. 908 CPC')),
     '<a class="lf" href="https://www.legifrance.gouv.fr/codes/article_lc/LEGIARTI000048869023" target="_blank" ' +
     'rel="noopener noreferrer">art. 908 CPC</a> <a class="lf-lire" href="codes.html#code=CPC&amp;art=908" ' +
     'title="Lire l&#39;article dans Codes &amp; articles">lire</a>');
-  assert.equal(String(sansCatalogue.refHTML('art. 908 CPC', ' (appel)')),
+  assert.equal(String(sansCatalogue.Quantieme.refHTML('art. 908 CPC', ' (appel)')),
     '<a class="lf" href="https://www.legifrance.gouv.fr/codes/article_lc/LEGIARTI000048869023" target="_blank" ' +
     'rel="noopener noreferrer">art. 908 CPC (appel)</a>');
-  assert.equal(String(avecTout.refHTML('clause <b>"contractuelle"</b> & annexe')),
+  assert.equal(String(avecTout.Quantieme.refHTML('clause <b>"contractuelle"</b> & annexe')),
     'clause &lt;b&gt;&quot;contractuelle&quot;&lt;/b&gt; &amp; annexe');
-  assert.equal(String(avecTout.refHTML('—')), '—');
-  assert.equal(String(avecTout.refHTML(undefined)), '');
-  const html = String(avecTout.refHTML('art. 24 loi du 6 juillet 1989 <img src=x onerror=alert(1)>'));
+  assert.equal(String(avecTout.Quantieme.refHTML('—')), '—');
+  assert.equal(String(avecTout.Quantieme.refHTML(undefined)), '');
+  const html = String(avecTout.Quantieme.refHTML('art. 24 loi du 6 juillet 1989 <img src=x onerror=alert(1)>'));
   assert.ok(!html.includes('<img'), html);
   assert.ok(html.includes('&lt;img'), html);
 });

@@ -8,7 +8,7 @@ const { charger } = require('./charger.js');
 
 const C = charger(['pages/quantieme-referentiel.js', 'pages/quantieme/calendrier.js', 'pages/quantieme/moteur.js']);
 const table = (id) => vm.runInContext('procedureParId(' + JSON.stringify(id) + ')', C);
-const { cle } = C;
+const { cle } = C.Quantieme;
 
 function d(texte) {
   const [j, h] = texte.split(' ');
@@ -21,13 +21,13 @@ const jourHeure = (x) => `${cle(x)} ${String(x.getHours()).padStart(2, '0')}:${S
 // Calcule une procédure de la table (ou une procédure d'essai) ; rend { id: 'AAAA-MM-JJ' } pour le
 // résultat, la copie de travail et la liste brute.
 function calculer(source, depart, options, retouche) {
-  const p = C.copieProcedure(typeof source === 'string' ? table(source) : source);
+  const p = C.Quantieme.copieProcedure(typeof source === 'string' ? table(source) : source);
   if (retouche) retouche(p);
-  const liste = [...C.calculerEcheances(p, d(depart), options)];  // tableau de ce contexte-ci
+  const liste = [...C.Quantieme.calculerEcheances(p, d(depart), options)];  // tableau de ce contexte-ci
   const dates = Object.fromEntries(liste.map((e) => [e.etape.id, cle(e.date)]));
   return { p, liste, dates, etape: (id) => p.etapes.find((e) => e.id === id), etapes: [...p.etapes] };
 }
-const phrases = (r, id) => C.suiteCalcul(r.liste.find((x) => x.etape.id === id), r.p).join(', ');
+const phrases = (r, id) => C.Quantieme.suiteCalcul(r.liste.find((x) => x.etape.id === id), r.p).join(', ');
 
 // Une procédure d'essai d'une seule étape.
 function uneEtape(champs) {
@@ -112,8 +112,8 @@ test('licenciement-proc : entretien et notification, délais reportés (art. R.1
   assert.equal(phrases(r, 'notif-lic'),
     '2 jours ouvrables à compter de « Entretien préalable — date la plus proche possible », ' +
     'possible le jour ouvrable qui suit le dernier jour du délai');
-  assert.equal(C.limiteEtape(r.etape('entretien')), false, 'plancher');
-  assert.equal(C.limiteEtape(r.etape('notif-disc')), true);
+  assert.equal(C.Quantieme.limiteEtape(r.etape('entretien')), false, 'plancher');
+  assert.equal(C.Quantieme.limiteEtape(r.etape('notif-disc')), true);
 
   assert.equal(calculer('licenciement-proc', '2026-10-23').dates.entretien, '2026-10-30');
   assert.equal(calculer('licenciement-proc', '2026-10-24').dates.entretien, '2026-10-31');
@@ -122,8 +122,8 @@ test('licenciement-proc : entretien et notification, délais reportés (art. R.1
   assert.equal(sansFaute.etape('notif-disc')._ecartee, true);
   const sansReponse = calculer('licenciement-proc', '2026-10-26');
   assert.equal(sansReponse.dates['notif-disc'], '2026-12-03', 'sans réponse, le cas reste dans le résultat');
-  assert.equal(C.etapeEnAttente(sansReponse.etape('notif-disc'), 0, sansReponse.p, {}), true);
-  assert.equal(C.etapeEnAttente(sansReponse.etape('entretien'), 0, sansReponse.p, {}), false);
+  assert.equal(C.Quantieme.etapeEnAttente(sansReponse.etape('notif-disc'), 0, sansReponse.p, {}), true);
+  assert.equal(C.Quantieme.etapeEnAttente(sansReponse.etape('entretien'), 0, sansReponse.p, {}), false);
 });
 
 test('appel-sign : report du 1er mai, ordre des mêmes dates, date réelle saisie', () => {
@@ -161,7 +161,7 @@ test('opposition-defaut, ipayer, appel-da : distance et report', () => {
     'avis-greffe': '2026-11-30', 'sign-da': '2026-12-30', c908: '2027-02-01', c909: '2027-05-03',
     c910: '2027-08-03', ord: '2028-05-02',
   });
-  const limites = Object.fromEntries(da.etapes.map((e) => [e.id, C.limiteEtape(e)]));
+  const limites = Object.fromEntries(da.etapes.map((e) => [e.id, C.Quantieme.limiteEtape(e)]));
   assert.deepEqual({ ...limites }, {
     'avis-greffe': false, 'sign-da': true, c908: true, c909: false, c910: true, ord: false,
   });
@@ -178,18 +178,18 @@ test('refere-lib : heures écoulées, sans report ; seules les étapes en heures
   assert.equal(r.etape('ord')._reporte, false, 'un dimanche, mais compté en heures');
   assert.equal(jourHeure(r.etape('appel')._date), '2026-07-07 14:00');
   assert.equal(phrases(r, 'appel'), '15 jours à compter de « Ordonnance du juge des référés », délai franc');
-  const longue = (id) => C.dateLongue(r.etape(id)._date, C.heureVisible(r.p, r.etape(id)));
+  const longue = (id) => C.Quantieme.dateLongue(r.etape(id)._date, C.Quantieme.heureVisible(r.p, r.etape(id)));
   assert.equal(longue('ord'), 'Dimanche 21 juin 2026 à 14 h 00');
   assert.equal(longue('appel'), 'Mardi 7 juillet 2026', 'un délai en jours finit à minuit : pas d’heure');
   r.etape('ord').dateFixee = '2026-06-22';
-  assert.equal(C.heureVisible(r.p, r.etape('ord')), false, 'une date saisie n’a pas d’heure');
+  assert.equal(C.Quantieme.heureVisible(r.p, r.etape('ord')), false, 'une date saisie n’a pas d’heure');
 
   const ete = calculer('refere-lib', '2026-03-28 10:00');
   assert.equal(jourHeure(ete.etape('ord')._date), '2026-03-30 11:00', "passage à l'heure d'été");
   assert.equal(jourHeure(ete.etape('appel')._date), '2026-04-15 11:00');
   const hiver = calculer(uneEtape({ delai: 48, unite: 'heures' }), '2026-10-23 10:00');
   assert.equal(jourHeure(hiver.etape('e')._date), '2026-10-25 09:00', "retour à l'heure d'hiver, un dimanche, sans report");
-  assert.equal(C.heureVisible(hiver.p, hiver.etape('e')), false, 'procédure sans champ d’heure');
+  assert.equal(C.Quantieme.heureVisible(hiver.p, hiver.etape('e')), false, 'procédure sans champ d’heure');
 });
 
 test('bail-com-conge, succession-option, conso : négatif, chaînes, acte interruptif', () => {
@@ -212,7 +212,7 @@ test('bail-com-conge, succession-option, conso : négatif, chaînes, acte interr
   assert.equal(phrases(conge, 'conge'), '6 mois avant « date d\'échéance du bail », le dernier jour utile, ' +
     "le dim. 28 févr. 2027, est un dimanche : aucun acte n'y est signifié sans permission du juge (art. 664 CPC), " +
     'avancé au jour qui précède');
-  assert.equal(C.limiteEtape(conge.etape('conge')), false, "le congé du bailleur est l'affaire de l'autre côté");
+  assert.equal(C.Quantieme.limiteEtape(conge.etape('conge')), false, "le congé du bailleur est l'affaire de l'autre côté");
 });
 
 test('pse : cas écartés, base substituée, étapes en attente', () => {
@@ -225,15 +225,15 @@ test('pse : cas écartés, base substituée, étapes en attente', () => {
   ]);
   assert.equal(r.etape('transmission-pse')._depuis, 'consult-pse-4m');
   assert.equal(r.etape('notification-licenciements')._depuis, 'validation-accord');
-  assert.equal(C.limiteEtape(r.etape('validation-accord')), false, "délai d'une autorité");
-  assert.equal(C.limiteEtape(r.etape('notification-licenciements')), false, 'plancher');
+  assert.equal(C.Quantieme.limiteEtape(r.etape('validation-accord')), false, "délai d'une autorité");
+  assert.equal(C.Quantieme.limiteEtape(r.etape('notification-licenciements')), false, 'plancher');
 
   const sans = calculer('pse', '2026-01-05');
   for (const id of ['consult-pse-2m', 'consult-pse-3m', 'consult-pse-4m']) assert.ok(id in sans.dates, id);
-  assert.deepEqual(sans.etapes.filter((e) => C.etapeEnAttente(e, 0, sans.p, {})).length, 9);
+  assert.deepEqual(sans.etapes.filter((e) => C.Quantieme.etapeEnAttente(e, 0, sans.p, {})).length, 9);
 
   const seuil = calculer('pse', '2026-01-05', { reponses: { seuil: '250' } });
-  const attente = seuil.etapes.filter((e) => !e._ecartee && C.etapeEnAttente(e, 0, seuil.p, { seuil: '250' }));
+  const attente = seuil.etapes.filter((e) => !e._ecartee && C.Quantieme.etapeEnAttente(e, 0, seuil.p, { seuil: '250' }));
   assert.deepEqual(attente.map((e) => e.id), ['validation-accord', 'homologation-document',
     'notification-licenciements', 'recours-pse', 'ta-pse']);
   assert.equal(seuil.dates['transmission-pse'], '2026-05-05');
@@ -242,7 +242,7 @@ test('pse : cas écartés, base substituée, étapes en attente', () => {
 test('prudhommes : audiences estimées et appel en repère, avec ou sans distance', () => {
   const r = calculer('prudhommes', '2026-01-15');
   assert.deepEqual({ ...r.dates }, { bco: '2026-04-15', bj: '2027-01-15', appel: '2027-02-15' });
-  assert.equal(C.limiteEtape(r.etape('appel')), false);
+  assert.equal(C.Quantieme.limiteEtape(r.etape('appel')), false);
   assert.equal(calculer('prudhommes', '2026-01-15', { distanceMois: 1 }).dates.appel, '2027-03-15');
 });
 
@@ -267,10 +267,10 @@ test('bases : étape plus loin ou absente, recalcul identique, étapes masquées
       { id: 'm', libelle: 'M', delai: 1, unite: 'jours', depuis: 'b', texte: '—', nature: 'imperatif' },
     ],
   };
-  const copie = C.copieProcedure(p);
+  const copie = C.Quantieme.copieProcedure(p);
   copie.etapes[3].visible = false;
-  const premier = [...C.calculerEcheances(copie, d('2026-06-08'), {})].map((e) => [e.etape.id, cle(e.date)]);
-  const second = [...C.calculerEcheances(copie, d('2026-06-08'), {})].map((e) => [e.etape.id, cle(e.date)]);
+  const premier = [...C.Quantieme.calculerEcheances(copie, d('2026-06-08'), {})].map((e) => [e.etape.id, cle(e.date)]);
+  const second = [...C.Quantieme.calculerEcheances(copie, d('2026-06-08'), {})].map((e) => [e.etape.id, cle(e.date)]);
   assert.deepEqual(premier, [['c', '2026-06-09'], ['a', '2026-06-10'], ['b', '2026-06-18']]);
   assert.deepEqual(second, premier, 'le calcul précédent ne sert jamais de base');
   assert.equal(cle(copie.etapes[3]._date), '2026-06-19', 'masquée : calculée, jamais rendue');
@@ -284,17 +284,17 @@ test('entrées venues de l’extérieur : bornées, jamais de gel ni de date inv
   assert.ok(/^21\d\d-/.test(r.dates.e), r.dates.e);
   const enorme = calculer(uneEtape({ delai: 1e308, unite: 'jours' }), '2026-06-08', { distanceMois: 1e9 });
   assert.ok(!Number.isNaN(enorme.etape('e')._date.getTime()));
-  const p = C.copieProcedure(table('appel-sign'));
-  assert.deepEqual([...C.calculerEcheances(p, new Date(NaN), {})], []);
+  const p = C.Quantieme.copieProcedure(table('appel-sign'));
+  assert.deepEqual([...C.Quantieme.calculerEcheances(p, new Date(NaN), {})], []);
   assert.equal(p.etapes[0]._date, null);
-  assert.deepEqual([...C.calculerEcheances(p, 'lundi', {})], []);
+  assert.deepEqual([...C.Quantieme.calculerEcheances(p, 'lundi', {})], []);
   const garbage = calculer('appel-sign', '2026-04-01', {}, (q) => { q.etapes[0].dateFixee = '2026-02-31'; q.etapes[0].interrompu = 'x'; });
   assert.equal(garbage.dates.da, '2026-05-04', 'une date saisie illisible est ignorée');
 });
 
 test('copie de travail, contexte et chargement', () => {
   const source = table('appel-da');
-  const p = C.copieProcedure(source);
+  const p = C.Quantieme.copieProcedure(source);
   p.etapes[0].libelle = 'changé';
   p.etapes[0].pieces.push('x');
   p.questions[0].options[0].libelle = 'changé';
@@ -307,12 +307,12 @@ test('copie de travail, contexte et chargement', () => {
   assert.equal(p.lieu, '');
   assert.equal(p.avecHeure, false);
 
-  const ctx = C.optionsCalcul({ alsace: 1, distance: 2, reponses: { cote: 'intime' } });
+  const ctx = C.Quantieme.optionsCalcul({ alsace: 1, distance: 2, reponses: { cote: 'intime' } });
   assert.deepEqual({ ...ctx, reponses: { ...ctx.reponses } }, { alsace: true, distanceMois: 2, reponses: { cote: 'intime' } });
-  assert.deepEqual({ ...C.optionsCalcul({ distance: 7 }), reponses: {} }, { alsace: false, distanceMois: 0, reponses: {} });
+  assert.deepEqual({ ...C.Quantieme.optionsCalcul({ distance: 7 }), reponses: {} }, { alsace: false, distanceMois: 0, reponses: {} });
 
   const app = { procedure: null, reponses: { cote: 'appelant' }, vue: { etapeOuverte: 'c908', ouverte: 'c909', heroPlus: true } };
-  const chargee = C.chargerProcedure(source, app);
+  const chargee = C.Quantieme.chargerProcedure(source, app);
   assert.equal(app.procedure, chargee);
   assert.deepEqual({ ...app.reponses }, {});
   assert.deepEqual({ ...app.vue }, { etapeOuverte: null, ouverte: null, heroPlus: false });
@@ -320,15 +320,17 @@ test('copie de travail, contexte et chargement', () => {
   // Sur la page : l'état et l'historique d'annulation sont ceux de la page.
   const page = charger(['pages/quantieme-referentiel.js', 'pages/quantieme/calendrier.js', 'pages/quantieme/moteur.js'], {
     globals: {
-      app: { reponses: { motif: 'faute' }, vue: {}, distance: 1, alsace: true },
-      historique: { pile: [{ empreinte: '{}', libelle: 'x' }], position: 0, gele: false },
+      Quantieme: {
+        app: { reponses: { motif: 'faute' }, vue: {}, distance: 1, alsace: true },
+        historique: { pile: [{ empreinte: '{}', libelle: 'x' }], position: 0, gele: false },
+      },
     },
   });
-  page.chargerProcedure(vm.runInContext("procedureParId('licenciement-proc')", page));
-  assert.equal(page.app.procedure.id, 'licenciement-proc');
-  assert.equal(page.historique.pile.length, 0);
-  assert.equal(page.historique.position, -1);
-  assert.deepEqual({ ...page.optionsCalcul(), reponses: null }, { alsace: true, distanceMois: 1, reponses: null });
+  page.Quantieme.chargerProcedure(vm.runInContext("procedureParId('licenciement-proc')", page));
+  assert.equal(page.Quantieme.app.procedure.id, 'licenciement-proc');
+  assert.equal(page.Quantieme.historique.pile.length, 0);
+  assert.equal(page.Quantieme.historique.position, -1);
+  assert.deepEqual({ ...page.Quantieme.optionsCalcul(), reponses: null }, { alsace: true, distanceMois: 1, reponses: null });
 });
 
 test('art. 642 al. 2 CPC : les autres étapes « après expiration » et en heures de la table', () => {

@@ -15,7 +15,7 @@ const json = (v) => JSON.parse(JSON.stringify(v));  // objets de ce contexte-ci
 // Un dossier frais d'ipayer au lundi 2 mars 2026, que `retouche` modifie.
 function dossier(retouche) {
   const d = {
-    procedure: C.copieProcedure(table('ipayer')), depart: new Date(2026, 2, 2, 9, 0), dossier: '',
+    procedure: C.Quantieme.copieProcedure(table('ipayer')), depart: new Date(2026, 2, 2, 9, 0), dossier: '',
     distance: 0, alsace: false, carnet: '', piecesCochees: new Set(), reponses: {},
   };
   if (retouche) retouche(d, d.procedure.etapes);
@@ -26,8 +26,8 @@ const nouvelle = () => ({ id: 'perso-abc', libelle: 'Nouvelle étape', delai: 1,
   dateFixee: '', interrompu: '', visible: true, exporte: true, fait: false, faitLe: '' });
 
 test('un dossier frais s’écrit exactement comme le fichier attendu', () => {
-  const etat = C.etatDe(dossier());
-  assert.equal(C.texteFichierDossier(etat), '{\n  "v": 1,\n  "procedure": "ipayer",\n  "depart": "2026-03-02",\n' +
+  const etat = C.Quantieme.etatDe(dossier());
+  assert.equal(C.Quantieme.texteFichierDossier(etat), '{\n  "v": 1,\n  "procedure": "ipayer",\n  "depart": "2026-03-02",\n' +
     '  "heure": "09:00",\n  "dossier": "",\n  "distance": 0,\n  "alsace": 0,\n  "carnet": "",\n  "etapes": {},\n' +
     '  "supprimees": [],\n  "pieces": []\n}');
 });
@@ -52,7 +52,7 @@ const CAS = [  // pourquoi, retouche, attendu (sous-ensemble de l'état)
 ];
 for (const [pourquoi, retouche, attendu] of CAS) {
   test('état : ' + pourquoi, () => {
-    const etat = json(C.etatDe(dossier(retouche)));
+    const etat = json(C.Quantieme.etatDe(dossier(retouche)));
     for (const [k, v] of Object.entries(attendu)) assert.deepEqual(etat[k], v, k);
     // L'ordre des clés fait partie du format ; un champ absent n'est jamais écrit null.
     const ordre = ['v', 'procedure', 'depart', 'heure', 'dossier', 'distance', 'alsace', 'carnet', 'etapes', 'supprimees', 'pieces', 'ordre', 'reponses'];
@@ -63,27 +63,27 @@ for (const [pourquoi, retouche, attendu] of CAS) {
       assert.deepEqual(Object.keys(d), o.filter((k) => k in d));
     }
     // Relire l'état redonne le même état (un délai relu devient un nombre : « 01 » vaut la table).
-    const h = C.hydrater(etat);
-    const relu = json(C.etatDe({ ...h, piecesCochees: h.pieces }));
+    const h = C.Quantieme.hydrater(etat);
+    const relu = json(C.Quantieme.etatDe({ ...h, piecesCochees: h.pieces }));
     const d = etat.etapes.opp && etat.etapes.opp.d;
     assert.deepEqual(relu, d === '01' ? { ...etat, etapes: {} } : etat);
   });
 }
 
 test('un ordre partiel met les étapes non listées après, dans leur ordre', () => {
-  const etat = json(C.etatDe(dossier((d, e) => e.push(nouvelle()))));
+  const etat = json(C.Quantieme.etatDe(dossier((d, e) => e.push(nouvelle()))));
   etat.ordre = ['perso-abc'];
-  assert.deepEqual(json(C.hydrater(etat).procedure.etapes.map((e) => e.id)), ['perso-abc', 'opp', 'exe']);
+  assert.deepEqual(json(C.Quantieme.hydrater(etat).procedure.etapes.map((e) => e.id)), ['perso-abc', 'opp', 'exe']);
 });
 
 test('relu, le dossier a ses dates : opposition et force exécutoire', () => {
-  const h = C.hydrater(json(C.etatDe(dossier())));
-  assert.deepEqual(json(h.echeances.map((x) => [x.etape.id, C.cle(x.date)])), [['opp', '2026-04-02'], ['exe', '2026-05-04']]);
+  const h = C.Quantieme.hydrater(json(C.Quantieme.etatDe(dossier())));
+  assert.deepEqual(json(h.echeances.map((x) => [x.etape.id, C.Quantieme.cle(x.date)])), [['opp', '2026-04-02'], ['exe', '2026-05-04']]);
   assert.equal(h.depart.getHours(), 9);
 });
 
 test('dossiers reçus : tout état malformé est refusé avec un message', () => {
-  const bon = json(C.etatDe(dossier()));
+  const bon = json(C.Quantieme.etatDe(dossier()));
   const refus = [
     [{ ...bon, procedure: 'inconnue' }, 'Procédure inconnue dans ce fichier.'],
     [{ ...bon, depart: '2026-02-30' }, /date de départ/],
@@ -102,36 +102,36 @@ test('dossiers reçus : tout état malformé est refusé avec un message', () =>
     [null, 'Dossier illisible.'],
   ];
   for (const [etat, motif] of refus) {
-    const m = C.motifRefus(etat);
+    const m = C.Quantieme.motifRefus(etat);
     if (motif instanceof RegExp) assert.match(m, motif, JSON.stringify(etat).slice(0, 120));
     else assert.equal(m, motif);
-    assert.equal(C.hydrater(etat), null);
+    assert.equal(C.Quantieme.hydrater(etat), null);
   }
-  assert.equal(C.motifRefus(bon), '');
-  assert.equal(C.motifRefus({ ...bon, heure: '23:59', etapes: { opp: { d: '36600', u: 'jours' } } }), '');
+  assert.equal(C.Quantieme.motifRefus(bon), '');
+  assert.equal(C.Quantieme.motifRefus({ ...bon, heure: '23:59', etapes: { opp: { d: '36600', u: 'jours' } } }), '');
 });
 
 test('nom du fichier du dossier', () => {
-  assert.equal(C.nomFichierDossier('Affaire Été 2', 'ipayer'), 'affaire-t-2-dossier-ipayer.json');
-  assert.equal(C.nomFichierDossier('  ', 'ipayer'), 'dossier-ipayer.json');
-  assert.equal(C.nomFichierDossier('', 'appel-da'), 'dossier-appel-da.json');
+  assert.equal(C.Quantieme.nomFichierDossier('Affaire Été 2', 'ipayer'), 'affaire-t-2-dossier-ipayer.json');
+  assert.equal(C.Quantieme.nomFichierDossier('  ', 'ipayer'), 'dossier-ipayer.json');
+  assert.equal(C.Quantieme.nomFichierDossier('', 'appel-da'), 'dossier-appel-da.json');
 });
 
 test('fichiers ouverts : agenda, dossier seul, texte qui n’est pas du JSON', () => {
-  assert.equal(C.etatsDuTexte('{"type":"agenda","dossiers":[1,2,3]}').length, 3);
-  assert.equal(C.etatsDuTexte('{"procedure":"ipayer"}').length, 1);
-  assert.equal(C.etatsDuTexte('pas du json'), null);
+  assert.equal(C.Quantieme.etatsDuTexte('{"type":"agenda","dossiers":[1,2,3]}').length, 3);
+  assert.equal(C.Quantieme.etatsDuTexte('{"procedure":"ipayer"}').length, 1);
+  assert.equal(C.Quantieme.etatsDuTexte('pas du json'), null);
 });
 
 test('étape reçue sans fondement ni nature connue : texte vide, impérative (jamais « undefined »)', () => {
-  const base = json(C.etatDe(dossier()));
+  const base = json(C.Quantieme.etatDe(dossier()));
   for (const [n, nature] of [[{ libelle: 'Venue d’ailleurs', delai: 8, unite: 'jours' }, 'imperatif'],
     [{ libelle: 'x', delai: 8, unite: 'jours', nature: 'souple' }, 'imperatif'],
     [{ libelle: 'x', delai: 8, unite: 'jours', nature: 'indicatif', texte: 'art. 1 CPC' }, 'indicatif']]) {
-    const h = C.hydrater({ ...base, etapes: { 'perso-z': { n } } });
+    const h = C.Quantieme.hydrater({ ...base, etapes: { 'perso-z': { n } } });
     const e = h.procedure.etapes.find((x) => x.id === 'perso-z');
     assert.equal(e.texte, n.texte || '');
     assert.equal(e.nature, nature);
   }
-  assert.equal(C.hydrater({ ...base, etapes: { opp: { na: 'autre' } } }).procedure.etapes[0].nature, 'imperatif');
+  assert.equal(C.Quantieme.hydrater({ ...base, etapes: { opp: { na: 'autre' } } }).procedure.etapes[0].nature, 'imperatif');
 });

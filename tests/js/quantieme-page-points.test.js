@@ -19,7 +19,7 @@ function dossier(lignes) {
     echeances: lignes.map(([, n], i) => ({ etape: etapes[i], date: jour(n) })).sort((a, b) => a.date - b.date),
   };
 }
-const hero = (lignes) => { const h = C.pointHero(dossier(lignes), AUJ); return h && (h.etape ? h.etape.id : h); };
+const hero = (lignes) => { const h = C.Quantieme.pointHero(dossier(lignes), AUJ); return h && (h.etape ? h.etape.id : h); };
 
 test('la date qui compte', () => {
   const cas = [  // lignes, carte attendue, pourquoi
@@ -32,9 +32,9 @@ test('la date qui compte', () => {
   for (const [lignes, attendu, pourquoi] of cas) assert.equal(hero(lignes), attendu, pourquoi);
   const d = dossier([['l5', 5, 'imperatif']]);
   d.procedure.questions = [{ id: 'q', texte: '?', options: [{ id: 'a', libelle: 'A' }] }];
-  assert.equal(C.pointHero(d, AUJ).casAPreciser, true);
+  assert.equal(C.Quantieme.pointHero(d, AUJ).casAPreciser, true);
   d.procedure.questions[0].role = true;  // la question de rôle ne bloque jamais la carte
-  assert.equal(C.pointHero(d, AUJ).etape.id, 'l5');
+  assert.equal(C.Quantieme.pointHero(d, AUJ).etape.id, 'l5');
 });
 
 test('genre et étiquette d’un point', () => {
@@ -44,16 +44,16 @@ test('genre et étiquette d’un point', () => {
     [p({ charge: 'tiers' }), "Délai d'un tiers"], [p({ _autre: true }), 'Autre partie'], [p({ plancher: true }), 'Pas avant'],
     [p({ libelle: 'Entretien au plus tôt' }), 'Pas avant'], [p({ ouvertA: 'le débiteur (art. 1)' }), 'Si vous contestez'],
   ];
-  for (const [point, attendu] of cas) assert.equal(C.natureTexte(point), attendu, JSON.stringify(point.etape));
-  assert.equal(C.natureAide(p({ charge: 'tiers', qui: 'le greffe' })), "C'est le délai du greffe : à surveiller, il ne vous oblige pas.");
-  assert.equal(C.natureAide(p({ ouvertA: 'le débiteur (art. 1416 CPC)' })),
+  for (const [point, attendu] of cas) assert.equal(C.Quantieme.natureTexte(point), attendu, JSON.stringify(point.etape));
+  assert.equal(C.Quantieme.natureAide(p({ charge: 'tiers', qui: 'le greffe' })), "C'est le délai du greffe : à surveiller, il ne vous oblige pas.");
+  assert.equal(C.Quantieme.natureAide(p({ ouvertA: 'le débiteur (art. 1416 CPC)' })),
     "Ce recours est ouvert à le débiteur : c'est une date limite seulement si vous voulez contester.");
-  assert.deepEqual([C.deQui('le greffe'), C.deQui('les parties'), C.deQui('un tiers')], ['du greffe', 'des parties', 'de un tiers']);
+  assert.deepEqual([C.Quantieme.deQui('le greffe'), C.Quantieme.deQui('les parties'), C.Quantieme.deQui('un tiers')], ['du greffe', 'des parties', 'de un tiers']);
 });
 
 test('tournures : délai, intervalle, urgence, famille', () => {
   for (const [n, t] of [[0, "aujourd'hui"], [1, 'demain'], [12, 'dans 12 jours'], [-1, 'en retard de 1 jour'], [-3, 'en retard de 3 jours']]) {
-    assert.equal(C.phraseDelai(n), t);
+    assert.equal(C.Quantieme.phraseDelai(n), t);
   }
   const d = (a, m, j, h = 0) => new Date(a, m - 1, j, h);
   const intervalles = [
@@ -62,10 +62,10 @@ test('tournures : délai, intervalle, urgence, famille', () => {
     [d(2026, 6, 20, 14), d(2026, 6, 22, 14), true, '+ 48 h'], [d(2026, 3, 1), d(2026, 3, 11), false, '+ 10 jours'],
     [d(2026, 1, 1), d(2029, 7, 1), false, '+ 42 mois'], [d(2026, 1, 1), d(2029, 7, 20), false, '+ 3,5 ans'],
   ];
-  for (const [a, b, h, t] of intervalles) assert.equal(C.libelleIntervalle(a, b, h), t);
-  assert.deepEqual([-1, 0, 7, 8, 30, 31].map(C.niveauUrgence), ['retard', 'urgent', 'urgent', 'bientot', 'bientot', '']);
+  for (const [a, b, h, t] of intervalles) assert.equal(C.Quantieme.libelleIntervalle(a, b, h), t);
+  assert.deepEqual([-1, 0, 7, 8, 30, 31].map(C.Quantieme.niveauUrgence), ['retard', 'urgent', 'urgent', 'bientot', 'bientot', '']);
   assert.deepEqual(['Tribunal administratif', "Conseil d'État", "Conseil de prud'hommes", 'Tribunal de commerce', 'Procédure pénale',
-    'Tribunal judiciaire'].map((j) => C.familleDe({ juridiction: j })), ['admin', 'admin', 'travail', 'commerce', 'penal', 'civil']);
+    'Tribunal judiciaire'].map((j) => C.Quantieme.familleDe({ juridiction: j })), ['admin', 'admin', 'travail', 'commerce', 'penal', 'civil']);
 });
 
 test('recherche : mots, accents, points et départage par nom', () => {
@@ -74,30 +74,30 @@ test('recherche : mots, accents, points et départage par nom', () => {
     { id: 'a', nom: 'Alpha', declencheur: 'Acte', matiere: 'Civil', juridiction: 'TJ', etapes: [{ libelle: 'Conclusions', texte: 'art. 908 CPC', pieces: [], delai: 3, unite: 'mois' }] },
     { id: 'c', nom: 'Délai prud’homal', declencheur: 'Acte', matiere: 'Travail', juridiction: "Conseil de prud'hommes", etapes: [] },
   ];
-  const ids = (q) => [...C.rechercher(q, procs)].map((r) => r.procedure.id + ':' + r.score);
+  const ids = (q) => [...C.Quantieme.rechercher(q, procs)].map((r) => r.procedure.id + ':' + r.score);
   assert.deepEqual(ids('908'), ['a:1', 'b:1']);
-  assert.equal(C.rechercher('908', procs)[0].contexte, 'Conclusions — art. 908 CPC');
+  assert.equal(C.Quantieme.rechercher('908', procs)[0].contexte, 'Conclusions — art. 908 CPC');
   assert.deepEqual(ids('delai'), ['c:4', 'b:1']);
   assert.deepEqual(ids("PRUD'HOMMES"), ids('prud’hommes'));
   assert.deepEqual(ids('908 inexistant'), []);
   assert.deepEqual(ids('   '), []);
-  assert.equal(C.rechercher('licenciement divorce').length, 0);
-  assert.ok(C.rechercher('a').length <= 12);
+  assert.equal(C.Quantieme.rechercher('licenciement divorce').length, 0);
+  assert.ok(C.Quantieme.rechercher('a').length <= 12);
 });
 
 test('boîte vers Zezevovovo : type d’événement, envoi, retour', () => {
   const types = [['Rappel de la convocation', 'Appel'], ["Décision d'appel", 'Appel'], ['Audience de plaidoirie', 'Audience'],
     ['Requête en rétractation', 'Assignation'], ['Ordonnance du juge', 'Jugement'], ["Rapport de l'expert", 'Expertise'],
     ['Mise en demeure de payer', 'Mise en demeure'], ['Dépôt des conclusions', 'Autre']];
-  for (const [l, t] of types) assert.equal(C.typeEvenement(l), t, l);
-  const envoi = C.envoiQuantieme('p1', 'LIT-0001', { nom: 'Injonction' },
+  for (const [l, t] of types) assert.equal(C.Quantieme.typeEvenement(l), t, l);
+  const envoi = C.Quantieme.envoiQuantieme('p1', 'LIT-0001', { nom: 'Injonction' },
     [{ etape: { libelle: 'Opposition', texte: 'art. 1416 CPC' }, date: new Date(2026, 3, 2, 9) },
       { etape: { libelle: 'Fin', texte: '—' }, date: new Date(2026, 4, 4, 9) }], new Date(Date.UTC(2026, 2, 2, 8)));
   assert.deepEqual(JSON.parse(JSON.stringify(envoi)), { pf: 'p1', lit: 'LIT-0001', procedure: 'Injonction', events: [
     { date: '2026-04-02', type: 'Autre', desc: 'Opposition (art. 1416 CPC) — délai calculé par Dodevozez : Injonction', source: 'quantieme' },
     { date: '2026-05-04', type: 'Autre', desc: 'Fin — délai calculé par Dodevozez : Injonction', source: 'quantieme' }],
   quand: '2026-03-02T08:00:00.000Z' });
-  assert.equal(JSON.parse(C.boiteAvecEnvoi('{pas du json', { a: 1 })).length, 1);
-  assert.equal(JSON.parse(C.boiteAvecEnvoi(JSON.stringify([{ a: 0 }]), { a: 1 })).length, 2);
-  assert.equal(C.lienRetour('p 1', 'LIT/1&x'), 'diligences.html#pf=p%201&lit=LIT%2F1%26x');
+  assert.equal(JSON.parse(C.Quantieme.boiteAvecEnvoi('{pas du json', { a: 1 })).length, 1);
+  assert.equal(JSON.parse(C.Quantieme.boiteAvecEnvoi(JSON.stringify([{ a: 0 }]), { a: 1 })).length, 2);
+  assert.equal(C.Quantieme.lienRetour('p 1', 'LIT/1&x'), 'diligences.html#pf=p%201&lit=LIT%2F1%26x');
 });

@@ -12,10 +12,10 @@ const MAINTENANT = new Date(Date.UTC(2026, 5, 19, 12, 30, 5));  // vendredi 19 j
 
 // Un dossier calculé de la table, comme le dossier ouvert de la page.
 function dossier(id, depart, reglages = {}) {
-  const procedure = C.copieProcedure(C.procedureParId(id));
+  const procedure = C.Quantieme.copieProcedure(C.procedureParId(id));
   if (reglages.etapes) reglages.etapes(procedure.etapes);
   const reponses = reglages.reponses || {};
-  const echeances = C.calculerEcheances(procedure, depart, { alsace: false, distanceMois: reglages.distance || 0, reponses });
+  const echeances = C.Quantieme.calculerEcheances(procedure, depart, { alsace: false, distanceMois: reglages.distance || 0, reponses });
   return {
     procedure, depart, echeances, reponses, dossier: reglages.nom || '', carnet: reglages.carnet || '',
     piecesCochees: new Set(reglages.coches || []),
@@ -24,11 +24,11 @@ function dossier(id, depart, reglages = {}) {
 
 const refereLib = (reglages) => dossier('refere-lib', new Date(2026, 5, 19, 14, 0), reglages);
 const deplier = (t) => t.replace(/\r\n /g, '');
-const lignesICS = (d) => deplier(C.texteICS(d, MAINTENANT).texte.replace(/^\uFEFF/, '')).split('\r\n');
+const lignesICS = (d) => deplier(C.Quantieme.texteICS(d, MAINTENANT).texte.replace(/^\uFEFF/, '')).split('\r\n');
 
 test('iCalendar : lignes exactes du référé-liberté du vendredi 19 juin 2026 à 14 h', () => {
   const d = refereLib({ nom: 'Martin, c/ Préfet; \\ 2' });
-  const t = C.texteICS(d, MAINTENANT).texte;
+  const t = C.Quantieme.texteICS(d, MAINTENANT).texte;
   assert.ok(t.startsWith('\uFEFFBEGIN:VCALENDAR\r\n'));
   assert.ok(t.endsWith('END:VCALENDAR\r\n'));
   assert.equal(t.replace(/\r\n/g, '').includes('\r'), false, 'aucun CR isolé');
@@ -63,19 +63,19 @@ test('iCalendar : lignes exactes du référé-liberté du vendredi 19 juin 2026 
     'END:VALARM', 'END:VEVENT', 'END:VCALENDAR', '',
   ];
   assert.deepEqual(deplier(t.slice(1)).split('\r\n'), attendu);
-  assert.equal(C.nomFichierICS(d), 'martin-c-pr-fet-2-quantieme-refere-lib-20260619.ics');
-  assert.equal(C.texteICS(d, MAINTENANT).nombre, 2);
+  assert.equal(C.Quantieme.nomFichierICS(d), 'martin-c-pr-fet-2-quantieme-refere-lib-20260619.ics');
+  assert.equal(C.Quantieme.texteICS(d, MAINTENANT).nombre, 2);
 });
 
 test('iCalendar : sans nom, le calendrier porte le nom de la procédure', () => {
   const d = refereLib();
   assert.equal(lignesICS(d)[5], 'X-WR-CALNAME:Dodevozez — Référé-liberté — décompte horaire');
   assert.equal(lignesICS(d)[11], 'SUMMARY:[Délai] Ordonnance du juge des référés');
-  assert.equal(C.nomFichierICS(d), 'quantieme-refere-lib-20260619.ics');
+  assert.equal(C.Quantieme.nomFichierICS(d), 'quantieme-refere-lib-20260619.ics');
 });
 
 test('iCalendar : UID stables d’un export à l’autre, propres au dossier et à l’étape', () => {
-  const uids = (d, quand = MAINTENANT) => C.texteICS(d, quand).texte.split('\r\n').filter((l) => l.startsWith('UID:'));
+  const uids = (d, quand = MAINTENANT) => C.Quantieme.texteICS(d, quand).texte.split('\r\n').filter((l) => l.startsWith('UID:'));
   const avant = uids(refereLib({ nom: 'Dupont c/ SCI' }));
   assert.equal(new Set(avant).size, avant.length, 'une étape, un UID');
   // Ré-export plus tard, date de départ changée, nom en d'autres capitales : mêmes événements.
@@ -95,7 +95,7 @@ test('iCalendar : UID stables d’un export à l’autre, propres au dossier et 
 
 test('iCalendar : pliage à 75 octets sans couper un caractère', () => {
   const ligne = 'SUMMARY:' + 'é'.repeat(100);
-  const plie = C.plierICS(ligne);
+  const plie = C.Quantieme.plierICS(ligne);
   const morceaux = plie.split('\r\n');
   assert.ok(morceaux.length > 1);
   morceaux.forEach((m, i) => {
@@ -107,15 +107,15 @@ test('iCalendar : pliage à 75 octets sans couper un caractère', () => {
   assert.equal(morceaux[0], 'SUMMARY:' + 'é'.repeat(33));
   assert.equal(morceaux[1], ' ' + 'é'.repeat(37));
   assert.equal(plie.replace(/\r\n /g, ''), ligne);
-  assert.equal(C.plierICS('x'.repeat(75)), 'x'.repeat(75));
-  assert.equal(C.plierICS('x'.repeat(76)), 'x'.repeat(75) + '\r\n x');
+  assert.equal(C.Quantieme.plierICS('x'.repeat(75)), 'x'.repeat(75));
+  assert.equal(C.Quantieme.plierICS('x'.repeat(76)), 'x'.repeat(75) + '\r\n x');
   // Un caractère de quatre octets reste entier.
-  const emoji = C.plierICS('A'.repeat(73) + '😀');
+  const emoji = C.Quantieme.plierICS('A'.repeat(73) + '😀');
   assert.equal(emoji, 'A'.repeat(73) + '\r\n 😀');
 
   // Un titre de 100 caractères accentués, dans le fichier entier.
   const d = refereLib({ etapes: (etapes) => { etapes[0].libelle = 'é'.repeat(100); } });
-  const brut = C.texteICS(d, MAINTENANT).texte.slice(1);
+  const brut = C.Quantieme.texteICS(d, MAINTENANT).texte.slice(1);
   for (const l of brut.split('\r\n')) assert.ok(Buffer.byteLength(l) <= 75, l);
   assert.ok(lignesICS(d).includes('SUMMARY:[Délai] ' + 'é'.repeat(100)));
 });
@@ -128,29 +128,29 @@ test('iCalendar : échappement, retours chariot compris', () => {
     ['ligne 1\rligne 2', 'ligne 1\\nligne 2'],
     ['\\n déjà là', '\\\\n déjà là'],
   ];
-  for (const [entree, sortie] of cas) assert.equal(C.echapperICS(entree), sortie, JSON.stringify(entree));
+  for (const [entree, sortie] of cas) assert.equal(C.Quantieme.echapperICS(entree), sortie, JSON.stringify(entree));
   const d = refereLib({ etapes: (etapes) => { etapes[0].note = 'reçue\r\nde loin\rvoilà'; } });
-  const brut = C.texteICS(d, MAINTENANT).texte;
+  const brut = C.Quantieme.texteICS(d, MAINTENANT).texte;
   assert.equal(brut.replace(/\r\n/g, '').includes('\r'), false);
   assert.ok(lignesICS(d).some((l) => l.includes('Note : reçue\\nde loin\\nvoilà\\n')));
 });
 
 test('iCalendar : genres, étapes retenues et dossier vide', () => {
-  const genre = (e) => C.genreICS({ libelle: 'x', nature: 'imperatif', ...e }).etiquette;
+  const genre = (e) => C.Quantieme.genreICS({ libelle: 'x', nature: 'imperatif', ...e }).etiquette;
   assert.deepEqual(
     [genre({}), genre({ charge: 'tiers' }), genre({ _autre: true }), genre({ nature: 'indicatif', plancher: true }),
       genre({ libelle: 'Entretien au plus tôt' }), genre({ nature: 'indicatif' })],
     ['[Délai] ', '[À surveiller] ', '[À surveiller] ', '[Pas avant] ', '[Pas avant] ', '[Repère] ']);
   const sansExport = refereLib({ etapes: (etapes) => { etapes[1].exporte = false; } });
-  assert.equal(C.texteICS(sansExport, MAINTENANT).nombre, 1);
-  assert.equal(C.lignesCSVDossier(sansExport, MAINTENANT).length, 2, 'le CSV garde l’étape non exportée');
+  assert.equal(C.Quantieme.texteICS(sansExport, MAINTENANT).nombre, 1);
+  assert.equal(C.Quantieme.lignesCSVDossier(sansExport, MAINTENANT).length, 2, 'le CSV garde l’étape non exportée');
   const aucune = refereLib({ etapes: (etapes) => { etapes.forEach((e) => { e.exporte = false; }); } });
-  assert.equal(C.texteICS(aucune, MAINTENANT), null);
+  assert.equal(C.Quantieme.texteICS(aucune, MAINTENANT), null);
   // Une étape en attente d'une réponse du cas ne part pas vers l'agenda.
   const attente = refereLib({ etapes: (etapes) => { etapes[1].si = 'q:a'; } });
   attente.procedure.questions = [{ id: 'q', texte: '?', options: [{ id: 'a', libelle: 'A' }, { id: 'b', libelle: 'B' }] }];
-  assert.equal(C.texteICS(attente, MAINTENANT).nombre, 1);
-  assert.equal(C.texteMarkdown(attente).includes("Appel devant le Conseil d'État"), true);
+  assert.equal(C.Quantieme.texteICS(attente, MAINTENANT).nombre, 1);
+  assert.equal(C.Quantieme.texteMarkdown(attente).includes("Appel devant le Conseil d'État"), true);
 });
 
 test('CSV : en-tête, guillemets, formules neutralisées', () => {
@@ -159,28 +159,28 @@ test('CSV : en-tête, guillemets, formules neutralisées', () => {
     ['=SOMME(A1)', "'=SOMME(A1)"], ['+33 1', "'+33 1"], ['-2', "'-2"], ['@moi', "'@moi"],
     ['=1;2', "\"'=1;2\""], [undefined, ''], [null, ''], ['J − 3', 'J − 3'],
   ];
-  for (const [entree, sortie] of cas) assert.equal(C.champCSV(entree), sortie, JSON.stringify(entree));
-  const t = C.texteCSV([['a', 'b;c'], ['d', 'e']]);
+  for (const [entree, sortie] of cas) assert.equal(C.Quantieme.champCSV(entree), sortie, JSON.stringify(entree));
+  const t = C.Quantieme.texteCSV([['a', 'b;c'], ['d', 'e']]);
   assert.equal(t, '\uFEFFDate;Jour;Dossier;Procédure;Étape;Fondement;Nature;Pièces;Statut\r\na;"b;c"\r\nd;e');
 });
 
 test('CSV du dossier : colonnes et statuts', () => {
   const d = refereLib({ nom: '  =Dupont  ', etapes: (etapes) => { etapes[0].fait = true; etapes[0].faitLe = '2026-06-20'; } });
-  const lignes = C.lignesCSVDossier(d, new Date(2026, 5, 19, 15));
+  const lignes = C.Quantieme.lignesCSVDossier(d, new Date(2026, 5, 19, 15));
   assert.deepEqual([...lignes[0]], ['dim. 21 juin 2026', 'dimanche', '=Dupont', 'Référé-liberté — décompte horaire',
     'Ordonnance du juge des référés', 'art. L.521-2 CJA', 'Impératif',
     "Requête en référé-liberté / Décision ou agissement contesté / Justificatifs de l'urgence",
     'Accompli le sam. 20 juin 2026']);
   assert.equal(lignes[1][8], 'J − 18');
-  assert.ok(C.texteCSV(lignes).includes(";'=Dupont;"));
-  const statut = (maintenant) => C.lignesCSVDossier(refereLib(), maintenant)[1][8];
+  assert.ok(C.Quantieme.texteCSV(lignes).includes(";'=Dupont;"));
+  const statut = (maintenant) => C.Quantieme.lignesCSVDossier(refereLib(), maintenant)[1][8];
   assert.equal(statut(new Date(2026, 6, 7, 20)), "Aujourd'hui");
   assert.equal(statut(new Date(2026, 6, 8, 0, 5)), 'En retard');
-  assert.equal(C.lignesCSVDossier(refereLib(), MAINTENANT)[0][2], '—');
-  assert.equal(C.nomFichierCSVDossier(d, MAINTENANT), '-dupont-echeances-2026-06-19.csv');
-  assert.equal(C.nomFichierCSVDossier(refereLib(), MAINTENANT), 'echeances-2026-06-19.csv');
-  assert.equal(C.nomFichierCSVAgenda(MAINTENANT), 'agenda-2026-06-19.csv');
-  const agenda = C.lignesCSVAgenda([
+  assert.equal(C.Quantieme.lignesCSVDossier(refereLib(), MAINTENANT)[0][2], '—');
+  assert.equal(C.Quantieme.nomFichierCSVDossier(d, MAINTENANT), '-dupont-echeances-2026-06-19.csv');
+  assert.equal(C.Quantieme.nomFichierCSVDossier(refereLib(), MAINTENANT), 'echeances-2026-06-19.csv');
+  assert.equal(C.Quantieme.nomFichierCSVAgenda(MAINTENANT), 'agenda-2026-06-19.csv');
+  const agenda = C.Quantieme.lignesCSVAgenda([
     { date: new Date(2026, 5, 10, 9), jours: -9, etape: { libelle: 'A', texte: 'art. 1', nature: 'indicatif' },
       dossier: '', procedure: 'P' },
   ]);
@@ -192,7 +192,7 @@ test('Markdown : forme de la note', () => {
     nom: 'Martin', carnet: '  Appeler le greffe.\n', coches: ['ord|1'],
     etapes: (etapes) => { etapes[0].fait = true; },
   });
-  const md = C.texteMarkdown(d);
+  const md = C.Quantieme.texteMarkdown(d);
   const lignes = md.split('\n');
   assert.deepEqual(lignes.slice(0, 7), [
     '# Martin — Référé-liberté — décompte horaire', '',
@@ -208,14 +208,14 @@ test('Markdown : forme de la note', () => {
     '*Calculs indicatifs — à vérifier au regard des textes et des actes du dossier.*']);
   assert.equal(md.endsWith('\n'), false);
   // Sans nom ni carnet : pas de tiret dans le titre, pas de section Carnet.
-  const nu = C.texteMarkdown(refereLib());
+  const nu = C.Quantieme.texteMarkdown(refereLib());
   assert.ok(nu.startsWith('# Référé-liberté — décompte horaire\n'));
   assert.equal(nu.includes('## Carnet'), false);
 });
 
 test('liste des pièces', () => {
   const d = refereLib({ coches: ['appel|0'] });
-  assert.equal(C.texteListePieces(d), [
+  assert.equal(C.Quantieme.texteListePieces(d), [
     'Référé-liberté — décompte horaire', "Heure d'enregistrement de la requête : ven. 19 juin 2026", '',
     'dim. 21 juin 2026 — Ordonnance du juge des référés  (art. L.521-2 CJA)',
     '  [ ] Requête en référé-liberté', '  [ ] Décision ou agissement contesté', "  [ ] Justificatifs de l'urgence", '',

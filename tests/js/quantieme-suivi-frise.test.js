@@ -14,7 +14,7 @@ test('orientation : paysage tant que l’échelle reste d’au moins 0,55', () =
     [1890, true, '0.550'], [1891, false, '0.550'], [4832, false, '0.215'],
   ];
   for (const [w, paysage, echelle] of cas) {
-    const o = C.orientationFrise(w);
+    const o = C.Quantieme.orientationFrise(w);
     assert.equal(o.paysage, paysage, String(w));
     assert.equal(o.echelle.toFixed(3), echelle, String(w));
   }
@@ -31,19 +31,19 @@ test('colonnes : confort, serrées, très serrées selon la place et le facteur 
     [1180, 9, 1, 125, false, true, false],
   ];
   for (const [W, n, s, min, naturelle, serree, tresSerree] of cas) {
-    const c = C.colonnesFrise(W, n, s);
+    const c = C.Quantieme.colonnesFrise(W, n, s);
     assert.deepEqual({ ...c, min: Math.round(c.min * 10) / 10 }, { min, naturelle, serree, tresSerree }, `${W}/${n}/${s}`);
   }
   // 40 étapes à la largeur minimale : 41 × 112 + 40 gouttières, trop large pour le paysage.
-  assert.equal(C.orientationFrise(41 * 112 + 40 * 6).paysage, false);
+  assert.equal(C.Quantieme.orientationFrise(41 * 112 + 40 * 6).paysage, false);
 });
 
 test('rang du jour : premier point après le départ qui n’est pas passé, aucun quand tout est passé', () => {
   const j = (s) => new Date(s + 'T09:00:00');
   const points = [{ depart: true, date: j('2026-03-02') }, { date: j('2026-04-02') }, { date: j('2026-05-04') }];
-  assert.equal(C.rangCourant(points, new Date('2026-03-10T12:00:00')), 1);
-  assert.equal(C.rangCourant(points, new Date('2026-04-02T23:00:00')), 1);  // le jour même compte
-  assert.equal(C.rangCourant(points, new Date('2026-04-03T00:00:00')), 2);
-  assert.equal(C.rangCourant(points, new Date('2026-06-01T12:00:00')), -1);
-  assert.equal(C.rangCourant(points, new Date('2026-01-01T12:00:00')), 1);  // le départ n'est jamais le rang
+  assert.equal(C.Quantieme.rangCourant(points, new Date('2026-03-10T12:00:00')), 1);
+  assert.equal(C.Quantieme.rangCourant(points, new Date('2026-04-02T23:00:00')), 1);  // le jour même compte
+  assert.equal(C.Quantieme.rangCourant(points, new Date('2026-04-03T00:00:00')), 2);
+  assert.equal(C.Quantieme.rangCourant(points, new Date('2026-06-01T12:00:00')), -1);
+  assert.equal(C.Quantieme.rangCourant(points, new Date('2026-01-01T12:00:00')), 1);  // le départ n'est jamais le rang
 });

@@ -9,12 +9,12 @@ const FICHIERS = ['pages/quantieme-referentiel.js', 'pages/quantieme/calendrier.
   'pages/quantieme/app.js', 'pages/quantieme/preferences.js'];
 const PALETTES = { vives: {}, agrumes: {}, ocean: {}, bauhaus: {} };
 const page = (stockage, sombreSysteme = false) => charger(FICHIERS, {
-  stockage, globals: { PALETTES, matchMedia: () => ({ matches: sombreSysteme }) },
+  stockage, globals: { Quantieme: { PALETTES }, matchMedia: () => ({ matches: sombreSysteme }) },
 });
 
 test('préférences : chaque champ n’est repris que s’il est valide', () => {
   const C = page({});
-  const p = (o) => JSON.parse(JSON.stringify(C.prefsValides(typeof o === 'string' ? o : JSON.stringify(o), PALETTES)));
+  const p = (o) => JSON.parse(JSON.stringify(C.Quantieme.prefsValides(typeof o === 'string' ? o : JSON.stringify(o), PALETTES)));
   const defaut = p('{pas du json');
   assert.deepEqual(defaut, { palette: 'vives', largeur: 'proportionnelle', sombre: false, densite: 88, echelle: 100,
     afficher: { ref: true, note: true, jour: true, piece: true }, memoAgenda: false });
@@ -44,12 +44,12 @@ test('nuit : celle de la suite l’emporte, sinon le système à la première vi
   ];
   for (const [stockage, systeme, attendu] of cas) {
     const C = page(stockage, systeme);
-    assert.equal(C.chargerPrefs().sombre, attendu, JSON.stringify(stockage));
+    assert.equal(C.Quantieme.chargerPrefs().sombre, attendu, JSON.stringify(stockage));
   }
   const C = page({ quantieme_prefs: '{"memoAgenda":true,"echelle":110,"afficher":{"ref":false}}' });
-  C.chargerPrefs();
-  assert.equal(C.app.memoAgenda, true);
-  C.enregistrerPrefs();
+  C.Quantieme.chargerPrefs();
+  assert.equal(C.Quantieme.app.memoAgenda, true);
+  C.Quantieme.enregistrerPrefs();
   assert.deepEqual(JSON.parse(C.localStorage.getItem('quantieme_prefs')), {
     palette: 'vives', largeur: 'proportionnelle', sombre: false, densite: 88, echelle: 110,
     afficher: { ref: false, note: true, jour: true, piece: true }, memoAgenda: true,
@@ -59,15 +59,15 @@ test('nuit : celle de la suite l’emporte, sinon le système à la première vi
 
 test('attestations : aucune, périmée, valide ; illisibles = aucune', () => {
   const C = page({ quantieme_verifications: JSON.stringify({ ipayer: { le: '2025-01-10', par: 'JD', arrete: '2025-01-01' } }) });
-  assert.equal(C.etatVerification(C.verificationDe('ipayer')), 'perimee');
-  assert.equal(C.etatVerification(C.verificationDe('refere-lib')), 'aucune');
-  assert.equal(C.etatVerification(C.verificationDe('constructor')), 'aucune');
-  C.attester('refere-lib', '  ', new Date(2026, 5, 19, 10));
-  assert.deepEqual({ ...C.verificationDe('refere-lib') }, { le: '2026-06-19', par: '', arrete: '2026-10-25' });
-  assert.equal(C.etatVerification(C.verificationDe('refere-lib')), 'valide');
-  C.retirerAttestation('ipayer');
+  assert.equal(C.Quantieme.etatVerification(C.Quantieme.verificationDe('ipayer')), 'perimee');
+  assert.equal(C.Quantieme.etatVerification(C.Quantieme.verificationDe('refere-lib')), 'aucune');
+  assert.equal(C.Quantieme.etatVerification(C.Quantieme.verificationDe('constructor')), 'aucune');
+  C.Quantieme.attester('refere-lib', '  ', new Date(2026, 5, 19, 10));
+  assert.deepEqual({ ...C.Quantieme.verificationDe('refere-lib') }, { le: '2026-06-19', par: '', arrete: '2026-10-25' });
+  assert.equal(C.Quantieme.etatVerification(C.Quantieme.verificationDe('refere-lib')), 'valide');
+  C.Quantieme.retirerAttestation('ipayer');
   assert.deepEqual(JSON.parse(C.localStorage.getItem('quantieme_verifications')),
     { 'refere-lib': { le: '2026-06-19', par: '', arrete: '2026-10-25' } });
   const illisible = page({ quantieme_verifications: '{oups' });
-  assert.equal(illisible.verificationDe('ipayer'), null);
+  assert.equal(illisible.Quantieme.verificationDe('ipayer'), null);
 });

@@ -28,14 +28,14 @@ test('un dossier reçu par lien, par fichier ou depuis l’agenda se nomme et se
   assert.deepEqual(await boutons(page), [true, true]);
   const etat = await ouvrirQuantieme(nav).then(async (p) => {
     await choisir(p, 'ipayer');
-    const e = await p.evaluate(() => JSON.stringify(etatDossier()));
+    const e = await p.evaluate(() => JSON.stringify(Quantieme.etatDossier()));
     await p.context().close();
     return e;
   });
   await page.setInputFiles('#fichier', { name: 'dossier.json', mimeType: 'application/json', buffer: Buffer.from(etat) });
   await page.waitForSelector('#resultat:not([hidden])');
   assert.deepEqual(await boutons(page), [false, false]);
-  await page.evaluate(() => actionAccueil());
+  await page.evaluate(() => Quantieme.actionAccueil());
   assert.deepEqual(await boutons(page), [true, true]);
   await page.context().close();
 });
@@ -67,7 +67,7 @@ test('tutoriel : pas d’ouverture quand l’écran a changé avant son délai',
   const page = await nav.nouvellePage();
   await page.addInitScript(() => {
     // Un dossier calculé dès la fin du démarrage, avant les 400 ms du tutoriel.
-    addEventListener('load', () => { choisirProcedure(procedureParId('ipayer')); document.getElementById('bt-voir').click(); });
+    addEventListener('load', () => { Quantieme.choisirProcedure(procedureParId('ipayer')); document.getElementById('bt-voir').click(); });
   });
   await page.goto(nav.base + 'quantieme.html');
   await page.waitForSelector('#resultat:not([hidden])');
@@ -102,7 +102,7 @@ test('« Modifier la date » ouvre le calendrier, en vue, depuis la carte et dep
       await page.click('#bt-voir');
       await page.waitForSelector('#resultat:not([hidden])');
       // La ligne du départ, ouverte (elle se replie avec les étapes passées).
-      await page.evaluate(() => { app.vue.ouverte = 'depart'; app.vue.faitesOuvert = true; rafraichir(); });
+      await page.evaluate(() => { Quantieme.app.vue.ouverte = 'depart'; Quantieme.app.vue.faitesOuvert = true; Quantieme.rafraichir(); });
     }
     await page.locator(sel).first().click();
     await page.waitForTimeout(100);
@@ -122,9 +122,9 @@ test('le « ? » suit son bouton ; la légende garde l’espace avant ses deux-p
     return [b.className, b.getBoundingClientRect().width > 0];
   }));
   assert.deepEqual(q, [['aide-q', false], ['aide-q', true]]);
-  await page.evaluate(() => { app.portefeuille.push({}); montrerEcran('accueil'); });
+  await page.evaluate(() => { Quantieme.app.portefeuille.push({}); Quantieme.montrerEcran('accueil'); });
   assert.equal(await page.evaluate(() => document.getElementById('bt-agenda').nextElementSibling.getBoundingClientRect().width > 0), true);
-  await page.evaluate(() => { app.portefeuille.length = 0; montrerEcran('accueil'); });
+  await page.evaluate(() => { Quantieme.app.portefeuille.length = 0; Quantieme.montrerEcran('accueil'); });
 
   await choisir(page, 'ipayer');
   await page.evaluate(() => { document.getElementById('guide').hidden = false; });

@@ -13,13 +13,13 @@ async function ouvrirQuantieme(nav, suite = '', { quand = '2026-03-02T10:00:00+0
     for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v);
   }, stockage);
   await page.goto(nav.base + 'quantieme.html' + suite);
-  await page.waitForFunction(() => typeof window.app === 'object' && document.getElementById('situations').children.length > 0);
+  await page.waitForFunction(() => !!window.Quantieme && typeof Quantieme.app === 'object' && document.getElementById('situations').children.length > 0);
   return page;
 }
 
 // Choisit une procédure par la recherche (son nom exact dans la table) et va au résultat.
 async function choisir(page, id) {
-  await page.evaluate((i) => choisirProcedure(procedureParId(i)), id);
+  await page.evaluate((i) => Quantieme.choisirProcedure(procedureParId(i)), id);
   await page.click('#bt-voir');
   await page.waitForSelector('#resultat:not([hidden])');
 }
@@ -29,7 +29,7 @@ async function cliquerJour(page, cleJour) {
   if (await page.locator('#calendrier').isHidden()) await page.click('#bt-date');
   for (let i = 0; i < 24 && !(await page.locator(`#calendrier .jour[data-jour="${cleJour}"]`).count()); i++) {
     const [a, m] = cleJour.split('-').map(Number);
-    const mois = await page.evaluate(() => ({ a: cal.mois.getFullYear(), m: cal.mois.getMonth() + 1 }));
+    const mois = await page.evaluate(() => ({ a: Quantieme.cal.mois.getFullYear(), m: Quantieme.cal.mois.getMonth() + 1 }));
     await page.click(a * 12 + m > mois.a * 12 + mois.m ? '.cal-nav[data-pas="1"]' : '.cal-nav[data-pas="-1"]');
   }
   await page.click(`#calendrier .jour[data-jour="${cleJour}"]`);

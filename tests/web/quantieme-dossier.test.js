@@ -23,7 +23,7 @@ async function enregistrer(page) {
 }
 
 async function epingler(page, id, jour) {
-  await page.evaluate(([i, j]) => { app.vue.ouverte = i; dessinerSuite(); }, [id, jour]);
+  await page.evaluate(([i, j]) => { Quantieme.app.vue.ouverte = i; Quantieme.dessinerSuite(); }, [id, jour]);
   await page.fill(`.etape[data-cle="${id}"] .date-reelle`, jour);
   await page.locator(`.etape[data-cle="${id}"] .date-reelle`).dispatchEvent('change');
 }
@@ -41,7 +41,7 @@ test('enregistrer : nom et octets du fichier, marque, puis réouverture', async 
   assert.deepEqual(f, { nom: 'dossier-ipayer.json', texte: FRAIS });
   await page.waitForFunction(() => document.getElementById('bulle').textContent === "Dossier enregistré — rangez le fichier avec l'affaire.");
   assert.equal(await page.evaluate(() => localStorage.getItem('quantieme_secours')), '');
-  await page.evaluate(() => { app.dossier = 'Affaire Été 2'; });
+  await page.evaluate(() => { Quantieme.app.dossier = 'Affaire Été 2'; });
   const g = await enregistrer(page);
   assert.equal(g.nom, 'affaire-t-2-dossier-ipayer.json');
   assert.equal(JSON.parse(g.texte).dossier, 'Affaire Été 2');
@@ -52,7 +52,7 @@ test('enregistrer : nom et octets du fichier, marque, puis réouverture', async 
   await autre.waitForFunction(() => document.getElementById('bulle').textContent === 'Dossier rouvert.');
   assert.ok(await autre.locator('#resultat').isVisible());
   assert.equal(await autre.locator('#hero .hero-date').innerText(), 'Jeudi 2 avril 2026');
-  assert.equal(await autre.evaluate(() => [app.dossier, aDesModifications()].join('|')), 'Affaire Été 2|false');
+  assert.equal(await autre.evaluate(() => [Quantieme.app.dossier, Quantieme.aDesModifications()].join('|')), 'Affaire Été 2|false');
   await autre.context().close();
   await page.context().close();
 });
@@ -68,7 +68,7 @@ test('la marque « enregistré » vient du texte écrit, pas de l’état à la 
   await page.waitForTimeout(1000);  // la copie de secours est posée
   await page.evaluate(() => window.finirSortie(true));
   await page.waitForFunction(() => document.getElementById('bulle').textContent.startsWith('Dossier enregistré'));
-  assert.equal(await page.evaluate(() => aDesModifications()), true);
+  assert.equal(await page.evaluate(() => Quantieme.aDesModifications()), true);
   assert.equal(await page.locator('#marque-modif').innerText(), '⬤ modifications non enregistrées');
   assert.match(await page.evaluate(() => localStorage.getItem('quantieme_secours')), /2026-04-10/);
   // Un enregistrement annulé ne change rien.
@@ -76,7 +76,7 @@ test('la marque « enregistré » vient du texte écrit, pas de l’état à la 
   await page.click('#bt-menu');
   await Promise.all([page.waitForEvent('download'), page.click('#menu-export [data-fn="enregistrerDossier"]')]);
   await page.waitForTimeout(100);
-  assert.equal(await page.evaluate(() => aDesModifications()), true);
+  assert.equal(await page.evaluate(() => Quantieme.aDesModifications()), true);
   await page.context().close();
 });
 
@@ -87,7 +87,7 @@ test('dépôt de fichiers : .JSON en capitales ouvert, texte seul ignoré, agend
   assert.ok(await page.locator('#accueil').isVisible());
   await deposer(page, [['DOSSIER.JSON', FRAIS]]);
   await page.waitForFunction(() => document.getElementById('bulle').textContent === 'Dossier rouvert.');
-  assert.equal(await page.evaluate(() => app.procedure.id), 'ipayer');
+  assert.equal(await page.evaluate(() => Quantieme.app.procedure.id), 'ipayer');
 
   const trois = await ouvrirQuantieme(nav);
   const agenda = JSON.stringify({ v: 1, type: 'agenda', dossiers: [JSON.parse(FRAIS), { ...JSON.parse(FRAIS), dossier: 'B' }, { ...JSON.parse(FRAIS), dossier: 'C' }] });
@@ -102,7 +102,7 @@ test('dépôt de fichiers : .JSON en capitales ouvert, texte seul ignoré, agend
 test('dossiers reçus malformés : refusés, rien d’autre ne change', async () => {
   const page = await ouvrirQuantieme(nav);
   await choisir(page, 'ipayer');
-  const avant = await page.evaluate(() => empreinteDossier());
+  const avant = await page.evaluate(() => Quantieme.empreinteDossier());
   const mauvais = [
     { ...JSON.parse(FRAIS), depart: '2026-02-30' },
     { ...JSON.parse(FRAIS), heure: '25:00' },
@@ -114,12 +114,12 @@ test('dossiers reçus malformés : refusés, rien d’autre ne change', async ()
     await page.waitForFunction(() => document.getElementById('bulle').textContent === 'Aucun dossier lisible dans ce fichier.');
     await page.evaluate(() => { document.getElementById('bulle').textContent = ''; });
   }
-  assert.equal(await page.evaluate(() => empreinteDossier()), avant);
-  assert.equal(await page.evaluate(() => app.portefeuille.length), 0);
+  assert.equal(await page.evaluate(() => Quantieme.empreinteDossier()), avant);
+  assert.equal(await page.evaluate(() => Quantieme.app.portefeuille.length), 0);
   // Par un état appliqué directement (lien, copie de secours) : le motif est dit.
-  assert.equal(await page.evaluate((e) => { appliquerEtat(e); return document.getElementById('bulle').textContent; }, mauvais[0]),
+  assert.equal(await page.evaluate((e) => { Quantieme.appliquerEtat(e); return document.getElementById('bulle').textContent; }, mauvais[0]),
     "Dossier refusé : la date de départ n'est pas une date réelle.");
-  assert.equal(await page.evaluate(() => empreinteDossier()), avant);
+  assert.equal(await page.evaluate(() => Quantieme.empreinteDossier()), avant);
   await page.context().close();
 });
 
@@ -127,19 +127,19 @@ test('un dossier modifié n’est pas remplacé sans question', async () => {
   const page = await ouvrirQuantieme(nav);
   await choisir(page, 'ipayer');
   await epingler(page, 'opp', '2026-04-10');
-  const modifie = await page.evaluate(() => empreinteDossier());
+  const modifie = await page.evaluate(() => Quantieme.empreinteDossier());
   const questions = [];
   page.once('dialog', (d) => { questions.push(d.message()); d.dismiss(); });
   await page.setInputFiles('#fichier', { name: 'x.json', mimeType: 'application/json', buffer: Buffer.from(FRAIS) });
   await page.waitForFunction(() => /le dossier en cours reste ouvert/.test(document.getElementById('bulle').textContent));
   assert.match(questions[0], /^Ce dossier comporte des modifications non enregistrées\.\n\n.+ Continuer \?$/);
-  assert.equal(await page.evaluate(() => empreinteDossier()), modifie);
+  assert.equal(await page.evaluate(() => Quantieme.empreinteDossier()), modifie);
   // « Nouveau dossier » demande aussi ; accepté, il repart de la table.
   page.once('dialog', (d) => { questions.push(d.message()); d.accept(); });
   await page.click('#bt-nouveau');
   assert.equal(questions.length, 2);
   assert.equal(await bulle(page), 'Nouveau dossier — même procédure, tout le reste remis à zéro.');
-  assert.equal(await page.evaluate(() => aDesModifications()), false);
+  assert.equal(await page.evaluate(() => Quantieme.aDesModifications()), false);
   // L'accueil pose sa propre question, mot pour mot.
   await epingler(page, 'opp', '2026-04-10');
   page.once('dialog', (d) => { questions.push(d.message()); d.dismiss(); });
@@ -193,7 +193,7 @@ test('copie de secours : posée après 900 ms, proposée à la visite suivante, 
   await page.click('#bt-reprendre');
   assert.equal(await bulle(page), "Dossier repris là où vous l'aviez laissé.");
   assert.ok(await page.locator('#bandeau-secours').isHidden());
-  assert.equal(await page.evaluate(() => app.procedure.etapes[0].dateFixee), '2026-04-10');
+  assert.equal(await page.evaluate(() => Quantieme.app.procedure.etapes[0].dateFixee), '2026-04-10');
   // Un lien dans l'adresse : pas de proposition ; sans lien, elle revient ; « L'oublier » la vide.
   await page.goto(nav.base + 'quantieme.html#z=AAAA');
   await page.waitForTimeout(200);

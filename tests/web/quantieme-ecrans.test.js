@@ -56,14 +56,14 @@ test('un samedi, le dernier jour ouvré est proposé ; la situation choisit sa p
   assert.match(await page.locator('#aide-date').innerText(), /Le dernier jour ouvré est proposé : changez-la si l'acte est d'un autre jour\.$/);
   assert.match(await page.locator('#apercu').innerText(), /^Avec cette date, la première échéance est le .+ 2 échéances au total, la dernière le .+\.$/);
   // Le calendrier de mars 2026 part du lundi 23 février, 42 cases ; l'Alsace-Moselle marque le vendredi saint.
-  await page.evaluate(() => { app.alsace = true; });
+  await page.evaluate(() => { Quantieme.app.alsace = true; });
   await page.click('#bt-date');
   await page.click('.cal-nav[data-pas="-1"]');  // la flèche redessine la grille sans la fermer
   assert.ok(await page.locator('#calendrier').isVisible());
   assert.equal(await page.locator('#calendrier .jour').count(), 42);
-  await page.evaluate(() => { cal.mois = new Date(2026, 2, 1); dessinerCalendrier(); });
+  await page.evaluate(() => { Quantieme.cal.mois = new Date(2026, 2, 1); Quantieme.dessinerCalendrier(); });
   assert.equal(await page.locator('#calendrier .jour').first().getAttribute('data-jour'), '2026-02-23');
-  await page.evaluate(() => { cal.mois = new Date(2026, 3, 1); dessinerCalendrier(); });
+  await page.evaluate(() => { Quantieme.cal.mois = new Date(2026, 3, 1); Quantieme.dessinerCalendrier(); });
   const vs = page.locator('#calendrier .jour[data-jour="2026-04-03"]');
   assert.match(await vs.getAttribute('class'), /ferie/);
   assert.equal(await vs.getAttribute('aria-label'), 'Vendredi 3 avril 2026, Vendredi saint');
@@ -109,10 +109,10 @@ test('écran de résultat : la carte, le parcours, une étape ouverte, une date 
   await page.fill('.etape[data-cle="opp"] .date-reelle', '2026-04-10');
   await page.locator('.etape[data-cle="opp"] .date-reelle').dispatchEvent('change');
   assert.equal(await page.locator('#bulle').innerText(), 'Date enregistrée : les dates qui en dépendent sont recalculées.');
-  assert.equal(await page.evaluate(() => cle(app.echeances.find((x) => x.etape.id === 'exe').date)), '2026-05-11');
+  assert.equal(await page.evaluate(() => Quantieme.cle(Quantieme.app.echeances.find((x) => x.etape.id === 'exe').date)), '2026-05-11');
   assert.ok((await page.locator('.etape[data-cle="opp"] .etape-corps').innerText()).includes('Date saisie par vous.'));
   await page.click('.etape[data-cle="opp"] [data-action="revenir"]');
-  assert.equal(await page.evaluate(() => cle(app.echeances.find((x) => x.etape.id === 'exe').date)), '2026-05-04');
+  assert.equal(await page.evaluate(() => Quantieme.cle(Quantieme.app.echeances.find((x) => x.etape.id === 'exe').date)), '2026-05-04');
   // J'ai fait cette étape : la carte passe à la suivante.
   await page.click('#hero [data-action="fait"]');
   assert.equal(await page.locator('#hero .hero-date').innerText(), 'Lundi 4 mai 2026');
@@ -156,5 +156,15 @@ test('nuit : droit_sombre d’un autre outil l’emporte, le bouton bascule et l
   assert.ok(!(await page.evaluate(() => document.body.classList.contains('sombre'))));
   assert.equal(await page.evaluate(() => localStorage.getItem('droit_sombre')), '0');
   assert.equal(await page.locator('#bt-nuit').getAttribute('title'), 'Passer au thème sombre');
+  await page.context().close();
+});
+
+test('« En clair » : les termes du glossaire en gras, aucune balise montrée en texte', async () => {
+  const page = await ouvrirQuantieme(nav);
+  await choisir(page, 'ipayer');
+  const clair = page.locator('#resultat .en-clair').first();
+  assert.match(await clair.innerText(), /^En clair · Signification : remise officielle/);
+  assert.doesNotMatch(await clair.innerText(), /<\/?b>/);
+  assert.deepEqual(await clair.locator('b').allInnerTexts(), ['Signification', 'Opposition']);
   await page.context().close();
 });

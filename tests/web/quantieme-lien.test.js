@@ -22,18 +22,18 @@ test('lien copié : presse-papiers, adresse de la page, dossier marqué enregist
   const page = await ouvrirQuantieme(nav);
   await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: nav.base.replace(/\/$/, '') });
   await choisir(page, 'ipayer');
-  await page.evaluate(() => { app.procedure.etapes[0].dateFixee = '2026-04-10'; rafraichir(); });
-  assert.equal(await page.evaluate(() => aDesModifications()), true);
+  await page.evaluate(() => { Quantieme.app.procedure.etapes[0].dateFixee = '2026-04-10'; Quantieme.rafraichir(); });
+  assert.equal(await page.evaluate(() => Quantieme.aDesModifications()), true);
   await partager(page);
   await page.waitForFunction(() => document.getElementById('bulle').textContent === 'Lien copié — il contient tout le dossier.');
   const lien = await page.evaluate(() => navigator.clipboard.readText());
   assert.ok(lien.startsWith(nav.base + 'quantieme.html#'), lien);
   assert.equal(await page.evaluate(() => location.hash), lien.slice(lien.indexOf('#')));
-  assert.equal(await page.evaluate(() => aDesModifications()), false);
+  assert.equal(await page.evaluate(() => Quantieme.aDesModifications()), false);
   // Le lien rouvre le même dossier dans une autre page.
   const autre = await ouvrirQuantieme(nav, lien.slice(lien.indexOf('#')), { stockage: {} });
   await autre.waitForSelector('#resultat:not([hidden])');
-  assert.equal(await autre.evaluate(() => app.procedure.etapes[0].dateFixee), '2026-04-10');
+  assert.equal(await autre.evaluate(() => Quantieme.app.procedure.etapes[0].dateFixee), '2026-04-10');
   await autre.waitForTimeout(600);
   assert.ok(await autre.locator('#tutoriel').isHidden());  // pas de tutoriel avec un lien
   await autre.context().close();
@@ -47,13 +47,13 @@ test('presse-papiers refusé : pas de « copié », le lien à sélectionner, le
   });
   await page.reload();
   await choisir(page, 'ipayer');
-  await page.evaluate(() => { app.procedure.etapes[0].dateFixee = '2026-04-10'; rafraichir(); });
+  await page.evaluate(() => { Quantieme.app.procedure.etapes[0].dateFixee = '2026-04-10'; Quantieme.rafraichir(); });
   await partager(page);
   await page.waitForSelector('#partage-manuel:not([hidden])');
   const champ = await page.locator('#lien-manuel').inputValue();
   assert.match(champ, /quantieme\.html#[zd]=/);
   assert.notEqual(await bulle(page), 'Lien copié — il contient tout le dossier.');
-  assert.equal(await page.evaluate(() => aDesModifications()), true);
+  assert.equal(await page.evaluate(() => Quantieme.aDesModifications()), true);
   assert.equal(await page.evaluate(() => [document.activeElement.id, document.activeElement.selectionEnd > 0].join()), 'lien-manuel,true');
   await page.context().close();
 });
@@ -62,16 +62,16 @@ test('liens reçus : « #z= » exact d’un dossier frais, abîmé, trop long, p
   const page = await ouvrirQuantieme(nav, Z_FRAIS);
   await page.waitForSelector('#resultat:not([hidden])');
   assert.equal(await page.locator('#hero .hero-date').innerText(), 'Jeudi 2 avril 2026');
-  assert.equal(await page.evaluate(() => versLien().slice(versLien().indexOf('#'))), Z_FRAIS);
+  assert.equal(await page.evaluate(() => Quantieme.versLien().slice(Quantieme.versLien().indexOf('#'))), Z_FRAIS);
   for (const hash of ['#z=AAAA', '#z=' + 'A'.repeat(5000), '#d=%%%']) {
     await page.goto('about:blank');  // sinon seul le fragment change, sans nouveau chargement
     await page.goto(nav.base + 'quantieme.html' + hash);
-    await page.waitForFunction(() => typeof window.app === 'object');
+    await page.waitForFunction(() => !!window.Quantieme && typeof Quantieme.app === 'object');
     await page.waitForTimeout(100);
     assert.ok(await page.locator('#accueil').isVisible(), hash.slice(0, 12));
     assert.equal(await bulle(page), '');
   }
-  const inconnue = await page.evaluate(() => texteVersBase64(JSON.stringify({ v: 1, procedure: 'inconnue', depart: '2026-03-02' })));
+  const inconnue = await page.evaluate(() => Quantieme.texteVersBase64(JSON.stringify({ v: 1, procedure: 'inconnue', depart: '2026-03-02' })));
   await page.goto('about:blank');
   await page.goto(nav.base + 'quantieme.html#d=' + inconnue);
   await page.waitForFunction(() => document.getElementById('bulle').textContent === 'Procédure inconnue dans ce fichier.');
@@ -83,7 +83,7 @@ test('lien trop long refusé avec sa taille ; dans l’application de bureau, l�
   const page = await ouvrirQuantieme(nav);
   await choisir(page, 'ipayer');
   await page.evaluate(() => {
-    app.carnet = Array.from({ length: 900 }, (_, i) => String(Math.sin(i)).slice(2, 9)).join(' ');
+    Quantieme.app.carnet = Array.from({ length: 900 }, (_, i) => String(Math.sin(i)).slice(2, 9)).join(' ');
   });
   await partager(page);
   assert.match(await bulle(page), /^Dossier trop volumineux pour un lien \(\d+(\.\d)? ko\) — enregistrez plutôt un fichier\.$/);
@@ -93,7 +93,7 @@ test('lien trop long refusé avec sa taille ; dans l’application de bureau, l�
   await bureau.addInitScript(() => { window.ordalisNatif = {}; });
   await bureau.reload();
   await choisir(bureau, 'ipayer');
-  assert.equal(await bureau.evaluate(() => versLien()), 'https://ordalis.github.io/Ordalis-Web/quantieme.html' + Z_FRAIS);
+  assert.equal(await bureau.evaluate(() => Quantieme.versLien()), 'https://ordalis.github.io/Ordalis-Web/quantieme.html' + Z_FRAIS);
   await bureau.context().close();
 });
 
@@ -130,11 +130,11 @@ test('boîte : une écriture refusée laisse « Stockage indisponible », on res
     };
   });
   await choisir(page, 'ipayer');
-  await page.evaluate(() => { app.procedure.etapes[0].dateFixee = '2026-04-10'; rafraichir(); });
+  await page.evaluate(() => { Quantieme.app.procedure.etapes[0].dateFixee = '2026-04-10'; Quantieme.rafraichir(); });
   await page.click('#bt-envoyer-litige');
   assert.equal(await bulle(page), 'Stockage indisponible : envoi impossible.');
   assert.ok(page.url().includes('quantieme.html'));
-  assert.equal(await page.evaluate(() => aDesModifications()), true);  // pas marqué envoyé
+  assert.equal(await page.evaluate(() => Quantieme.aDesModifications()), true);  // pas marqué envoyé
   assert.equal(await page.evaluate(() => localStorage.getItem('sj-boite-quantieme')), '[]');
   await page.context().close();
 });
@@ -148,12 +148,12 @@ test('un dossier reçu piégé reste du texte : libellé, pièces, nom, copie de
         pieces: ['"><b onmouseover="window.pirate=2">', p], distance: false, franc: false, reporteOuvrable: true } } },
       supprimees: [], pieces: [], ordre: ['opp', 'exe', 'perso-x'] };
     localStorage.setItem('quantieme_secours', JSON.stringify({ quand: new Date().toISOString(), nom: p, etat: JSON.stringify(etat) }));
-    return '#d=' + texteVersBase64(JSON.stringify(etat));
+    return '#d=' + Quantieme.texteVersBase64(JSON.stringify(etat));
   }, piege);
   await page.goto('about:blank');
   await page.goto(nav.base + 'quantieme.html' + hash);
   await page.waitForSelector('#resultat:not([hidden])');
-  await page.evaluate(() => { app.vue.ouverte = 'perso-x'; dessinerSuite(); });
+  await page.evaluate(() => { Quantieme.app.vue.ouverte = 'perso-x'; Quantieme.dessinerSuite(); });
   const ligne = page.locator('.etape[data-cle="perso-x"]');
   assert.ok((await ligne.innerText()).includes(piege));
   assert.equal(await ligne.locator('img').count(), 0);

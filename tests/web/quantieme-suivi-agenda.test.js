@@ -47,7 +47,7 @@ test('agenda mémorisé : rouvert par ?agenda=1, intact après une visite par un
   await lien.waitForTimeout(900);
   assert.deepEqual(JSON.parse(await lire(lien, 'quantieme_agenda')).dossiers.map((d) => d.dossier), ['Alpha', 'Beta']);
   // Le dossier reçu, ajouté à « Mes affaires » : mémorisé avec les anciens, rien de perdu.
-  await lien.evaluate(() => { basculerAgenda(); document.dispatchEvent(new Event('visibilitychange')); window.dispatchEvent(new Event('pagehide')); });
+  await lien.evaluate(() => { Quantieme.basculerAgenda(); document.dispatchEvent(new Event('visibilitychange')); window.dispatchEvent(new Event('pagehide')); });
   await lien.waitForTimeout(900);
   assert.deepEqual(JSON.parse(await lire(lien, 'quantieme_agenda')).dossiers.map((d) => d.dossier), ['Alpha', 'Beta', 'Lien']);
   assert.deepEqual([...new Set(JSON.parse(await lire(lien, 'quantieme_echeances')).echeances.map((l) => l.dossier))].sort(), ['Alpha', 'Beta', 'Lien']);
@@ -81,7 +81,7 @@ test('agenda : fenêtre de 15 jours, tri, coche, CSV', async () => {
   await page.locator('.ag-ligne').first().locator('.ag-coche').click();
   assert.equal(await page.locator('#bulle').innerText(), "Accompli — Expiration du délai d'opposition");
   assert.equal((await lignes()).includes('En retard'), false);
-  const etatB = await page.evaluate(() => app.portefeuille[1].etat.etapes);
+  const etatB = await page.evaluate(() => Quantieme.app.portefeuille[1].etat.etapes);
   assert.deepEqual(etatB, { opp: { k: 1, kl: '2026-06-01' } });
 
   const [dl] = await Promise.all([page.waitForEvent('download'), page.click('[data-ag="csv"]')]);
@@ -108,7 +108,7 @@ test('notification du jour : permise une fois par jour, jamais quand les rappels
     await p.evaluate(() => { window.__notes = []; });
     // Le démarrage a déjà eu lieu : on rejoue le rappel avec l'espion en place.
     await p.evaluate(espion);
-    await p.evaluate(() => { localStorage.removeItem('quantieme_rappel_jour'); notifierRappels(); notifierRappels(); });
+    await p.evaluate(() => { localStorage.removeItem('quantieme_rappel_jour'); Quantieme.notifierRappels(); Quantieme.notifierRappels(); });
     const notes = await p.evaluate(() => window.__notes);
     assert.equal(notes.length, attendu, 'ordalis_rappels=' + suite);
     if (attendu) {
@@ -123,7 +123,7 @@ test('notification du jour : permise une fois par jour, jamais quand les rappels
 
 test('export .ics depuis le menu, puis copie refusée montrée à la main', async () => {
   const page = await ouvrirQuantieme(nav, '', { quand: '2026-06-19T14:30:00+02:00' });
-  await page.evaluate((e) => appliquerEtat(e, -1), etat('refere-lib', 'Martin', '2026-06-19', '14:00'));
+  await page.evaluate((e) => Quantieme.appliquerEtat(e, -1), etat('refere-lib', 'Martin', '2026-06-19', '14:00'));
   await page.click('#bt-menu');
   const [dl] = await Promise.all([page.waitForEvent('download'), page.click('#menu-export [data-fn="exporterICS"]')]);
   assert.equal(dl.suggestedFilename(), 'martin-quantieme-refere-lib-20260619.ics');
@@ -137,8 +137,8 @@ test('export .ics depuis le menu, puis copie refusée montrée à la main', asyn
     'Fichier « martin-quantieme-refere-lib-20260619.ics » créé : 2 échéances. Ouvrez-le pour l\'ajouter à votre agenda.');
 
   // Sans nom : la fenêtre demande le nom ; Échap la ferme sans rien écrire.
-  await page.evaluate(() => { app.dossier = ''; });
-  await page.evaluate(() => exporterICS());
+  await page.evaluate(() => { Quantieme.app.dossier = ''; });
+  await page.evaluate(() => Quantieme.exporterICS());
   await page.waitForSelector('#dialogue-ics[open]');
   assert.match(await page.locator('#dialogue-ics').innerText(),
     /réimporté, le fichier met à jour les événements déjà ajoutés\. L'événement d'une étape retirée depuis reste dans votre agenda/);
@@ -146,7 +146,7 @@ test('export .ics depuis le menu, puis copie refusée montrée à la main', asyn
   assert.equal(await page.locator('#dialogue-ics').count(), 0);
 
   await page.evaluate(() => { navigator.clipboard.writeText = () => Promise.reject(new Error('refus')); });
-  await page.evaluate(() => markdownDossier());
+  await page.evaluate(() => Quantieme.markdownDossier());
   await page.waitForSelector('#copie-manuelle-texte');
   assert.equal(await page.locator('#bulle').innerText(), 'La copie a échoué : copiez le texte à la main.');
   assert.match(await page.locator('#copie-manuelle-texte').inputValue(), /^# Référé-liberté — décompte horaire\n/);

@@ -25,7 +25,7 @@ async function imprimerA(page, w) {
         titre: document.querySelector('#frise-entete h1').textContent,
       };
     };
-    imprimerFrise();
+    Quantieme.imprimerFrise();
     return vu;
   }, w);
 }
@@ -38,7 +38,7 @@ const apres = (page) => page.evaluate(() => ({
 test('frise : paysage à 1890 px (échelle 0.550), portrait à 1891 px ; tout est retiré après', async () => {
   const page = await ouvrirQuantieme(nav);
   await choisir(page, 'ipayer');
-  await page.evaluate(() => { app.dossier = 'Martin'; app.carnet = 'greffe appelé\nrenvoi probable'; });
+  await page.evaluate(() => { Quantieme.app.dossier = 'Martin'; Quantieme.app.carnet = 'greffe appelé\nrenvoi probable'; });
 
   const p = await imprimerA(page, 1890);
   assert.equal(p.ajoutee, '@page{size:A4 landscape;margin:12mm}');
@@ -77,22 +77,22 @@ test('frise : paysage à 1890 px (échelle 0.550), portrait à 1891 px ; tout es
 test('frise : six étapes tiennent en paysage, quarante se déplient ; le jour au bord droit quand tout est passé', async () => {
   const page = await ouvrirQuantieme(nav, '', { quand: '2027-06-01T10:00:00+02:00' });
   await choisir(page, 'ipayer');
-  await page.evaluate(() => { app.depart = new Date(2026, 2, 2, 9); rafraichir(); });
+  await page.evaluate(() => { Quantieme.app.depart = new Date(2026, 2, 2, 9); Quantieme.rafraichir(); });
   // Toutes les dates du dossier sont passées : le repère est sur la dernière colonne, à droite.
   const repere = await page.evaluate(() => {
     const m = document.querySelector('.fr-aujourdhui');
-    return { droite: m.classList.contains('droite'), i: m.style.getPropertyValue('--i'), n: lesPoints.length, texte: m.textContent };
+    return { droite: m.classList.contains('droite'), i: m.style.getPropertyValue('--i'), n: Quantieme.lesPoints.length, texte: m.textContent };
   });
   assert.equal(repere.droite, true);
   assert.equal(Number(repere.i), repere.n);
   assert.equal(repere.texte, "aujourd'hui, 01 juin 2027");
 
   const orientation = (n) => page.evaluate((combien) => {
-    const modele = app.procedure.etapes[0];
-    app.procedure.etapes = Array.from({ length: combien }, (x, i) => ({ ...modele, id: 'e' + i, depuis: '', delai: i + 1, unite: 'jours' }));
-    rafraichir();
+    const modele = Quantieme.app.procedure.etapes[0];
+    Quantieme.app.procedure.etapes = Array.from({ length: combien }, (x, i) => ({ ...modele, id: 'e' + i, depuis: '', delai: i + 1, unite: 'jours' }));
+    Quantieme.rafraichir();
     window.print = () => {};
-    imprimerFrise();
+    Quantieme.imprimerFrise();
     window.dispatchEvent(new Event('afterprint'));
     return { w: document.getElementById('frise-grille').scrollWidth, bulle: document.getElementById('bulle').textContent };
   }, n);

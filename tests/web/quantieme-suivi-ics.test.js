@@ -17,7 +17,7 @@ test.after(async () => { await nav.fermer(); });
 test('agenda .ics : 48 heures → événement d’une heure et rappel à 2 h ; jours → journée et rappel à 7 jours', async () => {
   const page = await ouvrirQuantieme(nav, '', { quand: '2026-06-19T14:30:00+02:00', contexte: { acceptDownloads: true } });
   await choisir(page, 'refere-lib');
-  await page.evaluate(() => { app.depart = new Date(2026, 5, 19, 14, 0); app.dossier = 'Martin'; rafraichir(); });
+  await page.evaluate(() => { Quantieme.app.depart = new Date(2026, 5, 19, 14, 0); Quantieme.app.dossier = 'Martin'; Quantieme.rafraichir(); });
   const bouton = page.locator('#hero [data-action="ics"]');
   const [telechargement] = await Promise.all([page.waitForEvent('download'), bouton.click()]);
   assert.equal(telechargement.suggestedFilename(), 'martin-quantieme-refere-lib-20260619.ics');
@@ -36,7 +36,7 @@ test('agenda .ics : 48 heures → événement d’une heure et rappel à 2 h ; j
   await page.waitForFunction(() => document.querySelector('#hero [data-action="ics"]').textContent === 'Ajouter ces dates à mon agenda',
     null, { timeout: 8000 });
   // Une seule étape retenue : « date exportée » au singulier.
-  await page.evaluate(() => { app.procedure.etapes.slice(1).forEach((e) => { e.exporte = false; }); rafraichir(); });
+  await page.evaluate(() => { Quantieme.app.procedure.etapes.slice(1).forEach((e) => { e.exporte = false; }); Quantieme.rafraichir(); });
   await Promise.all([page.waitForEvent('download'), bouton.click()]);
   assert.equal(await texteBouton(bouton), '✓ 1 date exportée');
   await page.context().close();

@@ -14,7 +14,7 @@ test('suivi du dossier : seul visible à l’impression ; fiche et agenda rempla
   const page = await ouvrirQuantieme(nav);
   await page.evaluate(() => { window.__impressions = 0; window.print = () => { window.__impressions++; }; });
   await choisir(page, 'ipayer');
-  await page.evaluate(() => { app.dossier = 'Martin'; rafraichir(); });
+  await page.evaluate(() => { Quantieme.app.dossier = 'Martin'; Quantieme.rafraichir(); });
   const rapport = page.locator('#rapport');
   assert.equal(await rapport.isVisible(), false);
   await page.emulateMedia({ media: 'print' });
@@ -27,15 +27,15 @@ test('suivi du dossier : seul visible à l’impression ; fiche et agenda rempla
   assert.equal(await page.locator('#rapport tbody tr').count(), 2);
 
   // La fiche liste aussi une étape masquée, que le suivi laisse de côté.
-  await page.evaluate(() => { app.procedure.etapes[1].visible = false; rafraichir(); });
+  await page.evaluate(() => { Quantieme.app.procedure.etapes[1].visible = false; Quantieme.rafraichir(); });
   assert.equal(await page.locator('#rapport tbody tr').count(), 1);
-  await page.evaluate(() => imprimerFiche());
+  await page.evaluate(() => Quantieme.imprimerFiche());
   assert.equal(await page.locator('#rapport h1').innerText(), 'Fiche de vérification');
   assert.equal(await page.locator('#rapport tbody tr').count(), 2);
   assert.match(await rapport.innerText(), /Droit arrêté au\s+dim\. 25 oct\. 2026/);
   assert.match(await rapport.innerText(), /depuis « Expiration du délai d'oppositi »/);  // 30 caractères
 
-  await page.evaluate(() => { basculerAgenda(); imprimerAgenda(); });
+  await page.evaluate(() => { Quantieme.basculerAgenda(); Quantieme.imprimerAgenda(); });
   assert.equal(await page.locator('#rapport h1').innerText(), 'Agenda des échéances');
   assert.match(await rapport.innerText(), /1 dossier suivi/);
   assert.equal(await page.evaluate(() => window.__impressions), 2);

@@ -43,13 +43,13 @@ test('barre d’actions : non nommé, puis nommé et modifié, accompli, carnet'
   await page.keyboard.press('Escape');
 
   // Une étape exclue de l'export et une accomplie.
-  await page.evaluate(() => { app.procedure.etapes[1].exporte = false; basculerFait(app.procedure.etapes[0]); });
+  await page.evaluate(() => { Quantieme.app.procedure.etapes[1].exporte = false; Quantieme.basculerFait(Quantieme.app.procedure.etapes[0]); });
   assert.equal(await barre(page), "Martin · 1 échéance retenue pour l'export · 1 accomplie · carnet renseigné · ⬤ modifications non enregistrées");
   assert.match(await page.locator('#progression').innerText(), /1 \/ 2 étapes accomplies/);
   assert.equal(await page.locator('#bt-decocher').isDisabled(), false);
   assert.equal(await page.locator('#progression .jauge span').getAttribute('style'), 'width:50%');
   // Plus rien à exporter : l'export vers l'agenda est désactivé.
-  await page.evaluate(() => { app.procedure.etapes[0].exporte = false; rafraichir(); });
+  await page.evaluate(() => { Quantieme.app.procedure.etapes[0].exporte = false; Quantieme.rafraichir(); });
   assert.equal(await page.locator('#menu-ics').isDisabled(), true);
   assert.deepEqual(page.erreurs || [], []);
   await page.context().close();
@@ -68,7 +68,7 @@ test('éditeur : refus de déplacement, suppression qui réancre, étape ajouté
   await page.click('#pan-etapes .pe-bloc.ouvert [data-pe="bas"]');
   assert.equal(await bulle(page), '« Ordonnance exécutoire à défaut » part de cette étape : elle doit rester après.');
   assert.deepEqual(await blocs(page), ["Expiration du délai d'opposition", 'Ordonnance exécutoire à défaut d\'opposition (exécution forcée possible)']);
-  assert.equal(await page.evaluate(() => historique.pile.length), 0);
+  assert.equal(await page.evaluate(() => Quantieme.historique.pile.length), 0);
 
   // Une date épinglée bloque délai, unité et point de départ.
   await page.fill('#pan-etapes .pe-bloc.ouvert [data-champ="dateFixee"]', '2026-04-10');
@@ -78,37 +78,37 @@ test('éditeur : refus de déplacement, suppression qui réancre, étape ajouté
 
   // Deux étapes qui partent de « opp » : supprimée, elles partent du déclencheur.
   await page.evaluate(() => {
-    const copie = etapeDupliquee(app.procedure.etapes[1], app.procedure.etapes, 1);
-    app.procedure.etapes.push(copie);
-    rafraichir();
+    const copie = Quantieme.etapeDupliquee(Quantieme.app.procedure.etapes[1], Quantieme.app.procedure.etapes, 1);
+    Quantieme.app.procedure.etapes.push(copie);
+    Quantieme.rafraichir();
   });
   await ouvrirBloc(page, "Expiration du délai d'opposition");
   await page.click('#pan-etapes .pe-bloc.ouvert [data-pe="supprimer"]');
   assert.equal(await bulle(page), 'Étape supprimée.');
-  assert.deepEqual(await page.evaluate(() => app.procedure.etapes.map((e) => e.depuis)), ['', '']);
-  assert.deepEqual(await page.evaluate(() => etatDossier().supprimees), ['opp']);
+  assert.deepEqual(await page.evaluate(() => Quantieme.app.procedure.etapes.map((e) => e.depuis)), ['', '']);
+  assert.deepEqual(await page.evaluate(() => Quantieme.etatDossier().supprimees), ['opp']);
 
   // « + Ajouter une étape » : 1 mois après le lundi 2 mars 2026, le jeudi 2 avril.
   await page.click('#pan-etapes [data-pe="ajouter"]');
   assert.equal(await bulle(page), 'Étape ajoutée — complétez son délai et son fondement.');
   const ajoutee = await page.evaluate(() => {
-    const x = app.echeances.find((y) => y.etape.libelle === 'Nouvelle étape');
-    return [cle(x.date), x.reporte, x.etape.id.startsWith('perso-'), etatDossier().ordre.length];
+    const x = Quantieme.app.echeances.find((y) => y.etape.libelle === 'Nouvelle étape');
+    return [Quantieme.cle(x.date), x.reporte, x.etape.id.startsWith('perso-'), Quantieme.etatDossier().ordre.length];
   });
   assert.deepEqual(ajoutee, ['2026-04-02', false, true, 3]);
   assert.match(await page.locator('#pan-etapes .pe-bloc.ouvert .pe-date').innerText(), /jeu\. 02 avril 2026/);
   // Délai tapé 1 puis 15 : une date recalculée à chaque frappe, une photo par état nouveau.
-  const avant = await page.evaluate(() => historique.pile.length);
+  const avant = await page.evaluate(() => Quantieme.historique.pile.length);
   await page.locator('#pan-etapes .pe-bloc.ouvert [data-champ="delai"]').press('End');
   await page.locator('#pan-etapes .pe-bloc.ouvert [data-champ="delai"]').pressSequentially('5');
   assert.match(await page.locator('#pan-etapes .pe-bloc.ouvert .pe-date').innerText(), /mer\. 02 juin 2027/);
   assert.equal(await page.evaluate(() => document.activeElement.dataset.champ), 'delai');
-  assert.equal(await page.evaluate(() => historique.pile.length), avant + 1);
+  assert.equal(await page.evaluate(() => Quantieme.historique.pile.length), avant + 1);
   await page.keyboard.press('Control+z');
   assert.equal(await bulle(page), 'Annulé — délai modifié');
   await page.keyboard.press('Control+z');
   assert.equal(await bulle(page), 'Annulé — étape ajoutée');
-  assert.equal(await page.evaluate(() => app.procedure.etapes.some((e) => e.libelle === 'Nouvelle étape')), false);
+  assert.equal(await page.evaluate(() => Quantieme.app.procedure.etapes.some((e) => e.libelle === 'Nouvelle étape')), false);
   assert.deepEqual(page.erreurs || [], []);
   await page.context().close();
 });
@@ -116,13 +116,13 @@ test('éditeur : refus de déplacement, suppression qui réancre, étape ajouté
 test('pièces suivent leur place, duplication du dossier, procédure rétablie après confirmation', async () => {
   const page = await ouvrirQuantieme(nav);
   await choisir(page, 'ipayer');
-  await page.evaluate(() => { basculerAgenda(); });
+  await page.evaluate(() => { Quantieme.basculerAgenda(); });
   await page.click('#bt-dossier');
   const pieces = page.locator('#pan-pieces');
   assert.match(await pieces.innerText(), /0 \/ 5 pièces réunies/);
   await pieces.locator('[data-piece-panneau="opp|1"]').check();
   assert.match(await pieces.innerText(), /1 \/ 5 pièces réunies/);
-  assert.deepEqual(await page.evaluate(() => etatDossier().pieces), ['opp|1']);
+  assert.deepEqual(await page.evaluate(() => Quantieme.etatDossier().pieces), ['opp|1']);
   // La première ligne des pièces retirée : la coche reste sur la deuxième place.
   await page.click('#pan-avance summary');
   await ouvrirBloc(page, "Expiration du délai d'opposition");
@@ -132,12 +132,12 @@ test('pièces suivent leur place, duplication du dossier, procédure rétablie a
     "Déclaration d'opposition au greffe ou lettre recommandée");
 
   // Dupliquer : sans nom reste sans nom, hors de l'agenda, rien d'accompli, corrections gardées.
-  await page.evaluate(() => { app.procedure.etapes[1].delai = '2'; basculerFait(app.procedure.etapes[0]); });
+  await page.evaluate(() => { Quantieme.app.procedure.etapes[1].delai = '2'; Quantieme.basculerFait(Quantieme.app.procedure.etapes[0]); });
   await page.keyboard.press('Escape');
-  await page.evaluate(() => dupliquerDossier());
+  await page.evaluate(() => Quantieme.dupliquerDossier());
   assert.equal(await bulle(page), 'Dossier dupliqué — donnez-lui un nom ; corrections conservées, suivi remis à zéro.');
-  const double = await page.evaluate(() => ({ nom: app.dossier, index: app.indexCourant, faits: app.procedure.etapes.filter((e) => e.fait).length,
-    pieces: app.piecesCochees.size, d: etatDossier().etapes.exe && etatDossier().etapes.exe.d, ouvert: panneauOuvert() }));
+  const double = await page.evaluate(() => ({ nom: Quantieme.app.dossier, index: Quantieme.app.indexCourant, faits: Quantieme.app.procedure.etapes.filter((e) => e.fait).length,
+    pieces: Quantieme.app.piecesCochees.size, d: Quantieme.etatDossier().etapes.exe && Quantieme.etatDossier().etapes.exe.d, ouvert: Quantieme.panneauOuvert() }));
   assert.deepEqual(double, { nom: '', index: -1, faits: 0, pieces: 0, d: '2', ouvert: true });
 
   // Rien à perdre : rétablie sans question. Une étape cochée : la question, refusée puis acceptée.
@@ -145,14 +145,14 @@ test('pièces suivent leur place, duplication du dossier, procédure rétablie a
   page.on('dialog', (d) => { questions++; (questions === 1 ? d.dismiss() : d.accept()); });
   await page.click('#pan-etapes [data-pe="reinitialiser"]');
   assert.equal(questions, 0);
-  assert.equal(await page.evaluate(() => etatDossier().etapes.exe), undefined);
-  await page.evaluate(() => { app.procedure.etapes[0].fait = true; rafraichir(); });
+  assert.equal(await page.evaluate(() => Quantieme.etatDossier().etapes.exe), undefined);
+  await page.evaluate(() => { Quantieme.app.procedure.etapes[0].fait = true; Quantieme.rafraichir(); });
   await page.click('#pan-etapes [data-pe="reinitialiser"]');
   assert.equal(questions, 1);
-  assert.equal(await page.evaluate(() => app.procedure.etapes[0].fait), true);
+  assert.equal(await page.evaluate(() => Quantieme.app.procedure.etapes[0].fait), true);
   await page.click('#pan-etapes [data-pe="reinitialiser"]');
   assert.equal(await bulle(page), 'Procédure rétablie — Ctrl+Z pour revenir en arrière.');
-  assert.equal(await page.evaluate(() => [app.procedure.etapes[0].fait, historique.pile.length > 0].join()), 'false,true');
+  assert.equal(await page.evaluate(() => [Quantieme.app.procedure.etapes[0].fait, Quantieme.historique.pile.length > 0].join()), 'false,true');
   assert.deepEqual(page.erreurs || [], []);
   await page.context().close();
 });

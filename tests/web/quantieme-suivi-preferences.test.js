@@ -16,7 +16,7 @@ test('préférences : valeurs invalides ignorées, nuit de la suite prioritaire'
   });
   assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--acc').trim()), '11,61,145');
   assert.equal(await page.evaluate(() => document.body.classList.contains('sombre')), false);
-  assert.deepEqual(await page.evaluate(() => [app.prefs.echelle, app.prefs.densite]), [100, 88]);
+  assert.deepEqual(await page.evaluate(() => [Quantieme.app.prefs.echelle, Quantieme.app.prefs.densite]), [100, 88]);
   await page.click('#bt-nuit');
   assert.equal(await page.evaluate(() => localStorage.getItem('droit_sombre')), '1');
   assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('quantieme_prefs')).sombre), true);
@@ -51,8 +51,8 @@ test('puce de vérification : à vérifier, vérifiée, à reprendre', async () 
   // Le référentiel a changé depuis : à reprendre.
   await page.evaluate(() => {
     localStorage.setItem('quantieme_verifications', JSON.stringify({ ipayer: { le: '2026-03-02', par: 'JD', arrete: '2025-01-01' } }));
-    chargerVerifications();
-    majBandeauVerification();
+    Quantieme.chargerVerifications();
+    Quantieme.majBandeauVerification();
   });
   assert.match(await puce.innerText(), /^⚠\s+Vérification à reprendre/);
   await page.click('#puce-verif .puce-tete');
@@ -93,7 +93,7 @@ test('réglages du panneau : palette, fond et taille du texte enregistrés et ap
   assert.equal((await prefs()).echelle, 110);
   assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--ech').trim()), '1.1');
   await page.reload();
-  await page.waitForFunction(() => typeof window.app === 'object' && app.prefs);
-  assert.deepEqual(await page.evaluate(() => [app.prefs.echelle, app.prefs.palette]), [110, 'ocean']);
+  await page.waitForFunction(() => !!window.Quantieme && typeof Quantieme.app === 'object' && Quantieme.app.prefs);
+  assert.deepEqual(await page.evaluate(() => [Quantieme.app.prefs.echelle, Quantieme.app.prefs.palette]), [110, 'ocean']);
   await page.context().close();
 });
