@@ -248,7 +248,7 @@
         rappels: Q.echeancesARappeler(Q.app.portefeuille, maintenant), maintenant,
       });
       if (!n) return false;
-      new global.Notification(n.titre, { body: n.corps });  // eslint-disable-line no-new
+      new global.Notification(n.titre, { body: n.corps });
       Q.ecrireStockage(Q.CLE_RAPPEL_JOUR, Q.cle(maintenant));
       return true;
     } catch (e) {

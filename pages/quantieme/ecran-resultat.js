@@ -13,7 +13,6 @@
   'use strict';
   const Q = global.Quantieme || (global.Quantieme = {});
 
-  const majusculeInitiale = (t) => t.charAt(0).toUpperCase() + t.slice(1);
   const minusculeInitiale = (t) => t.charAt(0).toLowerCase() + t.slice(1);
   const cleSel = (p) => (p.depart ? 'depart' : p.etape.id);
   const aujourdhui = () => new Date();
