@@ -71,6 +71,39 @@ const PLUS_LONGUE = `
   await new Promise(r => setTimeout(r, 50));
   return plusLongue;`;
 
+// Le détail : chaque étape de la copie seule, sa durée et le plus long moment où la page n'a pas
+// répondu pendant qu'elle tournait (même boucle de messages que ci-dessus).
+const DETAIL = `
+  const mesurer = async f => {
+    let plusLongue = 0, dernier = performance.now(), encore = true;
+    const canal = new MessageChannel();
+    canal.port1.onmessage = () => {
+      const t = performance.now();
+      plusLongue = Math.max(plusLongue, t - dernier);
+      dernier = t;
+      if (encore) canal.port2.postMessage(0);
+    };
+    canal.port2.postMessage(0);
+    const debut = performance.now();
+    try { await f(); } finally { encore = false; }
+    const duree = performance.now() - debut;
+    await new Promise(r => setTimeout(r, 50));
+    return [duree, Math.max(plusLongue, performance.now() - dernier - 50)];
+  };
+  const d = {};
+  let octets, chiffre;
+  d["UTF-8 du paquet (TextEncoder, d'un bloc)"] = await mesurer(async () => { octets = new TextEncoder().encode(window.paquetDuBanc); });
+  const cle = await crypto.subtle.importKey('raw', new Uint8Array(32), 'AES-GCM', false, ['encrypt']);
+  d['AES-GCM du moteur'] = await mesurer(async () => { chiffre = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv: new Uint8Array(12) }, cle, octets)); });
+  d['PBKDF2 du moteur (600 000 tours)'] = await mesurer(async () => {
+    const brut = await crypto.subtle.importKey('raw', new TextEncoder().encode('x'), 'PBKDF2', false, ['deriveKey']);
+    await crypto.subtle.deriveKey({ name: 'PBKDF2', salt: new Uint8Array(16), iterations: 600000, hash: 'SHA-256' }, brut, { name: 'AES-GCM', length: 256 }, false, ['encrypt']);
+  });
+  d["Base64 natif (toBase64), d'un bloc"] = await mesurer(async () => { if (chiffre.toBase64) chiffre.toBase64(); });
+  const corps = new Uint8Array(Math.ceil(chiffre.length / 3) * 4).fill(65);
+  d['pont : copie_ecrire du corps'] = await mesurer(() => window.ordalisNatif.invoke('copie_ecrire', corps, { headers: { 'x-nom': 'ordalis-auto-2000-01-01.json' } }));
+  return d;`;
+
 (async () => {
   const o = await demarrer();
   try {
@@ -109,6 +142,10 @@ const PLUS_LONGUE = `
     console.log(`écriture nue          ${ecriture.toFixed(0)} ms`);
     console.log(`rapport tout / (chiffrement + écriture) = ${(tout / (chiffrement + ecriture)).toFixed(2)} (cible ≤ 1,3)`);
     console.log(`tâche la plus longue de la page pendant la copie : ${plusLongue.toFixed(0)} ms (cible ≤ 100 ms)`);
+    console.log('détail, chaque étape seule (durée ; plus long moment sans réponse de la page) :');
+    for (const [etape, [duree, bloc]] of Object.entries(await promesse(o, DETAIL))) {
+      console.log(`  ${etape.padEnd(44)} ${duree.toFixed(0).padStart(6)} ms ; ${bloc.toFixed(0).padStart(6)} ms`);
+    }
     console.log(`charge de la machine (1, 5, 15 min) : ${os.loadavg().map(x => x.toFixed(2)).join(' ')}`);
   } finally {
     await o.arreter();
