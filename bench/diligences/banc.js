@@ -23,7 +23,7 @@ const PID = 'p1767225600000';
 const TAILLES = [100, 2000];
 const CIBLES = { ecran: 200, ics: 500, graphe: 1000, blocage: 100 };
 
-if ((QUOI === 'bureau' || QUOI === 'tout') && !process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
+if (require.main === module && (QUOI === 'bureau' || QUOI === 'tout') && !process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
   const r = spawnSync('dbus-run-session', ['--', 'xvfb-run', '-a', '-s', '-screen 0 1920x1080x24', process.execPath, __filename, ...process.argv.slice(2)],
     { stdio: 'inherit' });
   process.exit(r.status === null ? 1 : r.status);
@@ -107,7 +107,7 @@ function stockage(db) {
   };
 }
 
-async function chromium(db) {
+async function chromium(db, mesure = MESURE) {
   const { ouvrirNavigateur } = require(path.join(RACINE, 'tests', 'web', 'navigateur.js'));
   const nav = await ouvrirNavigateur();
   try {
@@ -117,11 +117,11 @@ async function chromium(db) {
     await page.waitForFunction((n) => window.DB && DB.lit && DB.lit.length === n, db.lit.length, { timeout: 60000 });
     await page.waitForTimeout(1000);
     // Une expression texte : évaluée par le protocole de débogage, hors de la politique de la page.
-    return await page.evaluate(`new Promise((fin) => (function () {${MESURE}}).call(null, ${TOURS}, fin))`);
+    return await page.evaluate(`new Promise((fin) => (function () {${mesure}}).call(null, ${TOURS}, fin))`);
   } finally { await nav.fermer(); }
 }
 
-async function bureau(db) {
+async function bureau(db, mesure = MESURE) {
   const { demarrer } = require(path.join(RACINE, 'tests', 'desktop', 'pilote.js'));
   const o = await demarrer({ dossier: fs.mkdtempSync(path.join(os.tmpdir(), 'ordalis-banc-diligences-')) });
   try {
@@ -131,7 +131,7 @@ async function bureau(db) {
     await o.attendre(() => o.executer('return !!(window.DB && DB.lit && DB.lit.length === arguments[0])', db.lit.length), 120000);
     await new Promise((r) => setTimeout(r, 1000));
     await o._requete('POST', o._s('/timeouts'), { script: 900000 });  // toutes les mesures d'une base
-    return await o.executerAsync(MESURE, TOURS);
+    return await o.executerAsync(mesure, TOURS);
   } finally { await o.arreter(); }
 }
 
@@ -149,7 +149,8 @@ function afficher(moteur, res) {
   ligne('  graphe : blocage au second', p.graphe.blocage_second, g.graphe.blocage_second, CIBLES.blocage);
 }
 
-(async () => {
+module.exports = { base, chromium, bureau };
+if (require.main === module) (async () => {
   const bases = TAILLES.map(base);
   const fichier = path.join(os.tmpdir(), 'ordalis-banc-diligences-2000.json');
   fs.writeFileSync(fichier, JSON.stringify(bases[1]));
