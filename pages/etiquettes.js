@@ -1,6 +1,6 @@
 // etiquettes.js — donne un nom accessible aux champs qui n'en ont pas (texte voisin de 40 caractères
 // au plus, ou première option d'une liste), relie les étiquettes à leurs champs, rend focalisables les
-// zones qui défilent ; repasse 300 ms après chaque changement de la page.
+// zones qui défilent ; revoit ce qui a été ajouté 300 ms après chaque changement de la page.
 // Ne publie rien. Chargé en defer. Attributs seulement, jamais innerHTML.
 (function (global) {
   'use strict';
@@ -63,21 +63,55 @@
     zone.setAttribute('data-etiquette-auto', '');
   }
 
+  // Les éléments d'un dessin SVG ne défilent pas et n'ont pas de champ : un graphe en compte des
+  // milliers, sautés sans lire leur géométrie.
+  const SVG = 'http://www.w3.org/2000/svg';
+  function zonesDe(racine) {
+    if (racine.namespaceURI !== SVG && (racine.scrollHeight > racine.clientHeight + 1 || racine.scrollWidth > racine.clientWidth + 1)) focaliser(racine);
+    racine.querySelectorAll('*').forEach(e => {
+      if (e.namespaceURI !== SVG && (e.scrollHeight > e.clientHeight + 1 || e.scrollWidth > e.clientWidth + 1)) focaliser(e);
+    });
+  }
+
   function passer() {
     doc.querySelectorAll('label').forEach(relier);
     doc.querySelectorAll(CHAMPS).forEach(nommer);
-    doc.body.querySelectorAll('*').forEach(e => {
-      if (e.scrollHeight > e.clientHeight + 1 || e.scrollWidth > e.clientWidth + 1) focaliser(e);
-    });
+    zonesDe(doc.body);
+  }
+
+  // Après un changement, seuls les sous-arbres ajoutés (et les éléments qui les contiennent, qui
+  // peuvent s'être mis à défiler) sont revus : relire toute la page à chaque liste redessinée
+  // bloquait la fenêtre plus d'une seconde à l'échelle d'un vrai portefeuille.
+  let ajouts = new Set();
+  function passerAjouts() {
+    const racines = [...ajouts].filter(n => n.isConnected);
+    ajouts = new Set();
+    const vus = new Set();
+    for (const n of racines) {
+      if (n.nodeType === 1) {
+        if (n.matches('label')) relier(n);
+        n.querySelectorAll('label').forEach(relier);
+        const avant = n.previousElementSibling;
+        if (avant && avant.matches('label')) relier(avant);
+        if (n.matches(CHAMPS)) nommer(n);
+        n.querySelectorAll(CHAMPS).forEach(nommer);
+        zonesDe(n);
+      }
+      for (let p = n.parentElement; p && p !== doc.documentElement && !vus.has(p); p = p.parentElement) {
+        vus.add(p);
+        if (p.namespaceURI !== SVG && (p.scrollHeight > p.clientHeight + 1 || p.scrollWidth > p.clientWidth + 1)) focaliser(p);
+      }
+    }
   }
 
   let minuterie = null;
   function demarrer() {
     passer();
     // Seuls les ajouts et retraits relancent : nos écritures d'attributs ne reviennent pas ici.
-    new global.MutationObserver(() => {
+    new global.MutationObserver((changements) => {
+      for (const c of changements) for (const n of c.addedNodes) ajouts.add(n.nodeType === 1 ? n : c.target);
       clearTimeout(minuterie);
-      minuterie = setTimeout(passer, 300);
+      minuterie = setTimeout(passerAjouts, 300);
     }).observe(doc.body, { childList: true, subtree: true });
   }
   if (doc.readyState === 'loading') doc.addEventListener('DOMContentLoaded', demarrer);

@@ -149,7 +149,7 @@ function afficher(moteur, res) {
   ligne('  graphe : blocage au second', p.graphe.blocage_second, g.graphe.blocage_second, CIBLES.blocage);
 }
 
-module.exports = { base, chromium, bureau };
+module.exports = { base, stockage, chromium, bureau };
 if (require.main === module) (async () => {
   const bases = TAILLES.map(base);
   const fichier = path.join(os.tmpdir(), 'ordalis-banc-diligences-2000.json');

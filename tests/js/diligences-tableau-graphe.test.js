@@ -29,6 +29,63 @@ test('graphe : disposition sans hasard, bornée à la zone, liens contrat → li
   egal(w.tbGrapheConstruire({}, 800, 500).noeuds, []);
 });
 
+// Une passe de répulsion sur toutes les paires, dans l'ordre des nœuds.
+function repulsionParPaires(X, Y, R) {
+  for (let i = 0; i < X.length; i++) {
+    for (let j = i + 1; j < X.length; j++) {
+      const dx = X[j] - X[i], dy = Y[j] - Y[i], m = (R[i] + R[j]) * 3, d2 = dx * dx + dy * dy;
+      if (d2 < m * m) {
+        const d = Math.sqrt(d2) || 1, f = (m - d) * 0.05, ux = d2 ? dx / d : 0, uy = d2 ? dy / d : 0;
+        X[j] += ux * f; Y[j] += uy * f; X[i] -= ux * f; Y[i] -= uy * f;
+      }
+    }
+  }
+}
+
+test('graphe : la grille voit chaque paire à portée, même à cheval sur des cases ou hors de la zone', () => {
+  const w = pageTableau();
+  // Des paires isolées (à plus de 300 px les unes des autres) qui se chevauchent chacune : l'ordre de
+  // visite n'y change rien, une passe doit donner exactement le calcul de toutes les paires.
+  const soc = Array.from({ length: 6 }, (_, i) => ({ ref: 'SOC-' + i, nom: 'Société ' + i }));
+  const ctr = Array.from({ length: 12 }, (_, i) => ({ ref: 'CTR-' + i, soc: 'Aucune' }));
+  const lit = Array.from({ length: 30 }, (_, i) => ({ ref: 'LIT-' + i, adv: 'Personne' }));
+  const e = w._tbGraphePlacer({ soc, ctr, lit }, 2400, 1500);
+  const n = e.X.length;
+  // Chaque nœud k < n/2 forme une paire avec k + n/2, décalée presque à la portée ((ri + rj)·3).
+  for (let k = 0; k < n / 2; k++) {
+    const l = k + n / 2, cx = 39.5 + (k % 6) * 320 + (k % 4) * 0.25, cy = -30 + Math.floor(k / 6) * 320;
+    const portee = (e.R[k] + e.R[l]) * 3, angle = k * 0.7;
+    e.X[k] = cx; e.Y[k] = cy;
+    e.X[l] = cx + Math.cos(angle) * portee * 0.97; e.Y[l] = cy + Math.sin(angle) * portee * 0.97;
+  }
+  e.A = new Int32Array(0); e.B = new Int32Array(0);
+  const X = Float64Array.from(e.X), Y = Float64Array.from(e.Y);
+  w._tbGrapheAvancer(e, 1);
+  repulsionParPaires(X, Y, e.R);
+  for (let k = 0; k < n; k++) {
+    X[k] = Math.min(Math.max(X[k], e.R[k] + 10), 2400 - e.R[k] - 10);
+    Y[k] = Math.min(Math.max(Y[k], e.R[k] + 10), 1500 - e.R[k] - 10);
+  }
+  egal(Array.from(e.X), Array.from(X));
+  egal(Array.from(e.Y), Array.from(Y));
+});
+
+test('graphe : placement par tranches identique au placement d’un coup', () => {
+  const w = pageTableau();
+  const soc = Array.from({ length: 12 }, (_, i) => ({ ref: 'SOC-' + i, nom: 'Société ' + i }));
+  const ctr = Array.from({ length: 90 }, (_, i) => ({ ref: 'CTR-' + i, soc: i % 5 ? 'Société ' + (i % 12) : 'Inconnue' }));
+  const lit = Array.from({ length: 300 }, (_, i) => ({ ref: 'LIT-' + i, adv: i % 3 ? 'Société ' + (i % 12) : 'Autre ' + i, ctr: i % 4 ? '' : 'CTR-' + (i % 90) }));
+  const d = w.tbGrapheConstruire({ soc, ctr, lit }, 520, 340, 40);
+  // Une horloge qui avance à chaque lecture : des tranches de quelques nœuds.
+  const e = w._tbGraphePlacer({ soc, ctr, lit }, 520, 340);
+  let horloge = 0, tranches = 0;
+  w.performance = { now: () => horloge++ };
+  while (!w._tbGrapheAvancer(e, 40, horloge + 7)) tranches++;
+  assert.ok(tranches > 40, 'coupé en tranches');
+  egal(d.noeuds.map((x) => x.x), Array.from(e.X));
+  egal(d.noeuds.map((x) => x.y), Array.from(e.Y));
+});
+
 test('vue 360° : noms aplatis, étiquettes, contrats liés et consultations', () => {
   const w = pageTableau();
   w.sjNomPlat = (t) => String(t || '').toLowerCase().normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/\b(sas|sarl|sa)\b/g, '').replace(/[^a-z0-9]+/g, ' ').trim();

@@ -75,22 +75,66 @@ function _tbGraphePlacer(db, W, H) {
   return { noeuds, liens, X, Y, R, A, B, L, W, H, fait: 0, ligne: 0 };
 }
 
-// Les tours du placement : répulsion de chaque paire (i < j, dans l'ordre des nœuds), attraction le
-// long des liens, bords ; les positions changent sur place. Avance jusqu'à `tours` tours faits, ou
-// jusqu'à l'instant `fin` (performance.now()) : un tour peut s'arrêter entre deux lignes i et
-// reprendre au même point, pour que chaque tranche reste courte même sur une machine lente.
+// Grille de la répulsion. Deux nœuds ne se repoussent qu'à moins de (ri + rj)·3 : chaque nœud ne
+// regarde que les cases voisines, une grille par rayon (la portée dépend des deux rayons). Les cases
+// sont refaites au début de chaque tour ; dans un tour, chaque paire est vue une fois (i < j), les
+// cases dans leur ordre, et les positions changent sur place comme avant. Toutes les paires d'un
+// portefeuille de 2 000 litiges prendraient des secondes.
+var TB_GRAPHE_CASE = 40;
+
+function _tbGrilleNeuve(e) {
+  const { R, W, H } = e, n = R.length;
+  const cols = Math.max(1, Math.ceil(W / TB_GRAPHE_CASE)), rangs = Math.max(1, Math.ceil(H / TB_GRAPHE_CASE));
+  const rayons = [...new Set(R)].sort((a, b) => a - b);
+  const classe = new Int32Array(n);
+  for (let k = 0; k < n; k++) classe[k] = rayons.indexOf(R[k]);
+  const cases = rayons.length * cols * rangs;
+  return { cols, rangs, rayons, classe, debut: new Int32Array(cases + 1), pose: new Int32Array(cases),
+    items: new Int32Array(n), caseDe: new Int32Array(n) };
+}
+
+// Range chaque nœud dans sa case (tri par comptage) ; les nœuds sortis de la zone vont au bord.
+function _tbGrilleRemplir(G, X, Y) {
+  const { cols, rangs, debut, pose, items, caseDe, classe } = G, C = TB_GRAPHE_CASE, n = X.length;
+  debut.fill(0);
+  for (let k = 0; k < n; k++) {
+    const cx = Math.min(cols - 1, Math.max(0, Math.floor(X[k] / C))), cy = Math.min(rangs - 1, Math.max(0, Math.floor(Y[k] / C)));
+    caseDe[k] = (classe[k] * rangs + cy) * cols + cx;
+    debut[caseDe[k] + 1]++;
+  }
+  for (let c = 0; c < pose.length; c++) { debut[c + 1] += debut[c]; pose[c] = debut[c]; }
+  for (let k = 0; k < n; k++) items[pose[caseDe[k]]++] = k;
+}
+
+// Les tours du placement : répulsion des paires proches (i < j), attraction le long des liens, bords ;
+// les positions changent sur place. Avance jusqu'à `tours` tours faits, ou jusqu'à l'instant `fin`
+// (performance.now()) : un tour peut s'arrêter entre deux nœuds i et reprendre au même point, pour
+// que chaque tranche reste courte même sur une machine lente ; le résultat ne dépend pas des coupures.
 function _tbGrapheAvancer(e, tours, fin) {
   const { X, Y, R, A, B, L, W, H } = e, n = X.length;
+  if (!e.grille) e.grille = _tbGrilleNeuve(e);
+  const G = e.grille, { cols, rangs, rayons, debut, items } = G, C = TB_GRAPHE_CASE;
   while (e.fait < tours) {
+    if (e.ligne === 0) _tbGrilleRemplir(G, X, Y);
     for (let i = e.ligne; i < n; i++) {
-      if (fin !== undefined && (i & 15) === 0 && performance.now() > fin) { e.ligne = i; return false; }
+      if (fin !== undefined && (i & 15) === 0 && i > e.ligne && performance.now() > fin) { e.ligne = i; return false; }
       const ri = R[i];
-      for (let j = i + 1; j < n; j++) {
-        const dx = X[j] - X[i], dy = Y[j] - Y[i], m = (ri + R[j]) * 3, d2 = dx * dx + dy * dy;
-        if (d2 < m * m) {
-          const d = Math.sqrt(d2) || 1, f = (m - d) * 0.05;
-          const ux = d2 ? dx / d : 0, uy = d2 ? dy / d : 0;
-          X[j] += ux * f; Y[j] += uy * f; X[i] -= ux * f; Y[i] -= uy * f;
+      for (let c = 0; c < rayons.length; c++) {
+        const p = (ri + rayons[c]) * 3;
+        const x0 = Math.min(cols - 1, Math.max(0, Math.floor((X[i] - p) / C))), x1 = Math.min(cols - 1, Math.max(0, Math.floor((X[i] + p) / C)));
+        const y0 = Math.min(rangs - 1, Math.max(0, Math.floor((Y[i] - p) / C))), y1 = Math.min(rangs - 1, Math.max(0, Math.floor((Y[i] + p) / C)));
+        for (let cy = y0; cy <= y1; cy++) {
+          const rang = (c * rangs + cy) * cols;
+          for (let q = debut[rang + x0], bout = debut[rang + x1 + 1]; q < bout; q++) {
+            const j = items[q];
+            if (j <= i) continue;
+            const dx = X[j] - X[i], dy = Y[j] - Y[i], m = (ri + R[j]) * 3, d2 = dx * dx + dy * dy;
+            if (d2 < m * m) {
+              const d = Math.sqrt(d2) || 1, f = (m - d) * 0.05;
+              const ux = d2 ? dx / d : 0, uy = d2 ? dy / d : 0;
+              X[j] += ux * f; Y[j] += uy * f; X[i] -= ux * f; Y[i] -= uy * f;
+            }
+          }
         }
       }
     }
@@ -195,9 +239,34 @@ function _tbDessinerGraphe(r, tache) {
   const zone = document.getElementById('graph-zone');
   const svg = document.getElementById('graph-svg');
   if (!zone || !svg) return;
-  zone.setAttribute('aria-busy', 'true');
   const W = r.W, H = r.H;
+  const poser = () => {
+    gNodes = r.noeuds; gEdges = r.liens;
+    Object.assign(_tbVueGraphe, { zoom: 1, px: 0, py: 0, tire: null, pan: null, W, H });
+    svg.setAttribute('viewBox', '0 0 ' + W + ' ' + H);
+    zone.removeAttribute('aria-busy');
+    _tbAppliquerVue();
+    const stats = document.getElementById('graph-stats');
+    if (stats) stats.textContent = gNodes.length + ' nœuds · ' + gEdges.length + ' liens';
+  };
+  if (r.groupe && svg.firstChild === r.groupe && !r.touche) { poser(); return; }
+  if (r.groupe && svg.firstChild === r.groupe) {
+    // Le même dessin est encore là : le remettre comme neuf (places, survol, contours) sans rien
+    // recréer ; des milliers d'éléments refaits à chaque visite bloquaient la page.
+    gNodes = r.noeuds; gEdges = r.liens;
+    for (const n of r.noeuds) {
+      if (n.el.getAttribute('transform') !== 'translate(' + n.x + ',' + n.y + ')') _tbDeplacerNoeud(n);
+      if (n.type !== 'soc') { n.cercle.removeAttribute('stroke'); n.cercle.removeAttribute('stroke-width'); }
+    }
+    _tbSurvol(null);
+    for (const n of r.noeuds) if (n.type === 'soc') { n.cercle.setAttribute('stroke', 'rgba(255,255,255,.3)'); n.cercle.setAttribute('stroke-width', 2); }
+    r.touche = false;
+    poser();
+    return;
+  }
+  zone.setAttribute('aria-busy', 'true');
   const g = _tbSvg('g');
+  r.groupe = g;
   const parId = new Map(r.noeuds.map(n => [n.id, n]));
   let k = 0;
   const ligne = (e) => {
@@ -208,7 +277,6 @@ function _tbDessinerGraphe(r, tache) {
   const noeud = (n) => {
     const t = TB_GRAPHE_TYPES[n.type];
     const grp = _tbSvg('g', { class: 'g-node', 'data-id': n.id, transform: 'translate(' + n.x + ',' + n.y + ')' });
-    n.halo = _tbSvg('circle', { r: n.r + 8, fill: t.halo, visibility: 'hidden' });
     n.cercle = _tbSvg('circle', { r: n.r, fill: t.couleur });
     if (n.type === 'soc') { n.cercle.setAttribute('stroke', 'rgba(255,255,255,.3)'); n.cercle.setAttribute('stroke-width', 2); }
     const lettre = _tbSvg('text', { 'text-anchor': 'middle', dy: '.35em', fill: '#fff', 'font-size': t.taille, 'pointer-events': 'none' });
@@ -216,7 +284,7 @@ function _tbDessinerGraphe(r, tache) {
     const etiquette = _tbSvg('text', { class: 'g-label', 'text-anchor': 'middle', y: n.r + 14, fill: '#e8eaf0', 'font-size': t.etiquette, 'pointer-events': 'none' });
     if (n.type === 'soc') etiquette.setAttribute('font-weight', 'bold');
     etiquette.textContent = n.label;
-    grp.append(n.halo, n.cercle, lettre, etiquette);
+    grp.append(n.cercle, lettre, etiquette);
     n.el = grp;
     g.appendChild(grp);
   };
@@ -228,14 +296,8 @@ function _tbDessinerGraphe(r, tache) {
       if ((k & 63) === 0 && performance.now() > fin) { setTimeout(tranche, 0); return; }
       if (k < r.liens.length) ligne(r.liens[k]); else noeud(r.noeuds[k - r.liens.length]);
     }
-    gNodes = r.noeuds; gEdges = r.liens;
-    Object.assign(_tbVueGraphe, { zoom: 1, px: 0, py: 0, tire: null, pan: null, W, H });
-    svg.setAttribute('viewBox', '0 0 ' + W + ' ' + H);
     svg.replaceChildren(g);
-    zone.removeAttribute('aria-busy');
-    _tbAppliquerVue();
-    const stats = document.getElementById('graph-stats');
-    if (stats) stats.textContent = gNodes.length + ' nœuds · ' + gEdges.length + ' liens';
+    poser();
   };
   tranche();
 }
@@ -251,18 +313,22 @@ function _tbPoint(ev) {
   return { x: (ev.clientX - r.left) * (v.W / (r.width || v.W)), y: (ev.clientY - r.top) * (v.H / (r.height || v.H)) };
 }
 function _tbDeplacerNoeud(n) {
+  _tbToucher();
   n.el.setAttribute('transform', 'translate(' + n.x + ',' + n.y + ')');
   for (const e of gEdges) {
     if (e.from === n.id) { e.el.setAttribute('x1', n.x); e.el.setAttribute('y1', n.y); }
     if (e.to === n.id) { e.el.setAttribute('x2', n.x); e.el.setAttribute('y2', n.y); }
   }
 }
+// Le dessin a changé depuis qu'il a été posé (survol, déplacement, recherche, filtre).
+function _tbToucher() { if (_tbGrapheCache) _tbGrapheCache.touche = true; }
+
 function _tbSurvol(n) {
+  _tbToucher();
   const voisins = new Set(n ? [n.id] : []);
   if (n) for (const e of gEdges) { if (e.from === n.id) voisins.add(e.to); if (e.to === n.id) voisins.add(e.from); }
   for (const m of gNodes) {
     m.el.style.opacity = !n || voisins.has(m.id) ? '' : '0.15';
-    m.halo.setAttribute('visibility', n && m === n ? 'visible' : 'hidden');
     m.cercle.setAttribute('r', n && m === n ? m.r + 3 : m.r);
   }
   for (const e of gEdges) {
@@ -271,12 +337,20 @@ function _tbSurvol(n) {
     e.el.setAttribute('stroke-width', lie ? 2.5 : 1.5);
     e.el.style.opacity = !n || lie ? '' : '0.05';
   }
+  // Un seul halo, posé derrière le nœud survolé : un par nœud doublerait le dessin pour rien.
+  const halo = _tbVueGraphe.halo || (_tbVueGraphe.halo = _tbSvg('circle'));
+  if (n) {
+    halo.setAttribute('r', n.r + 8);
+    halo.setAttribute('fill', TB_GRAPHE_TYPES[n.type].halo);
+    n.el.insertBefore(halo, n.el.firstChild);
+  } else halo.remove();
   const bulle = document.getElementById('graph-tooltip');
   if (bulle) { bulle.hidden = !n; if (n) bulle.innerHTML = html`${_tbInfobulle(n)}`; }
 }
 
 // Recherche : les nœuds dont le libellé contient le texte restent nets, entourés de blanc.
 function _tbFiltrerRecherche() {
+  _tbToucher();
   const q = String((document.getElementById('graph-search') || {}).value || '').toLowerCase();
   const garde = n => !q || n.fullLabel.toLowerCase().includes(q) || n.label.toLowerCase().includes(q);
   for (const n of gNodes) {
@@ -291,6 +365,7 @@ function _tbFiltrerRecherche() {
 
 // Filtre de type : les nœuds du type choisi restent nets ; « Tous les types » rend tout net.
 function _tbFiltrerType() {
+  _tbToucher();
   const type = (document.getElementById('graph-filter-type') || {}).value || '';
   for (const n of gNodes) n.el.style.opacity = !type || n.type === type ? '' : '0.1';
   const parId = new Map(gNodes.map(n => [n.id, n]));
