@@ -4,7 +4,7 @@
 // Publie (dans window.Quantieme) : BOM, echapperICS, plierICS, genreICS, etapesICS, texteICS,
 // nomFichierICS, champCSV, texteCSV, ENTETE_CSV, lignesCSVDossier, lignesCSVAgenda,
 // nomFichierCSVDossier, nomFichierCSVAgenda, texteMarkdown, texteListePieces, slugNom, uidICS.
-// Attend : calendrier.js (texteDate, texteHeure, joursJusque, cle, deuxChiffres, jourDeCle, JOURS),
+// Attend : agenda-ics.js (agendaIcs), calendrier.js (texteDate, texteHeure, joursJusque, cle, deuxChiffres, jourDeCle, JOURS),
 // moteur.js (limiteEtape, articleReport, RE_PLANCHER_LIBELLE), points.js (enAttenteDuCas), DEFAUTS
 // de la table ; tous lus à l'appel. Le dossier est un argument {procedure, depart, echeances, dossier,
 // carnet, piecesCochees ou pieces, reponses}, par défaut Quantieme.app ; « maintenant » aussi (par défaut
@@ -38,37 +38,11 @@
 
   // ---- iCalendar ----
 
-  // Un retour chariot venu d'une note reçue finirait la ligne de contenu : CRLF et CR valent LF.
-  function echapperICS(t) {
-    return texte(t).replace(/\r\n?/g, '\n').replace(/\\/g, '\\\\').replace(/[;,]/g, (c) => '\\' + c)
-      .replace(/\n/g, '\\n');
-  }
-
-  function octets(caractere) {
-    const c = caractere.codePointAt(0);
-    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-  }
-
-  // Pliage des lignes longues : morceaux de 75 octets UTF-8 au plus pour le premier, 74 ensuite (l'espace
-  // de continuation fait le 75e), coupés entre deux caractères.
-  function plierICS(ligne) {
-    const morceaux = [];
-    let courant = '';
-    let taille = 0;
-    for (const c of ligne) {
-      const n = octets(c);
-      const max = morceaux.length ? 74 : 75;
-      if (taille + n > max) {
-        morceaux.push(courant);
-        courant = '';
-        taille = 0;
-      }
-      courant += c;
-      taille += n;
-    }
-    morceaux.push(courant);
-    return morceaux.join('\r\n ');
-  }
+  // L'échappement et le pliage sont ceux de l'écriture commune (agenda-ics.js), partagée avec
+  // Zezevovovo : un retour chariot venu d'une note reçue devient « \n », les caractères de contrôle
+  // qui rendraient la ligne invalide sont retirés, les lignes longues pliées à 75 octets UTF-8.
+  const echapperICS = (t) => agendaIcs.echapper(texte(t));
+  const plierICS = (ligne) => agendaIcs.plier(ligne);
 
   // Le genre d'une étape pour l'agenda : étiquette du titre et phrase de la description.
   function genreICS(e) {
@@ -89,9 +63,8 @@
       !Q.enAttenteDuCas({ etape: x.etape }, a));
   }
 
-  const jourICS = (d) => d.getFullYear() + Q.deuxChiffres(d.getMonth() + 1) + Q.deuxChiffres(d.getDate());
-  const heureICS = (d) => jourICS(d) + 'T' + Q.deuxChiffres(d.getHours()) + Q.deuxChiffres(d.getMinutes()) + '00';
-  const instantICS = (d) => d.toISOString().replace(/[-:]/g, '').replace(/\.\d+Z$/, 'Z');
+  const jourICS = (d) => agendaIcs.jour(d);
+  const heureICS = (d) => agendaIcs.heure(d);
 
   function prefixeICS(d) {
     const nom = nomDe(d);
@@ -143,35 +116,23 @@
     const prefixe = prefixeICS(a);
     const defauts = typeof DEFAUTS !== 'undefined' ? DEFAUTS : {};
     const rappelJours = defauts.rappelICS || '-P7D';
-    const lignes = [
-      'BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//Riveroded//Delais de procedure//FR', 'CALSCALE:GREGORIAN',
-      'METHOD:PUBLISH',
-      'X-WR-CALNAME:' + echapperICS(prefixe ? prefixe + 'délais' : 'Dodevozez — ' + a.procedure.nom),
-    ];
-    etapes.forEach((x) => {
+    const stamp = agendaIcs.instant(maintenant);
+    const evenements = etapes.map((x) => {
       const e = x.etape;
       const genre = genreICS(e);
       const enHeures = e.unite === 'heures';
-      lignes.push('BEGIN:VEVENT',
-        'UID:' + uidICS(a, e),
-        'DTSTAMP:' + instantICS(maintenant));
-      if (enHeures) {
-        lignes.push('DTSTART:' + heureICS(x.date), 'DTEND:' + heureICS(new Date(x.date.getTime() + 3600000)));
-      } else {
-        const lendemain = new Date(x.date.getFullYear(), x.date.getMonth(), x.date.getDate() + 1);
-        lignes.push('DTSTART;VALUE=DATE:' + jourICS(x.date), 'DTEND;VALUE=DATE:' + jourICS(lendemain));
-      }
-      lignes.push(
-        'SUMMARY:' + echapperICS(prefixe + genre.etiquette + e.libelle),
-        'DESCRIPTION:' + echapperICS(descriptionICS(x, a, genre)),
-        'CATEGORIES:' + echapperICS(texte(a.procedure.matiere)),
-        'TRANSP:TRANSPARENT', 'CLASS:PRIVATE',
-        'BEGIN:VALARM', 'ACTION:DISPLAY', 'DESCRIPTION:' + echapperICS('Échéance : ' + e.libelle),
-        'TRIGGER:' + (enHeures ? '-PT2H' : rappelJours), 'END:VALARM',
-        'END:VEVENT');
+      const lendemain = new Date(x.date.getFullYear(), x.date.getMonth(), x.date.getDate() + 1);
+      return agendaIcs.evenement({
+        uid: uidICS(a, e), stamp, jourEntier: !enHeures,
+        debut: enHeures ? heureICS(x.date) : jourICS(x.date),
+        fin: enHeures ? heureICS(new Date(x.date.getTime() + 3600000)) : jourICS(lendemain),
+        resume: prefixe + genre.etiquette + e.libelle, description: descriptionICS(x, a, genre),
+        categories: texte(a.procedure.matiere), classe: 'PRIVATE',
+        rappel: { description: 'Échéance : ' + e.libelle, declencheur: enHeures ? '-PT2H' : rappelJours },
+      });
     });
-    lignes.push('END:VCALENDAR');
-    return { texte: BOM + lignes.map((l) => plierICS(l) + '\r\n').join(''), nombre: etapes.length };
+    const nom = prefixe ? prefixe + 'délais' : 'Dodevozez — ' + a.procedure.nom;
+    return { texte: agendaIcs.fichier({ prodid: '-//Riveroded//Delais de procedure//FR', nom }, evenements, { bom: true }), nombre: etapes.length };
   }
 
   function nomFichierICS(d) {

@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const { charger } = require('./charger.js');
 
 const C = charger(['pages/quantieme-referentiel.js', 'pages/quantieme/calendrier.js', 'pages/quantieme/moteur.js',
-  'pages/quantieme/points.js', 'pages/quantieme/exports.js']);
+  'pages/quantieme/points.js', 'pages/agenda-ics.js', 'pages/quantieme/exports.js']);
 
 const MAINTENANT = new Date(Date.UTC(2026, 5, 19, 12, 30, 5));  // vendredi 19 juin 2026, 14 h 30 à Paris
 
@@ -127,6 +127,8 @@ test('iCalendar : échappement, retours chariot compris', () => {
     ['ligne 1\r\nligne 2', 'ligne 1\\nligne 2'],
     ['ligne 1\rligne 2', 'ligne 1\\nligne 2'],
     ['\\n déjà là', '\\\\n déjà là'],
+    // Un caractère de contrôle rendrait la ligne de contenu invalide : retiré (la tabulation reste).
+    ['a\u0001b\u007fc\td', 'abc\td'],
   ];
   for (const [entree, sortie] of cas) assert.equal(C.Quantieme.echapperICS(entree), sortie, JSON.stringify(entree));
   const d = refereLib({ etapes: (etapes) => { etapes[0].note = 'reçue\r\nde loin\rvoilà'; } });
