@@ -151,6 +151,41 @@ test('litiges : épinglés d\'abord, tri du risque en nombres, montant illisible
   assert.match(bravo, /‼ Critique/);
 });
 
+test('litiges : un long registre dessine ses premières lignes, la suite à la demande ; tri, recherche et enregistrement sur tout le registre', async () => {
+  const lit = Array.from({ length: 250 }, (_, i) => ({ ref: 'LIT-' + String(i + 1).padStart(4, '0'), obj: 'Dossier ' + (i + 1),
+    niv: 'Faible', stat: i === 230 ? 'En appel' : 'Actif', events: [] }));
+  const page = await ouvrir({ lit });
+  await aller(page, 'litiges');
+  const refs = () => refsListe(page, 'list-lit');
+  const suite = () => page.textContent('#list-lit tr.reg-plus').then((t) => t.replace(/\s+/g, ' ').trim(), () => null);
+  assert.equal((await refs()).length, 100);
+  assert.equal(await suite(), 'Afficher 100 litiges de plus 100 sur 250 affichés');
+  await page.click('#list-lit [data-plus="lit"]');
+  assert.equal((await refs()).length, 200);
+  assert.equal(await page.evaluate(() => document.activeElement.closest('tr').dataset.idx), '100', 'le focus sur la première ligne nouvelle');
+  await page.click('#list-lit [data-plus="lit"]');
+  assert.equal((await refs()).length, 250);
+  assert.equal(await suite(), null);
+  // Un autre tri repart des premières lignes, triées sur tout le registre.
+  await page.evaluate(() => { sortState.lit = { col: 'ref', dir: -1 }; renderLit(); });
+  assert.deepEqual((await refs()).slice(0, 2), ['LIT-0250', 'LIT-0249']);
+  assert.equal((await refs()).length, 100);
+  // Recherche et filtre voient les lignes non dessinées.
+  await page.fill('#search-lit', 'Dossier 7');
+  assert.deepEqual((await refs()).sort(), ['LIT-0007', 'LIT-0070', 'LIT-0071', 'LIT-0072', 'LIT-0073', 'LIT-0074', 'LIT-0075', 'LIT-0076', 'LIT-0077', 'LIT-0078', 'LIT-0079'].sort());
+  await page.fill('#search-lit', '');
+  await page.selectOption('#filter-lit-stat', 'En appel');
+  assert.deepEqual(await refs(), ['LIT-0231']);
+  await page.selectOption('#filter-lit-stat', '');
+  // Le litige qu'on vient d'enregistrer reste dessiné, même loin dans le registre.
+  await page.evaluate(() => { sortState.lit = { col: null, dir: 1 }; renderLit(); });
+  await page.evaluate(() => editLit(240));
+  await page.fill('#l-obj', 'Dossier modifié');
+  await page.click('#btn-lit-save');
+  assert.ok((await refs()).includes('LIT-0241'));
+  assert.match(await page.textContent('#list-lit tr[data-idx="240"]'), /Dossier modifié/);
+});
+
 test('litiges : bloc « Plus de détails », enregistrement, retour au dossier ouvert', async () => {
   const page = await ouvrir({ lit: [
     { ref: 'LIT-0001', obj: 'Alpha', jur: 'TJ Lyon', niv: 'Faible', stat: 'Actif', events: [] },

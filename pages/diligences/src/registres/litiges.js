@@ -1,7 +1,7 @@
 // Page Litiges : formulaire, enregistrement (et retour au dossier ouvert), liste avec épingles,
 // recherche, filtres, puces et tri.
 // Publie : litTagFilter, fillCtrSel, nouveauLit, editLit, sjApresFormulaireLitige, saveLit, renderLit,
-// sjListeLit, sjPins.
+// sjListeLit, sjPins, REG_LIT_PAS.
 // Lit à l'appel : DB, editIdx, tags, sortState, currentLitIdx, sjRead, pfDataKey, persist, openM,
 // closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline ; s'ils existent,
 // window._popJur et window._litAdvFilter (barre avancée).
@@ -104,6 +104,7 @@ function saveLit() {
   if (dossierMontre && typeof currentLitIdx === 'number' && DB.lit[currentLitIdx]) refMontree = DB.lit[currentLitIdx].ref;
   var ok = _regPersister();
   closeM('m-lit');
+  _regLitGarder = fiche;
   renderLit();
   if (ok) toast(cree ? 'Litige créé' : 'Litige mis à jour');
   if (dossierMontre) {
@@ -160,18 +161,54 @@ function _regLigneLit(x) {
     sb(l.stat)}</td>${_regBoutonsLigne(i, pin)}</tr>`;
 }
 
+// Le registre ne dessine d'abord que les REG_LIT_PAS premières lignes ; tri, filtres et recherche
+// portent toujours sur tout le registre. Deux mille litiges dessinés d'un coup gelaient la page.
+var REG_LIT_PAS = 100;
+var _regLitMax = REG_LIT_PAS;
+var _regLitCriteres = '';
+var _regLitGarder = null;  // fiche qui doit rester dessinée (celle qu'on vient d'enregistrer)
+
+function _regGrouper(n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u00a0'); }
+
 function renderLit() {
   if (!Array.isArray(DB.lit)) DB.lit = [];
   _popJur();
   _regTriLit();
   _regDessinerPuces('tag-filters-lit', DB.lit, litTagFilter);
   var liste = sjListeLit();
+  // D'autres critères : on repart des premières lignes.
+  var criteres = JSON.stringify([_regLire('search-lit'), _regLire('filter-lit-stat'), _regLire('filter-lit-niv'), litTagFilter,
+    typeof sortState === 'object' && sortState ? sortState.lit : null, _regLire('fadv-lit-jur'), _regLire('fadv-lit-from'),
+    _regLire('fadv-lit-to'), typeof _echAvance === 'object' && _echAvance ? _echAvance.tous : null]);
+  if (criteres !== _regLitCriteres) { _regLitCriteres = criteres; _regLitMax = REG_LIT_PAS; }
+  if (_regLitGarder) {
+    for (var k = 0; k < liste.length; k++) if (liste[k].r === _regLitGarder) { _regLitMax = Math.max(_regLitMax, k + 1); break; }
+    _regLitGarder = null;
+  }
   var corps = _regEl('list-lit');
   if (corps) {
-    corps.innerHTML = liste.length ? html`${liste.map(_regLigneLit)}` :
+    var montres = liste.slice(0, _regLitMax);
+    var reste = liste.length - montres.length;
+    corps.innerHTML = liste.length ? html`${montres.map(_regLigneLit)}${reste > 0 ? html`<tr class="reg-plus"><td colspan="9">
+<button type="button" class="btn btn-sm btn-o" data-plus="lit">Afficher ${_regGrouper(Math.min(REG_LIT_PAS, reste))} litiges de plus</button>
+<span class="aide-champ">${_regGrouper(montres.length)} sur ${_regGrouper(liste.length)} affichés</span></td></tr>` : ''}` :
       html`${emptyRow(9, 'Aucun litige à afficher. Ouvrez-en un avec « + Nouveau litige », ou modifiez vos filtres.')}`;
   }
 }
+
+(function () {
+  var corps = _regEl('list-lit');
+  if (corps) corps.addEventListener('click', function (e) {
+    var b = e.target && e.target.closest ? e.target.closest('[data-plus="lit"]') : null;
+    if (!b) return;
+    _regLitMax += REG_LIT_PAS;
+    renderLit();
+    // La suite commence sous la dernière ligne déjà vue : le focus va à la première nouvelle ligne.
+    var lignes = corps.querySelectorAll('tr[data-reg="lit"]');
+    var premiere = lignes[_regLitMax - REG_LIT_PAS];
+    if (premiere) { premiere.setAttribute('tabindex', '-1'); premiere.focus({ preventScroll: true }); }
+  });
+})();
 
 _regSurClic('btn-new-lit', function () { nouveauLit(); });
 _regSurClic('btn-lit-save', function () { saveLit(); });
