@@ -117,6 +117,29 @@ test('Kanban : changer d’étape par la liste, glisser sur sa propre colonne, o
   await page.context().close();
 });
 
+test('Kanban : une longue colonne montre ses premières cartes, la suite à la demande, le compte reste le total', async () => {
+  const page = await ouvrir();
+  const etat = () => page.evaluate(() => {
+    const col = document.querySelector('.kanban-col[data-stat="Actif"]');
+    const plus = col.querySelector('.kanban-plus');
+    return [col.querySelectorAll('.kanban-card').length, col.querySelector('.kanban-count').textContent, plus ? plus.textContent : null];
+  });
+  await page.evaluate(() => {
+    window.DB = { soc: [], ctr: [], cons: [], lit: Array.from({ length: 75 }, (_, i) => ({ ref: 'LIT-' + (1000 + i), obj: 'Objet ' + i, stat: 'Actif', niv: 'Faible', events: [] })) };
+    window.renderKanban();
+  });
+  assert.deepEqual(await etat(), [30, '75', 'Afficher 30 de plus (45 restantes)']);
+  const plus = () => page.evaluate(() => document.querySelector('.kanban-col[data-stat="Actif"] .kanban-plus').click());
+  await plus();
+  assert.deepEqual(await etat(), [60, '75', 'Afficher 15 de plus (15 restantes)']);
+  await plus();
+  assert.deepEqual(await etat(), [75, '75', null]);
+  // Un autre filtre repart des premières cartes.
+  await page.evaluate(() => document.getElementById('kbn-btn-open').click());
+  assert.deepEqual(await etat(), [30, '75', 'Afficher 30 de plus (45 restantes)']);
+  await page.context().close();
+});
+
 test('graphe : chiffres, bornes du zoom à la molette, réinitialisation', async () => {
   const page = await ouvrir();
   await page.evaluate(() => {

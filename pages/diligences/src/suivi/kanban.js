@@ -1,7 +1,7 @@
 // Page « Litiges par étape » (Kanban) : une colonne par statut ; glisser une carte ou choisir son
 // étape change le statut du litige (seule écriture de ces pages, suivie de persist).
 // Publie : KANBAN_COLS, kanbanFilter, renderKanban, attachKanbanColHeaders, tbKanban, tbKanbanChanger,
-// tbPopColonne. Attend à l'appel : DB, persist, toast, esc, sjC, sjJours, openTimeline, showDetailModal.
+// tbPopColonne, TB_KANBAN_PAS. Attend à l'appel : DB, persist, toast, esc, sjC, sjJours, openTimeline, showDetailModal.
 
 var KANBAN_COLS = [
   { stat: 'Actif', label: 'Actif', color: '#fc8181' },
@@ -83,8 +83,14 @@ function _tbCarteKanban(x) {
 
 var _tbRefTiree = null;
 
+// Cartes dessinées par colonne avant « Afficher … de plus » : deux mille cartes, chacune avec sa liste
+// de statuts et ses écouteurs, gelaient la page ; le compte de chaque colonne reste le total.
+var TB_KANBAN_PAS = 30;
+var _tbKanbanMax = {}, _tbKanbanFiltre = null;
+
 function renderKanban() {
   const k = tbKanban(window.DB, kanbanFilter, new Date());
+  if (_tbKanbanFiltre !== kanbanFilter) { _tbKanbanFiltre = kanbanFilter; _tbKanbanMax = {}; }
   const stats = document.getElementById('kanban-stats');
   if (stats) {
     const ch = k.chiffres;
@@ -97,7 +103,7 @@ function renderKanban() {
   if (!tableau) return;
   tableau.innerHTML = html`${k.colonnes.map(c => html`<div class="kanban-col" data-stat="${c.col.stat}"><div class="kanban-col-head" role="button" tabindex="0"><span class="kanban-dot" style="background:${
     _tbC(c.col.color)}"></span> ${c.col.label} <span class="kanban-count">${c.cartes.length}</span></div><div class="kanban-col-body">${
-    c.cartes.map(_tbCarteKanban)}</div></div>`)}`;
+    _tbCartesColonne(c)}</div></div>`)}`;
   tableau.querySelectorAll('.kanban-card').forEach(carte => {
     const ref = carte.dataset.ref, i = +carte.dataset.i;
     const choix = carte.querySelector('select');
@@ -133,12 +139,29 @@ function renderKanban() {
   });
 }
 
-// Un seul écouteur sur le tableau pour les en-têtes de colonne.
+function _tbCartesColonne(c) {
+  const max = _tbKanbanMax[c.col.stat] || TB_KANBAN_PAS;
+  const reste = c.cartes.length - max;
+  return html`${c.cartes.slice(0, max).map(_tbCarteKanban)}${reste > 0
+    ? html`<button type="button" class="btn btn-sm btn-o kanban-plus" data-kanban-plus="${c.col.stat}">Afficher ${Math.min(reste, TB_KANBAN_PAS)} de plus (${reste} restantes)</button>`
+    : ''}`;
+}
+
+// Un seul écouteur sur le tableau pour les en-têtes de colonne et la suite des colonnes.
 function attachKanbanColHeaders() {
   const tableau = document.getElementById('kanban-board');
   if (!tableau || tableau.dataset.tbCable) return;
   tableau.dataset.tbCable = '1';
   tableau.addEventListener('click', ev => {
+    const plus = ev.target.closest('[data-kanban-plus]');
+    if (plus) {
+      const stat = plus.getAttribute('data-kanban-plus');
+      _tbKanbanMax[stat] = (_tbKanbanMax[stat] || TB_KANBAN_PAS) + TB_KANBAN_PAS;
+      renderKanban();
+      const suite = tableau.querySelector('.kanban-col[data-stat="' + CSS.escape(stat) + '"] .kanban-plus');
+      if (suite) suite.focus({ preventScroll: true });
+      return;
+    }
     const tete = ev.target.closest('.kanban-col-head');
     if (!tete) return;
     const p = tbPopColonne(window.DB, tete.parentElement.dataset.stat);
