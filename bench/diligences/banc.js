@@ -62,9 +62,12 @@ function base(nLitiges) {
 }
 
 // ---------- Ce que la page mesure (même texte pour les deux moteurs) ----------
-// Appelé avec (tours, fin) ; rend { ecrans: {nom: ms}, ics, graphe: {premier, blocage, second} }.
+// Appelé avec (tours, partie, fin) ; rend, selon la partie, { ecrans: {nom: ms} }, { ics } ou
+// { graphe: {premier, blocage, second} }. Trois appels courts : le pilote de la fenêtre n'attend pas
+// une réponse plus de quelques minutes.
+const PARTIES = ['ecrans', 'ics', 'graphe'];
 const MESURE = `
-const [tours, fin] = arguments;
+const [tours, partie, fin] = arguments;
 const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const poser = () => document.getElementById('main').getBoundingClientRect().height;
 const repos = () => new Promise((r) => setTimeout(r, 250));
@@ -77,11 +80,16 @@ const repos = () => new Promise((r) => setTimeout(r, 250));
   };
   if (window.fmPopClose) fmPopClose();
   const b = document.getElementById('notif-banner'); if (b) b.classList.remove('show');
-  for (const p of ['dashboard', 'litiges', 'calendrier', 'kanban', 'prescription', 'previsionnel', 'stats', 'vue360']) await mesurer(p, () => goPage(p));
-  await mesurer('dossier', () => openTimeline(0));
-  const v = [];
-  for (let k = 0; k < tours; k++) { const t0 = performance.now(); tbIcsTexte(DB, new Date()); v.push(performance.now() - t0); }
-  const ics = median(v);
+  if (partie === 'ecrans') {
+    for (const p of ['dashboard', 'litiges', 'calendrier', 'kanban', 'prescription', 'previsionnel', 'stats', 'vue360']) await mesurer(p, () => goPage(p));
+    await mesurer('dossier', () => openTimeline(0));
+    return fin({ ecrans });
+  }
+  if (partie === 'ics') {
+    const v = [];
+    for (let k = 0; k < tours; k++) { const t0 = performance.now(); tbIcsTexte(DB, new Date()); v.push(performance.now() - t0); }
+    return fin({ ics: median(v) });
+  }
   // Graphe : premier affichage (placement), plus long blocage, second affichage.
   const graphe = {};
   const prets = () => !!document.querySelector('#graph-svg .g-node') && !document.getElementById('graph-zone').hasAttribute('aria-busy');
@@ -96,7 +104,7 @@ const repos = () => new Promise((r) => setTimeout(r, 250));
     await new Promise((r) => { const voir = () => (prets() && performance.now() - t0 > 250 ? r() : setTimeout(voir, 10)); voir(); });
     graphe[tour] = performance.now() - t0; graphe['blocage_' + tour] = blocage; actif = false;
   }
-  fin({ ecrans, ics, graphe, litiges: DB.lit.length });
+  fin({ graphe });
 })().catch((e) => fin({ erreur: String(e && e.stack || e) }));`;
 
 function stockage(db) {
@@ -117,7 +125,14 @@ async function chromium(db, mesure = MESURE) {
     await page.waitForFunction((n) => window.DB && DB.lit && DB.lit.length === n, db.lit.length, { timeout: 60000 });
     await page.waitForTimeout(1000);
     // Une expression texte : évaluée par le protocole de débogage, hors de la politique de la page.
-    return await page.evaluate(`new Promise((fin) => (function () {${mesure}}).call(null, ${TOURS}, fin))`);
+    if (mesure !== MESURE) return await page.evaluate(`new Promise((fin) => (function () {${mesure}}).call(null, ${TOURS}, fin))`);
+    const r = {};
+    for (const partie of PARTIES) {
+      const x = await page.evaluate(`new Promise((fin) => (function () {${mesure}}).call(null, ${TOURS}, '${partie}', fin))`);
+      if (x && x.erreur) return x;
+      Object.assign(r, x);
+    }
+    return r;
   } finally { await nav.fermer(); }
 }
 
@@ -130,8 +145,18 @@ async function bureau(db, mesure = MESURE) {
     await o.naviguer('ordalis://localhost/diligences.html');
     await o.attendre(() => o.executer('return !!(window.DB && DB.lit && DB.lit.length === arguments[0])', db.lit.length), 120000);
     await new Promise((r) => setTimeout(r, 1000));
-    await o._requete('POST', o._s('/timeouts'), { script: 900000 });  // toutes les mesures d'une base
-    return await o.executerAsync(mesure, TOURS);
+    await o._requete('POST', o._s('/timeouts'), { script: 900000 });
+    if (mesure !== MESURE) return await o.executerAsync(mesure, TOURS);
+    const r = {};
+    for (const partie of PARTIES) {
+      const x = await o.executerAsync(mesure, TOURS, partie);
+      if (x && x.erreur) return x;
+      Object.assign(r, x);
+      await o.naviguer('ordalis://localhost/diligences.html');  // chaque partie sur une page fraîche
+      await o.attendre(() => o.executer('return !!(window.DB && DB.lit && DB.lit.length === arguments[0])', db.lit.length), 120000);
+      await new Promise((ok) => setTimeout(ok, 1000));
+    }
+    return r;
   } finally { await o.arreter(); }
 }
 

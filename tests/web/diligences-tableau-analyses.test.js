@@ -140,6 +140,27 @@ test('Kanban : une longue colonne montre ses premières cartes, la suite à la d
   await page.context().close();
 });
 
+test('délais de prescription : seule la vue montrée est dessinée, ses premiers litiges d’abord', async () => {
+  const page = await ouvrir();
+  const etat = () => page.evaluate(() => [document.querySelectorAll('#presc-grid .presc-card').length, document.querySelectorAll('#presc-tbody tr').length,
+    document.getElementById('presc-plus').textContent.replace(/\s+/g, ' ').trim()]);
+  await page.evaluate(() => {
+    window.DB = { soc: [], ctr: [], cons: [], lit: Array.from({ length: 130 }, (_, i) => ({ ref: 'LIT-' + (1000 + i), obj: 'Objet ' + i, stat: 'Actif', niv: 'Faible',
+      date: '2024-01-15', events: [] })) };
+    window.DB.lit[129].obj = 'Dernier du registre';
+    window.renderPrescription();
+  });
+  assert.deepEqual(await etat(), [60, 0, 'Afficher 60 litiges de plus 60 sur 130 affichés']);
+  await page.evaluate(() => document.querySelector('#presc-plus [data-presc-plus]').click());
+  assert.deepEqual(await etat(), [120, 0, 'Afficher 10 litiges de plus 120 sur 130 affichés']);
+  await page.evaluate(() => document.querySelector('#page-prescription [data-presc-vue="liste"]').click());
+  assert.deepEqual(await etat(), [0, 120, 'Afficher 10 litiges de plus 120 sur 130 affichés']);
+  // La recherche voit les litiges non dessinés et repart des premiers.
+  await page.evaluate(() => { const q = document.getElementById('presc-search'); q.value = 'Dernier du'; q.dispatchEvent(new Event('input', { bubbles: true })); });
+  assert.deepEqual(await etat(), [0, 1, '']);
+  await page.context().close();
+});
+
 test('graphe : chiffres, bornes du zoom à la molette, réinitialisation', async () => {
   const page = await ouvrir();
   await page.evaluate(() => {

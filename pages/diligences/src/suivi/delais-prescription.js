@@ -1,7 +1,8 @@
 // Page « Délais de prescription » : pour chaque litige non clos, le temps qui reste pour agir (moteur
 // de prescription du dossier, appelé au moment du rendu), en cartes ou en liste, et sa fenêtre de détail
 // showDetailModal('presc', index). Rien n'est écrit.
-// Publie : renderPrescription, tbPrescListe, tbPrescDetail ; inscrit le genre « presc » de showDetailModal.
+// Publie : renderPrescription, tbPrescListe, tbPrescDetail, TB_PRESC_PAS ; inscrit le genre « presc » de
+// showDetailModal.
 // Attend à l'appel : DB, calcPresc, prescNom, esc, openM, closeM.
 
 var _tbVuePresc = 'cartes';
@@ -67,16 +68,31 @@ function _tbLignePresc(x) {
     s.dateRef ? pc : 0}%;height:5px;background:${c};border-radius:3px"></div></div></td></tr>`;
 }
 
+// Seule la vue montrée est dessinée, et d'abord ses TB_PRESC_PAS premiers litiges : les cartes et
+// la liste de 2 000 litiges, dessinées ensemble, gelaient la page. Filtres et recherche portent sur tous.
+var TB_PRESC_PAS = 60;
+var _tbPrescMax = TB_PRESC_PAS, _tbPrescCriteres = '';
+
 function renderPrescription() {
   const val = id => { const el = document.getElementById(id); return el ? el.value : ''; };
-  const l = tbPrescListe(window.DB, { q: val('presc-search'), type: val('presc-filter-type'), urgence: val('presc-filter-urgency') }, new Date());
+  const filtres = { q: val('presc-search'), type: val('presc-filter-type'), urgence: val('presc-filter-urgency') };
+  const l = tbPrescListe(window.DB, filtres, new Date());
+  const criteres = JSON.stringify(filtres);
+  if (criteres !== _tbPrescCriteres) { _tbPrescCriteres = criteres; _tbPrescMax = TB_PRESC_PAS; }
+  const montres = l.slice(0, _tbPrescMax), reste = l.length - montres.length;
+  const liste = _tbVuePresc === 'liste';
   const grille = document.getElementById('presc-grid');
   const corps = document.getElementById('presc-tbody');
-  if (grille) grille.innerHTML = l.length ? html`${l.map(_tbCartePresc)}` : '<div class="empty">Aucun litige trouvé.</div>';
-  if (corps) corps.innerHTML = html`${l.map(_tbLignePresc)}`;
+  if (grille) grille.innerHTML = liste && l.length ? '' : l.length ? html`${montres.map(_tbCartePresc)}` : '<div class="empty">Aucun litige trouvé.</div>';
+  if (corps) corps.innerHTML = liste ? html`${montres.map(_tbLignePresc)}` : '';
   const zoneListe = document.getElementById('presc-liste');
-  if (grille) grille.hidden = _tbVuePresc === 'liste' && l.length > 0;
-  if (zoneListe) zoneListe.hidden = _tbVuePresc !== 'liste';
+  if (grille) grille.hidden = liste && l.length > 0;
+  if (zoneListe) zoneListe.hidden = !liste;
+  const plus = document.getElementById('presc-plus');
+  if (plus) {
+    plus.innerHTML = reste > 0 ? html`<button type="button" class="btn btn-sm btn-o" data-presc-plus>Afficher ${Math.min(reste, TB_PRESC_PAS)} litiges de plus</button>
+<span class="aide-champ">${montres.length} sur ${l.length} affichés</span>` : '';
+  }
 }
 
 // Lignes de la fenêtre de détail d'un litige : [libellé, valeur en fragment html`…`].
@@ -122,6 +138,13 @@ document.addEventListener('click', ev => {
     _tbVuePresc = vue.dataset.prescVue;
     document.querySelectorAll('#page-prescription [data-presc-vue]').forEach(b => b.setAttribute('aria-pressed', String(b === vue)));
     renderPrescription();
+    return;
+  }
+  if (ev.target.closest('#presc-plus [data-presc-plus]')) {
+    _tbPrescMax += TB_PRESC_PAS;
+    renderPrescription();
+    const suite = document.querySelector('#presc-plus [data-presc-plus]');
+    if (suite) suite.focus({ preventScroll: true });
     return;
   }
   const el = ev.target.closest('#presc-grid .presc-card[data-i], #presc-tbody tr[data-i]');
