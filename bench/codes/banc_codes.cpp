@@ -27,6 +27,7 @@
 #include "codes/recherche.h"
 #include "codes/termes.h"
 #include "requetes_banc.h"
+#include "plateforme/linux/fichiers_posix.h"
 
 namespace fs = std::filesystem;
 using namespace ordalis;
@@ -230,7 +231,7 @@ int main() {
   std::vector<std::string> textes;
   for (const char* slug : {"code-du-travail", "code-de-la-securite-sociale",
                            "code-des-relations-entre-le-public-et-l-administration"}) {
-    auto t = lire_pack(ressources, slug);
+    auto t = lire_pack(plateforme::fichiers_posix(), ressources, slug);
     if (!t.est_ok()) {
       std::fprintf(stderr, "pack %s : %s (lancer npm run generer)\n", slug, t.texte().c_str());
       return 1;

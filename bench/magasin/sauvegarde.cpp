@@ -12,6 +12,7 @@
 #include <string>
 
 #include "stockage/entree.h"
+#include "plateforme/linux/fichiers_posix.h"
 #include "stockage/magasin.h"
 
 namespace {
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path dossier = modele;
 
   // En alternance : première écriture, référence, remplacement, référence ; la meilleure référence.
-  auto magasin = Magasin::charger(disque_systeme(), dossier / "app");
+  auto magasin = Magasin::charger(ordalis::plateforme::fichiers_posix(), dossier / "app");
   const double premiere = sauvegarde(*magasin, 1);
   double ref = reference(dossier / "reference");
   const double remplacement = sauvegarde(*magasin, 2);

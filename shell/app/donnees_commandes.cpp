@@ -8,6 +8,7 @@
 #include "donnees/secrets.h"
 #include "plateforme/linux/client_curl.h"
 #include "plateforme/linux/coffre_libsecret.h"
+#include "plateforme/linux/fichiers_posix.h"
 
 namespace ordalis::app {
 
@@ -15,7 +16,7 @@ Statut brancher_commandes_donnees(pont::TableCommandes& table, plateforme::Lance
                                   plateforme::Dialogues& dialogues,
                                   std::function<Resultat<std::filesystem::path>()> dossier_donnees) {
   // Tout vit jusqu'à la fin du programme : les commandes gardent des références à ces services.
-  static donnees::EnvironnementCopies env;
+  static donnees::EnvironnementCopies env{plateforme::fichiers_posix(), {}, {}, {}};
   static plateforme::CoffreLibsecret coffre{std::string(config::kIdentifiant)};
   static plateforme::ClientCurl client;
   static const donnees::ReglagesMaj reglages;

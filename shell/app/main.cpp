@@ -15,7 +15,7 @@
 //                        le greffon ordalis-impression.
 //   (c) b.ouvrir_magasin : dans le crochet `initialiser`, après la création du dossier de
 //                        l'application, avant la restauration de la fenêtre et la première page :
-//                        Magasin::ouvrir(dossier) ; rien quand le dossier est indéterminable.
+//                        Magasin::ouvrir(fichiers, dossier) ; rien quand le dossier est indéterminable.
 //   (d) b.a_la_sortie  : après la fin de la boucle, sur le fil principal : vidange du magasin.
 //   (e) b.lien_externe : une navigation ou une nouvelle fenêtre vers https:// ; à brancher sur
 //                        ouvrir_lien (navigateur du système). Tout autre schéma est ignoré.
@@ -24,6 +24,7 @@
 #include "codes/emplacements_programme.h"
 #include "plateforme/chrono.h"
 #include "plateforme/linux/application.h"
+#include "plateforme/linux/fichiers_posix.h"
 #include "plateforme/linux/pont_webkit.h"
 #include "plateforme/linux/schema_magasin.h"
 #include "stockage/magasin.h"
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
   // Bibliothèque des codes : ses cinq commandes ; l'index s'ouvre à sa première utilisation.
   static ordalis::codes::EmplacementsProgramme emplacements_codes;
   static ordalis::codes::BaseCodes base_codes([] { return emplacements_codes.dossier_donnees(); });
-  static ordalis::codes::ServicesCodes services_codes{emplacements_codes, base_codes};
+  static ordalis::codes::ServicesCodes services_codes{emplacements_codes, base_codes,
+                                                      ordalis::plateforme::fichiers_posix()};
   (void)ordalis::codes::enregistrer_commandes_codes(pont.table(), services_codes);
 
   // --- 2. Schéma ordalis-data (magasin des pages) ----------------------------------------------
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
 
   // --- 4. Crochet initialiser : ouverture du magasin --------------------------------------------
   b.ouvrir_magasin = [](const std::optional<std::filesystem::path>& dossier) {
-    if (dossier) ordalis::stockage::Magasin::ouvrir(*dossier);
+    if (dossier) ordalis::stockage::Magasin::ouvrir(ordalis::plateforme::fichiers_posix(), *dossier);
   };
 
   // --- 5. Sortie : vidange du magasin -----------------------------------------------------------

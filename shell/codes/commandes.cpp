@@ -14,7 +14,7 @@ using pont::Reponse;
 Reponse codes_lire_pack(ServicesCodes& services, const Appel& appel) {
   auto slug = pont::lire_texte(appel, "slug");
   if (!slug.est_ok()) return slug.statut();
-  auto texte = lire_pack(services.emplacements, slug.valeur());
+  auto texte = lire_pack(services.fichiers, services.emplacements, slug.valeur());
   if (!texte.est_ok()) return texte.statut();
   return JsonOrdonne(std::move(texte).valeur());
 }
@@ -48,7 +48,7 @@ Reponse codes_indexer_pack(ServicesCodes& services, const Appel& appel) {
   auto slug = pont::lire_texte(appel, "slug");
   if (!slug.est_ok()) return slug.statut();
   // Le pack se lit hors du verrou : une recherche n'attend pas sa décompression.
-  auto texte = lire_pack(services.emplacements, slug.valeur());
+  auto texte = lire_pack(services.fichiers, services.emplacements, slug.valeur());
   if (!texte.est_ok()) return texte.statut();
   auto n = tache_indexer(services.base, texte.valeur(), slug.valeur());
   if (!n.est_ok()) return n.statut();

@@ -6,15 +6,17 @@
 
 #include "codes/base.h"
 #include "codes/emplacements.h"
+#include "plateforme/fichiers.h"
 #include "pont/appel.h"
 #include "pont/table.h"
 
 namespace ordalis::codes {
 
-// Ce dont les commandes ont besoin ; les deux doivent survivre aux commandes enregistrées.
+// Ce dont les commandes ont besoin ; tous doivent survivre aux commandes enregistrées.
 struct ServicesCodes {
   Emplacements& emplacements;
   BaseCodes& base;
+  plateforme::Fichiers& fichiers;  // pour lire les packs livrés
 };
 
 // {slug} → le JSON du pack, en une chaîne JSON.

@@ -1,38 +1,10 @@
 #include "codes/pack.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
-
-#include <cerrno>
 
 #include "codes/utf8.h"
 
 namespace ordalis::codes {
-namespace {
-
-// Le fichier entier ; nullopt quand il ne s'ouvre pas (ce qui mène au script embarqué).
-std::optional<Resultat<std::string>> lire_fichier(const Chemin& chemin) {
-  int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string octets;
-  char tampon[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, tampon, sizeof tampon);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int numero = errno;
-      ::close(fd);
-      return Resultat<std::string>(erreur_systeme(numero));
-    }
-    if (n == 0) break;
-    octets.append(tampon, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return Resultat<std::string>(std::move(octets));
-}
-
-}  // namespace
 
 bool slug_valide(std::string_view slug) {
   for (char c : slug) {
@@ -84,15 +56,16 @@ Resultat<std::string> extraire_script_pack(std::string_view script) {
   return std::string(script.substr(debut, fin - debut));
 }
 
-Resultat<std::string> lire_pack(Emplacements& emplacements, std::string_view slug) {
+Resultat<std::string> lire_pack(plateforme::Fichiers& fichiers, Emplacements& emplacements, std::string_view slug) {
   if (!slug_valide(slug)) return Statut::erreur("nom de code invalide");
   const std::string nom(slug);
   auto ressources = emplacements.dossier_ressources();
   if (ressources.est_ok()) {
-    auto fichier = lire_fichier(ressources.valeur() / "bibliotheque" / (nom + ".json.gz"));
-    if (fichier) {
-      if (!fichier->est_ok()) return fichier->statut();
-      auto texte = decompresser_gzip(fichier->valeur());
+    auto fichier = fichiers.lire(ressources.valeur() / "bibliotheque" / (nom + ".json.gz"));
+    // Un fichier qui ne s'ouvre pas (absent, refusé) mène au script embarqué ; une lecture ratée, non.
+    if (fichier.est_ok() || !fichier.statut().est_non_ouvert()) {
+      if (!fichier.est_ok()) return fichier.statut();
+      auto texte = decompresser_gzip(fichier.valeur());
       if (!texte.est_ok()) return texte;
       Statut utf8 = valider_utf8(texte.valeur());
       if (!utf8.est_ok()) return utf8;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "codes/emplacements.h"
-#include "plateforme/statut.h"
+#include "plateforme/fichiers.h"
 
 namespace ordalis::codes {
 
@@ -18,7 +18,7 @@ bool slug_valide(std::string_view slug);
 // accès disque ; le message du disque, de gzip ou de l'UTF-8 quand le fichier s'ouvre mais ne se lit
 // pas (le script embarqué n'est alors pas essayé) ; « absent » sans fichier ni script embarqué ;
 // « fichier inattendu » pour un script embarqué sans « ] = » suivi d'un « ; ». Sans état : tout fil.
-Resultat<std::string> lire_pack(Emplacements& emplacements, std::string_view slug);
+Resultat<std::string> lire_pack(plateforme::Fichiers& fichiers, Emplacements& emplacements, std::string_view slug);
 
 // Le plus gros pack réel fait moins de 30 Mo décompressé (le code du travail, le plus long, moins de
 // 9 Mo aujourd'hui) : 64 Mio laissent aux codes le double de place pour grandir, et arrêtent une

@@ -3,30 +3,25 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
-#include "plateforme/statut.h"
+#include "plateforme/fichiers.h"
 
 namespace ordalis::config {
 
 inline constexpr char kFichierVerrou[] = "ordalis.verrou";
+inline constexpr char kTexteDejaOuvert[] = "Ordalis est déjà ouvert sur ce dossier de données";
 
 class VerrouInstance {
  public:
-  // Prend le verrou exclusif de <dossier>/ordalis.verrou (flock, relâché par le noyau à la mort
-  // du processus). Erreur : kTexteDejaOuvert si un autre processus le tient, sinon le texte du
+  // Prend le verrou exclusif de <dossier>/ordalis.verrou (relâché par le noyau à la mort du
+  // processus). Erreur : kTexteDejaOuvert si un autre processus le tient, sinon le texte du
   // système.
-  static Resultat<VerrouInstance> prendre(const std::filesystem::path& dossier);
-
-  VerrouInstance(VerrouInstance&& autre) noexcept;
-  VerrouInstance& operator=(VerrouInstance&&) = delete;
-  VerrouInstance(const VerrouInstance&) = delete;
-  ~VerrouInstance();
+  static Resultat<VerrouInstance> prendre(plateforme::Fichiers& fichiers, const std::filesystem::path& dossier);
 
  private:
-  explicit VerrouInstance(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  explicit VerrouInstance(std::unique_ptr<plateforme::Verrou> verrou) : verrou_(std::move(verrou)) {}
+  std::unique_ptr<plateforme::Verrou> verrou_;
 };
-
-inline constexpr char kTexteDejaOuvert[] = "Ordalis est déjà ouvert sur ce dossier de données";
 
 }  // namespace ordalis::config

@@ -1,8 +1,5 @@
 #include "donnees/copies.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <mutex>
 
@@ -34,7 +31,7 @@ Resultat<Chemin> dossier_copies(const EnvironnementCopies& env) {
   Resultat<Chemin> app = env.dossier_donnees();
   if (!app.est_ok()) return app.statut();
   Chemin dossier = app.valeur() / "Sauvegardes";
-  Statut s = creer_dossier(dossier);
+  Statut s = env.fichiers.creer_dossier(dossier);
   if (!s.est_ok()) return s;
   return dossier;
 }
@@ -46,27 +43,23 @@ pont::Reponse copie_ecrire(const EnvironnementCopies& env, const pont::Appel& ap
   std::lock_guard<std::mutex> garde(s_verrou_copies);
   Resultat<Chemin> dossier = dossier_copies(env);
   if (!dossier.est_ok()) return dossier.statut();
-  Statut s = ecrire_atomique(dossier.valeur() / *nom, *appel.corps);
+  Statut s = ecrire_copie(env.fichiers, dossier.valeur() / *nom, *appel.corps);
   if (!s.est_ok()) {
     std::fprintf(stderr, "[Ordalis] copie de sécurité %s non écrite dans %s : %s\n", nom->c_str(),
                  dossier.valeur().c_str(), s.texte().c_str());
     return s;
   }
-  elaguer_copies(dossier.valeur(), kCopiesGardees, *nom);
+  elaguer_copies(env.fichiers, dossier.valeur(), kCopiesGardees, *nom);
   JsonOrdonne resultat = JsonOrdonne::object();
   resultat["interne"] = true;
   resultat["externe"] = copie_externe(env, *nom, *appel.corps);
   return resultat;
 }
 
-bool copie_chiffree(const Chemin& fichier) {
+bool copie_chiffree(Fichiers& fichiers, const Chemin& fichier) {
   static constexpr std::string_view kEntete = "{\"format\":\"ordalis-sauvegarde-chiffree\"";
-  const int fd = ::open(fichier.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  char debut[64];
-  const ssize_t n = ::read(fd, debut, sizeof debut);
-  ::close(fd);
-  return n >= static_cast<ssize_t>(kEntete.size()) && std::string_view(debut, kEntete.size()) == kEntete;
+  Resultat<std::string> debut = fichiers.lire_debut(fichier, kEntete.size());
+  return debut.est_ok() && debut.valeur() == kEntete;
 }
 
 pont::Reponse copies_claires_retirer(const EnvironnementCopies& env, const pont::Appel& appel) {
@@ -78,9 +71,9 @@ pont::Reponse copies_claires_retirer(const EnvironnementCopies& env, const pont:
   if (!interne.est_ok()) return interne.statut();
   const auto retirer = [&](const Chemin& dossier) {
     int retirees = 0;
-    for (const std::string& nom : lister_copies(dossier)) {
-      if (nom == garder.valeur() || copie_chiffree(dossier / nom)) continue;
-      if (::unlink((dossier / nom).c_str()) == 0) ++retirees;
+    for (const std::string& nom : lister_copies(env.fichiers, dossier)) {
+      if (nom == garder.valeur() || copie_chiffree(env.fichiers, dossier / nom)) continue;
+      if (env.fichiers.supprimer(dossier / nom).est_ok()) ++retirees;
     }
     return retirees;
   };
@@ -95,10 +88,12 @@ pont::Reponse copies_lister(const EnvironnementCopies& env, const pont::Appel&) 
   Resultat<Chemin> dossier = dossier_copies(env);
   if (!dossier.est_ok()) return dossier.statut();
   JsonOrdonne liste = JsonOrdonne::array();
-  for (const std::string& nom : lister_copies(dossier.valeur())) {
+  for (const std::string& nom : lister_copies(env.fichiers, dossier.valeur())) {
     JsonOrdonne entree = JsonOrdonne::object();
     entree["nom"] = nom;
-    entree["taille"] = taille_fichier(dossier.valeur() / nom);
+    // Une taille illisible (fichier disparu entre-temps) compte 0.
+    Resultat<std::uint64_t> taille = env.fichiers.taille(dossier.valeur() / nom);
+    entree["taille"] = taille.est_ok() ? taille.valeur() : 0;
     liste.push_back(std::move(entree));
   }
   return liste;
@@ -111,7 +106,7 @@ pont::Reponse copie_lire(const EnvironnementCopies& env, const pont::Appel& appe
   if (!nom_de_copie_valide(nom.valeur())) return Statut::erreur(kNomInvalide);
   Resultat<Chemin> dossier = dossier_copies(env);
   if (!dossier.est_ok()) return dossier.statut();
-  Resultat<std::string> texte = lire_fichier(dossier.valeur() / nom.valeur());
+  Resultat<std::string> texte = env.fichiers.lire(dossier.valeur() / nom.valeur());
   if (!texte.est_ok()) return texte.statut();
   if (!est_utf8(texte.valeur())) return Statut::erreur(kPasUtf8);
   return JsonOrdonne(std::move(texte).valeur());

@@ -20,6 +20,8 @@ inline constexpr std::string_view kTitreChoixDossier = "Dossier des copies d'Ord
 // Ce que les copies demandent au reste du programme ; chaque service peut être appelé d'un fil de
 // travail. Le noyau ne construit aucun d'eux.
 struct EnvironnementCopies {
+  // Les dossiers et fichiers des copies ; doit survivre aux commandes.
+  Fichiers& fichiers;
   // Le dossier de l'application (créé à chaque appel), ou le texte de l'erreur.
   std::function<Resultat<Chemin>()> dossier_donnees;
   // Montre un dossier dans le gestionnaire de fichiers, sans l'attendre ; échec : texte du système.
@@ -52,7 +54,7 @@ pont::Reponse dossier_externe_oublier(const EnvironnementCopies& env, const pont
 pont::Reponse copies_claires_retirer(const EnvironnementCopies& env, const pont::Appel& appel);
 
 // Vrai quand le fichier commence par l'en-tête d'une enveloppe chiffrée.
-bool copie_chiffree(const Chemin& fichier);
+bool copie_chiffree(Fichiers& fichiers, const Chemin& fichier);
 
 // Le dossier externe choisi, absolu ; rien quand aucun n'est choisi ou que le choix est inutilisable.
 std::optional<Chemin> dossier_externe_choisi(const EnvironnementCopies& env);

@@ -1,7 +1,4 @@
 // Le dossier externe des copies : son choix dans deux petits fichiers, et la seconde copie.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "donnees/copies.h"
 #include "donnees/texte.h"
 
@@ -23,11 +20,10 @@ std::string copie_externe(const EnvironnementCopies& env, std::string_view nom, 
   Resultat<Chemin> app = env.dossier_donnees();
   if (!app.est_ok()) return app.texte();
   // Seule l'existence du fichier dit qu'un dossier est choisi ; rien n'est gardé en mémoire.
-  struct stat s;
-  if (::stat((app.valeur() / kFichierTexte).c_str(), &s) != 0) return "aucun";
+  if (!env.fichiers.existe(app.valeur() / kFichierTexte)) return "aucun";
   app = env.dossier_donnees();
   if (!app.est_ok()) return app.texte();
-  Resultat<std::string> texte = lire_fichier(app.valeur() / kFichierTexte);
+  Resultat<std::string> texte = env.fichiers.lire(app.valeur() / kFichierTexte);
   if (!texte.est_ok()) return texte.texte();
   if (!est_utf8(texte.valeur())) return "stream did not contain valid UTF-8";
   std::string_view dossier_texte = rogner(texte.valeur());
@@ -35,16 +31,16 @@ std::string copie_externe(const EnvironnementCopies& env, std::string_view nom, 
   if (dossier_texte.empty()) return "aucun";
   Chemin dossier(dossier_texte);
   if (!dossier.is_absolute()) return inaccessible("chemin relatif refusé");
-  Statut ecrit = ecrire_atomique(dossier / nom, octets);
+  Statut ecrit = ecrire_copie(env.fichiers, dossier / nom, octets);
   if (!ecrit.est_ok()) return inaccessible(ecrit.texte());
-  elaguer_copies(dossier, kCopiesGardeesExterne, nom);
+  elaguer_copies(env.fichiers, dossier, kCopiesGardeesExterne, nom);
   return "ok";
 }
 
 std::optional<Chemin> dossier_externe_choisi(const EnvironnementCopies& env) {
   Resultat<Chemin> app = env.dossier_donnees();
   if (!app.est_ok()) return std::nullopt;
-  Resultat<std::string> texte = lire_fichier(app.valeur() / kFichierTexte);
+  Resultat<std::string> texte = env.fichiers.lire(app.valeur() / kFichierTexte);
   if (!texte.est_ok() || !est_utf8(texte.valeur())) return std::nullopt;
   Chemin dossier(rogner(texte.valeur()));
   if (dossier.empty() || !dossier.is_absolute()) return std::nullopt;
@@ -54,7 +50,7 @@ std::optional<Chemin> dossier_externe_choisi(const EnvironnementCopies& env) {
 pont::Reponse dossier_externe(const EnvironnementCopies& env, const pont::Appel&) {
   Resultat<Chemin> app = env.dossier_donnees();
   if (!app.est_ok()) return app.statut();
-  Resultat<std::string> texte = lire_fichier(app.valeur() / kFichierTexte);
+  Resultat<std::string> texte = env.fichiers.lire(app.valeur() / kFichierTexte);
   if (!texte.est_ok() || !est_utf8(texte.valeur())) return JsonOrdonne(nullptr);
   std::string_view dossier = rogner(texte.valeur());
   if (dossier.empty()) return JsonOrdonne(nullptr);
@@ -69,9 +65,9 @@ pont::Reponse dossier_externe_choisir(const EnvironnementCopies& env, const pont
   const std::string& chemin = *choix.valeur();
   Resultat<Chemin> app = env.dossier_donnees();
   if (!app.est_ok()) return app.statut();
-  Statut s = ecrire_direct(app.valeur() / kFichierSignet, "");
+  Statut s = env.fichiers.ecrire(app.valeur() / kFichierSignet, "", plateforme::Droits::prives);
   if (!s.est_ok()) return s;
-  s = ecrire_direct(app.valeur() / kFichierTexte, chemin);
+  s = env.fichiers.ecrire(app.valeur() / kFichierTexte, chemin, plateforme::Droits::prives);
   if (!s.est_ok()) return s;
   return JsonOrdonne(chemin);
 }
@@ -79,10 +75,10 @@ pont::Reponse dossier_externe_choisir(const EnvironnementCopies& env, const pont
 pont::Reponse dossier_externe_oublier(const EnvironnementCopies& env, const pont::Appel&) {
   Resultat<Chemin> app = env.dossier_donnees();
   if (!app.est_ok()) return app.statut();
-  (void)::unlink((app.valeur() / kFichierTexte).c_str());
+  (void)env.fichiers.supprimer(app.valeur() / kFichierTexte);
   app = env.dossier_donnees();
   if (!app.est_ok()) return app.statut();
-  (void)::unlink((app.valeur() / kFichierSignet).c_str());
+  (void)env.fichiers.supprimer(app.valeur() / kFichierSignet);
   return JsonOrdonne(nullptr);
 }
 

@@ -12,13 +12,22 @@ class [[nodiscard]] Statut {
  public:
   static Statut ok() { return Statut(); }
   static Statut erreur(std::string texte) { return Statut(std::move(texte)); }
+  // Un fichier qui ne s'est pas ouvert (absent, accès refusé…) : un appelant peut alors chercher
+  // ailleurs, quand une lecture commencée puis ratée doit, elle, remonter.
+  static Statut non_ouvert(std::string texte) {
+    Statut s(std::move(texte));
+    s.non_ouvert_ = true;
+    return s;
+  }
   bool est_ok() const { return !texte_.has_value(); }
+  bool est_non_ouvert() const { return non_ouvert_; }
   const std::string& texte() const { return *texte_; }  // seulement si !est_ok()
 
  private:
   Statut() = default;
   explicit Statut(std::string texte) : texte_(std::move(texte)) {}
   std::optional<std::string> texte_;  // absent = réussite
+  bool non_ouvert_ = false;
 };
 
 // « <message du système> (os error N) » : le seul passage d'errno au texte.

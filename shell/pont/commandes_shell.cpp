@@ -1,12 +1,5 @@
 #include "pont/commandes_shell.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-
 #include "stockage/codage.h"
 
 namespace ordalis::pont {
@@ -44,18 +37,6 @@ std::string nom_de_base(std::string nom) {
   return nom;
 }
 
-Statut ecrire_tout(int fd, std::string_view octets) {
-  while (!octets.empty()) {
-    ssize_t n = ::write(fd, octets.data(), octets.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return erreur_systeme(errno);
-    }
-    octets.remove_prefix(static_cast<size_t>(n));
-  }
-  return Statut::ok();
-}
-
 }  // namespace
 
 std::string nom_propose(const std::optional<std::string>& x_nom) {
@@ -65,19 +46,13 @@ std::string nom_propose(const std::optional<std::string>& x_nom) {
   return nom;
 }
 
-Statut ecrire_fichier_choisi(const std::filesystem::path& chemin, std::string_view octets) {
-  static std::atomic<unsigned> compteur{0};
+Statut ecrire_fichier_choisi(plateforme::Fichiers& fichiers, const std::filesystem::path& chemin,
+                             std::string_view octets) {
+  // Un nom tiré au hasard : rien de l'utilisateur n'est écrasé dans son dossier, et deux
+  // enregistrements simultanés n'écrivent pas le même temporaire.
   const std::filesystem::path temporaire =
-      chemin.parent_path() / (".ordalis-" + std::to_string(::getpid()) + "-" + std::to_string(compteur++) + ".tmp");
-  // 0666 : l'umask de l'utilisateur décide, comme pour un fichier créé directement.
-  int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return erreur_systeme(errno);
-  Statut s = ecrire_tout(fd, octets);
-  if (s.est_ok() && ::fsync(fd) != 0) s = erreur_systeme(errno);
-  if (::close(fd) != 0 && s.est_ok()) s = erreur_systeme(errno);
-  if (s.est_ok() && std::rename(temporaire.c_str(), chemin.c_str()) != 0) s = erreur_systeme(errno);
-  if (!s.est_ok()) ::unlink(temporaire.c_str());
-  return s;
+      chemin.parent_path() / (".ordalis-" + plateforme::aleatoire_hexa(fichiers, 8) + ".tmp");
+  return plateforme::ecrire_atomique(fichiers, chemin, temporaire, octets, plateforme::Droits::utilisateur);
 }
 
 Reponse maj_active(const Appel&) { return JsonOrdonne(true); }
@@ -90,14 +65,14 @@ Reponse codes_essai_rapport(const Appel& appel) {
   return JsonOrdonne(nullptr);
 }
 
-Commande commande_enregistrer(plateforme::Dialogues& dialogues) {
-  return [&dialogues](const Appel& appel) -> Reponse {
+Commande commande_enregistrer(plateforme::Dialogues& dialogues, plateforme::Fichiers& fichiers) {
+  return [&dialogues, &fichiers](const Appel& appel) -> Reponse {
     std::string nom = nom_propose(lire_entete(appel, "x-nom"));
     if (!appel.corps) return Statut::erreur(kContenuManquant);
     auto chemin = dialogues.chemin_enregistrement(nom);
     if (!chemin.est_ok()) return chemin.statut();
     if (!chemin.valeur()) return JsonOrdonne(false);
-    Statut s = ecrire_fichier_choisi(*chemin.valeur(), *appel.corps);
+    Statut s = ecrire_fichier_choisi(fichiers, *chemin.valeur(), *appel.corps);
     if (!s.est_ok()) return s;
     return JsonOrdonne(true);
   };
@@ -125,10 +100,11 @@ Commande commande_imprimer(plateforme::Impression& impression) {
 }
 
 Statut enregistrer_commandes_shell(TableCommandes& table, plateforme::Dialogues& dialogues,
-                                   plateforme::Lanceur& lanceur, plateforme::Impression& impression) {
+                                   plateforme::Lanceur& lanceur, plateforme::Impression& impression,
+                                   plateforme::Fichiers& fichiers) {
   for (auto [nom, corps] : {std::pair<const char*, Commande>{"maj_active", maj_active},
                             {"codes_essai_rapport", codes_essai_rapport},
-                            {"enregistrer", commande_enregistrer(dialogues)},
+                            {"enregistrer", commande_enregistrer(dialogues, fichiers)},
                             {"ouvrir_lien", commande_ouvrir_lien(lanceur)},
                             {"imprimer", commande_imprimer(impression)}}) {
     Statut s = table.enregistrer(nom, std::move(corps));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plateforme/dialogues.h"
+#include "plateforme/fichiers.h"
 #include "plateforme/impression.h"
 #include "plateforme/lanceur.h"
 #include "pont/table.h"
@@ -18,19 +19,22 @@ inline constexpr char kContenuManquant[] = "contenu à enregistrer manquant";
 // Le nom que le dialogue d'enregistrement propose, tiré de l'en-tête x-nom (encodé en pourcent).
 std::string nom_propose(const std::optional<std::string>& x_nom);
 
-// Écrit `octets` à `chemin` en entier ou pas du tout (fichier temporaire du même dossier, puis
-// renommage) : un fichier remplacé n'est jamais laissé à moitié écrit. Erreur : texte du système.
-Statut ecrire_fichier_choisi(const std::filesystem::path& chemin, std::string_view octets);
+// Écrit `octets` à `chemin` en entier ou pas du tout (fichier temporaire caché du même dossier, puis
+// renommage) : un fichier remplacé n'est jamais laissé à moitié écrit. Les droits sont ceux que
+// l'umask de l'utilisateur donne. Erreur : texte du système.
+Statut ecrire_fichier_choisi(plateforme::Fichiers& fichiers, const std::filesystem::path& chemin,
+                             std::string_view octets);
 
 Reponse maj_active(const Appel& appel);
 Reponse codes_essai_rapport(const Appel& appel);
 // Les trois suivantes gardent une référence au service : il doit vivre aussi longtemps que la table.
-Commande commande_enregistrer(plateforme::Dialogues& dialogues);
+Commande commande_enregistrer(plateforme::Dialogues& dialogues, plateforme::Fichiers& fichiers);
 Commande commande_ouvrir_lien(plateforme::Lanceur& lanceur);
 Commande commande_imprimer(plateforme::Impression& impression);
 
 // Branche les cinq commandes ci-dessus dans la table.
 Statut enregistrer_commandes_shell(TableCommandes& table, plateforme::Dialogues& dialogues,
-                                   plateforme::Lanceur& lanceur, plateforme::Impression& impression);
+                                   plateforme::Lanceur& lanceur, plateforme::Impression& impression,
+                                   plateforme::Fichiers& fichiers);
 
 }  // namespace ordalis::pont

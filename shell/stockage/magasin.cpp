@@ -17,6 +17,7 @@ constexpr std::size_t kValeurEnLigne = 200000;  // au-delà, `all` donne null et
 // Rempli une fois, jamais vidé : lu sans verrou par le protocole.
 std::atomic<Magasin*> s_magasin{nullptr};
 
+
 // Le numéro d'erreur d'un texte « … (os error N) », ou 0.
 int numero_systeme(const std::string& texte) {
   const std::size_t debut = texte.rfind("(os error ");
@@ -44,8 +45,8 @@ std::string motif_d_echec(const Statut& erreur) {
   }
 }
 
-Magasin::Magasin(Disque& disque, Chemin dossier, std::chrono::milliseconds delai, std::chrono::milliseconds reprise)
-    : disque_(disque), dossier_(std::move(dossier)), delai_(delai), reprise_(reprise) {}
+Magasin::Magasin(plateforme::Fichiers& disque, Chemin dossier, std::chrono::milliseconds delai, std::chrono::milliseconds reprise)
+    : disque_(disque), dossier_(std::move(dossier)), delai_(delai), reprise_(reprise), jeton_(plateforme::aleatoire_hexa(disque, 32)) {}
 
 Magasin::~Magasin() {
   std::unique_lock<std::mutex> verrou(verrou_);
@@ -54,7 +55,7 @@ Magasin::~Magasin() {
   fils_finis_.wait(verrou, [this] { return fils_en_vie_ == 0; });
 }
 
-std::unique_ptr<Magasin> Magasin::charger(Disque& disque, const Chemin& dossier_app,
+std::unique_ptr<Magasin> Magasin::charger(plateforme::Fichiers& disque, const Chemin& dossier_app,
                                           std::chrono::milliseconds delai, std::chrono::milliseconds reprise) {
   std::unique_ptr<Magasin> magasin(new Magasin(disque, dossier_app / "Magasin", delai, reprise));
   Resultat<std::vector<std::string>> noms = disque.lister(magasin->dossier_);
@@ -69,9 +70,9 @@ std::unique_ptr<Magasin> Magasin::charger(Disque& disque, const Chemin& dossier_
   return magasin;
 }
 
-void Magasin::ouvrir(const Chemin& dossier_app) {
+void Magasin::ouvrir(plateforme::Fichiers& disque, const Chemin& dossier_app) {
   if (s_magasin.load(std::memory_order_acquire) != nullptr) return;
-  Magasin* magasin = charger(disque_systeme(), dossier_app).release();  // vit jusqu'à la fin du processus
+  Magasin* magasin = charger(disque, dossier_app).release();  // vit jusqu'à la fin du processus
   Magasin* attendu = nullptr;
   if (!s_magasin.compare_exchange_strong(attendu, magasin, std::memory_order_acq_rel)) delete magasin;
 }
@@ -129,7 +130,7 @@ bool Magasin::migre() const { return disque_.existe(dossier_ / ".migre"); }
 void Magasin::marquer_migre() {
   (void)disque_.creer_dossier(dossier_);
   const Chemin repere = dossier_ / ".migre";
-  if (disque_.ecrire(repere, "ok").est_ok()) (void)disque_.forcer({repere});
+  if (disque_.ecrire(repere, "ok", plateforme::Droits::prives).est_ok()) (void)disque_.forcer({repere});
 }
 
 std::size_t Magasin::nombre_marquees() const {
@@ -223,7 +224,7 @@ void Magasin::sauver() {
   for (std::size_t i = 0; i < a_ecrire.size(); ++i) {
     const auto& [cle, valeur] = a_ecrire[i];
     const Chemin temporaire = chemin_temporaire(dossier_, cle);
-    Statut ecrit = disque_.ecrire(temporaire, contenu_entree(cle, valeur));
+    Statut ecrit = disque_.ecrire(temporaire, contenu_entree(cle, valeur), plateforme::Droits::prives);
     if (ecrit.est_ok()) {
       ecrites.push_back(i);
       temporaires.push_back(temporaire);

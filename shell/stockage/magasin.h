@@ -19,9 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "stockage/disque.h"
+#include "plateforme/fichiers.h"
 
 namespace ordalis::stockage {
+
+using Chemin = std::filesystem::path;
 
 inline constexpr std::chrono::milliseconds kDelaiSauvegarde{600};
 // Après une sauvegarde ratée (disque plein, en lecture seule…), le nouvel essai attend ce délai.
@@ -44,13 +46,13 @@ class Magasin {
   // Lit <dossier_app>/Magasin. Un dossier absent ou illisible donne un magasin vide ; un fichier
   // illisible, étranger ou qui n'est pas de l'UTF-8 est passé sans bruit. Ne crée rien.
   // `disque` doit survivre au magasin.
-  static std::unique_ptr<Magasin> charger(Disque& disque, const Chemin& dossier_app,
+  static std::unique_ptr<Magasin> charger(plateforme::Fichiers& disque, const Chemin& dossier_app,
                                           std::chrono::milliseconds delai = kDelaiSauvegarde,
                                           std::chrono::milliseconds reprise = kDelaiReprise);
 
   // Le magasin du processus : ouvert une fois pour toutes (un second appel ne change rien), jamais
   // détruit. Avant, `ouvert()` est nul et le protocole répond « magasin indisponible ».
-  static void ouvrir(const Chemin& dossier_app);
+  static void ouvrir(plateforme::Fichiers& disque, const Chemin& dossier_app);
   static Magasin* ouvert();
 
   // Réveille les fils de sauvegarde endormis (chacun sauve une dernière fois, sans nouvel essai) et
@@ -60,6 +62,9 @@ class Magasin {
   Magasin& operator=(const Magasin&) = delete;
 
   const Chemin& dossier() const { return dossier_; }
+  // Tiré au hasard à la création : seule l'origine de l'application l'obtient (requête `jeton`), et
+  // les messages d'écriture le présentent à la place d'une origine.
+  const std::string& jeton() const { return jeton_; }
 
   // Opérations de la mémoire, chacune sous le verrou ; aucune ne touche au disque ni ne planifie.
   std::optional<std::string> lire(const std::string& cle) const;
@@ -91,16 +96,17 @@ class Magasin {
   std::size_t nombre_marquees() const;
 
  private:
-  Magasin(Disque& disque, Chemin dossier, std::chrono::milliseconds delai, std::chrono::milliseconds reprise);
+  Magasin(plateforme::Fichiers& disque, Chemin dossier, std::chrono::milliseconds delai, std::chrono::milliseconds reprise);
   void remarquer(const std::string& cle);
   void planifier(std::chrono::milliseconds attente);
   void attendre_puis_sauver(std::chrono::milliseconds attente);
   void noter_issue(const std::optional<Statut>& erreur);
 
-  Disque& disque_;
+  plateforme::Fichiers& disque_;
   const Chemin dossier_;
   const std::chrono::milliseconds delai_;
   const std::chrono::milliseconds reprise_;
+  const std::string jeton_;
 
   mutable std::mutex verrou_;
   std::unordered_map<std::string, std::string> valeurs_;  // gardé par verrou_

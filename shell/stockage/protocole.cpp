@@ -1,7 +1,5 @@
 #include "stockage/protocole.h"
 
-#include <sys/random.h>
-
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -175,7 +173,7 @@ ReponseMagasin traiter(const RequeteMagasin& requete, Magasin* magasin) {
     if (route == "ping") return ping(*magasin);
     if (route == "all") return reponse_ok(magasin->tout_en_json());
     if (route == "get") return get(*magasin, requete.adresse);
-    if (route == "jeton") return reponse_ok(jeton_messages());
+    if (route == "jeton") return reponse_ok(magasin->jeton());
     return inconnu();
   }
   if (requete.methode == "POST") {
@@ -208,8 +206,9 @@ ReponseMagasin protocole_donnees(const RequeteMagasin& requete) {
 }
 
 Statut traiter_message(const MessageMagasin& message, Magasin* magasin) {
-  if (!meme_jeton(message.jeton, jeton_messages())) return Statut::erreur("origine refusée");
+  // Sans magasin, aucun jeton n'a pu être donné.
   if (magasin == nullptr) return Statut::erreur("magasin indisponible");
+  if (!meme_jeton(message.jeton, magasin->jeton())) return Statut::erreur("origine refusée");
   if (message.operation == "clear") {
     magasin->vider();
   } else if (message.operation == "set" || message.operation == "del") {
@@ -225,25 +224,6 @@ Statut traiter_message(const MessageMagasin& message, Magasin* magasin) {
   }
   magasin->planifier_sauvegarde();
   return Statut::ok();
-}
-
-const std::string& jeton_messages() {
-  static const std::string jeton = [] {
-    unsigned char octets[32];
-    std::size_t lus = 0;
-    while (lus < sizeof octets) {
-      const ssize_t n = ::getrandom(octets + lus, sizeof octets - lus, 0);
-      if (n > 0) lus += static_cast<std::size_t>(n);
-    }
-    static constexpr char kHexa[] = "0123456789abcdef";
-    std::string texte;
-    for (const unsigned char o : octets) {
-      texte.push_back(kHexa[o >> 4]);
-      texte.push_back(kHexa[o & 0xF]);
-    }
-    return texte;
-  }();
-  return jeton;
 }
 
 }  // namespace ordalis::stockage

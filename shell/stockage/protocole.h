@@ -62,7 +62,4 @@ struct MessageMagasin {
 // Ok, ou le texte du refus (jeton, clé, texte, opération, magasin fermé) ; rien n'a changé alors.
 Statut traiter_message(const MessageMagasin& message, Magasin* magasin);
 
-// Le jeton du processus, tiré au hasard au premier appel.
-const std::string& jeton_messages();
-
 }  // namespace ordalis::stockage

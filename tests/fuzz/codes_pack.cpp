@@ -5,6 +5,7 @@
 #include "codes/indexation.h"
 #include "codes/pack.h"
 #include "commun.h"
+#include "plateforme/linux/fichiers_posix.h"
 
 using namespace ordalis;
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   } else {
     emplacements.script = std::string(e);
   }
-  Resultat<std::string> texte = codes::lire_pack(emplacements, "pack");
+  Resultat<std::string> texte = codes::lire_pack(plateforme::fichiers_posix(), emplacements, "pack");
   if (!texte.est_ok()) return 0;
   EXIGER(texte.valeur().size() <= codes::kPackDecompresseMax);
   lire_le_code(texte.valeur());

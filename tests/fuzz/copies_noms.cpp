@@ -10,6 +10,7 @@
 #include "commun.h"
 #include "donnees/fichiers_copies.h"
 #include "donnees/nom_copie.h"
+#include "plateforme/linux/fichiers_posix.h"
 
 using namespace ordalis;
 namespace fs = std::filesystem;
@@ -51,15 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   }
 
   // La liste : tous les noms valides, seulement eux, du plus récent au plus ancien.
-  std::vector<std::string> liste = donnees::lister_copies(dossier);
+  std::vector<std::string> liste = donnees::lister_copies(plateforme::fichiers_posix(), dossier);
   EXIGER(std::set<std::string>(liste.begin(), liste.end()) == valides);
   EXIGER(std::is_sorted(liste.rbegin(), liste.rend()));
 
   // L'élagage : la copie écrite reste, les autres fichiers ne sont pas touchés, au plus `garder`
   // copies (une de plus quand la copie écrite n'était pas parmi elles et qu'il n'en faut garder aucune).
   const std::string ecrit = noms.empty() ? std::string() : std::string(noms[0]);
-  donnees::elaguer_copies(dossier, garder, ecrit);
-  std::vector<std::string> reste = donnees::lister_copies(dossier);
+  donnees::elaguer_copies(plateforme::fichiers_posix(), dossier, garder, ecrit);
+  std::vector<std::string> reste = donnees::lister_copies(plateforme::fichiers_posix(), dossier);
   if (valides.count(ecrit)) EXIGER(std::find(reste.begin(), reste.end(), ecrit) != reste.end());
   EXIGER(reste.size() <= std::max<std::size_t>(garder, valides.count(ecrit) ? 1 : 0));
   for (const std::string& autre : autres) EXIGER(fs::exists(dossier / autre, ec));

@@ -2,15 +2,16 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 
-#include "stockage/disque.h"
+#include "plateforme/fichiers.h"
 
 namespace ordalis::fuzz {
 
-class DisqueMemoire final : public stockage::Disque {
+class DisqueMemoire final : public plateforme::Fichiers {
  public:
-  Resultat<std::vector<std::string>> lister(const stockage::Chemin& dossier) override {
+  Resultat<std::vector<std::string>> lister(const plateforme::Chemin& dossier) override {
     std::lock_guard<std::mutex> v(verrou_);
     std::vector<std::string> noms;
     for (const auto& [chemin, contenu] : fichiers_) {
@@ -18,24 +19,34 @@ class DisqueMemoire final : public stockage::Disque {
     }
     return noms;
   }
-  Resultat<std::string> lire(const stockage::Chemin& fichier) override {
+  Resultat<std::string> lire(const plateforme::Chemin& fichier) override {
     std::lock_guard<std::mutex> v(verrou_);
     auto it = fichiers_.find(fichier);
-    if (it == fichiers_.end()) return Statut::erreur("No such file or directory (os error 2)");
+    if (it == fichiers_.end()) return Statut::non_ouvert("No such file or directory (os error 2)");
     return it->second;
   }
-  bool existe(const stockage::Chemin& chemin) override {
+  bool existe(const plateforme::Chemin& chemin) override {
     std::lock_guard<std::mutex> v(verrou_);
     return fichiers_.count(chemin) > 0;
   }
-  Statut creer_dossier(const stockage::Chemin&) override { return Statut::ok(); }
-  Statut ecrire(const stockage::Chemin& fichier, std::string_view octets) override {
+  Statut creer_dossier(const plateforme::Chemin&) override { return Statut::ok(); }
+  Resultat<std::string> lire_debut(const plateforme::Chemin& fichier, std::size_t n) override {
+    Resultat<std::string> tout = lire(fichier);
+    if (!tout.est_ok()) return tout;
+    return tout.valeur().substr(0, n);
+  }
+  Resultat<std::uint64_t> taille(const plateforme::Chemin& fichier) override {
+    Resultat<std::string> tout = lire(fichier);
+    if (!tout.est_ok()) return tout.statut();
+    return std::uint64_t{tout.valeur().size()};
+  }
+  Statut ecrire(const plateforme::Chemin& fichier, std::string_view octets, plateforme::Droits) override {
     std::lock_guard<std::mutex> v(verrou_);
     fichiers_[fichier] = std::string(octets);
     return Statut::ok();
   }
-  Statut forcer(const std::vector<stockage::Chemin>&) override { return Statut::ok(); }
-  Statut renommer(const stockage::Chemin& de, const stockage::Chemin& vers) override {
+  Statut forcer(const std::vector<plateforme::Chemin>&) override { return Statut::ok(); }
+  Statut renommer(const plateforme::Chemin& de, const plateforme::Chemin& vers) override {
     std::lock_guard<std::mutex> v(verrou_);
     auto it = fichiers_.find(de);
     if (it == fichiers_.end()) return Statut::erreur("No such file or directory (os error 2)");
@@ -43,16 +54,23 @@ class DisqueMemoire final : public stockage::Disque {
     fichiers_.erase(de);
     return Statut::ok();
   }
-  Statut supprimer(const stockage::Chemin& fichier) override {
+  Statut supprimer(const plateforme::Chemin& fichier) override {
     std::lock_guard<std::mutex> v(verrou_);
     fichiers_.erase(fichier);
     return Statut::ok();
   }
-  Statut forcer_dossier(const stockage::Chemin&) override { return Statut::ok(); }
+  Statut forcer_dossier(const plateforme::Chemin&) override { return Statut::ok(); }
+  Resultat<std::unique_ptr<plateforme::Verrou>> verrouiller(const plateforme::Chemin&) override {
+    return std::unique_ptr<plateforme::Verrou>(new plateforme::Verrou);
+  }
+  // Toujours les mêmes octets : une entrée rejouée donne le même chemin.
+  void aleatoire(std::span<unsigned char> octets) override {
+    for (std::size_t i = 0; i < octets.size(); ++i) octets[i] = static_cast<unsigned char>(i);
+  }
 
  private:
   std::mutex verrou_;
-  std::map<stockage::Chemin, std::string> fichiers_;
+  std::map<plateforme::Chemin, std::string> fichiers_;
 };
 
 }  // namespace ordalis::fuzz

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   auto [origine, corps] = fuzz::couper(reste2, "\n");
 
   fuzz::DisqueMemoire disque;
-  (void)disque.ecrire("/app/Magasin/a.v", "1");
-  (void)disque.ecrire("/app/Magasin/%C3%A9t%C3%A9.v", "{\"x\":[1,2]}");
+  (void)disque.ecrire("/app/Magasin/a.v", "1", plateforme::Droits::prives);
+  (void)disque.ecrire("/app/Magasin/%C3%A9t%C3%A9.v", "{\"x\":[1,2]}", plateforme::Droits::prives);
   auto magasin = stockage::Magasin::charger(disque, "/app", std::chrono::milliseconds(0));
 
   stockage::RequeteMagasin requete;
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 
   // Le même contenu en message d'écriture (jeton juste ou faux selon le premier octet).
   stockage::MessageMagasin message;
-  message.jeton = !corps.empty() && corps[0] == 'J' ? stockage::jeton_messages() : std::string(origine);
+  message.jeton = !corps.empty() && corps[0] == 'J' ? magasin->jeton() : std::string(origine);
   message.operation = std::string(methode);
   message.cle = std::string(adresse);
   message.valeur = std::string(corps);

@@ -10,6 +10,7 @@
 #include "donnees/secrets.h"
 #include "faux/client_https_faux.h"
 #include "faux/coffre_memoire.h"
+#include "plateforme/linux/fichiers_posix.h"
 #include "pont/commandes_shell.h"
 #include "pont/requete_ipc.h"
 
@@ -64,8 +65,9 @@ pont::TableCommandes& table() {
   static ImpressionMuette impression;
   static EmplacementsFuzz emplacements;
   static codes::BaseCodes base([] { return emplacements.dossier_donnees(); });
-  static codes::ServicesCodes services{emplacements, base};
+  static codes::ServicesCodes services{emplacements, base, plateforme::fichiers_posix()};
   static donnees::EnvironnementCopies env{
+      plateforme::fichiers_posix(),
       [] { return Resultat<std::filesystem::path>(fuzz::dossier_processus() / "donnees"); },
       [](const donnees::Chemin&) { return Statut::ok(); },
       [](std::string_view) { return Resultat<std::optional<std::string>>(std::optional<std::string>()); }};
@@ -74,7 +76,7 @@ pont::TableCommandes& table() {
   static const donnees::ReglagesMaj reglages;
   static pont::TableCommandes t = [] {
     pont::TableCommandes t;
-    EXIGER(pont::enregistrer_commandes_shell(t, dialogues, lanceur, impression).est_ok());
+    EXIGER(pont::enregistrer_commandes_shell(t, dialogues, lanceur, impression, plateforme::fichiers_posix()).est_ok());
     EXIGER(codes::enregistrer_commandes_codes(t, services).est_ok());
     const std::pair<const char*, pont::Commande> commandes[] = {
         {"copie_ecrire", [](const pont::Appel& a) { return donnees::copie_ecrire(env, a); }},

@@ -15,6 +15,7 @@
 #include "config/verrou_instance.h"
 #include "config/verrou_navigation.h"
 #include "plateforme/chrono.h"
+#include "plateforme/linux/fichiers_posix.h"
 #include "plateforme/linux/etat_fenetre_gtk.h"
 #include "plateforme/linux/schema_pages.h"
 
@@ -419,7 +420,7 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
   std::optional<config::Chemin> dossier_verrou;
   if (Resultat<config::Chemin> dossier = config::dossier_donnees(env); dossier.est_ok()) {
     dossier_verrou = dossier.valeur();
-    Resultat<config::VerrouInstance> pris = config::VerrouInstance::prendre(dossier.valeur());
+    Resultat<config::VerrouInstance> pris = config::VerrouInstance::prendre(fichiers_posix(), dossier.valeur());
     if (pris.est_ok()) verrou.emplace(std::move(pris).valeur());
     else deja_ouvert = pris.texte() == config::kTexteDejaOuvert;
     // Un verrou impossible à créer (dossier en lecture seule) n'empêche pas de s'ouvrir.

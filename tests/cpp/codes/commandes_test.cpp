@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "codes/outils.h"
+#include "plateforme/linux/fichiers_posix.h"
 
 namespace ordalis::codes {
 namespace {
@@ -20,7 +21,7 @@ class Commandes : public ::testing::Test {
   DossierTemporaire dossier;
   FauxEmplacements emplacements{dossier.chemin()};
   BaseCodes base{[this]() { return emplacements.dossier_donnees(); }};
-  ServicesCodes services{emplacements, base};
+  ServicesCodes services{emplacements, base, plateforme::fichiers_posix()};
 
   static Appel avec(const char* commande, Json arguments) {
     return Appel{commande, std::move(arguments), std::nullopt, {}, true};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "codes/outils.h"
+#include "faux/fichiers_faillibles.h"
 
 namespace ordalis::codes {
 namespace {
@@ -14,6 +15,7 @@ class Pack : public ::testing::Test {
  protected:
   DossierTemporaire dossier;
   FauxEmplacements emplacements{dossier.chemin()};
+  faux::FichiersFaillibles fichiers;
   void poser(const std::string& nom, const std::string& octets) {
     essai::ecrire_fichier(emplacements.dossier_packs() / nom, octets);
   }
@@ -23,7 +25,7 @@ TEST_F(Pack, SlugsRefusesAvantToutAcces) {
   // Un pack au nom piège existe : il ne doit jamais être lu.
   poser("Code-civil.json.gz", essai::gzip("{}"));
   for (const char* slug : {"Code-civil", "a.b", "../x", "a/b", "a\\b", "a_b", "a b", "é", "x\n"}) {
-    auto r = lire_pack(emplacements, slug);
+    auto r = lire_pack(fichiers, emplacements, slug);
     ASSERT_FALSE(r.est_ok()) << slug;
     EXPECT_EQ(r.texte(), "nom de code invalide") << slug;
   }
@@ -33,8 +35,8 @@ TEST_F(Pack, RendLeTexteDecompresseTelQuel) {
   const std::string json = " {\"slug\":\"code-civil\",\"nom\":\"Code civil ; é\"}\n";
   poser("code-civil.json.gz", essai::gzip(json));
   poser("pas-json.json.gz", essai::gzip("ceci n'est pas du JSON"));
-  EXPECT_EQ(lire_pack(emplacements, "code-civil").valeur(), json);
-  EXPECT_EQ(lire_pack(emplacements, "pas-json").valeur(), "ceci n'est pas du JSON");
+  EXPECT_EQ(lire_pack(fichiers, emplacements, "code-civil").valeur(), json);
+  EXPECT_EQ(lire_pack(fichiers, emplacements, "pas-json").valeur(), "ceci n'est pas du JSON");
 }
 
 TEST_F(Pack, FichierAbimeDitSaPropreErreurSansScriptEmbarque) {
@@ -56,7 +58,7 @@ TEST_F(Pack, FichierAbimeDitSaPropreErreurSansScriptEmbarque) {
   for (const Cas& c : cas) {
     poser(c.nom + ".json.gz", c.octets);
     emplacements.embarques["bibliotheque/" + c.nom + ".js"] = "window.X[\"a\"] = {};";
-    auto r = lire_pack(emplacements, c.nom);
+    auto r = lire_pack(fichiers, emplacements, c.nom);
     ASSERT_FALSE(r.est_ok()) << c.nom;
     EXPECT_EQ(r.texte(), c.erreur) << c.nom;
   }
@@ -92,7 +94,7 @@ TEST_F(Pack, DecompressionBornee) {
   EXPECT_LT(bombe.size(), 200000u);
   poser("bombe.json.gz", bombe);
   emplacements.embarques["bibliotheque/bombe.js"] = "window.X[\"a\"] = {};";
-  auto r = lire_pack(emplacements, "bombe");
+  auto r = lire_pack(fichiers, emplacements, "bombe");
   ASSERT_FALSE(r.est_ok());
   EXPECT_EQ(r.texte(), "gzip : pack trop volumineux une fois décompressé (plus de 64 Mio)");
   const std::string gz = gzip_d_espaces(300000);
@@ -104,13 +106,26 @@ TEST_F(Pack, SansFichierLeScriptEmbarqueDeNomExact) {
   emplacements.embarques["bibliotheque/code-civil.js"] =
       "window.ORDALIS_BIBLIO = window.ORDALIS_BIBLIO || {}; window.ORDALIS_BIBLIO[\"code-civil\"] = {\"a\":\"x;y\"};\n";
   emplacements.embarques["index.html"] = "<html>";
-  EXPECT_EQ(lire_pack(emplacements, "code-civil").valeur(), "{\"a\":\"x;y\"}");
-  EXPECT_EQ(lire_pack(emplacements, "code-penal").texte(), "absent");
-  EXPECT_EQ(lire_pack(emplacements, "").texte(), "absent");
+  EXPECT_EQ(lire_pack(fichiers, emplacements, "code-civil").valeur(), "{\"a\":\"x;y\"}");
+  EXPECT_EQ(lire_pack(fichiers, emplacements, "code-penal").texte(), "absent");
+  EXPECT_EQ(lire_pack(fichiers, emplacements, "").texte(), "absent");
   emplacements.ressources_ok = false;  // sans dossier de ressources, on passe aussi au script
-  EXPECT_EQ(lire_pack(emplacements, "code-civil").valeur(), "{\"a\":\"x;y\"}");
+  EXPECT_EQ(lire_pack(fichiers, emplacements, "code-civil").valeur(), "{\"a\":\"x;y\"}");
   emplacements.embarques["bibliotheque/latin1.js"] = "x[\"a\"] = \"\xE9\";";
-  EXPECT_EQ(lire_pack(emplacements, "latin1").texte(), "texte UTF-8 invalide à l'octet 10");
+  EXPECT_EQ(lire_pack(fichiers, emplacements, "latin1").texte(), "texte UTF-8 invalide à l'octet 10");
+}
+
+TEST_F(Pack, FichierQuiNeSOuvrePasOuNeSeLitPas) {
+  // Refusé à l'ouverture : le script embarqué répond ; lu à moitié : l'erreur du disque, sans script.
+  poser("code-civil.json.gz", essai::gzip("{}"));
+  emplacements.embarques["bibliotheque/code-civil.js"] = "w[\"code-civil\"] = {\"embarque\":1};";
+  fichiers.faire_echouer("ouvrir", "code-civil.json.gz", EACCES);
+  EXPECT_EQ(lire_pack(fichiers, emplacements, "code-civil").valeur(), "{\"embarque\":1}");
+  fichiers.reparer();
+  fichiers.faire_echouer("lire", "code-civil.json.gz", EIO);
+  EXPECT_EQ(lire_pack(fichiers, emplacements, "code-civil").texte(), "Input/output error (os error 5)");
+  fichiers.reparer();
+  EXPECT_EQ(lire_pack(fichiers, emplacements, "code-civil").valeur(), "{}");
 }
 
 TEST(ScriptDePack, Extraction) {

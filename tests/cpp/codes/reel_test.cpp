@@ -7,6 +7,7 @@
 #include "codes/recherche.h"
 #include "codes/outils.h"
 #include "codes/requetes_banc.h"
+#include "plateforme/linux/fichiers_posix.h"
 
 namespace ordalis::codes {
 namespace {
@@ -39,7 +40,7 @@ TEST(CodesReels, QuatreCodesIndexes) {
   DossierTemporaire dossier;
   PacksDuDepot emplacements(dossier.chemin());
   BaseCodes base([&]() { return emplacements.dossier_donnees(); });
-  ServicesCodes services{emplacements, base};
+  ServicesCodes services{emplacements, base, plateforme::fichiers_posix()};
   for (const char* slug : {kTravail, "code-de-la-securite-sociale", kCrpa}) {
     auto n = codes_indexer_pack(services, pont::Appel{"codes_indexer_pack", pont::Json{{"slug", slug}}, {}, {}, true});
     ASSERT_TRUE(n.est_ok()) << slug << " : " << n.texte() << " (packs absents ? lancer npm run generer)";
@@ -57,7 +58,7 @@ TEST(CodesReels, QuatreCodesIndexes) {
   };
 
   // Le pack livré se lit et s'indexe entier, sous son slug.
-  auto texte = lire_pack(emplacements, kTravail);
+  auto texte = lire_pack(plateforme::fichiers_posix(), emplacements, kTravail);
   ASSERT_TRUE(texte.est_ok()) << texte.texte();
   auto code = visiter_code(texte.valeur());
   ASSERT_TRUE(code.est_ok()) << code.texte();

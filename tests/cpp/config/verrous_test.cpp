@@ -7,6 +7,7 @@
 
 #include "config/verrou_instance.h"
 #include "config/verrou_navigation.h"
+#include "plateforme/linux/fichiers_posix.h"
 
 namespace ordalis::config {
 namespace {
@@ -16,14 +17,14 @@ TEST(VerrouInstance, UnSeulDetenteurParDossier) {
   std::string modele = (fs::temp_directory_path() / "ordalis-verrou-XXXXXX").string();
   const fs::path dossier(mkdtemp(modele.data()));
   {
-    Resultat<VerrouInstance> premier = VerrouInstance::prendre(dossier);
+    Resultat<VerrouInstance> premier = VerrouInstance::prendre(plateforme::fichiers_posix(), dossier);
     ASSERT_TRUE(premier.est_ok());
-    Resultat<VerrouInstance> second = VerrouInstance::prendre(dossier);
+    Resultat<VerrouInstance> second = VerrouInstance::prendre(plateforme::fichiers_posix(), dossier);
     ASSERT_FALSE(second.est_ok());
     EXPECT_EQ(second.texte(), kTexteDejaOuvert);
   }
-  EXPECT_TRUE(VerrouInstance::prendre(dossier).est_ok());  // relâché à la destruction
-  Resultat<VerrouInstance> absent = VerrouInstance::prendre(dossier / "absent");
+  EXPECT_TRUE(VerrouInstance::prendre(plateforme::fichiers_posix(), dossier).est_ok());  // relâché à la destruction
+  Resultat<VerrouInstance> absent = VerrouInstance::prendre(plateforme::fichiers_posix(), dossier / "absent");
   ASSERT_FALSE(absent.est_ok());
   EXPECT_NE(absent.texte().find("(os error 2)"), std::string::npos);
   fs::remove_all(dossier);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "faux/dossier_temporaire.h"
+#include "faux/fichiers_faillibles.h"
 
 namespace ordalis::donnees {
 namespace {
@@ -69,7 +70,8 @@ class Copies : public ::testing::Test {
   }
 
   faux::DossierTemporaire tmp_;
-  EnvironnementCopies env_;
+  faux::FichiersFaillibles fichiers_;
+  EnvironnementCopies env_{fichiers_, {}, {}, {}};
   std::optional<std::string> panne_app_, panne_montrer_;
   Chemin montre_;
   std::string titre_;
@@ -100,7 +102,7 @@ TEST_F(Copies, LeNomEcritNestJamaisElague) {
   for (int j = 1; j <= 7; ++j) ecrire(sauvegardes() / ("ordalis-auto-2030-01-0" + std::to_string(j) + ".json"), "x");
   EXPECT_EQ(ecrire_copie(jour(14), "du jour"), R"({"interne":true,"externe":"aucun"})");
   EXPECT_EQ(lire(sauvegardes() / jour(14)), "du jour");
-  EXPECT_EQ(lister_copies(sauvegardes()).size(), 7u);
+  EXPECT_EQ(lister_copies(fichiers_, sauvegardes()).size(), 7u);
   // Même chose avec un nom de lettres, qui se range après les chiffres.
   ecrire(sauvegardes() / "ordalis-auto-vieux.json", "v");
   EXPECT_EQ(ecrire_copie(jour(15), "suivant"), R"({"interne":true,"externe":"aucun"})");
@@ -162,10 +164,33 @@ TEST_F(Copies, DisquePleinEchoueSansTemporaireEtGardeLaCopieDAvant) {
   Statut s = Statut::ok();
   {
     TailleBornee borne(64);
-    s = ecrire_atomique(tmp_.chemin() / "ext" / jour(2), std::string(4096, 'y'));
+    s = donnees::ecrire_copie(fichiers_, tmp_.chemin() / "ext" / jour(2), std::string(4096, 'y'));
   }
   EXPECT_FALSE(s.est_ok());
   EXPECT_TRUE(fs::is_empty(tmp_.chemin() / "ext"));
+}
+
+// Un disque qui refuse une étape de l'écriture : l'erreur du système, la copie d'avant intacte, rien
+// d'élagué, aucun temporaire. Un élagage ou une liste qui échouent restent muets.
+TEST_F(Copies, DisqueQuiRefuseUneEtape) {
+  for (int j = 1; j <= 7; ++j) ASSERT_EQ(ecrire_copie(jour(j), "ancienne"), R"({"interne":true,"externe":"aucun"})");
+  for (const char* etape : {"ecrire", "forcer", "renommer"}) {
+    fichiers_.faire_echouer(etape, "Sauvegardes", ENOSPC);
+    EXPECT_EQ(ecrire_copie(jour(7), "nouvelle"), "ERREUR: No space left on device (os error 28)") << etape;
+    EXPECT_EQ(ecrire_copie(jour(8), "nouvelle"), "ERREUR: No space left on device (os error 28)") << etape;
+    fichiers_.reparer();
+    EXPECT_EQ(lire(sauvegardes() / jour(7)), "ancienne") << etape;
+    EXPECT_EQ(noms(sauvegardes()).size(), 7u) << etape;
+    EXPECT_EQ(lister_copies(fichiers_, sauvegardes()).back(), jour(1)) << etape;
+  }
+  fichiers_.faire_echouer("supprimer");
+  EXPECT_EQ(ecrire_copie(jour(8), "nouvelle"), R"({"interne":true,"externe":"aucun"})");
+  EXPECT_EQ(noms(sauvegardes()).size(), 8u);
+  fichiers_.reparer();
+  fichiers_.faire_echouer("lister", "Sauvegardes", EACCES);
+  EXPECT_EQ(texte(copies_lister(env_, avec("copies_lister"))), "[]");
+  fichiers_.faire_echouer("lire", jour(8), EIO);
+  EXPECT_EQ(texte(copie_lire(env_, avec("copie_lire", {{"nom", jour(8)}}))), "ERREUR: Input/output error (os error 5)");
 }
 
 TEST_F(Copies, NomsEtCorpsRefuses) {
@@ -299,6 +324,23 @@ TEST_F(DossierExterne, DossierSupprime) {
   EXPECT_FALSE(fs::exists(ext()));  // jamais créé
 }
 
+TEST_F(DossierExterne, DisquePleinOuFichiersProteges) {
+  // La seconde copie ne s'écrit pas : la première reste faite, la page sait pourquoi.
+  fs::create_directories(ext());
+  choisir_texte(ext().string());
+  fichiers_.faire_echouer("ecrire", "/ext/", ENOSPC);
+  EXPECT_EQ(ecrire_copie(jour(1), "x"),
+            R"({"interne":true,"externe":"dossier de copies inaccessible (No space left on device (os error 28)) : choisissez-le de nouveau"})");
+  EXPECT_TRUE(fs::is_empty(ext()));
+  fichiers_.reparer();
+  // Une copie en clair qui ne se supprime pas n'est pas comptée comme retirée.
+  ASSERT_EQ(ecrire_copie(jour(2), "clair"), R"({"interne":true,"externe":"ok"})");
+  fichiers_.faire_echouer("supprimer", "/ext/", EACCES);
+  EXPECT_EQ(texte(copies_claires_retirer(env_, avec("copies_claires_retirer", {{"garder", jour(3)}}))),
+            R"({"interne":2,"externe":0})");
+  EXPECT_EQ(noms(ext()), std::vector<std::string>{jour(2)});
+}
+
 TEST_F(DossierExterne, TrenteEtUnJours) {
   fs::create_directories(ext());
   ecrire(ext() / "photo.jpg", "p");
@@ -309,9 +351,9 @@ TEST_F(DossierExterne, TrenteEtUnJours) {
     std::snprintf(nom, sizeof nom, "ordalis-auto-2025-%02d-%02d.json", 1 + (j - 1) / 28, 1 + (j - 1) % 28);
     ASSERT_EQ(ecrire_copie(nom, "x"), R"({"interne":true,"externe":"ok"})") << nom;
   }
-  EXPECT_EQ(lister_copies(ext()).size(), 30u);
-  EXPECT_EQ(lister_copies(ext()).back(), "ordalis-auto-2025-01-02.json");
-  EXPECT_EQ(lister_copies(sauvegardes()).size(), 7u);
+  EXPECT_EQ(lister_copies(fichiers_, ext()).size(), 30u);
+  EXPECT_EQ(lister_copies(fichiers_, ext()).back(), "ordalis-auto-2025-01-02.json");
+  EXPECT_EQ(lister_copies(fichiers_, sauvegardes()).size(), 7u);
   EXPECT_TRUE(fs::exists(ext() / "photo.jpg"));
   EXPECT_TRUE(fs::exists(ext() / "ordalis-auto-notes.txt"));
 }

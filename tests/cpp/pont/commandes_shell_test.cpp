@@ -1,9 +1,12 @@
 #include "pont/commandes_shell.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "faux/fichiers_faillibles.h"
 
 namespace ordalis::pont {
 namespace {
@@ -96,7 +99,8 @@ TEST(NomPropose, ReglesDeLEnTete) {
 TEST(Enregistrer, DialogueEtEcriture) {
   DossierTemporaire dossier;
   DialoguesFaux dialogues;
-  Commande enregistrer = commande_enregistrer(dialogues);
+  faux::FichiersRelais fichiers;
+  Commande enregistrer = commande_enregistrer(dialogues, fichiers);
 
   // Des arguments nommés au lieu d'octets : l'erreur, et aucun dialogue.
   Reponse r = enregistrer(avec_corps(std::nullopt, "a.txt"));
@@ -143,11 +147,40 @@ TEST(Enregistrer, UnEchecNeLaisseRienDerriereLui) {
   const fs::path cible = dossier.chemin / "garde";
   fs::create_directory(cible);
   std::ofstream(cible / "dedans.txt") << "ancien";
-  Statut s = ecrire_fichier_choisi(cible, "nouveau");
+  faux::FichiersRelais reels;
+  Statut s = ecrire_fichier_choisi(reels, cible, "nouveau");
   ASSERT_FALSE(s.est_ok());
   EXPECT_EQ(s.texte(), "Is a directory (os error 21)");
   EXPECT_EQ(lire(cible / "dedans.txt"), "ancien");
   EXPECT_EQ(std::distance(fs::directory_iterator(dossier.chemin), fs::directory_iterator()), 1);
+
+  // Chaque étape qui peut échouer sur un disque plein : le texte du système, le fichier d'avant
+  // intact, aucun temporaire.
+  const fs::path fichier = dossier.chemin / "acte.pdf";
+  std::ofstream(fichier) << "ancien";
+  for (const char* etape : {"ecrire", "forcer", "renommer"}) {
+    faux::FichiersFaillibles pleins;
+    pleins.faire_echouer(etape, "", ENOSPC);
+    s = ecrire_fichier_choisi(pleins, fichier, "nouveau");
+    ASSERT_FALSE(s.est_ok()) << etape;
+    EXPECT_EQ(s.texte(), "No space left on device (os error 28)") << etape;
+    EXPECT_EQ(lire(fichier), "ancien") << etape;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dossier.chemin), fs::directory_iterator()), 2) << etape;
+  }
+}
+
+TEST(Enregistrer, DroitsSelonLUmaskDeLUtilisateur) {
+  // Un fichier que l'utilisateur enregistre est le sien : ni 0600 comme ceux du programme, ni
+  // plus ouvert que son umask.
+  DossierTemporaire dossier;
+  faux::FichiersRelais fichiers;
+  const mode_t avant = ::umask(027);
+  Statut s = ecrire_fichier_choisi(fichiers, dossier.chemin / "acte.pdf", "x");
+  ::umask(avant);
+  ASSERT_TRUE(s.est_ok()) << s.texte();
+  struct stat st;
+  ASSERT_EQ(::stat((dossier.chemin / "acte.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(OuvrirLien, SeulsLesLiensHttps) {
@@ -193,7 +226,8 @@ TEST(CommandesDuShell, TableBrancheeDeBoutEnBout) {
   DialoguesFaux dialogues;
   LanceurFaux lanceur;
   ImpressionFausse impression;
-  ASSERT_TRUE(enregistrer_commandes_shell(table, dialogues, lanceur, impression).est_ok());
+  faux::FichiersRelais fichiers;
+  ASSERT_TRUE(enregistrer_commandes_shell(table, dialogues, lanceur, impression, fichiers).est_ok());
   auto appeler = [&](const char* nom, Appel a) {
     a.commande = nom;
     return (*table.corps(nom))(a);

@@ -17,7 +17,8 @@
 #include <sstream>
 #include <thread>
 
-#include "stockage/disque_faillible.h"
+#include "faux/dossier_temporaire.h"
+#include "faux/fichiers_faillibles.h"
 #include "stockage/entree.h"
 #include "stockage/protocole.h"
 
@@ -63,7 +64,7 @@ long numero_de(const std::string& cle, const std::string& v) {
 TEST(ArretBrutal, Enfant) {
   const char* dossier = std::getenv(kVariable);
   if (dossier == nullptr) GTEST_SKIP() << "lancé seulement par ArretBrutal.RafalesTueesAuHasard";
-  Magasin::ouvrir(dossier);
+  Magasin::ouvrir(plateforme::fichiers_posix(), dossier);
   std::mt19937 hasard(static_cast<unsigned>(::getpid()));
   for (long numero = 0;; ++numero) {
     const int i = static_cast<int>(hasard() % kCles);
@@ -91,7 +92,7 @@ struct Acquit {
 };
 
 struct Course {
-  essai::DossierTemporaire dossier;
+  faux::DossierTemporaire dossier;
   pid_t pid = -1;
   int sortie = -1;
   long long tue_a = 0;
@@ -144,7 +145,7 @@ void verifier(const Course& course) {
     for (const Acquit& ac : acquits[k]) {
       if (ac.instant < limite) attendu = ac.numero;
     }
-    Resultat<std::string> contenu = disque_systeme().lire(chemin_entree(m, cle));
+    Resultat<std::string> contenu = plateforme::fichiers_posix().lire(chemin_entree(m, cle));
     if (!contenu.est_ok()) {
       EXPECT_EQ(attendu, -1) << "clé " << k << " absente, acquittée " << attendu;
       continue;

@@ -6,15 +6,16 @@
 #include <fstream>
 #include <thread>
 
-#include "stockage/disque_faillible.h"
+#include "faux/dossier_temporaire.h"
+#include "faux/fichiers_faillibles.h"
 #include "stockage/entree.h"
 #include "stockage/protocole.h"
 
 namespace ordalis::stockage {
 namespace {
 
-using essai::DisqueFaillible;
-using essai::DossierTemporaire;
+using faux::FichiersFaillibles;
+using faux::DossierTemporaire;
 using namespace std::chrono_literals;
 
 std::string lire_fichier(const Chemin& chemin) {
@@ -38,7 +39,7 @@ class Persistance : public ::testing::Test {
     return Magasin::charger(disque_, dossier_.chemin(), delai);
   }
   DossierTemporaire dossier_;
-  DisqueFaillible disque_;
+  FichiersFaillibles disque_;
 };
 
 TEST_F(Persistance, LesClesReviennentAuDemarrageSuivant) {
@@ -278,24 +279,18 @@ TEST_F(Persistance, ViderSupprimeToutesLesEntrees) {
 }
 
 // Un disque qui note combien d'écritures se font en même temps.
-class DisqueCompteur final : public Disque {
+class DisqueCompteur final : public faux::FichiersRelais {
  public:
-  Resultat<std::vector<std::string>> lister(const Chemin& d) override { return disque_systeme().lister(d); }
-  Resultat<std::string> lire(const Chemin& f) override { return disque_systeme().lire(f); }
-  bool existe(const Chemin& c) override { return disque_systeme().existe(c); }
-  Statut creer_dossier(const Chemin& d) override { return disque_systeme().creer_dossier(d); }
-  Statut ecrire(const Chemin& f, std::string_view o) override {
+  Statut ecrire(const Chemin& f, std::string_view o, plateforme::Droits d) override {
     const int n = ++en_cours_;
     int vu = maximum_.load();
     while (n > vu && !maximum_.compare_exchange_weak(vu, n)) {}
     std::this_thread::sleep_for(200us);
-    Statut s = disque_systeme().ecrire(f, o);
+    Statut s = reel().ecrire(f, o, d);
     --en_cours_;
     return s;
   }
   Statut forcer(const std::vector<Chemin>&) override { return Statut::ok(); }
-  Statut renommer(const Chemin& de, const Chemin& vers) override { return disque_systeme().renommer(de, vers); }
-  Statut supprimer(const Chemin& f) override { return disque_systeme().supprimer(f); }
   Statut forcer_dossier(const Chemin&) override { return Statut::ok(); }
   std::atomic<int> en_cours_{0}, maximum_{0};
 };
@@ -316,7 +311,7 @@ TEST(Sauvegardes, NeSeChevauchentJamais) {
   for (auto& f : fils) f.join();
   magasin->sauver();
   EXPECT_EQ(disque.maximum_.load(), 1);
-  auto relu = Magasin::charger(disque_systeme(), dossier.chemin());
+  auto relu = Magasin::charger(plateforme::fichiers_posix(), dossier.chemin());
   for (int f = 0; f < 4; ++f) EXPECT_EQ(relu->lire("k" + std::to_string(f) + "-0"), "49");
 }
 
@@ -327,10 +322,10 @@ TEST(MagasinDuProcessus, FermeOuvertPuisSauveALaSortie) {
   EXPECT_EQ(protocole_donnees(ping).statut, 503);
   std::filesystem::create_directories(dossier.chemin() / "Magasin");
   ecrire_fichier(dossier.chemin() / "Magasin" / "a.v", "x");
-  Magasin::ouvrir(dossier.chemin());
+  Magasin::ouvrir(plateforme::fichiers_posix(), dossier.chemin());
   Magasin* ouvert = Magasin::ouvert();
   ASSERT_NE(ouvert, nullptr);
-  Magasin::ouvrir("/ailleurs");  // déjà ouvert : rien ne change
+  Magasin::ouvrir(plateforme::fichiers_posix(), "/ailleurs");  // déjà ouvert : rien ne change
   EXPECT_EQ(Magasin::ouvert(), ouvert);
   EXPECT_EQ(protocole_donnees({"GET", "/get?k=a", "", std::string(kOrigineApplication)}).corps, "x");
   EXPECT_EQ(protocole_donnees({"POST", "/set?k=b", "y", std::string(kOrigineApplication)}).statut, 200);

@@ -4,18 +4,19 @@
 
 #include <fstream>
 
-#include "stockage/disque_faillible.h"
+#include "faux/dossier_temporaire.h"
+#include "faux/fichiers_faillibles.h"
 
 namespace ordalis::stockage {
 namespace {
 
-using essai::DossierTemporaire;
+using faux::DossierTemporaire;
 
 class Protocole : public ::testing::Test {
  protected:
   // Un court délai : ces cas ne mesurent pas la sauvegarde différée, ils l'attendent seulement à la fin.
   void SetUp() override {
-    magasin_ = Magasin::charger(disque_systeme(), dossier_.chemin(), std::chrono::milliseconds(5));
+    magasin_ = Magasin::charger(plateforme::fichiers_posix(), dossier_.chemin(), std::chrono::milliseconds(5));
   }
 
   ReponseMagasin envoyer(const std::string& methode, const std::string& adresse, const std::string& corps = "") {
@@ -141,7 +142,7 @@ TEST_F(Protocole, CleQuiNEstPasDeLUtf8) {
 // est pourtant acceptée et se relit. Une fois le disque réparé, l'en-tête disparaît.
 TEST(ProtocoleDisque, ChaqueReponseDitLEchec) {
   DossierTemporaire dossier;
-  essai::DisqueFaillible disque;
+  faux::FichiersFaillibles disque;
   auto magasin = Magasin::charger(disque, dossier.chemin(), std::chrono::milliseconds(5), std::chrono::hours(1));
   const auto envoyer = [&](const std::string& methode, const std::string& adresse, const std::string& corps = "") {
     return traiter_requete({methode, adresse, corps, std::string(kOrigineApplication)}, magasin.get());
@@ -241,7 +242,7 @@ TEST_F(Protocole, ImportRefuse) {
 }
 
 TEST_F(Protocole, ImportSurDisqueEnPanneRepondOkEtGardeLesClesMarquees) {
-  essai::DisqueFaillible disque;
+  faux::FichiersFaillibles disque;
   disque.faire_echouer("ecrire");
   auto magasin = Magasin::charger(disque, dossier_.chemin());
   const ReponseMagasin r =
@@ -252,7 +253,7 @@ TEST_F(Protocole, ImportSurDisqueEnPanneRepondOkEtGardeLesClesMarquees) {
 }
 
 TEST_F(Protocole, MessagesDeDepart) {
-  const std::string jeton = jeton_messages();
+  const std::string jeton = magasin_->jeton();
   ASSERT_EQ(jeton.size(), 64u);
   EXPECT_EQ(court("GET", "/jeton"), "200 " + jeton);
   struct Cas { MessageMagasin message; std::string erreur; };

@@ -1,14 +1,16 @@
-// Le disque réel : appels POSIX, chaque errno devenu texte par erreur_systeme.
+#include "plateforme/linux/fichiers_posix.h"
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
-#include "stockage/disque.h"
-
-namespace ordalis::stockage {
+namespace ordalis::plateforme {
 
 namespace {
 
@@ -37,6 +39,35 @@ class Descripteur {
   int fd_;
 };
 
+// Lit jusqu'à `maximum` octets, en reprenant après une interruption ou une lecture partielle.
+Resultat<std::string> lire_tout(int fd, std::size_t maximum) {
+  std::string contenu;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    contenu.reserve(std::min(maximum, static_cast<std::size_t>(st.st_size)));
+  }
+  char tampon[65536];
+  while (contenu.size() < maximum) {
+    const ssize_t n = ::read(fd, tampon, std::min(sizeof tampon, maximum - contenu.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return derniere_erreur();  // un dossier : EISDIR
+    if (n == 0) break;
+    contenu.append(tampon, static_cast<std::size_t>(n));
+  }
+  return contenu;
+}
+
+// Écrit tout, en reprenant après une interruption ou une écriture partielle.
+Statut ecrire_tout(int fd, std::string_view octets) {
+  while (!octets.empty()) {
+    const ssize_t n = ::write(fd, octets.data(), octets.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return derniere_erreur();
+    octets.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return Statut::ok();
+}
+
 Statut forcer_un(const Chemin& fichier) {
   Descripteur fd(::open(fichier.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return derniere_erreur();
@@ -44,7 +75,19 @@ Statut forcer_un(const Chemin& fichier) {
   return fd.fermer();
 }
 
-class DisquePosix final : public Disque {
+// Le verrou flock tient tant que le descripteur reste ouvert.
+class VerrouFlock final : public Verrou {
+ public:
+  explicit VerrouFlock(int fd) : fd_(fd) {}
+  ~VerrouFlock() override { ::close(fd_); }
+  VerrouFlock(const VerrouFlock&) = delete;
+  VerrouFlock& operator=(const VerrouFlock&) = delete;
+
+ private:
+  int fd_;
+};
+
+class FichiersPosix final : public Fichiers {
  public:
   Resultat<std::vector<std::string>> lister(const Chemin& dossier) override {
     DIR* d = ::opendir(dossier.c_str());
@@ -60,22 +103,25 @@ class DisquePosix final : public Disque {
 
   Resultat<std::string> lire(const Chemin& fichier) override {
     Descripteur fd(::open(fichier.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return derniere_erreur();
-    std::string contenu;
-    char tampon[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd.get(), tampon, sizeof tampon);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return derniere_erreur();  // un dossier : EISDIR
-      if (n == 0) break;
-      contenu.append(tampon, static_cast<std::size_t>(n));
-    }
-    return contenu;
+    if (fd.get() < 0) return Statut::non_ouvert(derniere_erreur().texte());
+    return lire_tout(fd.get(), std::string::npos);
+  }
+
+  Resultat<std::string> lire_debut(const Chemin& fichier, std::size_t n) override {
+    Descripteur fd(::open(fichier.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0) return Statut::non_ouvert(derniere_erreur().texte());
+    return lire_tout(fd.get(), n);
   }
 
   bool existe(const Chemin& chemin) override {
     struct stat st;
     return ::stat(chemin.c_str(), &st) == 0;
+  }
+
+  Resultat<std::uint64_t> taille(const Chemin& fichier) override {
+    struct stat st;
+    if (::stat(fichier.c_str(), &st) != 0) return derniere_erreur();
+    return static_cast<std::uint64_t>(st.st_size);
   }
 
   Statut creer_dossier(const Chemin& dossier) override {
@@ -93,18 +139,14 @@ class DisquePosix final : public Disque {
     return Statut::ok();
   }
 
-  Statut ecrire(const Chemin& fichier, std::string_view octets) override {
-    Descripteur fd(::open(fichier.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+  Statut ecrire(const Chemin& fichier, std::string_view octets, Droits droits) override {
+    const mode_t mode = droits == Droits::prives ? 0600 : 0666;
+    Descripteur fd(::open(fichier.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode));
     if (fd.get() < 0) return derniere_erreur();
     // Un temporaire resté d'avant garde son mode : il est ramené à 0600 avant d'être rempli.
-    if (::fchmod(fd.get(), 0600) != 0) return derniere_erreur();
-    std::size_t fait = 0;
-    while (fait < octets.size()) {
-      const ssize_t n = ::write(fd.get(), octets.data() + fait, octets.size() - fait);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return derniere_erreur();
-      fait += static_cast<std::size_t>(n);
-    }
+    if (droits == Droits::prives && ::fchmod(fd.get(), 0600) != 0) return derniere_erreur();
+    Statut s = ecrire_tout(fd.get(), octets);
+    if (!s.est_ok()) return s;
     return fd.fermer();
   }
 
@@ -128,6 +170,7 @@ class DisquePosix final : public Disque {
   }
 
   Statut supprimer(const Chemin& fichier) override {
+    // unlink et non remove : un dossier qui porterait le nom d'un de nos fichiers n'est pas à nous.
     if (::unlink(fichier.c_str()) == 0 || errno == ENOENT) return Statut::ok();
     return derniere_erreur();
   }
@@ -138,13 +181,33 @@ class DisquePosix final : public Disque {
     if (::fsync(fd.get()) != 0) return derniere_erreur();
     return fd.fermer();
   }
+
+  Resultat<std::unique_ptr<Verrou>> verrouiller(const Chemin& fichier) override {
+    const int fd = ::open(fichier.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return derniere_erreur();
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int numero = errno;
+      ::close(fd);
+      if (numero == EWOULDBLOCK) return std::unique_ptr<Verrou>();
+      return erreur_systeme(numero);
+    }
+    return std::unique_ptr<Verrou>(new VerrouFlock(fd));
+  }
+
+  void aleatoire(std::span<unsigned char> octets) override {
+    std::size_t lus = 0;
+    while (lus < octets.size()) {
+      const ssize_t n = ::getrandom(octets.data() + lus, octets.size() - lus, 0);
+      if (n > 0) lus += static_cast<std::size_t>(n);
+    }
+  }
 };
 
 }  // namespace
 
-Disque& disque_systeme() {
-  static DisquePosix* disque = new DisquePosix;  // jamais détruit : des fils de sauvegarde s'en servent
-  return *disque;
+Fichiers& fichiers_posix() {
+  static FichiersPosix* fichiers = new FichiersPosix;  // jamais détruit : des fils de sauvegarde s'en servent
+  return *fichiers;
 }
 
-}  // namespace ordalis::stockage
+}  // namespace ordalis::plateforme
