@@ -5,34 +5,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "stockage/codage.h"
+
 namespace ordalis::config {
 
 namespace {
-
-int valeur_hexa(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// « % » suivi d'exactement deux chiffres hexadécimaux ; tout autre « % » reste tel quel.
-std::string decoder_chemin(std::string_view texte) {
-  std::string sortie;
-  sortie.reserve(texte.size());
-  for (std::size_t i = 0; i < texte.size(); ++i) {
-    if (texte[i] == '%' && i + 2 < texte.size()) {
-      int fort = valeur_hexa(texte[i + 1]), faible = valeur_hexa(texte[i + 2]);
-      if (fort >= 0 && faible >= 0) {
-        sortie += static_cast<char>(fort * 16 + faible);
-        i += 2;
-        continue;
-      }
-    }
-    sortie += texte[i];
-  }
-  return sortie;
-}
 
 const FichierEmbarque* chercher(std::span<const FichierEmbarque> table, std::string_view cle) {
   auto it = std::lower_bound(table.begin(), table.end(), cle,
@@ -120,7 +97,7 @@ std::optional<std::string> fichier_embarque(std::string_view nom) { return fichi
 
 std::optional<PageServie> servir_adresse(std::span<const FichierEmbarque> table, std::string_view chemin) {
   if (!chemin.empty() && chemin.back() == '/') chemin.remove_suffix(1);
-  std::string decode = decoder_chemin(chemin);
+  std::string decode = stockage::decoder_pourcent_brut(chemin);
   std::string relatif = decode.empty() ? "index.html" : decode.substr(1);
   const std::string essais[] = {"/" + relatif, "/" + relatif + ".html", "/" + relatif + "/index.html", "/index.html"};
   for (const std::string& cle : essais) {

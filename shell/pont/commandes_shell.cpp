@@ -12,22 +12,6 @@ bool octets_de_texte(std::string_view s) {
   return true;
 }
 
-// Vrai quand le texte (UTF-8 valide) n'a que des blancs au sens d'Unicode (White_Space).
-bool blanc(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t p = n == 1 ? c : c & (0xFF >> (n + 1));
-    for (size_t k = 1; k < n && i + k < s.size(); ++k) p = (p << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += n;
-    const bool espace = (p >= 0x09 && p <= 0x0D) || p == 0x20 || p == 0x85 || p == 0xA0 || p == 0x1680 ||
-                        (p >= 0x2000 && p <= 0x200A) || p == 0x2028 || p == 0x2029 || p == 0x202F ||
-                        p == 0x205F || p == 0x3000;
-    if (!espace) return false;
-  }
-  return true;
-}
-
 // Sous Linux, « / » et NUL changent le sens d'un nom de fichier : on garde ce qui suit la dernière
 // barre oblique, sans NUL (« ../../x.pdf » propose « x.pdf »).
 std::string nom_de_base(std::string nom) {
@@ -42,7 +26,8 @@ std::string nom_de_base(std::string nom) {
 std::string nom_propose(const std::optional<std::string>& x_nom) {
   if (!x_nom || x_nom->empty() || !octets_de_texte(*x_nom)) return "document";
   std::string nom = nom_de_base(stockage::decoder_pourcent(*x_nom));
-  if (nom.empty() || blanc(nom)) return "document";
+  // Que des blancs au sens d'Unicode : aucun nom.
+  if (stockage::rogner(nom).empty()) return "document";
   return nom;
 }
 

@@ -4,32 +4,17 @@
 
 #include "pont/json_borne.h"
 #include "pont/origine.h"
+#include "stockage/codage.h"
 
 namespace ordalis::pont {
 namespace {
-
-int hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Le nom de commande du chemin, décodé octet par octet ; un « % » sans deux chiffres reste tel quel
 // (le nom ne correspondra alors à aucune commande).
 std::string nom_du_chemin(const std::string& chemin) {
   std::string_view s(chemin);
   if (!s.empty() && s.front() == '/') s.remove_prefix(1);
-  std::string nom;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-      nom.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
-      i += 2;
-    } else {
-      nom.push_back(s[i]);
-    }
-  }
-  return nom;
+  return stockage::decoder_pourcent_brut(s);
 }
 
 std::string type_sans_parametres(const std::map<std::string, std::string>& entetes) {

@@ -48,6 +48,13 @@ std::size_t caractere(std::string_view s, std::size_t i, std::size_t& invalide) 
   return 0;
 }
 
+// La propriété White_Space d'Unicode.
+bool espace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
 }  // namespace
 
 std::string utf8_remplace(std::string_view octets) {
@@ -68,15 +75,47 @@ std::string utf8_remplace(std::string_view octets) {
   return sortie;
 }
 
-bool est_utf8(std::string_view octets) {
+std::optional<std::size_t> premiere_faute_utf8(std::string_view octets) {
   std::size_t i = 0;
   while (i < octets.size()) {
     std::size_t invalide = 0;
     const std::size_t n = caractere(octets, i, invalide);
-    if (n == 0) return false;
+    if (n == 0) return i;
     i += n;
   }
-  return true;
+  return std::nullopt;
+}
+
+bool est_utf8(std::string_view octets) { return !premiere_faute_utf8(octets); }
+
+std::optional<CaractereUtf8> caractere_utf8(std::string_view octets, std::size_t i) {
+  std::size_t invalide = 0;
+  const std::size_t n = caractere(octets, i, invalide);
+  if (n == 0) return std::nullopt;
+  const auto o = [&](std::size_t k) { return static_cast<unsigned char>(octets[i + k]); };
+  // Les bits utiles de l'octet de tête, puis six par octet de suite.
+  char32_t point = n == 1 ? o(0) : o(0) & (0x7Fu >> n);
+  for (std::size_t k = 1; k < n; ++k) point = (point << 6) | (o(k) & 0x3Fu);
+  return CaractereUtf8{n, point};
+}
+
+std::string_view rogner(std::string_view texte) {
+  std::size_t debut = 0;
+  while (debut < texte.size()) {
+    auto c = caractere_utf8(texte, debut);
+    if (!c || !espace(c->point)) break;
+    debut += c->longueur;
+  }
+  std::size_t fin = texte.size();
+  while (fin > debut) {
+    // Recule au début du dernier caractère (au plus 4 octets).
+    std::size_t d = fin - 1;
+    while (d > debut && fin - d < 4 && (static_cast<unsigned char>(texte[d]) & 0xC0) == 0x80) --d;
+    auto c = caractere_utf8(texte, d);
+    if (!c || d + c->longueur != fin || !espace(c->point)) break;
+    fin = d;
+  }
+  return texte.substr(debut, fin - debut);
 }
 
 std::string decoder_pourcent(std::string_view octets) {
@@ -88,6 +127,7 @@ std::string decoder_pourcent_brut(std::string_view octets) {
   std::string brut;
   brut.reserve(octets.size());
   for (std::size_t i = 0; i < octets.size(); ++i) {
+    // « % » suivi d'exactement deux chiffres hexadécimaux ; tout autre « % » reste tel quel.
     if (octets[i] == '%' && i + 2 < octets.size()) {
       const int h = valeur_hexa(static_cast<unsigned char>(octets[i + 1]));
       const int l = valeur_hexa(static_cast<unsigned char>(octets[i + 2]));

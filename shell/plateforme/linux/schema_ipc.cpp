@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "plateforme/chrono.h"
+#include "plateforme/linux/corps_requete.h"
 #include "plateforme/linux/pool_taches.h"
 #include "pont/origine.h"
 #include "pont/requete_ipc.h"
@@ -20,32 +21,6 @@ std::string minuscules(const char* s) {
   std::string r(s);
   for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return r;
-}
-
-// Le corps entier ; nullopt quand WebKit n'en donne pas (POST vide). Au-delà de la borne du pont, la
-// lecture cesse et `tronque` le dit : le reste n'est jamais gardé en mémoire. Lu par tranches d'un
-// Mio, droit dans le corps : chaque lecture du flux de WebKit a un coût fixe, et une copie de
-// sécurité en fait passer des dizaines de Mio.
-std::optional<std::string> lire_corps(WebKitURISchemeRequest* requete, bool& tronque) {
-  GInputStream* flux = webkit_uri_scheme_request_get_http_body(requete);
-  if (!flux) return std::nullopt;
-  constexpr size_t kTranche = size_t{1} << 20;
-  std::string corps;
-  for (;;) {
-    const size_t avant = corps.size();
-    corps.resize(avant + kTranche);
-    const gssize n = g_input_stream_read(flux, corps.data() + avant, kTranche, nullptr, nullptr);
-    corps.resize(avant + static_cast<size_t>(n > 0 ? n : 0));
-    if (n <= 0) break;
-    if (corps.size() > pont::kCorpsPontMax) {
-      tronque = true;
-      corps.clear();
-      corps.shrink_to_fit();
-      break;
-    }
-  }
-  g_object_unref(flux);
-  return corps;
 }
 
 bool vue_dans_une_fenetre(WebKitWebView* vue) {
@@ -93,7 +68,7 @@ void sur_requete(WebKitURISchemeRequest* requete, gpointer donnee) {
   // L'origine d'abord : une page étrangère ne fait même pas lire son corps.
   auto origine = lu.entetes.find("origin");
   if (origine != lu.entetes.end() && pont::origine_autorisee(origine->second)) {
-    lu.corps = lire_corps(requete, lu.corps_tronque);
+    lu.corps = lire_corps_requete(requete, lu.corps_tronque, pont::kCorpsPontMax);
   }
   WebKitWebView* vue = webkit_uri_scheme_request_get_web_view(requete);
   lu.depuis_fenetre = vue_dans_une_fenetre(vue);

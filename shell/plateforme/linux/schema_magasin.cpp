@@ -4,26 +4,12 @@
 
 #include "plateforme/linux/application.h"
 #include "plateforme/chrono.h"
+#include "plateforme/linux/corps_requete.h"
 #include "stockage/protocole.h"
 
 namespace ordalis::plateforme {
 
 namespace {
-
-// Le corps entier de la requête ; WebKit donne NULL pour un corps vide.
-std::string lire_corps(WebKitURISchemeRequest* requete) {
-  std::string corps;
-  GInputStream* flux = webkit_uri_scheme_request_get_http_body(requete);
-  if (flux == nullptr) return corps;
-  char tampon[65536];
-  for (;;) {
-    const gssize n = g_input_stream_read(flux, tampon, sizeof tampon, nullptr, nullptr);
-    if (n <= 0) break;
-    corps.append(tampon, static_cast<std::size_t>(n));
-  }
-  g_object_unref(flux);
-  return corps;
-}
 
 stockage::RequeteMagasin lire_requete(WebKitURISchemeRequest* requete) {
   stockage::RequeteMagasin r;
@@ -33,7 +19,8 @@ stockage::RequeteMagasin lire_requete(WebKitURISchemeRequest* requete) {
   if (SoupMessageHeaders* entetes = webkit_uri_scheme_request_get_http_headers(requete)) {
     if (const char* origine = soup_message_headers_get_one(entetes, "Origin")) r.origine = origine;
   }
-  r.corps = lire_corps(requete);
+  bool tronque = false;  // sans borne : jamais
+  r.corps = lire_corps_requete(requete, tronque).value_or("");
   return r;
 }
 
