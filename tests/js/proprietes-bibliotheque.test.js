@@ -114,7 +114,8 @@ test('code téléchargé : refusé avec sa raison en français, ou prêt à lire
     // Accepté : le même texte se relit pareil, le plan est un arbre, chaque article est rangé une fois.
     assert.equal(O.motifCodeInvalide(JSON.parse(avant), 'code-x'), '');
     const p = O.preparer(code);
-    const ranges = p.auSommet.concat(...p.parSection).sort((a, b) => a - b);
+    // Tableau de ce contexte : ceux de la page ont un autre prototype, que la comparaison stricte voit.
+    const ranges = [...p.auSommet, ...p.parSection.flat()].sort((a, b) => a - b);
     assert.deepEqual(ranges, code.articles.map((_, i) => i));
     code.sections.forEach((s, i) => {
       const chemin = p.chemin(i);
