@@ -87,24 +87,6 @@ test('ouvrir la fiche : en-tête, résumé, cartes, « Fiche consultée » une s
   assert.deepEqual(r.hist, ['Fiche consultée']);
 });
 
-test('ouvrir la fiche n’écrit pas la base avant de l’afficher ; la trace part dès que la page est au repos', async () => {
-  const page = await ouvrirFiche();
-  const r = await page.evaluate(async () => {
-    await new Promise((ok) => setTimeout(ok, 2500));  // la trace de la première ouverture est partie
-    DB.lit[0].hist = [];
-    const ecrites = [];
-    const origine = window.persist;
-    window.persist = function () { ecrites.push(DB.lit[0].hist.map((h) => h.txt)); return origine.apply(this, arguments); };
-    openTimeline(0);
-    const aussitot = ecrites.length;
-    await new Promise((ok) => setTimeout(ok, 2500));
-    window.persist = origine;
-    return { aussitot, ensuite: ecrites };
-  });
-  assert.equal(r.aussitot, 0);
-  assert.deepEqual(r.ensuite, [['Fiche consultée']]);
-});
-
 test('onglets : un seul panneau actif, le bouton choisi marqué', async () => {
   const page = await ouvrirFiche();
   const r = await page.evaluate(() => {

@@ -118,35 +118,5 @@ sjApresOuvertureFiche((i) => {
   if (zone) zone.value = l.notes || '';
   renderHist();
   const dernier = Array.isArray(l.hist) && l.hist[0] ? l.hist[0].txt : '';
-  if (dernier !== 'Fiche consultée' && dernier !== 'Fiche consultee') {
-    if (!Array.isArray(l.hist)) l.hist = [];
-    l.hist.unshift({ date: _histHorodatage(new Date()), txt: 'Fiche consultée', type: 'info' });
-    if (l.hist.length > 50) l.hist.pop();
-    renderHist();
-    _histEnregistrerPlusTard();
-  }
+  if (dernier !== 'Fiche consultée' && dernier !== 'Fiche consultee') addHist('Fiche consultée', 'info');
 });
-
-// « Fiche consultée » n'est qu'une trace : l'enregistrer à l'ouverture réécrivait toute la base (deux
-// mégaoctets pour un portefeuille de 2 000 litiges) avant que la fiche s'affiche. Elle part quand la
-// page est au repos (au plus tard 2 s après), ou quand on la quitte ; tout autre enregistrement
-// l'emporte avec lui entre-temps.
-var _histDiffere = false;
-function _histEnregistrerPlusTard() {
-  if (_histDiffere) return;
-  _histDiffere = true;
-  const pid = typeof _pfActive !== 'undefined' ? _pfActive : null;
-  const partir = () => {
-    if (!_histDiffere) return;
-    _histDiffere = false;
-    window.removeEventListener('pagehide', partir);
-    document.removeEventListener('visibilitychange', cache);
-    // Un autre profil ouvert entre-temps a sa propre base : rien à écrire pour lui.
-    if (typeof _pfActive === 'undefined' || _pfActive === pid) persist();
-  };
-  const cache = () => { if (document.visibilityState === 'hidden') partir(); };
-  window.addEventListener('pagehide', partir);
-  document.addEventListener('visibilitychange', cache);
-  if (typeof requestIdleCallback === 'function') requestIdleCallback(partir, { timeout: 2000 });
-  else setTimeout(partir, 1000);
-}
