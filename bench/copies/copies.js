@@ -52,28 +52,9 @@ const CHIFFREMENT = `
   if (!env.donnees) throw new Error('chiffrement raté');
   return performance.now() - t;`;
 
-// Le plus long intervalle entre deux messages que la page s'envoie en boucle pendant une copie :
-// le plus long moment où elle n'a rien pu faire d'autre.
-const PLUS_LONGUE = `
-  let plusLongue = 0, dernier = performance.now(), encore = true;
-  const canal = new MessageChannel();
-  canal.port1.onmessage = () => {
-    const t = performance.now();
-    plusLongue = Math.max(plusLongue, t - dernier);
-    dernier = t;
-    if (encore) canal.port2.postMessage(0);
-  };
-  canal.port2.postMessage(0);
-  try {
-    const r = await window.ordalisDonnees.copierMaintenant();
-    if (!r || r.interne !== true) throw new Error('copie ratée : ' + JSON.stringify(r));
-  } finally { encore = false; }
-  await new Promise(r => setTimeout(r, 50));
-  return plusLongue;`;
-
-// Le détail : chaque étape de la copie seule, sa durée et le plus long moment où la page n'a pas
-// répondu pendant qu'elle tournait (même boucle de messages que ci-dessus).
-const DETAIL = `
+// Mesure f : sa durée et le plus long moment où la page n'a rien pu faire d'autre pendant qu'elle
+// tournait (le plus long intervalle entre deux messages que la page s'envoie en boucle).
+const MESURER = `
   const mesurer = async f => {
     let plusLongue = 0, dernier = performance.now(), encore = true;
     const canal = new MessageChannel();
@@ -90,6 +71,19 @@ const DETAIL = `
     await new Promise(r => setTimeout(r, 50));
     return [duree, Math.max(plusLongue, performance.now() - dernier - 50)];
   };
+`;
+
+// Le plus long blocage de la page pendant une vraie copie.
+const PLUS_LONGUE = MESURER + `
+  const [, bloc] = await mesurer(async () => {
+    const r = await window.ordalisDonnees.copierMaintenant();
+    if (!r || r.interne !== true) throw new Error('copie ratée : ' + JSON.stringify(r));
+  });
+  return bloc;`;
+
+// Le détail : chaque étape de la copie seule, sa durée et le plus long moment où la page n'a pas
+// répondu pendant qu'elle tournait.
+const DETAIL = MESURER + `
   const d = {};
   let octets, chiffre;
   d["UTF-8 du paquet (TextEncoder, d'un bloc)"] = await mesurer(async () => { octets = new TextEncoder().encode(window.paquetDuBanc); });
