@@ -5,10 +5,13 @@
 // each fragment goes into and at which place: the load order is written once, here, not in file names.
 //   src/html/*.html                 → pages/diligences.html (in name order)
 //   MANIFESTE[script]               → pages/diligences/<script>.js (in the listed order)
+// A fragment whose first line after its header comment is 'use strict'; is a module: it is wrapped in
+// a function, and only the names its header lists are reachable from outside (see envelopper).
 // Usage : node tools/gen-diligences.js [dossier pages]   (also called by the embedding step)
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const acorn = require('acorn');
 
 // Served script → its fragments (paths under src/), in load order. Every .js under src/ is listed once.
 const MANIFESTE = {
@@ -68,6 +71,128 @@ function verifierManifeste(src) {
   if (fautes.length) throw new Error('[gen-diligences] manifeste : ' + fautes.join(' ; '));
 }
 
+// ---- Fragments modules ----
+// Header: the comment lines before the first line of code. "Publie : a, b, window.c." lists the names
+// the page sees; "Interne : d, e." the names only tests reach, through window.sjInterne. A list may
+// go on over the next comment lines and ends with its sentence (a period), or where a line names what
+// the fragment waits for (Attend, Appelle, Inscrit, Lit). Remarks in parentheses are ignored.
+const FIN_DE_LISTE = /\.(?:\s|$)|\b(?:Attend|Appelle|Inscrit|Interne)\b|\bLit à /;
+
+function entete(texte) {
+  const lignes = [];
+  for (const l of texte.split('\n')) {
+    if (/^\s*\/\//.test(l)) lignes.push(l.replace(/^\s*\/\/\s?/, ''));
+    else if (l.trim() !== '') break;
+  }
+  return lignes.join('\n');
+}
+
+// The names listed after `mot` in a header, or [] when the header has no such list.
+function listeDeNoms(tete, mot, fragment) {
+  const debut = new RegExp(`(?:^|\\.\\s)${mot}(?:\\s*\\([^)]*\\))?\\s*:\\s*`, 'm').exec(tete);
+  if (!debut) return [];
+  let reste = tete.slice(debut.index + debut[0].length).replace(/\([^)]*\)/g, '');
+  const fin = FIN_DE_LISTE.exec(reste);
+  if (fin) reste = reste.slice(0, fin.index);
+  const noms = reste.split(',').map((n) => n.trim()).filter(Boolean);
+  for (const n of noms) {
+    if (!/^(?:window\.)?[A-Za-z_$][\w$]*$/.test(n)) {
+      throw new Error(`[gen-diligences] ${fragment} : « ${n} » n'est pas un nom dans la liste ${mot}`);
+    }
+  }
+  return noms;
+}
+
+// Is the fragment a module? Its first line of code is the directive.
+function estModule(texte) {
+  const code = texte.split('\n').find((l) => l.trim() !== '' && !/^\s*\/\//.test(l));
+  return code !== undefined && /^'use strict';\s*$/.test(code.trim());
+}
+
+// Top-level declarations: name → 'const' | 'let' | 'function' | 'class'.
+function declarations(programme) {
+  const noms = new Map();
+  const lier = (p, genre) => {
+    if (!p) return;
+    if (p.type === 'Identifier') noms.set(p.name, genre);
+    else if (p.type === 'ObjectPattern') p.properties.forEach((x) => lier(x.type === 'RestElement' ? x.argument : x.value, genre));
+    else if (p.type === 'ArrayPattern') p.elements.forEach((x) => lier(x, genre));
+    else if (p.type === 'RestElement') lier(p.argument, genre);
+    else if (p.type === 'AssignmentPattern') lier(p.left, genre);
+  };
+  for (const n of programme.body) {
+    if (n.type === 'FunctionDeclaration') noms.set(n.id.name, 'function');
+    else if (n.type === 'ClassDeclaration') noms.set(n.id.name, 'class');
+    else if (n.type === 'VariableDeclaration') n.declarations.forEach((d) => lier(d.id, n.kind));
+  }
+  return noms;
+}
+
+// Every node of the tree, depth first.
+function* noeuds(n) {
+  if (!n || typeof n.type !== 'string') return;
+  yield n;
+  for (const [cle, v] of Object.entries(n)) {
+    if (cle === 'loc') continue;
+    if (Array.isArray(v)) for (const x of v) yield* noeuds(x);
+    else if (v && typeof v === 'object') yield* noeuds(v);
+  }
+}
+
+// Accessors on `cible` for each name: reads and writes go to the fragment's own binding, so a shared
+// `let` keeps one value whoever changes it; a const or class gets no setter. A published function may
+// be replaced from outside too (a test observing its calls), hence the allowed function assignment.
+function accesseurs(cible, noms, genres) {
+  if (!noms.length) return '';
+  const lignes = noms.map((n) => {
+    const ecrire = genres.get(n) === 'const' || genres.get(n) === 'class' ? '' : ` set: (v) => { ${n} = v; },`;
+    return `  ${n}: { get: () => ${n},${ecrire} enumerable: true, configurable: true },`;
+  });
+  const corps = `Object.defineProperties(${cible}, {\n${lignes.join('\n')}\n});\n`;
+  if (!noms.some((n) => genres.get(n) === 'function')) return corps;
+  return `/* eslint-disable no-func-assign */\n${corps}/* eslint-enable no-func-assign */\n`;
+}
+
+// A module fragment as served: its header, then its code inside a strict function whose first lines
+// publish the header's names. Any other text is returned unchanged. Throws, naming the fragment and
+// the name, when the header lists a name the fragment does not declare at its top level (a
+// `window.x` entry may instead be assigned to window by the fragment), or when the fragment uses var.
+function envelopper(fragment, texte) {
+  if (!estModule(texte)) return texte;
+  const tete = entete(texte);
+  let programme;
+  try {
+    programme = acorn.parse(texte, { ecmaVersion: 'latest', sourceType: 'script' });
+  } catch (e) {
+    throw new Error(`[gen-diligences] ${fragment} : ${e.message}`, { cause: e });
+  }
+  const genres = declarations(programme);
+  const surWindow = new Set();
+  for (const n of noeuds(programme)) {
+    if (n.type === 'VariableDeclaration' && n.kind === 'var') {
+      throw new Error(`[gen-diligences] ${fragment} : var à la ligne ${texte.slice(0, n.start).split('\n').length}, const ou let attendu`);
+    }
+    if (n.type === 'AssignmentExpression' && n.left.type === 'MemberExpression' && !n.left.computed &&
+        n.left.object.type === 'Identifier' && n.left.object.name === 'window') surWindow.add(n.left.property.name);
+  }
+  const publies = [];
+  const verifier = (liste, mot) => liste.map((brut) => {
+    const nom = brut.replace(/^window\./, '');
+    if (!genres.has(nom) && !(brut !== nom && surWindow.has(nom))) {
+      throw new Error(`[gen-diligences] ${fragment} : ${nom}, listé dans ${mot}, n'est pas déclaré au premier niveau`);
+    }
+    return nom;
+  }).filter((nom) => genres.has(nom));
+  publies.push(...verifier(listeDeNoms(tete, 'Publie', fragment), 'Publie'));
+  const internes = verifier(listeDeNoms(tete, 'Interne', fragment), 'Interne');
+  // The directive stays the function's first statement; the header stays above, as written.
+  const directive = /^'use strict';[ \t]*\n?/m.exec(texte);
+  const avant = texte.slice(0, directive.index);
+  const apres = texte.slice(directive.index + directive[0].length);
+  return avant + "(function () {\n'use strict';\n" + accesseurs('window', publies, genres) +
+    accesseurs('window.sjInterne', internes, genres) + apres + (apres.endsWith('\n') ? '' : '\n') + '})();\n';
+}
+
 function fragments(dossier, extension) {
   if (!fs.existsSync(dossier)) return [];
   return fs.readdirSync(dossier)
@@ -90,8 +215,10 @@ function joindre(pages = path.resolve(__dirname, '..', 'pages')) {
   const ecrits = [];
   for (const script of SCRIPTS) {
     let texte = `// Fichier produit par tools/gen-diligences.js depuis pages/diligences/src/ (voir son manifeste) : ne pas modifier ici.\n`;
+    // The names only tests reach, gathered once for the whole page.
+    if (script === SCRIPTS[0]) texte += `Object.defineProperty(window, 'sjInterne', { value: {}, enumerable: true });\n`;
     for (const nom of MANIFESTE[script]) {
-      const corps = fs.readFileSync(path.join(src, nom), 'utf8');
+      const corps = envelopper(nom, fs.readFileSync(path.join(src, nom), 'utf8'));
       texte += `\n// ---- ${nom} ----\n` + corps + (corps.endsWith('\n') ? '' : '\n');
     }
     const sortie = path.join(pages, 'diligences', script + '.js');
@@ -106,7 +233,7 @@ function joindre(pages = path.resolve(__dirname, '..', 'pages')) {
   return ecrits;
 }
 
-module.exports = { joindre, SCRIPTS, MANIFESTE };
+module.exports = { joindre, envelopper, listeDeNoms, SCRIPTS, MANIFESTE };
 
 if (require.main === module) {
   const ecrits = joindre(process.argv[2] ? path.resolve(process.argv[2]) : undefined);

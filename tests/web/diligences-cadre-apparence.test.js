@@ -59,6 +59,21 @@ test('thème : la clé partagée l’emporte sur l’ancienne ; un choix relu es
   }
 });
 
+test('thème : le kanban affiché se redessine aux couleurs du nouveau thème', async () => {
+  const page = await ouvrir({ systeme: 'dark' });
+  const pastille = () => page.evaluate(() => document.querySelector('#kanban-board .kanban-dot').style.background);
+  await page.evaluate(() => {
+    document.querySelectorAll('.page').forEach(p => p.classList.remove('active'));
+    document.getElementById('page-kanban').classList.add('active');
+    renderKanban();
+  });
+  const sombre = await pastille();
+  await page.click('#theme-btn');
+  await page.waitForFunction((avant) => document.querySelector('#kanban-board .kanban-dot').style.background !== avant, sombre);
+  assert.notEqual(await pastille(), sombre);
+  await page.context().close();
+});
+
 test('accent : « Or » enregistré, puis réinitialisé ; le curseur à 245 fait de même', async () => {
   const page = await ouvrir({ cles: { droit_sombre: '1' } });
   await reglages(page);

@@ -247,3 +247,9 @@ function renderTL() {
 // Ce qui suit le dessin d'une frise, inscrit par les parties chargées ensuite (le compte des pièces).
 var _tlApresFrise = [];
 function sjApresFrise(etape) { _tlApresFrise.push(etape); }
+
+// Les teintes de la frise suivent le thème : elle se redessine quand il change.
+sjApresTheme(function () {
+  var page = document.getElementById('page-timeline');
+  if (page && page.classList.contains('active')) renderTL();
+});

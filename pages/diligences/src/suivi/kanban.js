@@ -180,3 +180,9 @@ document.addEventListener('click', ev => {
   });
   renderKanban();
 });
+
+// Les teintes des colonnes suivent le thème : le tableau se redessine quand il change.
+sjApresTheme(function () {
+  var page = document.getElementById('page-kanban');
+  if (page && page.classList.contains('active')) renderKanban();
+});

@@ -1,0 +1,111 @@
+// tools/gen-diligences.js: how a fragment that opens with 'use strict'; is wrapped. Small fragments
+// are wrapped, run in a vm context, and probed from outside as the other scripts of the page would.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const vm = require('vm');
+const { envelopper, listeDeNoms } = require('../../tools/gen-diligences.js');
+
+// Runs wrapped fragments, in order, in one fresh context that already holds sjInterne, as the first
+// served script makes it.
+function executer(...fragments) {
+  const fenetre = {};
+  fenetre.window = fenetre;
+  const contexte = vm.createContext(fenetre);
+  vm.runInContext("Object.defineProperty(window, 'sjInterne', { value: {}, enumerable: true });", contexte);
+  for (const [nom, texte] of fragments) vm.runInContext(envelopper(nom, texte), contexte, { filename: nom });
+  return contexte;
+}
+
+test('la liste des noms d’un en-tête', () => {
+  const cas = [ // en-tête, mot, noms attendus
+    ['Publie : a, b, c.', 'Publie', ['a', 'b', 'c']],
+    ['Un titre.\nPublie : a, window._b,\nc, d.\nTout le reste est privé.', 'Publie', ['a', 'window._b', 'c', 'd']],
+    ['Publie (préfixe tb) : tbA, tbB (pur), tbC', 'Publie', ['tbA', 'tbB', 'tbC']],
+    ['Publie : a, b\nAttend : c, d.', 'Publie', ['a', 'b']],
+    ['Publie : a. Attend à l\'appel : b.', 'Publie', ['a']],
+    ['Publie : a, b\nLit à l\'appel : DB.', 'Publie', ['a', 'b']],
+    ['Préférences de la machine. Publie : x, y,\nz.', 'Publie', ['x', 'y', 'z']],
+    ['Publie : a. Le reste est privé (_reg…).', 'Publie', ['a']],
+    ['Publie : a.\nInterne : _b, _c.', 'Interne', ['_b', '_c']],
+    ['Publie : a.', 'Interne', []],
+    ['Sans liste.', 'Publie', []],
+  ];
+  for (const [tete, mot, attendus] of cas) assert.deepStrictEqual(listeDeNoms(tete, mot, 'f.js'), attendus, tete);
+});
+
+test('une liste qui déborde sur la prose est refusée, avec le fragment et le mot', () => {
+  assert.throws(() => listeDeNoms('Publie : a, b\nqui servent aux listes.', 'Publie', 'x/y.js'),
+    /x\/y\.js : « b\nqui servent aux listes » n'est pas un nom/);
+});
+
+test('un fragment sans la directive est servi tel quel', () => {
+  const texte = '// Publie : a.\nvar a = 1;\nfunction b() {}\n';
+  assert.strictEqual(envelopper('x.js', texte), texte);
+  // Une directive plus bas n'est pas la première ligne de code.
+  const tardive = '// Publie : a.\nvar a = 1;\n\'use strict\';\n';
+  assert.strictEqual(envelopper('x.js', tardive), tardive);
+});
+
+test('seuls les noms de l’en-tête sortent ; un let partagé garde une seule valeur', () => {
+  const c = executer(['etat.js', [
+    '// État.',
+    '// Publie : compte, LIMITE, augmenter, Boite.',
+    '// Interne : _prive.',
+    "'use strict';",
+    'let compte = 0;',
+    'const LIMITE = 3;',
+    'const cache = new Map();',
+    'function augmenter() { compte += 1; return compte; }',
+    'class Boite {}',
+    'function _prive() { return cache.size + augmenter(); }',
+  ].join('\n')], ['lecteur.js', [
+    // Un script non converti lit et change les noms nus, comme les autres scripts de la page.
+    'var lu = compte; compte = 10; var apres = augmenter();',
+  ].join('\n')]);
+  const v = (expr) => vm.runInContext(expr, c);
+  assert.deepStrictEqual([v('lu'), v('apres'), v('compte'), v('LIMITE')], [0, 11, 11, 3]);
+  // La valeur écrite de dehors est celle que la fonction du fragment voit.
+  v('compte = 41');
+  assert.strictEqual(v('augmenter()'), 42);
+  assert.strictEqual(v('sjInterne._prive()'), 43);
+  assert.strictEqual(v('typeof cache'), 'undefined');
+  assert.strictEqual(v("'_prive' in window"), false);
+  assert.deepStrictEqual(Object.keys(c).filter((n) => n !== 'window' && n !== 'lu' && n !== 'apres').sort(),
+    ['Boite', 'LIMITE', 'augmenter', 'compte', 'sjInterne']);
+  // Une constante n'a pas d'écriture.
+  assert.strictEqual(Object.getOwnPropertyDescriptor(c, 'LIMITE').set, undefined);
+  v('LIMITE = 4');
+  assert.strictEqual(v('LIMITE'), 3);
+  // Une fonction publiée remplacée de dehors (un test qui l'observe) l'est aussi au-dedans.
+  v('var vu = 0; augmenter = function () { vu += 1; return -1; };');
+  assert.deepStrictEqual([v('sjInterne._prive()'), v('vu')], [-1, 1]);
+});
+
+test('un nom window.x peut être posé par le fragment lui-même', () => {
+  const c = executer(['nav.js', "// Publie : aller, window._aller.\n'use strict';\nfunction aller() { return 1; }\nwindow._aller = () => aller() + 1;\n"]);
+  assert.strictEqual(vm.runInContext('_aller()', c), 2);
+});
+
+test('un nom listé mais non déclaré au premier niveau arrête la génération', () => {
+  const cas = [ // fragment, message attendu
+    ["// Publie : a, b.\n'use strict';\nfunction a() {}\n", /d\/f\.js : b, listé dans Publie, n'est pas déclaré/],
+    // Déclaré dans une fonction seulement : invisible du premier niveau.
+    ["// Publie : a.\n// Interne : c.\n'use strict';\nfunction a() { const c = 1; return c; }\n", /d\/f\.js : c, listé dans Interne/],
+    // Sans le préfixe window., une affectation à window ne suffit pas.
+    ["// Publie : a.\n'use strict';\nwindow.a = 1;\n", /d\/f\.js : a, listé dans Publie/],
+  ];
+  for (const [texte, message] of cas) assert.throws(() => envelopper('d/f.js', texte), message, texte);
+});
+
+test('var est refusé dans un fragment module, même dans une fonction', () => {
+  assert.throws(() => envelopper('d/f.js', "// Publie : a.\n'use strict';\nfunction a() {\n  var x = 1;\n  return x;\n}\n"),
+    /d\/f\.js : var à la ligne 4/);
+});
+
+test('les déclarations d’un fragment module ne se heurtent plus à celles d’un autre', () => {
+  const c = executer(
+    ['a.js', "// Publie : lireA.\n'use strict';\nconst valeur = 'a';\nfunction lireA() { return valeur; }\n"],
+    ['b.js', "// Publie : lireB.\n'use strict';\nconst valeur = 'b';\nfunction lireB() { return valeur; }\n"]);
+  assert.strictEqual(vm.runInContext('lireA() + lireB()', c), 'ab');
+});
