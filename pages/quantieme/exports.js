@@ -4,7 +4,7 @@
 // Publie (dans window.Quantieme) : BOM, echapperICS, plierICS, genreICS, etapesICS, texteICS,
 // nomFichierICS, champCSV, texteCSV, ENTETE_CSV, lignesCSVDossier, lignesCSVAgenda,
 // nomFichierCSVDossier, nomFichierCSVAgenda, texteMarkdown, texteListePieces, slugNom, uidICS.
-// Attend : agenda-ics.js (agendaIcs), calendrier.js (texteDate, texteHeure, joursJusque, cle, deuxChiffres, jourDeCle, JOURS),
+// Attend : agenda-ics.js (agendaIcs), ecriture-csv.js (ecritureCsv), calendrier.js (texteDate, texteHeure, joursJusque, cle, deuxChiffres, jourDeCle, JOURS),
 // moteur.js (limiteEtape, articleReport, RE_PLANCHER_LIBELLE), points.js (enAttenteDuCas), DEFAUTS
 // de la table ; tous lus à l'appel. Le dossier est un argument {procedure, depart, echeances, dossier,
 // carnet, piecesCochees ou pieces, reponses}, par défaut Quantieme.app ; « maintenant » aussi (par défaut
@@ -142,19 +142,12 @@
 
   // ---- CSV ----
 
-  // Une cellule qui commence par = + - @ serait lue comme une formule par le tableur : une apostrophe
-  // devant la garde en texte. Guillemets autour d'une cellule qui porte un guillemet, un « ; » ou un
-  // saut de ligne.
-  function champCSV(v) {
-    let t = v === undefined || v === null ? '' : String(v);
-    if (/^[=+\-@]/.test(t)) t = "'" + t;
-    return /[";\r\n]/.test(t) ? '"' + t.replace(/"/g, '""') + '"' : t;
-  }
-
-  // Le fichier CSV, en-tête compris, BOM en tête, CRLF entre les enregistrements et pas après le dernier.
-  function texteCSV(lignes) {
-    return BOM + [ENTETE_CSV].concat(lignes).map((l) => l.map(champCSV).join(';')).join('\r\n');
-  }
+  // L'écriture commune (ecriture-csv.js) : guillemets seulement au besoin, toute cellule qui ressemble
+  // à une formule gardée (nombres compris), BOM en tête, CRLF entre les enregistrements et pas après
+  // le dernier.
+  const CSV = Object.freeze({ separateur: ';', finDeLigne: '\r\n', bom: true, guillemets: 'besoin' });
+  const champCSV = (v) => ecritureCsv.cellule(v, CSV);
+  const texteCSV = (lignes) => ecritureCsv.texte(lignes, { ...CSV, entete: ENTETE_CSV });
 
   const natureCSV = (e) => (e.nature === 'imperatif' ? 'Impératif' : 'Indicatif');
 

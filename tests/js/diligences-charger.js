@@ -66,8 +66,8 @@ function documentFactice(options = {}) {
 function chargerDiligences(options = {}) {
   joindre();
   const document = documentFactice(options);
-  // La page charge l'écriture commune des agendas avant ses propres scripts.
-  const fichiers = ['pages/agenda-ics.js', ...SCRIPTS.map((s) => path.join('pages', 'diligences', s + '.js'))];
+  // La page charge les écritures communes des agendas et des CSV avant ses propres scripts.
+  const fichiers = ['pages/agenda-ics.js', 'pages/ecriture-csv.js', ...SCRIPTS.map((s) => path.join('pages', 'diligences', s + '.js'))];
   return charger(fichiers, {
     stockage: options.stockage,
     globals: {

@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const { charger } = require('./charger.js');
 
 const C = charger(['pages/quantieme-referentiel.js', 'pages/quantieme/calendrier.js', 'pages/quantieme/moteur.js',
-  'pages/quantieme/points.js', 'pages/agenda-ics.js', 'pages/quantieme/exports.js']);
+  'pages/quantieme/points.js', 'pages/agenda-ics.js', 'pages/ecriture-csv.js', 'pages/quantieme/exports.js']);
 
 const MAINTENANT = new Date(Date.UTC(2026, 5, 19, 12, 30, 5));  // vendredi 19 juin 2026, 14 h 30 à Paris
 

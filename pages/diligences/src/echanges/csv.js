@@ -1,26 +1,12 @@
 // Export CSV des contrats et des litiges (aussi l'écrivain des autres CSV de la page).
 // Publie : toCSV, downloadCSV, sjCsvContrats, sjCsvLitiges, sjExporterCsvContrats, sjExporterCsvLitiges.
-// Appelle à l'appel : DB, sjIso, toast, _echTelecharger.
+// Appelle à l'appel : DB, sjIso, toast, _echTelecharger, ecritureCsv (ecriture-csv.js).
 
-// Un tableur calcule une cellule qui commence par = + - @ (ou une tabulation, un retour chariot),
-// guillemets ou non : une telle cellule part précédée d'une apostrophe, sauf un simple nombre
-// (-500 reste un montant). Les apostrophes déjà en tête comptent, pour que la relecture, qui en
-// retire une, rende le texte exact.
-function _echCelluleSure(texte) {
-  if (!/^'*[=+\-@\t\r]/.test(texte)) return texte;
-  if (/^[+-]?\d[\d \u00a0\u202f]*([.,]\d+)?$/.test(texte)) return texte;
-  return "'" + texte;
-}
-
-function _echCellule(v) {
-  const t = v === null || v === undefined ? '' : String(v);
-  return '"' + _echCelluleSure(t).replace(/"/g, '""') + '"';
-}
-
-// Titres sans guillemets, puis une ligne par enregistrement, chaque cellule entre guillemets ; pas de
-// saut de ligne après la dernière ligne.
+// L'écriture commune (ecriture-csv.js) : chaque cellule entre guillemets, gardée des formules sauf un
+// simple nombre (-500 reste un montant), titres sans guillemets, LF entre les lignes et pas après la
+// dernière ; le BOM est ajouté au téléchargement.
 function toCSV(rows, titles) {
-  return [titles.join(';')].concat((rows || []).map((r) => r.map(_echCellule).join(';'))).join('\n');
+  return ecritureCsv.texte(rows, { finDeLigne: '\n', guillemets: 'toujours', nombresTelsQuels: true, entete: titles });
 }
 
 function downloadCSV(text, fileName) {
