@@ -269,7 +269,7 @@ function _echEcrirePins(pins) {
 }
 
 function _echLirePins() {
-  const p = typeof sjRead === 'function' ? sjRead(pfDataKey('sj1-pins'), []) : [];
+  const p = sjRead(pfDataKey('sj1-pins'), []);
   return Array.isArray(p) ? p : [];
 }
 
@@ -345,7 +345,7 @@ function sjRestaurerSauvegarde(sauvegarde) {
   }
   const pieces = _echPiecesRestaurees(base);
   const rangees = pieces.filter((pj) => typeof pj.data === 'string' && pj.data).map((pj) => pj.id);
-  const ranger = rangees.length && typeof pjStash === 'function'
+  const ranger = rangees.length
     ? Promise.resolve().then(() => pjStash(pieces)).catch((e) => { console.warn('[SJ] PDF conservés dans la base :', e); return false; })
     : Promise.resolve(true);
   const ecrire = (texteBase) => _echEcrireToutOuRien([[cleData, texteBase], ['sjp-' + pid + '-cnt', JSON.stringify(cnt)]]
@@ -366,7 +366,7 @@ function sjRestaurerSauvegarde(sauvegarde) {
     _sjBaseConnue(pid);
     return true;
   }, (e) => {
-    if (typeof PJStore === 'object' && PJStore) rangees.forEach((id) => { PJStore.del(id).catch(() => {}); });
+    rangees.forEach((id) => { PJStore.del(id).catch(() => {}); });
     console.error('[SJ] restauration :', e);
     throw new Error(e && e.name === 'QuotaExceededError' ? 'la sauvegarde ne tient pas dans le stockage de l’application'
       : (e && e.message) || String(e));
@@ -399,8 +399,8 @@ function _processImportPayload(valeur, source) {
 }
 
 function _echRedessinerListes() {
-  ['renderSoc', 'renderCtr', 'renderLit', 'renderCons'].forEach((nom) => {
-    try { if (typeof window[nom] === 'function') window[nom](); } catch (e) { console.warn('[SJ] ' + nom + ' :', e); }
+  [renderSoc, renderCtr, renderLit, renderCons].forEach((dessin) => {
+    try { dessin(); } catch (e) { console.warn('[SJ] ' + dessin.name + ' :', e); }
   });
 }
 
@@ -446,10 +446,7 @@ function sjContenuSauvegarde(base, cnt, pins, maintenant) {
 }
 
 function sjExporterJSON() {
-  const copie = typeof sjDbWithPj === 'function'
-    ? Promise.resolve().then(() => sjDbWithPj(DB))
-    : Promise.resolve(JSON.parse(JSON.stringify(DB)));
-  return copie.then((base) => {
+  return Promise.resolve().then(() => sjDbWithPj(DB)).then((base) => {
     const maintenant = new Date();
     const texte = JSON.stringify(sjContenuSauvegarde(base, CNT, _echLirePins(), maintenant), null, 2);
     return _echTelecharger('diligences-sauvegarde-' + sjIso(maintenant) + '.json', texte, 'application/json');

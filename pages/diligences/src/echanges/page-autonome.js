@@ -121,8 +121,7 @@ function sjPageAutonome(base, cnt) {
 
 // Écrit le fichier « diligences-AAAA-MM-JJ-autonome.html » ; l'annonce attend que le fichier soit écrit.
 function exporterHtmlAutonome(base) {
-  const copie = base ? Promise.resolve(base)
-    : (typeof sjDbWithPj === 'function' ? Promise.resolve().then(() => sjDbWithPj(DB)) : Promise.resolve(JSON.parse(JSON.stringify(DB))));
+  const copie = base ? Promise.resolve(base) : Promise.resolve().then(() => sjDbWithPj(DB));
   return copie.then((b) => sjPageAutonome(b, CNT)).then((texte) =>
     _echTelecharger('diligences-' + sjIso(new Date()) + '-autonome.html', texte, 'text/html;charset=utf-8'))
     .then((ok) => {
@@ -143,8 +142,8 @@ function sjReinitialiser() {
   DB = { soc: [], ctr: [], lit: [], cons: [] };
   CNT = { s: 1, c: 1, l: 1, k: 1 };
   persist();
-  ['renderDash', 'renderSoc', 'renderCtr', 'renderLit', 'renderCons'].forEach((nom) => {
-    try { if (typeof window[nom] === 'function') window[nom](); } catch (e) { console.warn('[SJ] ' + nom + ' :', e); }
+  [renderDash, renderSoc, renderCtr, renderLit, renderCons].forEach((dessin) => {
+    try { dessin(); } catch (e) { console.warn('[SJ] ' + dessin.name + ' :', e); }
   });
   toast('Données réinitialisées', 'err');
   goPage('dashboard');

@@ -241,7 +241,8 @@ function delEvHandler(litIdx, evIdx) {
   toast('Événement supprimé');
 }
 
-// Boutons de la fiche qui mènent aux outils du dossier, quand ils sont là.
+// Boutons de la fiche qui mènent aux outils du dossier : délais, courrier, impression.
 function _litAction(nom) {
-  if (typeof window[nom] === 'function') window[nom]();
+  const action = { sjVersQuantieme, crOuvrir, printFiche }[nom];
+  if (action) action();
 }

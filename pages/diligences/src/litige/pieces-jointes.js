@@ -184,7 +184,7 @@ function processPdfFiles(fichiers, rappel) {
   }
   if (!acceptes.length) return Promise.resolve([]);
   const nouvelles = [];
-  const jour = typeof sjAujourdhui === 'function' ? sjAujourdhui() : pdIso(new Date());
+  const jour = sjAujourdhui();
   return Promise.all(acceptes.map((f) => readFileAsBase64(f).then(
     (data) => {
       if (!_pjEstPdf(data)) { toast(_pjPasPdf(f.name), 'err'); return; }

@@ -297,7 +297,7 @@ async function _sjAppliquer(pid, code, cleActuelle, baseOuverte) {
 // Les pièces jointes des litiges de la base, lues et rechiffrées en mémoire : [{ id, ancien, nouveau }].
 // Une pièce absente, ou chiffrée sans clé pour la lire, reste telle quelle (elle est déjà illisible).
 async function _sjPreparerPieces(clair, cleAvant, cleApres) {
-  if (clair === null || typeof PJStore !== 'object' || !PJStore || typeof allPj !== 'function') return [];
+  if (clair === null) return [];
   var base;
   try { base = JSON.parse(clair); } catch (e) { return []; }
   var ids = [];

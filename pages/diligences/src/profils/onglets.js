@@ -51,8 +51,8 @@ function _sjSaisieOuverte() {
 }
 
 function _sjRedessiner() {
-  ['renderDash', 'renderSoc', 'renderCtr', 'renderLit', 'renderCons'].forEach(function (nom) {
-    try { if (typeof window[nom] === 'function') window[nom](); } catch (e) { console.error('[SJ] ' + nom + ' :', e); }
+  [renderDash, renderSoc, renderCtr, renderLit, renderCons].forEach(function (dessin) {
+    try { dessin(); } catch (e) { console.error('[SJ] ' + dessin.name + ' :', e); }
   });
 }
 

@@ -28,7 +28,7 @@ function pinOpen(profile, apresSuppression) {
   _pin.profil = profile;
   _pin.chiffres = '';
   _pin.occupe = false;
-  _pin.apres = typeof apresSuppression === 'function' ? apresSuppression : null;
+  _pin.apres = apresSuppression || null;
   var titre = _pfEl('pin-title');
   if (titre) titre.textContent = profile ? profile.name : '';
   _pinLigne(_pin.apres ? _PIN_LIGNE_SUPPRESSION : _PIN_LIGNE);

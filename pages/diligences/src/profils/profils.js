@@ -4,8 +4,8 @@
 // Publie : PF_COLORS, _pfActive, pfAll, pfSave, pfDataKey, pfInitials, pfActivate, pfLoadData,
 // pfShowScreen, pfRenderScreen, pfUpdateSidebar, pfModalOpen, pfModalClose, pfModalSave,
 // pfDeleteFromScreen, pfExecuteDelete, pfDelete, pfMigrate, pfInit, persist, sjApresEnregistrement, sjEnregistrerDb,
-// sjAlerteNonEnregistre.
-// Appelle au moment voulu (gardés) : toast, esc, renderDash, renderSoc, renderCtr, renderLit,
+// sjAlerteNonEnregistre, sjAuChangementDeProfil.
+// Appelle au moment voulu : toast, esc, renderDash, renderSoc, renderCtr, renderLit,
 // renderCons, checkNotifs, sjNormalize, sjSyncCounters, sjMigratePj, sjRecevoirQuantieme,
 // sjOuvrirAncre ; et le code et le chiffrement du fragment suivant.
 
@@ -169,7 +169,7 @@ function persist() {
 
 // ---- Ouverture d'un profil ----
 
-// pfLoadData(baseDechiffree) : charge DB, CNT et le journal des modifications du profil ouvert ; lève
+// pfLoadData(baseDechiffree) : charge DB et CNT du profil ouvert, puis les étapes inscrites ; lève
 // quand la base stockée est chiffrée et qu'aucune base déchiffrée n'est donnée.
 function pfLoadData(dbDechiffre) {
   var pid = _pfActive;
@@ -182,24 +182,20 @@ function pfLoadData(dbDechiffre) {
   DB = _sjBaseComplete(lu);
   CNT = _sjCompteurs(sjRead('sjp-' + pid + '-cnt', _PRELOAD_CNT));
   try {
-    var changes = typeof sjNormalize === 'function' ? sjNormalize() || 0 : 0;
-    var renumerotes = typeof sjSyncCounters === 'function' ? sjSyncCounters() || 0 : 0;
+    var changes = sjNormalize() || 0;
+    var renumerotes = sjSyncCounters() || 0;
     if (renumerotes > 0) console.log('[SJ] ' + renumerotes + ' référence(s) en double renumérotée(s)');
     if (changes || renumerotes) sjEnregistrerDb();
     localStorage.setItem('sjp-' + pid + '-cnt', JSON.stringify(CNT));
   } catch (e) {
     console.error('pfLoadData:', e);
   }
-  var act = sjRead('sjp-' + pid + '-act', []);
-  _actLog = Array.isArray(act) ? act : [];
+  _sjAuChangementDeProfil.forEach(function (etape) { etape(pid); });
   if (illisible) _pfMessage('Base du profil illisible : elle est gardée à part (' + cleBase + '-corrompu)', 'err');
-  if (typeof sjMigratePj === 'function') {
-    try {
-      var rangement = sjMigratePj();
-      if (rangement && typeof rangement.catch === 'function') rangement.catch(function (e) { console.error('sjMigratePj:', e); });
-    } catch (e) {
-      console.error('sjMigratePj:', e);
-    }
+  try {
+    sjMigratePj().catch(function (e) { console.error('sjMigratePj:', e); });
+  } catch (e) {
+    console.error('sjMigratePj:', e);
   }
 }
 
@@ -213,7 +209,10 @@ function _pfTexteStocke(cle) {
   }
 }
 
-var _actLog = [];
+// Ce qui suit le chargement de la base d'un profil (son id) ou sa fermeture (null), dans l'ordre
+// d'inscription : le journal des modifications y prend celui du profil.
+var _sjAuChangementDeProfil = [];
+function sjAuChangementDeProfil(etape) { _sjAuChangementDeProfil.push(etape); }
 
 // pfActivate(pid, baseDechiffree) : ouvre un profil ; un profil à code dont la clé n'est pas en
 // mémoire ouvre le pavé à la place.
@@ -251,7 +250,7 @@ function _pfFermer() {
   _sjLacherCle();
   DB = _sjBaseComplete(_PRELOAD_DB);
   CNT = _sjCompteurs(_PRELOAD_CNT);
-  _actLog = [];
+  _sjAuChangementDeProfil.forEach(function (etape) { etape(null); });
   pfUpdateSidebar();
 }
 
@@ -262,9 +261,11 @@ function _pfEtape(nom, f) {
 // Les étapes qui suivent l'ouverture, chacune à l'abri des autres.
 function _pfApresOuverture(pid) {
   if (_pfActive !== pid) return;
-  ['renderDash', 'renderSoc', 'renderCtr', 'renderLit', 'renderCons'].forEach(function (nom) {
-    _pfEtape(nom, function () { if (typeof window[nom] === 'function') window[nom](); });
-  });
+  _pfEtape('renderDash', function () { renderDash(); });
+  _pfEtape('renderSoc', function () { renderSoc(); });
+  _pfEtape('renderCtr', function () { renderCtr(); });
+  _pfEtape('renderLit', function () { renderLit(); });
+  _pfEtape('renderCons', function () { renderCons(); });
   _pfEtape('checkNotifs', function () {
     var cle = 'sjp-' + pid + '-alertes-vues';
     var aujourdhui = _pfJour(new Date());

@@ -1,5 +1,5 @@
 // Page Contrats : formulaire, enregistrement, duplication, tri, liste filtrée.
-// Publie : nouveauCtr, editCtr, saveCtr, dupCtr, renderCtr, sjListeCtr, sjTrierRegistre.
+// Publie : nouveauCtr, editCtr, saveCtr, dupCtr, renderCtr, sjApresRenduCtr, sjListeCtr, sjTrierRegistre.
 // Lit à l'appel : DB, editIdx, tags, sortState, ctrTagFilter, persist, openM, closeM, toast, esc,
 // fmtDate, jxBadge, sb, renderTagBadges, emptyRow.
 
@@ -143,7 +143,12 @@ function renderCtr() {
     corps.innerHTML = liste.length ? html`${liste.map(function (x) { return _regLigneCtr(x.r, x.i); })}` :
       html`${emptyRow(9, 'Aucun contrat à afficher. Ajoutez le premier avec « + Nouveau contrat », ou modifiez vos filtres.')}`;
   }
+  _regApresRenduCtr.forEach(function (etape) { etape(); });
 }
+
+// Ce qui suit le dessin de la liste, inscrit par les parties chargées ensuite (cartes, « ▸ » des lignes).
+var _regApresRenduCtr = [];
+function sjApresRenduCtr(etape) { _regApresRenduCtr.push(etape); }
 
 function _regReinitCtr() {
   _regEcrire('fadv-ctr-from', '');

@@ -160,8 +160,8 @@ function showDetailModal(type, index) {
       if (nom === 'Fermer') { _echFermerDetail(); return; }
       if (nom === 'Modifier') {
         _echFermerDetail();
-        const route = { soc: window._editSoc, ctr: window._editCtr, lit: window._editLit }[type];
-        if (typeof route === 'function') route(i);
+        const route = { soc: editSoc, ctr: editCtr, lit: editLit }[type];
+        if (route) route(i);
         return;
       }
       if (nom === 'Timeline') {

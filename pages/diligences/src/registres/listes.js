@@ -3,7 +3,8 @@
 // tri et largeur des colonnes.
 // Publie : attachTableActions, togglePin, attachTableStep3, renderCtrCards, renderLitCards,
 //   window._popJur, window._litAdvFilter, initColResize, sjPopoverContrat, sjPopoverSociete,
-//   sjLitigePasseAvance, _echEuros, _echVue360.
+//   sjLitigePasseAvance, _echEuros, _echVue360 ; inscrit après le dessin des listes des sociétés, des
+//   contrats et des litiges (sjApresRenduSoc, sjApresRenduCtr, sjApresRenduLit) les cartes et les « ▸ ».
 // Appelle à l'appel : DB, persist, sjRead, pfDataKey, esc, fmtDate, sjJours, jxBadge, sjDenonciation,
 //   fmPopShow, openTimeline, editSoc, editCtr, editLit, editCons, renderSoc, renderCtr, renderLit,
 //   renderCons, renderTagBadges, rb, sb, sjListeCtr, sjListeLit, sortState, goPage, loadVue360.
@@ -13,13 +14,9 @@ var _ECH_ICONE_SOCIETE = html`<svg width="14" height="14" viewBox="0 0 24 24" fi
 // Montant saisi → « 12 000 € » (groupes séparés par des espaces insécables), ou null sans nombre.
 function _echEuros(v) { const n = sjMontantLu(v); return n ? sjMontantTexte(n) : null; }
 
-function _echRendre(nom) {
-  try { if (typeof window[nom] === 'function') window[nom](); } catch (e) { console.warn('[SJ] ' + nom + ' :', e); }
-}
-
 var _ECH_REG_DE_CORPS = { 'list-soc': 'soc', 'list-ctr': 'ctr', 'list-lit': 'lit', 'list-cons': 'cons' };
-var _ECH_EDITION = { soc: 'editSoc', ctr: 'editCtr', lit: 'editLit', cons: 'editCons' };
-var _ECH_RENDU = { soc: 'renderSoc', ctr: 'renderCtr', lit: 'renderLit', cons: 'renderCons' };
+var _ECH_EDITION = { soc: (i) => editSoc(i), ctr: (i) => editCtr(i), lit: (i) => editLit(i), cons: (i) => editCons(i) };
+var _ECH_RENDU = { soc: () => renderSoc(), ctr: () => renderCtr(), lit: () => renderLit(), cons: () => renderCons() };
 
 function _echLirePinsListe() {
   const p = sjRead(pfDataKey('sj1-pins'), []);
@@ -61,15 +58,15 @@ function attachTableActions(bodyId) {
     e.stopPropagation();
     const act = bouton.getAttribute('data-act');
     if (act === 'edit') {
-      if (typeof window[_ECH_EDITION[reg]] === 'function') window[_ECH_EDITION[reg]](i);
+      _ECH_EDITION[reg](i);
     } else if (act === 'del') {
       if (!confirm('Supprimer ?')) return;
       liste.splice(i, 1);
       persist();
-      _echRendre(_ECH_RENDU[reg]);
+      _ECH_RENDU[reg]();
     } else if (act === 'pin' && reg === 'lit') {
       togglePin(liste[i].ref, bouton);
-      _echRendre('renderLit');
+      renderLit();
     }
   });
 }
@@ -155,7 +152,7 @@ function sjPopoverSociete(db, i) {
 // texte d'action.
 function _echVue360(i) {
   const s = DB.soc[i];
-  if (s && typeof window.loadVue360 === 'function') window.loadVue360(s.ref || s.nom);
+  if (s) loadVue360(s.ref || s.nom);
 }
 
 // Clic sur une ligne (hors boutons, liens et champs) : dossier d'un litige, fenêtre d'un contrat
@@ -180,9 +177,8 @@ function attachTableStep3() {
       openTimeline(i);
       return;
     }
-    if (typeof window.fmPopShow !== 'function') return;
     const p = reg === 'ctr' ? sjPopoverContrat(DB, i) : sjPopoverSociete(DB, i);
-    window.fmPopShow(ligne, p.titre, p.rows, p.actions);
+    fmPopShow(ligne, p.titre, p.rows, p.actions);
   });
 }
 
@@ -231,34 +227,26 @@ function _echMontrerVue(reg, vue) {
     const b = document.getElementById(reg + '-v-' + v);
     if (b) { b.classList.toggle('active', v === vue); b.setAttribute('aria-pressed', v === vue ? 'true' : 'false'); }
   });
-  _echRendre(_ECH_RENDU[reg]);
+  _ECH_RENDU[reg]();
 }
 
 // Une liste redessinée redessine ses cartes quand elles sont montrées, et marque de « ▸ » les
 // lignes qui ouvrent une fenêtre.
-function _echEnvelopperRendu(reg, cartes) {
-  const avant = window[_ECH_RENDU[reg]];
-  if (typeof avant !== 'function' || avant._echEnveloppe) return;
-  const enveloppe = function () {
-    const r = avant.apply(this, arguments);
-    if (cartes && _echVues[reg] === 'crd') cartes();
-    const corps = document.getElementById('list-' + reg);
-    if (corps && reg !== 'lit') {
-      corps.querySelectorAll('tr[data-reg] > td:last-child').forEach((td) => {
-        if (!td.querySelector('.ech-fleche')) {
-          const f = document.createElement('span');
-          f.className = 'ech-fleche';
-          f.setAttribute('aria-hidden', 'true');
-          f.style.cssText = 'color:var(--gold);margin-left:6px';
-          f.textContent = '▸';
-          td.appendChild(f);
-        }
-      });
-    }
-    return r;
-  };
-  enveloppe._echEnveloppe = true;
-  window[_ECH_RENDU[reg]] = enveloppe;
+function _echApresRendu(reg, cartes) {
+  if (cartes && _echVues[reg] === 'crd') cartes();
+  const corps = document.getElementById('list-' + reg);
+  if (corps && reg !== 'lit') {
+    corps.querySelectorAll('tr[data-reg] > td:last-child').forEach((td) => {
+      if (!td.querySelector('.ech-fleche')) {
+        const f = document.createElement('span');
+        f.className = 'ech-fleche';
+        f.setAttribute('aria-hidden', 'true');
+        f.style.cssText = 'color:var(--gold);margin-left:6px';
+        f.textContent = '▸';
+        td.appendChild(f);
+      }
+    });
+  }
 }
 
 function _echClicCartes(reg) {
@@ -322,18 +310,18 @@ window._popJur = function () {
 };
 
 function _echBrancherAvance() {
-  ['fadv-lit-jur', 'fadv-lit-from', 'fadv-lit-to'].forEach((id) => _echSur(id, 'change', () => _echRendre('renderLit')));
+  ['fadv-lit-jur', 'fadv-lit-from', 'fadv-lit-to'].forEach((id) => _echSur(id, 'change', () => renderLit()));
   _echSur('fadv-lit-logic', 'click', (e) => {
     _echAvance.tous = !_echAvance.tous;
     e.currentTarget.textContent = _echAvance.tous ? 'Tous les critères' : 'Un des critères';
-    _echRendre('renderLit');
+    renderLit();
   });
   _echSur('fadv-lit-reset', 'click', () => {
     ['fadv-lit-jur', 'fadv-lit-from', 'fadv-lit-to'].forEach((id) => { const el = document.getElementById(id); if (el) el.value = ''; });
     _echAvance.tous = true;
     const b = document.getElementById('fadv-lit-logic');
     if (b) b.textContent = 'Tous les critères';
-    _echRendre('renderLit');
+    renderLit();
   });
 }
 
@@ -370,7 +358,7 @@ function _echBrancherTri(tableId, reg) {
     if (etat.col === col) etat.dir = etat.dir === -1 ? 1 : -1;
     else { etat.col = col; etat.dir = 1; }
     _echMarquerTri(table, reg);
-    _echRendre(_ECH_RENDU[reg]);
+    _ECH_RENDU[reg]();
   });
 }
 
@@ -468,9 +456,9 @@ function _echBrancherColonnes() {
 
 Object.keys(_ECH_REG_DE_CORPS).forEach(attachTableActions);
 attachTableStep3();
-_echEnvelopperRendu('soc', null);
-_echEnvelopperRendu('ctr', renderCtrCards);
-_echEnvelopperRendu('lit', renderLitCards);
+sjApresRenduSoc(() => _echApresRendu('soc', null));
+sjApresRenduCtr(() => _echApresRendu('ctr', renderCtrCards));
+sjApresRenduLit(() => _echApresRendu('lit', renderLitCards));
 ['soc', 'ctr', 'lit'].forEach((reg) => {
   _echSur(reg + '-v-tbl', 'click', () => _echMontrerVue(reg, 'tbl'));
   _echSur(reg + '-v-crd', 'click', () => _echMontrerVue(reg, 'crd'));

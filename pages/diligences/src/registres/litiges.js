@@ -1,6 +1,6 @@
 // Page Litiges : formulaire, enregistrement (et retour au dossier ouvert), liste avec épingles,
 // recherche, filtres, puces et tri.
-// Publie : litTagFilter, fillCtrSel, nouveauLit, editLit, sjApresFormulaireLitige, saveLit, renderLit,
+// Publie : litTagFilter, fillCtrSel, nouveauLit, editLit, sjApresFormulaireLitige, saveLit, renderLit, sjApresRenduLit,
 // sjListeLit, sjPins, REG_LIT_PAS.
 // Lit à l'appel : DB, editIdx, tags, sortState, currentLitIdx, sjRead, pfDataKey, persist, openM,
 // closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline ; s'ils existent,
@@ -194,7 +194,12 @@ function renderLit() {
 <span class="aide-champ">${_regGrouper(montres.length)} sur ${_regGrouper(liste.length)} affichés</span></td></tr>` : ''}` :
       html`${emptyRow(9, 'Aucun litige à afficher. Ouvrez-en un avec « + Nouveau litige », ou modifiez vos filtres.')}`;
   }
+  _regApresRenduLit.forEach(function (etape) { etape(); });
 }
+
+// Ce qui suit le dessin de la liste, inscrit par les parties chargées ensuite (les cartes).
+var _regApresRenduLit = [];
+function sjApresRenduLit(etape) { _regApresRenduLit.push(etape); }
 
 (function () {
   var corps = _regEl('list-lit');

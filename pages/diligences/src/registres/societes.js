@@ -1,5 +1,5 @@
 // Page Sociétés : formulaire, enregistrement, liste filtrée et cartes.
-// Publie : socTagFilter, nouvelleSoc, editSoc, saveSoc, renderSoc, sjListeSoc.
+// Publie : socTagFilter, nouvelleSoc, editSoc, saveSoc, renderSoc, sjApresRenduSoc, sjListeSoc.
 // Lit à l'appel : DB, editIdx, tags, persist, openM, closeM, toast, esc, sb, renderTagBadges, emptyRow.
 
 var socTagFilter = [];
@@ -115,7 +115,12 @@ function renderSoc() {
         sb(s.stat)}</div></div>`;
     })}` : '<p class="empty-state">Aucune société trouvée</p>';
   }
+  _regApresRenduSoc.forEach(function (etape) { etape(); });
 }
+
+// Ce qui suit le dessin de la liste, inscrit par les parties chargées ensuite (les « ▸ » des lignes).
+var _regApresRenduSoc = [];
+function sjApresRenduSoc(etape) { _regApresRenduSoc.push(etape); }
 
 function _regReinitSoc() {
   ['search-soc', 'filter-soc-forme', 'filter-soc-stat', 'filter-soc-pays'].forEach(function (id) { _regEcrire(id, ''); });

@@ -1,16 +1,20 @@
 // Journal des modifications du profil ouvert (les enregistrements des dernières 24 heures).
 // Publie : logActivity, updateActivityBadge ; inscrit après chaque enregistrement réussi
-// (sjApresEnregistrement) une entrée « Modif. <page> ».
+// (sjApresEnregistrement) une entrée « Modif. <page> », et à l'ouverture ou la fermeture d'un profil
+// (sjAuChangementDeProfil) la lecture de son journal.
 
 var _SJ_ACT_DUREE = 86400000;
 var _SJ_ACT_MAX = 100;
 
-// Au chargement, aucun profil n'est ouvert : la lecture vient de l'ancienne clé, l'ouverture d'un
-// profil la remplace.
-_actLog = (function () {
-  var lu = sjRead(pfDataKey('sj1-act'), []);
+function _sjActLu(cle) {
+  var lu = sjRead(cle, []);
   return Array.isArray(lu) ? lu : [];
-})();
+}
+
+// Au chargement, aucun profil n'est ouvert : la lecture vient de l'ancienne clé ; l'ouverture d'un
+// profil la remplace par son journal, sa fermeture la vide.
+var _actLog = _sjActLu(pfDataKey('sj1-act'));
+sjAuChangementDeProfil(function (pid) { _actLog = pid ? _sjActLu('sjp-' + pid + '-act') : []; });
 
 // Les entrées de moins de 24 heures à l'instant donné.
 function _sjActRecentes(liste, maintenant) {

@@ -164,8 +164,8 @@ function kpiPopCritiques(ancre) { _tbOuvrirPopIndicateur('crit', ancre); }
 function kpiPopConsultations(ancre) { _tbOuvrirPopIndicateur('cons', ancre); }
 function kpiPopHonoraires(ancre) { _tbOuvrirPopIndicateur('hon', ancre); }
 
-var _TB_POPS = { ca: 'kpiPopContrats', la: 'kpiPopLitiges', e30: 'kpiPopEcheances', rt: 'kpiPopRisque',
-  soc: 'kpiPopSocietes', crit: 'kpiPopCritiques', cons: 'kpiPopConsultations', hon: 'kpiPopHonoraires' };
+var _TB_POPS = { ca: kpiPopContrats, la: kpiPopLitiges, e30: kpiPopEcheances, rt: kpiPopRisque,
+  soc: kpiPopSocietes, crit: kpiPopCritiques, cons: kpiPopConsultations, hon: kpiPopHonoraires };
 
 // Chaque tuile reçoit une seule fois son ouverture de fenêtre de détail.
 function attachKpiListeners() {
@@ -176,8 +176,8 @@ function attachKpiListeners() {
     tuile.dataset.tbPop = '1';
     tuile.addEventListener('click', ev => {
       if (ev.target.closest && ev.target.closest('.kpi-hide')) return;
-      const f = window[_TB_POPS[tuile.dataset.kpi]];
-      if (typeof f === 'function') f(tuile);
+      const f = _TB_POPS[tuile.dataset.kpi];
+      if (f) f(tuile);
     });
   });
 }
