@@ -51,6 +51,20 @@ void terminer(WebKitURISchemeRequest* requete, pont::ReponseIpc reponse) {
   g_object_unref(flux);
 }
 
+// La requête lue jusqu'au bout : la commande part, et sa réponse terminera la requête.
+void aiguiller(const Contexte& ctx, WebKitURISchemeRequest* requete, pont::RequeteIpc lu) {
+  // Demandée maintenant : la fenêtre a pu se fermer pendant la lecture d'un gros corps.
+  WebKitWebView* vue = webkit_uri_scheme_request_get_web_view(requete);
+  lu.depuis_fenetre = vue_dans_une_fenetre(vue);
+  lu.vue = vue;
+  pont::traiter_requete_ipc(*ctx.table, *ctx.executeur, std::move(lu), [requete](pont::ReponseIpc reponse) {
+    sur_boucle_principale([requete, reponse = std::move(reponse)]() mutable {
+      terminer(requete, std::move(reponse));
+      g_object_unref(requete);
+    });
+  });
+}
+
 void sur_requete(WebKitURISchemeRequest* requete, gpointer donnee) {
   chrono::marquer_premiere("première requête ipc:");
   chrono::Cumul mesure("schéma ipc: (réception)");
@@ -65,23 +79,20 @@ void sur_requete(WebKitURISchemeRequest* requete, gpointer donnee) {
     const char *nom, *valeur;
     while (soup_message_headers_iter_next(&it, &nom, &valeur)) lu.entetes[minuscules(nom)] = valeur;
   }
-  // L'origine d'abord : une page étrangère ne fait même pas lire son corps.
-  auto origine = lu.entetes.find("origin");
-  if (origine != lu.entetes.end() && pont::origine_autorisee(origine->second)) {
-    lu.corps = lire_corps_requete(requete, lu.corps_tronque, pont::kCorpsPontMax);
-  }
-  WebKitWebView* vue = webkit_uri_scheme_request_get_web_view(requete);
-  lu.depuis_fenetre = vue_dans_une_fenetre(vue);
-  lu.vue = vue;
-
   // La requête reste vivante jusqu'à sa réponse, qui peut venir d'un fil de travail.
   g_object_ref(requete);
-  pont::traiter_requete_ipc(*ctx->table, *ctx->executeur, std::move(lu), [requete](pont::ReponseIpc reponse) {
-    sur_boucle_principale([requete, reponse = std::move(reponse)]() mutable {
-      terminer(requete, std::move(reponse));
-      g_object_unref(requete);
-    });
-  });
+  // L'origine d'abord : une page étrangère ne fait même pas lire son corps.
+  auto origine = lu.entetes.find("origin");
+  if (origine == lu.entetes.end() || !pont::origine_autorisee(origine->second)) {
+    aiguiller(*ctx, requete, std::move(lu));
+    return;
+  }
+  lire_corps_requete_plus_tard(requete, pont::kCorpsPontMax,
+                               [ctx, requete, lu = std::move(lu)](CorpsLu corps) mutable {
+                                 lu.corps = std::move(corps.octets);
+                                 lu.corps_tronque = corps.tronque;
+                                 aiguiller(*ctx, requete, std::move(lu));
+                               });
 }
 
 }  // namespace

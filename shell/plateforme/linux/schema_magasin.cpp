@@ -19,8 +19,9 @@ stockage::RequeteMagasin lire_requete(WebKitURISchemeRequest* requete) {
   if (SoupMessageHeaders* entetes = webkit_uri_scheme_request_get_http_headers(requete)) {
     if (const char* origine = soup_message_headers_get_one(entetes, "Origin")) r.origine = origine;
   }
-  bool tronque = false;  // sans borne : jamais
-  r.corps = lire_corps_requete(requete, tronque).value_or("");
+  // Lu sur place : les requêtes du magasin sont synchrones dans la page et doivent s'appliquer dans
+  // leur ordre d'arrivée ; leurs corps sont petits.
+  r.corps = lire_corps_requete(requete).octets.value_or("");
   return r;
 }
 
