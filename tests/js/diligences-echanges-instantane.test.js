@@ -36,6 +36,9 @@ test('les données d’une page autonome ne peuvent ni fermer le script ni se pe
   const trois = ctx.sjRemplacerPreload(autre, base, cnt);
   assert.ok(trois.includes('\nvar _PRELOAD_DB  = {"soc":[]'));
   eq(preloads(trois), [base, cnt]);
+  // Le mot qui déclare reste celui de la page : const dans celle d'aujourd'hui, var dans les anciennes.
+  const quatre = ctx.sjRemplacerPreload(PAGE.replace(/\nvar _PRELOAD/g, '\nconst _PRELOAD'), base, cnt);
+  assert.ok(quatre.includes('\nconst _PRELOAD_DB  = {"soc":[]') && quatre.includes('\nconst _PRELOAD_CNT = {"s":1'));
 });
 
 test('la réinitialisation demande deux fois, puis vide base et compteurs ; les épingles restent', () => {

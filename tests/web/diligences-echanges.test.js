@@ -214,7 +214,7 @@ test('réinitialisation : deux confirmations, base et compteurs vides', async ()
 test('page autonome : les textes piégés restent du texte et la page s’ouvre seule avec ses données', async (t) => {
   const page = await ouvrir();
   const declarations = await page.evaluate(() => fetch('diligences/1-etat-et-profils.js').then((r) => r.text())
-    .then((js) => /^var _PRELOAD_DB\s*=.*;/m.test(js) && /^var _PRELOAD_CNT\s*=.*;/m.test(js)));
+    .then((js) => /^const _PRELOAD_DB\s*=.*;/m.test(js) && /^const _PRELOAD_CNT\s*=.*;/m.test(js)));
   assert.ok(declarations, 'données préchargées déclarées');
   await page.evaluate(() => {
     DB.lit[0].obj = '</script><script>window.__piege=1</script>';

@@ -30,11 +30,6 @@ function pageAvecSubstituts() {
     ajout += `<section class="page${p === 'dashboard' ? ' active' : ''}" id="page-${p}">${contenu}</section>`;
   }
   if (manque('pin-overlay')) ajout += '<div id="pin-overlay"></div>';
-  // Le service d'échappement du cadre, tant qu'il n'est pas dans la page.
-  if (!/function esc\(/.test(fs.readFileSync(path.join(RACINE_PAGES, 'diligences', '2-interface.js'), 'utf8'))) {
-    ajout += '<script>function esc(v){return v==null?"":String(v).replace(/&/g,"&amp;").replace(/</g,"&lt;")' +
-      '.replace(/>/g,"&gt;").replace(/"/g,"&quot;").replace(/\'/g,"&#39;");}</script>';
-  }
   const repere = '<script src="diligences/1-etat-et-profils.js"></script>';
   return html.replace(repere, ajout + repere);
 }

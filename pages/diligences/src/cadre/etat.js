@@ -1,19 +1,20 @@
 // État partagé de la page et lectures tolérantes du stockage.
 // Publie : _PRELOAD_DB, _PRELOAD_CNT, DB, CNT, sortState, editIdx, editEvIdx, currentLitIdx,
-// ctrTagFilter, tlFilter, tags, sjRead, sjKey.
+// ctrTagFilter, tlFilter, tags, sjRead, sjKey, _sjBaseComplete, _sjCompteurs.
 // Rien ici ne touche le document : DB et CNT ne sont que des valeurs d'attente jusqu'à l'ouverture
 // d'un profil (pfActivate).
+'use strict';
 
-var _PRELOAD_DB = { soc: [], ctr: [], lit: [], cons: [] };
-var _PRELOAD_CNT = { s: 1, c: 1, l: 1, k: 1 };
+const _PRELOAD_DB = { soc: [], ctr: [], lit: [], cons: [] };
+const _PRELOAD_CNT = { s: 1, c: 1, l: 1, k: 1 };
 
 // sjRead(cle, defaut) : la valeur JSON stockée, ou defaut quand elle manque. Un texte illisible est
 // mis de côté sous <cle>-corrompu avant qu'un enregistrement ne l'écrase.
 function sjRead(key, fallback) {
-  var brut = null;
+  let brut = null;
   try {
     brut = localStorage.getItem(key);
-    var valeur = JSON.parse(brut);
+    const valeur = JSON.parse(brut);
     return valeur === null ? fallback : valeur;
   } catch (e) {
     console.warn('Lecture ' + key + ' impossible :', e);
@@ -42,7 +43,7 @@ function _sjCopie(v) {
 
 // Une base lue : un objet dont soc, ctr, lit et cons sont des listes. Autre chose donne la base vide.
 function _sjBaseComplete(lu) {
-  var base = lu !== null && typeof lu === 'object' && !Array.isArray(lu) ? _sjCopie(lu) : _sjCopie(_PRELOAD_DB);
+  const base = lu !== null && typeof lu === 'object' && !Array.isArray(lu) ? _sjCopie(lu) : _sjCopie(_PRELOAD_DB);
   ['soc', 'ctr', 'lit', 'cons'].forEach(function (k) {
     if (!Array.isArray(base[k])) base[k] = [];
   });
@@ -54,12 +55,12 @@ function _sjCompteurs(lu) {
   return lu !== null && typeof lu === 'object' && !Array.isArray(lu) ? _sjCopie(lu) : _sjCopie(_PRELOAD_CNT);
 }
 
-var DB = _sjBaseComplete(sjRead('sj1', _PRELOAD_DB));
-var CNT = _sjCompteurs(sjRead('sj1-cnt', _PRELOAD_CNT));
-var sortState = { ctr: { col: null, dir: 1 }, lit: { col: null, dir: 1 } };
-var editIdx = -1;
-var editEvIdx = -1;
-var currentLitIdx = -1;
-var ctrTagFilter = [];
-var tlFilter = { q: '', type: '' };
-var tags = { s: [], c: [], l: [], k: [] };
+let DB = _sjBaseComplete(sjRead('sj1', _PRELOAD_DB));
+let CNT = _sjCompteurs(sjRead('sj1-cnt', _PRELOAD_CNT));
+const sortState = { ctr: { col: null, dir: 1 }, lit: { col: null, dir: 1 } };
+let editIdx = -1;
+let editEvIdx = -1;
+let currentLitIdx = -1;
+const ctrTagFilter = [];
+let tlFilter = { q: '', type: '' };
+let tags = { s: [], c: [], l: [], k: [] };

@@ -12,15 +12,16 @@ function sjJsonPourScript(valeur) {
 }
 
 // Remplace chacune des deux déclarations (une ligne chacune, quel que soit l'espacement autour de
-// « = ») par sa forme écrite avec les données données ; null quand l'une manque. Le remplacement passe
-// par une fonction : « $& » ou « $' » dans les données restent du texte.
+// « = ») par sa forme écrite avec les données données ; null quand l'une manque. Le mot qui déclare
+// est gardé : les pages exportées par les versions d'avant écrivent var. Le remplacement passe par une
+// fonction : « $& » ou « $' » dans les données restent du texte.
 function sjRemplacerPreload(page, base, cnt) {
-  const db = /^[ \t]*var _PRELOAD_DB[ \t]*=.*$/m;
-  const compteurs = /^[ \t]*var _PRELOAD_CNT[ \t]*=.*$/m;
+  const db = /^[ \t]*(var|let|const) _PRELOAD_DB[ \t]*=.*$/m;
+  const compteurs = /^[ \t]*(var|let|const) _PRELOAD_CNT[ \t]*=.*$/m;
   if (!db.test(page) || !compteurs.test(page)) return null;
   return page
-    .replace(db, () => 'var _PRELOAD_DB  = ' + sjJsonPourScript(base) + ';')
-    .replace(compteurs, () => 'var _PRELOAD_CNT = ' + sjJsonPourScript(cnt) + ';');
+    .replace(db, (ligne, mot) => mot + ' _PRELOAD_DB  = ' + sjJsonPourScript(base) + ';')
+    .replace(compteurs, (ligne, mot) => mot + ' _PRELOAD_CNT = ' + sjJsonPourScript(cnt) + ';');
 }
 
 function _echBase64Texte(texte) {

@@ -4,6 +4,7 @@
 // Rien ici ne lit l'horloge ni ne touche le document au chargement : « aujourd'hui » est un argument.
 // Publie : esc, sjMontantLu, sjMontantTexte, sjNombreTexte, sjIso, sjDateReelle, sjHeureReelle,
 // fmtDate, sjEcartJours, sjTelecharger.
+'use strict';
 
 // Tout texte venu de l'utilisateur ou d'un import passe par ici avant d'entrer dans du balisage.
 function esc(v) {

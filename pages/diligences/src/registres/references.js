@@ -1,10 +1,11 @@
 // Registres : références, compteurs et passes de réparation.
 // Publie : SJ_REGISTRES, sjFormatRef, sjRefNumero, sjRefSuivante, sjSyncCounters, sjNormalize, setSel.
 // Lit à l'appel : DB, CNT, sjKey (profils).
+'use strict';
 
 // Les quatre registres dans l'ordre où les compteurs sont alignés : lettre du compteur, préfixe,
 // largeur du numéro (0 : écrit tel quel).
-var SJ_REGISTRES = [
+const SJ_REGISTRES = [
   { reg: 'soc', cnt: 's', prefixe: 'SOC-', largeur: 0 },
   { reg: 'ctr', cnt: 'c', prefixe: 'CTR-', largeur: 4 },
   { reg: 'lit', cnt: 'l', prefixe: 'LIT-', largeur: 4 },
@@ -13,17 +14,17 @@ var SJ_REGISTRES = [
 
 // Au-delà, un numéro ne s'incrémente plus exactement (et s'écrirait 1e+21) : une référence qui en
 // porte un ne compte pas pour le compteur, sans quoi toutes les suivantes seraient identiques.
-var _REG_NUMERO_MAX = 999999999;
+const _REG_NUMERO_MAX = 999999999;
 
 function _regDef(reg) {
-  for (var i = 0; i < SJ_REGISTRES.length; i++) if (SJ_REGISTRES[i].reg === reg) return SJ_REGISTRES[i];
+  for (let i = 0; i < SJ_REGISTRES.length; i++) if (SJ_REGISTRES[i].reg === reg) return SJ_REGISTRES[i];
   return null;
 }
 
 // sjFormatRef('lit', 7) → "LIT-0007" ; les sociétés gardent le numéro nu (SOC-7).
 function sjFormatRef(reg, n) {
-  var d = _regDef(reg);
-  var texte = String(n);
+  const d = _regDef(reg);
+  let texte = String(n);
   while (texte.length < d.largeur) texte = '0' + texte;
   return d.prefixe + texte;
 }
@@ -32,9 +33,9 @@ function sjFormatRef(reg, n) {
 // (LIT-0042 → 42, LTG-007 → 7, « Dossier 7 bis » → 7) ; null sans chiffre ou hors limite.
 function sjRefNumero(ref) {
   if (ref === null || ref === undefined) return null;
-  var m = /(\d+)\D*$/.exec(String(ref));
+  const m = /(\d+)\D*$/.exec(String(ref));
   if (!m) return null;
-  var n = parseInt(m[1], 10);
+  const n = parseInt(m[1], 10);
   return n <= _REG_NUMERO_MAX ? n : null;
 }
 
@@ -49,8 +50,8 @@ function _regCompteur(v) {
 // Donne la référence suivante du registre et avance le compteur (cnt : CNT par défaut).
 function sjRefSuivante(reg, cnt) {
   cnt = cnt || CNT;
-  var d = _regDef(reg);
-  var n = _regCompteur(cnt[d.cnt]) || 1;
+  const d = _regDef(reg);
+  const n = _regCompteur(cnt[d.cnt]) || 1;
   cnt[d.cnt] = n + 1;
   return sjFormatRef(reg, n);
 }
@@ -60,20 +61,20 @@ function sjRefSuivante(reg, cnt) {
 function sjSyncCounters(db, cnt) {
   db = db || DB;
   cnt = cnt || CNT;
-  var repares = 0;
+  let repares = 0;
   SJ_REGISTRES.forEach(function (d) {
-    var liste = Array.isArray(db[d.reg]) ? db[d.reg] : [];
-    var haut = 0;
+    const liste = Array.isArray(db[d.reg]) ? db[d.reg] : [];
+    let haut = 0;
     liste.forEach(function (r) {
-      var n = r ? sjRefNumero(r.ref) : null;
+      const n = r ? sjRefNumero(r.ref) : null;
       if (n !== null && n > haut) haut = n;
     });
-    var c = _regCompteur(cnt[d.cnt]);
+    const c = _regCompteur(cnt[d.cnt]);
     cnt[d.cnt] = c !== null && c > haut ? c : haut + 1;
-    var vues = Object.create(null);
+    const vues = Object.create(null);
     liste.forEach(function (r) {
       if (!r || typeof r !== 'object') return;
-      var ref = typeof r.ref === 'string' || typeof r.ref === 'number' ? String(r.ref) : '';
+      const ref = typeof r.ref === 'string' || typeof r.ref === 'number' ? String(r.ref) : '';
       if (ref === '' || vues[ref]) {
         r.ref = sjRefSuivante(d.reg, cnt);
         repares++;
@@ -85,7 +86,7 @@ function sjSyncCounters(db, cnt) {
 }
 
 // Variantes connues → valeur canonique, par registre et par champ, indexées par la clé de comparaison.
-var _REG_CANONIQUES = {
+const _REG_CANONIQUES = {
   lit: {
     stat: { 'cloture gagne': 'Cloture - gagne', 'cloture perdu': 'Cloture - perdu', gagne: 'Cloture - gagne', perdu: 'Cloture - perdu' },
     niv: { eleve: 'Eleve', modere: 'Modere', moyen: 'Modere' },
@@ -97,16 +98,16 @@ var _REG_CANONIQUES = {
 // Réécrit les variantes connues des statuts et niveaux. Rend le nombre de valeurs changées.
 function sjNormalize(db) {
   db = db || DB;
-  var changes = 0;
+  let changes = 0;
   Object.keys(_REG_CANONIQUES).forEach(function (reg) {
-    var tables = _REG_CANONIQUES[reg];
+    const tables = _REG_CANONIQUES[reg];
     (Array.isArray(db[reg]) ? db[reg] : []).forEach(function (r) {
       if (!r || typeof r !== 'object') return;
       Object.keys(tables).forEach(function (champ) {
         if (typeof r[champ] !== 'string') return;
         // Propres seulement : « __proto__ » ou « constructor » importés restent des textes.
-        var cle = sjKey(r[champ]);
-        var canon = Object.prototype.hasOwnProperty.call(tables[champ], cle) ? tables[champ][cle] : undefined;
+        const cle = sjKey(r[champ]);
+        const canon = Object.prototype.hasOwnProperty.call(tables[champ], cle) ? tables[champ][cle] : undefined;
         if (canon !== undefined && canon !== r[champ]) { r[champ] = canon; changes++; }
       });
     });
@@ -116,14 +117,14 @@ function sjNormalize(db) {
 
 // Choisit value dans une liste ; une valeur inconnue (venue d'un import) y est ajoutée pour être gardée.
 function setSel(selectId, value) {
-  var sel = document.getElementById(selectId);
+  const sel = document.getElementById(selectId);
   if (!sel) return;
-  var v = value === null || value === undefined ? '' : String(value);
+  const v = value === null || value === undefined ? '' : String(value);
   if (v === '') { sel.selectedIndex = sel.options.length ? 0 : -1; return; }
-  for (var i = 0; i < sel.options.length; i++) {
+  for (let i = 0; i < sel.options.length; i++) {
     if (sel.options[i].value === v) { sel.selectedIndex = i; return; }
   }
-  var o = document.createElement('option');
+  const o = document.createElement('option');
   o.value = v;
   o.textContent = v;
   sel.appendChild(o);
