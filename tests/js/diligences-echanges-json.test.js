@@ -179,8 +179,8 @@ test('un fichier refusé ne change rien : pas d’import en attente, message en 
 test('confirmer un ajout enregistre, annonce le nombre ajouté ; un second clic ne refait rien', async () => {
   const { ctx, messages } = chargerEchanges();
   assert.equal(ctx._processImportPayload([{ titre: 'A' }, { titre: 'B' }]), true);
-  assert.equal(await ctx.sjConfirmerImport(), true);
-  assert.equal(await ctx.sjConfirmerImport(), false);
+  assert.equal(await ctx.sjInterne.sjConfirmerImport(), true);
+  assert.equal(await ctx.sjInterne.sjConfirmerImport(), false);
   eq(ctx.DB.ctr.map((c) => c.ref), ['CTR-0001', 'CTR-0002']);
   eq(messages, [['✓ 2 élément(s) ajouté(s) à vos données. Relisez-les', 'ok']]);
   assert.equal(JSON.parse(ctx.localStorage.getItem('sjp-p1-data')).ctr.length, 2);
@@ -189,7 +189,7 @@ test('confirmer un ajout enregistre, annonce le nombre ajouté ; un second clic 
 test('un enregistrement refusé après un ajout n’annonce aucune réussite', async () => {
   const { ctx, messages } = chargerEchanges({}, { persist: () => false });
   ctx._processImportPayload({ soc: [{ nom: 'A' }] });
-  assert.equal(await ctx.sjConfirmerImport(), false);
+  assert.equal(await ctx.sjInterne.sjConfirmerImport(), false);
   eq(messages, []);
 });
 
@@ -199,7 +199,7 @@ test('confirmer une restauration annonce les nombres 250 ms plus tard', async (t
   let page = '';
   ctx.goPage = (p) => { page = p; };
   ctx._processImportPayload(sauvegarde(), 'f.json');
-  await ctx.sjConfirmerImport();
+  await ctx.sjInterne.sjConfirmerImport();
   assert.equal(page, 'dashboard');
   eq(messages, []);
   t.mock.timers.tick(250);

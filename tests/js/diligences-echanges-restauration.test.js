@@ -33,7 +33,7 @@ test('une écriture refusée en cours de restauration remet base, compteurs et �
     const avant = photo();
     assert.equal(w._processImportPayload(JSON.parse(JSON.stringify(SAUVEGARDE)), 's.json'), true);
     stockage.refuser((k) => k === refusee);
-    assert.equal(await w.sjConfirmerImport(), false, refusee);
+    assert.equal(await w.sjInterne.sjConfirmerImport(), false, refusee);
     stockage.refuser(null);
     assert.deepEqual(photo(), avant, refusee);
     assert.deepEqual(simple(w.DB.soc), AVANT.soc, refusee);
@@ -54,7 +54,7 @@ test('la place manque : rien n’est écrit, pas même la base, et le message le
   stockage.setItem = (k, v) => { ecrites.push(k); setItem(k, v); };
   stockage.refuser((k) => k === 'sj-essai-place');
   assert.equal(w._processImportPayload(JSON.parse(JSON.stringify(SAUVEGARDE)), 's.json'), true);
-  assert.equal(await w.sjConfirmerImport(), false);
+  assert.equal(await w.sjInterne.sjConfirmerImport(), false);
   assert.deepEqual(ecrites.filter((k) => k.startsWith('sjp-')), []);
   assert.deepEqual(photo(), avant);
   assert.deepEqual(messages.filter((m) => m[1] === 'err').map((m) => m[0]),
@@ -64,7 +64,7 @@ test('la place manque : rien n’est écrit, pas même la base, et le message le
 test('une restauration réussie écrit les trois d’un coup et montre la base restaurée', async () => {
   const { w, messages, photo } = ouvrir();
   assert.equal(w._processImportPayload(JSON.parse(JSON.stringify(SAUVEGARDE)), 's.json'), true);
-  assert.equal(await w.sjConfirmerImport(), true);
+  assert.equal(await w.sjInterne.sjConfirmerImport(), true);
   const [data, cnt, pins] = photo();
   assert.deepEqual(JSON.parse(data).lit.map((l) => l.ref), ['LIT-0007']);
   assert.deepEqual(JSON.parse(cnt), { s: 2, c: 1, l: 8, k: 1 });

@@ -43,7 +43,7 @@ test('ce qui ne fait pas de doute est converti : nombres en texte, oui/non, éti
     lit: [{ obj: 'Vice', type_presc: 'vice cache', risque: 12500.5, events: null,
       temps: [{ date: '2026-01-05', min: '90', desc: 'RDV' }] }],
   }), true);
-  assert.equal(await ctx.sjConfirmerImport(), true);
+  assert.equal(await ctx.sjInterne.sjConfirmerImport(), true);
   const s = ctx.DB.soc[1];
   eq([s.siren, s.capital, s.tags, s.stat], ['552100554', '10000', ['BTP', 'export'], 'Active']);
   const c = ctx.DB.ctr[0];
@@ -52,7 +52,7 @@ test('ce qui ne fait pas de doute est converti : nombres en texte, oui/non, éti
   eq([l.type_presc, l.risque, l.events, l.temps[0].min], ['ViceCache', '12500.5', [], 90]);
   // Un statut qui porte le nom d'une propriété d'objet reste un texte.
   assert.equal(ctx._processImportPayload({ ctr: [{ titre: 'P', stat: '__proto__' }, { titre: 'Q', stat: 'constructor' }] }), true);
-  assert.equal(await ctx.sjConfirmerImport(), true);
+  assert.equal(await ctx.sjInterne.sjConfirmerImport(), true);
   eq(ctx.DB.ctr.slice(1).map((x) => x.stat), ['__proto__', 'constructor']);
   const sauvegarde = ctx.sjDeciderImport({ db: { lit: [{ obj: 'P', type_presc: 'penal', taux: '150', tva: '' }] } });
   eq([sauvegarde.sauvegarde.db.lit[0].type_presc, sauvegarde.sauvegarde.db.lit[0].taux, sauvegarde.sauvegarde.db.lit[0].tva], ['Pénal', 150, '']);

@@ -82,10 +82,10 @@ test('changer d’étape : enregistre et annonce, rien sur sa propre colonne', (
   w.DB = db;
   w.persist = () => { enregistrements++; return true; };
   w.toast = (m) => messages.push(m);
-  w._tbChangerStatut('LIT-0001', 'Actif');
+  w.sjInterne._tbChangerStatut('LIT-0001', 'Actif');
   egal([enregistrements, messages], [0, []]);
-  w._tbChangerStatut('LIT-0001', 'Cloture - gagne');
+  w.sjInterne._tbChangerStatut('LIT-0001', 'Cloture - gagne');
   egal([db.lit[0].stat, enregistrements, messages], ['Cloture - gagne', 1, ['Statut mis à jour : Gagné']]);
-  w._tbChangerStatut('LIT-9999', 'Actif');
+  w.sjInterne._tbChangerStatut('LIT-9999', 'Actif');
   assert.equal(enregistrements, 1, 'référence inconnue : rien');
 });

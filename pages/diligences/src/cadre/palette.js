@@ -1,14 +1,16 @@
 // Palette de commandes (Ctrl/⌘+K) : pages, dossiers du profil ouvert, autres outils de la suite et
 // résultats de la recherche commune ; premier gestionnaire des raccourcis clavier.
-// Publie : buildCmdItems, sjAjoutPalette, renderCmdResults, openCmd, closeCmd, cmdSelIdx.
+// Publie : buildCmdItems, sjAjoutPalette, renderCmdResults, openCmd, closeCmd, cmdSelIdx, _NAV_ICONES,
+// _NAV_FOND_PAGE, _navCouvert, _navDansChamp, _navCliquerPlusTard.
 // Attend : esc, goPage (2-interface), DB ; appelle au moment voulu openTimeline, editCtr,
 // window.OrdalisFouille quand ils existent.
+'use strict';
 
-var cmdSelIdx = 0;
-var _navCmdItems = [];
+let cmdSelIdx = 0;
+let _navCmdItems = [];
 
-var _NAV_FOND_PAGE = 'rgba(80,52,220,.15)';
-var _NAV_ICONES = {
+const _NAV_FOND_PAGE = 'rgba(80,52,220,.15)';
+const _NAV_ICONES = {
   page: html`<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M5 4h14v16H5zM9 9h6M9 13h6"/></svg>`,
   outil: html`<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M7 17L17 7M9 7h8v8"/></svg>`,
   litige: html`<svg viewBox="0 0 24 24" width="15" height="15" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M12 3v18M5 7h14M7 7l-3 7a3 3 0 0 0 6 0zM17 7l-3 7a3 3 0 0 0 6 0z"/></svg>`,
@@ -17,7 +19,7 @@ var _NAV_ICONES = {
 };
 
 // Titre, ligne de détail, page.
-var _NAV_PAGES_PALETTE = [
+const _NAV_PAGES_PALETTE = [
   ['Tableau de bord', 'Vue générale', 'dashboard'],
   ['Sociétés', 'Entités juridiques', 'societes'],
   ['Contrats', 'Suivi des contrats', 'contrats'],
@@ -35,7 +37,7 @@ var _NAV_PAGES_PALETTE = [
 ];
 
 // Titre, détail, adresse.
-var _NAV_AUTRES_OUTILS = [
+const _NAV_AUTRES_OUTILS = [
   ['Accueil d’Ordalis', 'Aujourd’hui et tous les outils', 'Hub.html'],
   ['Zeredo devo', 'Réviser · pas encore disponible', 'flashcards.html'],
   ['Fiches d’arrêt', 'Jurisprudence · pas encore disponible', 'fiches-arret.html'],
@@ -51,7 +53,7 @@ function _navContient(champ, q) {
 // Une adresse venue de l'index de recherche n'est suivie que si elle reste dans l'application.
 function _navAller(lien) {
   try {
-    var u = new URL(String(lien), location.href);
+    const u = new URL(String(lien), location.href);
     if (u.protocol !== location.protocol || u.host !== location.host) return;
     location.href = u.href;
   } catch (e) { /* adresse illisible : rien */ }
@@ -64,15 +66,15 @@ function _navPageEtPuis(page, suite, delai) {
 
 // Les éléments de la palette pour une requête (titre et détail en fragments html`…`).
 function buildCmdItems(query) {
-  var brute = String(query === undefined || query === null ? '' : query);
-  var q = brute.toLowerCase();
-  var items = [];
+  const brute = String(query === undefined || query === null ? '' : query);
+  const q = brute.toLowerCase();
+  let items = [];
   _NAV_PAGES_PALETTE.forEach(function (p) {
     if (!_navContient(p[0], q) && !_navContient(p[1], q)) return;
     items.push({ icon: _NAV_ICONES.page, title: html`${p[0]}`, sub: html`${p[1]}`, bg: _NAV_FOND_PAGE,
       action: function () { window._goPage(p[2]); } });
   });
-  var db = window.DB || {};
+  const db = window.DB || {};
   (Array.isArray(db.lit) ? db.lit : []).forEach(function (l, i) {
     if (!l || (!_navContient(l.obj, q) && !_navContient(l.ref, q) && !_navContient(l.adv, q))) return;
     items.push({ icon: _NAV_ICONES.litige, title: html`${l.ref} — ${l.obj}`, sub: html`${l.adv} | ${l.stat}`,
@@ -100,9 +102,9 @@ function buildCmdItems(query) {
     items.push({ icon: _NAV_ICONES.outil, title: html`${o[0]}`, sub: html`Autre outil d’Ordalis · ${o[1]}`, bg: _NAV_FOND_PAGE,
       action: function () { location.href = o[2]; } });
   });
-  var fouille = window.OrdalisFouille;
+  const fouille = window.OrdalisFouille;
   if (q && fouille && typeof fouille.indexer === 'function' && typeof fouille.chercher === 'function') {
-    var trouves = [];
+    let trouves = [];
     try {
       fouille.indexer();
       trouves = fouille.chercher(brute) || [];
@@ -117,19 +119,19 @@ function buildCmdItems(query) {
 
 // Ce que les parties chargées ensuite ajoutent aux éléments (les pages de plus) : chacune reçoit la
 // liste et la requête en minuscules, et rend la liste.
-var _navAjoutsPalette = [];
+const _navAjoutsPalette = [];
 function sjAjoutPalette(ajout) { _navAjoutsPalette.push(ajout); }
 
 function _navCmdOuverte() {
-  var o = document.getElementById('cmd-overlay');
+  const o = document.getElementById('cmd-overlay');
   return !!(o && o.classList.contains('show'));
 }
 
 function _navCmdSurligner() {
-  var liste = document.getElementById('cmd-results');
+  const liste = document.getElementById('cmd-results');
   if (!liste) return;
   Array.prototype.forEach.call(liste.querySelectorAll('.cmd-item'), function (r) {
-    var choisi = Number(r.getAttribute('data-cmd-i')) === cmdSelIdx;
+    const choisi = Number(r.getAttribute('data-cmd-i')) === cmdSelIdx;
     r.classList.toggle('selected', choisi);
     r.setAttribute('aria-selected', choisi ? 'true' : 'false');
     if (choisi && typeof r.scrollIntoView === 'function') r.scrollIntoView({ block: 'nearest' });
@@ -139,7 +141,7 @@ function _navCmdSurligner() {
 function renderCmdResults(query) {
   cmdSelIdx = 0;
   _navCmdItems = window.buildCmdItems(query);
-  var liste = document.getElementById('cmd-results');
+  const liste = document.getElementById('cmd-results');
   if (!liste) return;
   if (!_navCmdItems.length) {
     liste.innerHTML = '<div class="cmd-empty">Aucun résultat</div>';
@@ -155,7 +157,7 @@ function renderCmdResults(query) {
 }
 
 function closeCmd() {
-  var o = document.getElementById('cmd-overlay');
+  const o = document.getElementById('cmd-overlay');
   if (o) o.classList.remove('show');
 }
 
@@ -164,14 +166,14 @@ function closeCmd() {
 function _navFenetreOuverte() {
   if (document.querySelector('.modal-bg.open')) return true;
   return ['ev-modal-overlay', 'rapport-overlay'].some(function (id) {
-    var el = document.getElementById(id);
+    const el = document.getElementById(id);
     return !!(el && el.style.display !== 'none' && getComputedStyle(el).display !== 'none');
   });
 }
 
 function openCmd() {
-  var o = document.getElementById('cmd-overlay');
-  var champ = document.getElementById('cmd-input');
+  const o = document.getElementById('cmd-overlay');
+  const champ = document.getElementById('cmd-input');
   if (!o || _navFenetreOuverte()) return false;
   o.style.display = '';
   o.classList.add('show');
@@ -184,21 +186,21 @@ function openCmd() {
 }
 
 function _navCmdLancer(i) {
-  var it = _navCmdItems[i];
+  const it = _navCmdItems[i];
   closeCmd();
   if (it && typeof it.action === 'function') it.action();
 }
 
 (function () {
-  var champ = document.getElementById('cmd-input');
-  var liste = document.getElementById('cmd-results');
-  var fond = document.getElementById('cmd-overlay');
+  const champ = document.getElementById('cmd-input');
+  const liste = document.getElementById('cmd-results');
+  const fond = document.getElementById('cmd-overlay');
   if (champ) {
     champ.addEventListener('input', function () { renderCmdResults(champ.value); });
     champ.addEventListener('keydown', function (e) {
       if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
         e.preventDefault();
-        var dernier = _navCmdItems.length - 1;
+        const dernier = _navCmdItems.length - 1;
         cmdSelIdx = Math.max(0, Math.min(dernier, cmdSelIdx + (e.key === 'ArrowDown' ? 1 : -1)));
         _navCmdSurligner();
       } else if (e.key === 'Enter') {
@@ -217,7 +219,7 @@ function _navCmdLancer(i) {
   }
   if (liste) {
     liste.addEventListener('click', function (e) {
-      var rangee = e.target && e.target.closest && e.target.closest('.cmd-item');
+      const rangee = e.target && e.target.closest && e.target.closest('.cmd-item');
       if (rangee) _navCmdLancer(Number(rangee.getAttribute('data-cmd-i')));
     });
   }
@@ -228,28 +230,28 @@ function _navCmdLancer(i) {
 
 // Vrai quand le focus est dans un champ : les raccourcis y laissent taper.
 function _navDansChamp() {
-  var a = document.activeElement;
+  const a = document.activeElement;
   if (!a) return false;
-  var t = a.tagName;
+  const t = a.tagName;
   return t === 'INPUT' || t === 'TEXTAREA' || t === 'SELECT' || !!a.isContentEditable;
 }
 
 // Le pavé de code, l'écran des profils et leur fenêtre couvrent la page : les raccourcis s'y taisent,
 // sans quoi les chiffres tapés au pavé changeraient la section derrière lui.
 function _navCouvert() {
-  var pave = document.getElementById('pin-overlay');
-  var ecran = document.getElementById('profile-screen');
-  var fiche = document.getElementById('pf-modal-bg');
+  const pave = document.getElementById('pin-overlay');
+  const ecran = document.getElementById('profile-screen');
+  const fiche = document.getElementById('pf-modal-bg');
   return !!((pave && pave.classList.contains('open')) || (ecran && ecran.classList.contains('visible')) ||
     (fiche && fiche.classList.contains('open')));
 }
 
 function _navCliquerPlusTard(id, delai) {
-  setTimeout(function () { var b = document.getElementById(id); if (b) b.click(); }, delai);
+  setTimeout(function () { const b = document.getElementById(id); if (b) b.click(); }, delai);
 }
 
 document.addEventListener('keydown', function (e) {
-  var touche = String(e.key || '').toLowerCase();
+  const touche = String(e.key || '').toLowerCase();
   if (e.key === 'Escape') { if (_navCmdOuverte()) closeCmd(); return; }
   if (_navCouvert()) return;
   if (touche === 'k' && (e.ctrlKey || e.metaKey)) { e.preventDefault(); openCmd(); return; }

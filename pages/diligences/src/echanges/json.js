@@ -3,17 +3,20 @@
 // toucher à DB ; un fichier refusé ne change rien et dit pourquoi.
 // Publie : sjLireJSON, sjTypeDeListe, sjDeciderImport, sjValiderSauvegarde, sjAjouterLot,
 //   sjRestaurerSauvegarde, sjContenuSauvegarde, sjExporterJSON, sjRefSure, sjVerifierDates,
-//   _processImportPayload, _pendingImport, _echTelecharger.
+//   _processImportPayload, _pendingImport, _echTelecharger, _echSur, _echCopierTexte, _echRedessinerListes,
+//   _ECH_DATES, _echTags, _echZoneDepot.
+// Interne : sjConfirmerImport.
 // Appelle à l'appel : DB, CNT, persist, sjRead, pfDataKey, sjNormalize, sjSyncCounters, sjIso, toast,
 //   goPage, sjDbWithPj, pjStash, renderSoc, renderCtr, renderLit, renderCons, sjDateReelle,
 //   sjHeureReelle.
+'use strict';
 
-var _pendingImport = null;
+let _pendingImport = null;
 
-var _ECH_REGISTRES = ['soc', 'ctr', 'lit', 'cons'];
+const _ECH_REGISTRES = ['soc', 'ctr', 'lit', 'cons'];
 
 // Valeurs par défaut d'un enregistrement venu d'un import JSON (un texte vide les prend aussi).
-var _ECH_DEFAUTS_JSON = {
+const _ECH_DEFAUTS_JSON = {
   soc: { pays: 'France', stat: 'Active' },
   ctr: { stat: 'En cours' },
   lit: { niv: 'Modere', stat: 'Actif' },
@@ -67,8 +70,8 @@ function _echReparerLitige(l) {
 
 // Champs de date de chaque registre. Une échéance fausse ou un texte à la place d'une date ferait un
 // calcul faux ou du balisage venu de dehors : l'import qui en porte une est refusé, rien ne change.
-var _ECH_DATES = { ctr: ['debut', 'fin'], lit: ['date', 'date_dec', 'aud'], cons: ['date'] };
-var _ECH_NOMS = { soc: 'société', ctr: 'contrat', lit: 'litige', cons: 'consultation' };
+const _ECH_DATES = { ctr: ['debut', 'fin'], lit: ['date', 'date_dec', 'aud'], cons: ['date'] };
+const _ECH_NOMS = { soc: 'société', ctr: 'contrat', lit: 'litige', cons: 'consultation' };
 
 function _echVide(v) { return v === undefined || v === null || v === ''; }
 
@@ -260,12 +263,6 @@ function _echPiecesRestaurees(db) {
     });
   });
   return pieces;
-}
-
-function _echEcrirePins(pins) {
-  try { localStorage.setItem(pfDataKey('sj1-pins'), JSON.stringify(pins)); } catch (e) {
-    console.warn('[Ordalis] épingles non écrites :', e && e.message);
-  }
 }
 
 function _echLirePins() {

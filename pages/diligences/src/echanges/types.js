@@ -5,10 +5,11 @@
 // modifications sans être lu par la page.
 // Publie : sjTyperImport, sjTyperEnregistrement, sjTyperCSV, sjTypePrescription.
 // Appelle à l'appel : sjKey, PRESC (3-dossiers).
+'use strict';
 
 // Formes : t texte, m montant (texte numérique), d date (texte ; son format est vérifié à part),
 // b vrai/faux, n nombre, tags liste de textes, presc type de prescription, [x] liste d'objets de forme x.
-var _ECH_FORMES = {
+const _ECH_FORMES = {
   soc: { ref: 't', nom: 't', forme: 't', siren: 't', pays: 't', adresse: 't', capital: 'm', stat: 't', notes: 't', tags: 'tags' },
   ctr: {
     ref: 't', titre: 't', type: 't', partie: 't', soc: 't', debut: 'd', fin: 'd', preavis: 'm', preavis_unite: 't',
@@ -35,8 +36,8 @@ var _ECH_FORMES = {
   parametres: { taux: 'n', tva: 'n', ville: 't' },
 };
 
-var _ECH_NOMS_FICHES = { soc: 'société', ctr: 'contrat', lit: 'litige', cons: 'consultation' };
-var _ECH_NOMS_SOUS = {
+const _ECH_NOMS_FICHES = { soc: 'société', ctr: 'contrat', lit: 'litige', cons: 'consultation' };
+const _ECH_NOMS_SOUS = {
   events: 'événement', checks: 'tâche', hist: 'historique', temps: 'temps', attachments: 'pièce', docs: 'document',
 };
 

@@ -1,9 +1,11 @@
 // Modèles de procédure, historique des modifications et notes d'un litige.
 // Publie : TEMPLATES, addHist, renderHist, _litOuvrirModeles, _litAppliquerModele, _histVider,
-// _litEnregistrerNotes ; inscrit à l'ouverture d'une fiche (sjApresOuvertureFiche) les notes, l'historique et « Fiche consultée ».
+// _litEnregistrerNotes, _histHorodatage. Inscrit à l'ouverture d'une fiche (sjApresOuvertureFiche) les notes,
+// l'historique et « Fiche consultée ».
 // Attend (à l'appel) : DB, currentLitIdx, persist, toast, esc, openM, closeM, renderTL.
+'use strict';
 
-var TEMPLATES = {
+const TEMPLATES = {
   commercial: { titre: 'Litige commercial', resume: 'Mise en demeure → Assignation → Audience → Jugement', etapes: [
     ['Mise en demeure', 'Envoi mise en demeure recommandée'], ['Assignation', 'Assignation devant le Tribunal de commerce'],
     ['Audience', 'Audience de mise en état'], ['Audience', 'Audience de plaidoiries'], ['Jugement', 'Rendu du jugement']] },
@@ -46,7 +48,7 @@ function addHist(txt, type) {
   return ok;
 }
 
-var _HIST_BADGES = {
+const _HIST_BADGES = {
   add: ['Ajout', 'rgba(72,187,120,.2)', '#48bb78', '#166534'],
   edit: ['Modif', 'rgba(99,179,237,.2)', '#63b3ed', '#1e40af'],
   del: ['Suppr', 'rgba(252,129,129,.2)', '#fc8181', '#991b1b'],

@@ -1,17 +1,20 @@
 // Page « Litiges par étape » (Kanban) : une colonne par statut ; glisser une carte ou choisir son
 // étape change le statut du litige (seule écriture de ces pages, suivie de persist).
 // Publie : KANBAN_COLS, kanbanFilter, renderKanban, attachKanbanColHeaders, tbKanban, tbKanbanChanger,
-// tbPopColonne, TB_KANBAN_PAS. Attend à l'appel : DB, persist, toast, esc, sjC, sjJours, openTimeline, showDetailModal.
+// tbPopColonne, TB_KANBAN_PAS.
+// Interne : _tbChangerStatut.
+// Attend à l'appel : DB, persist, toast, esc, sjC, sjJours, openTimeline, showDetailModal.
+'use strict';
 
-var KANBAN_COLS = [
+const KANBAN_COLS = [
   { stat: 'Actif', label: 'Actif', color: '#fc8181' },
   { stat: 'En appel', label: 'En appel', color: '#f6ad55' },
   { stat: 'Transactionnel', label: 'Transaction', color: '#63b3ed' },
   { stat: 'Cloture - gagne', label: 'Gagné', color: '#48bb78' },
   { stat: 'Cloture - perdu', label: 'Perdu', color: '#a0aec0' },
 ];
-var kanbanFilter = 'all';
-var TB_COULEUR_NIVEAU_CARTE = { Critique: '#fc8181', Eleve: '#f6ad55', Modere: '#63b3ed', Faible: '#48bb78' };
+let kanbanFilter = 'all';
+const TB_COULEUR_NIVEAU_CARTE = { Critique: '#fc8181', Eleve: '#f6ad55', Modere: '#63b3ed', Faible: '#48bb78' };
 
 function _tbC(c) { return sjC(c); }
 
@@ -81,12 +84,12 @@ function _tbCarteKanban(x) {
   return html`${morceaux}`;
 }
 
-var _tbRefTiree = null;
+let _tbRefTiree = null;
 
 // Cartes dessinées par colonne avant « Afficher … de plus » : deux mille cartes, chacune avec sa liste
 // de statuts et ses écouteurs, gelaient la page ; le compte de chaque colonne reste le total.
-var TB_KANBAN_PAS = 30;
-var _tbKanbanMax = {}, _tbKanbanFiltre = null;
+const TB_KANBAN_PAS = 30;
+let _tbKanbanMax = {}, _tbKanbanFiltre = null;
 
 function renderKanban() {
   const k = tbKanban(window.DB, kanbanFilter, new Date());
@@ -183,6 +186,6 @@ document.addEventListener('click', ev => {
 
 // Les teintes des colonnes suivent le thème : le tableau se redessine quand il change.
 sjApresTheme(function () {
-  var page = document.getElementById('page-kanban');
+  const page = document.getElementById('page-kanban');
   if (page && page.classList.contains('active')) renderKanban();
 });

@@ -1,16 +1,14 @@
 // Page « Statistiques » : quatre anneaux, le budget juridique et le risque des litiges actifs, chaque
 // carte ouvrant sa fenêtre de détail. Rien n'est écrit.
-// Publie : renderStats, renderDonut, attachStats, tbAnneau, tbStats, tbPopStats.
+// Publie : renderStats, renderDonut, attachStats, tbAnneau, tbStats, tbPopStats, _tbNiveau.
 // Attend à l'appel : DB, fmPopShow, sjNivLabel.
+'use strict';
 
-var TB_COULEURS_STATUTS_CTR = ['#48bb78', '#63b3ed', '#a0aec0', '#fc8181', '#f6ad55'];
-var TB_COULEURS_RESULTATS = ['#48bb78', '#fc8181', '#63b3ed', '#f6ad55'];
-var TB_COULEUR_NIVEAU_JAUGE = { Critique: '#f56565', Eleve: '#fc8181', Modere: '#f6ad55' };
+const TB_COULEURS_STATUTS_CTR = ['#48bb78', '#63b3ed', '#a0aec0', '#fc8181', '#f6ad55'];
+const TB_COULEURS_RESULTATS = ['#48bb78', '#fc8181', '#63b3ed', '#f6ad55'];
+const TB_COULEUR_NIVEAU_JAUGE = { Critique: '#f56565', Eleve: '#fc8181', Modere: '#f6ad55' };
 
-function _tbNiveau(n) {
-  if (typeof window.sjNivLabel === 'function') return window.sjNivLabel(n);
-  return n === 'Modere' ? 'Modéré' : n === 'Eleve' ? 'Élevé' : (n || '');
-}
+function _tbNiveau(n) { return sjNivLabel(n); }
 
 // Arcs d'un anneau de rayon 35 : chaque valeur non nulle, dans l'ordre, à partir de midi.
 function tbAnneau(valeurs, couleurs) {

@@ -1,12 +1,12 @@
 // « Vue 360° Client » : tout ce qui touche une société (contrats, litiges, consultations, risque).
 // Publie : renderV360Sel, renderV360, loadVue360, tbVue360. Attend à l'appel : DB, esc, goPage,
 // sjNomPlat, editCtr, openTimeline.
+'use strict';
 
 function _tbLieA(s, n) {
   if (!n) return false;
   if (n === s.nom || n === s.ref) return true;
-  if (typeof window.sjNomPlat !== 'function') return false;
-  const a = window.sjNomPlat(n), b = window.sjNomPlat(s.nom);
+  const a = sjNomPlat(n), b = sjNomPlat(s.nom);
   return !!a && a === b;
 }
 
@@ -36,7 +36,7 @@ function renderV360Sel() {
   sel.value = _tbV360Index >= 0 && _tbV360Index < soc.length ? String(_tbV360Index) : '';
 }
 
-var _tbV360Index = -1;  // la société affichée par la vue, -1 quand aucune
+let _tbV360Index = -1;  // la société affichée par la vue, -1 quand aucune
 
 function renderV360(index) {
   const zone = document.getElementById('v360-content');
