@@ -69,3 +69,69 @@ test('cartes : côté préféré, autre côté, niveaux', () => {
   assert.deepEqual(niveaux([100, 100, 400, 410]), ['haut0', 'bas0', 'haut0', 'bas0']);
   assert.deepEqual(niveaux([100, 110, 120, 500]), ['haut0', 'bas0', 'haut1', 'bas0']);
 });
+
+// Placement complet, sans le DOM : les cartes d'une frise et leurs hauteurs.
+const placer = (evs, filtre = {}, echelle = 1) => P.tlPlacement(evs, filtre, { echelle, zoom: 0, aujourdhui: AUJ });
+const types = (p) => simple(p.cartes.map((c) => c.ev.type));
+
+// Deux cartes se chevauchent quand leurs rectangles (bande en px) se coupent.
+function rectangles(p, hauteurs) {
+  const h = P.tlHauteurs(p.cartes, hauteurs);
+  return p.cartes.map((c, k) => {
+    const haut = c.cote === 'haut' ? h.hauts[k] : h.hauts[k] + 14 + h.tiges[k];
+    return { gauche: c.gauche, droite: c.gauche + 155, haut, bas: haut + hauteurs[k], type: c.ev.type };
+  });
+}
+const coupe = (a, b) => a.gauche < b.droite && b.gauche < a.droite && a.haut < b.bas && b.haut < a.bas;
+
+test('placement : ordre des dates, alternance des côtés, aucune carte sur une autre', () => {
+  const loin = placer([{ date: '2025-09-01', type: 'C' }, { date: '2025-01-01', type: 'A' }, { date: '2025-05-01', type: 'B' },
+    { date: '2025-12-31', type: 'D' }]);
+  assert.deepEqual(types(loin), ['A', 'B', 'C', 'D'], 'dans l’ordre des dates');
+  assert.deepEqual(simple(loin.cartes.map((c) => c.idx)), [1, 2, 0, 3], 'chacune garde sa place dans events');
+  assert.ok(loin.cartes.every((c, k) => k === 0 || c.x > loin.cartes[k - 1].x), 'x croissants');
+  assert.deepEqual(simple(loin.cartes.map((c) => c.cote + c.niveau)), ['haut0', 'bas0', 'haut0', 'bas0'], 'alternance');
+  assert.ok(loin.cartes.every((c) => c.gauche === c.x - 155 / 2), 'la carte est centrée sur son point');
+
+  // Dix événements en dix jours, cartes de hauteurs différentes : aucune ne touche une autre.
+  const serres = Array.from({ length: 10 }, (_, k) => ({ date: '2025-03-' + String(k + 1).padStart(2, '0'), type: 'T' + k }));
+  serres.push({ date: '2026-06-01', type: 'Loin' });
+  for (const echelle of [0.4, 1, 4]) {
+    const p = placer(serres, {}, echelle);
+    const hauteurs = p.cartes.map((c, k) => 50 + (k % 3) * 17);
+    const r = rectangles(p, hauteurs);
+    for (let i = 0; i < r.length; i++) {
+      for (let j = i + 1; j < r.length; j++) assert.ok(!coupe(r[i], r[j]), `échelle ${echelle} : ${r[i].type} et ${r[j].type} se chevauchent`);
+    }
+    const h = P.tlHauteurs(p.cartes, hauteurs);
+    assert.ok(r.every((x) => x.haut >= 0 && x.bas <= h.hauteur), `échelle ${echelle} : tout tient dans la bande`);
+    assert.ok(h.hauts.every((t, k) => (p.cartes[k].cote === 'haut' ? t + hauteurs[k] + h.tiges[k] + 7 : t + 7) === h.axe), 'chaque point est centré sur l’axe');
+  }
+});
+
+test('placement : liste vide, un seul événement, même jour, filtre', () => {
+  assert.deepEqual(simple(placer([])), { message: 'Aucun événement' });
+  assert.deepEqual(simple(placer(null)), { message: 'Aucun événement' });
+
+  const un = placer([{ date: '2025-03-01', type: 'Audience' }]);
+  assert.deepEqual(simple(un.cartes.map((c) => [c.x, c.cote, c.niveau])), [[100, 'haut', 0]]);
+  assert.equal(un.annees.length, 0);
+  assert.equal(un.largeur, 365 * 1.16 * 3 + 200);
+  const h = P.tlHauteurs(un.cartes, [60]);
+  // Nœud de 138 px (60 de carte, 64 de tige, 14 de point) : l'axe à 138 + 16, le point centré dessus ;
+  // dessous, 40 px réservés et 28 de marge.
+  assert.deepEqual(simple(h), { tiges: [64], hauts: [23], axe: 154, trait: 153, traitAn: 146, texteAn: 164, hauteur: 222 });
+
+  const meme = placer([{ date: '2025-03-01', type: 'A' }, { date: '2025-03-01', type: 'B' }, { date: '2025-03-01', type: 'C' }]);
+  assert.equal(new Set(meme.cartes.map((c) => c.x)).size, 1, 'même jour, même x');
+  assert.deepEqual(simple(meme.cartes.map((c) => c.cote + c.niveau)), ['haut0', 'bas0', 'haut1']);
+  const hm = P.tlHauteurs(meme.cartes, [50, 70, 60]);
+  assert.deepEqual(simple(hm.tiges), [64, 64, 64 + 70 + 16], 'le second niveau passe au-dessus de la plus haute carte');
+
+  const evs = [{ date: '2025-01-05', type: 'Assignation', desc: 'Signifiée' }, { date: '2025-02-05', type: 'Audience', desc: 'Renvoi' },
+    { date: '2025-03-05', type: 'Audience', desc: 'Plaidoiries' }];
+  assert.deepEqual(simple(placer(evs, { type: 'Audience' }).cartes.map((c) => c.idx)), [1, 2]);
+  assert.deepEqual(simple(placer(evs, { q: 'plaid' }).cartes.map((c) => c.idx)), [2]);
+  assert.deepEqual(simple(placer(evs, { q: 'plaid' }).cartes.map((c) => c.cote)), ['haut'], 'l’alternance repart des cartes gardées');
+  assert.equal(placer(evs, { type: 'Jugement' }).message, 'Aucun événement');
+});

@@ -1,7 +1,6 @@
 // La frise des événements d'un litige : placement dans le temps, cartes au-dessus et au-dessous de l'axe.
-// Publie : renderTL, sjApresFrise, sjC, SJ_CLAIR, TL_COULEURS. Attend (à l'appel) : DB, currentLitIdx, tlFilter,
-
-// esc, fmtDate, renderPointDossier, editEvHandler.
+// Publie : renderTL, tlPlacement, tlHauteurs (purs), sjApresFrise, sjC, SJ_CLAIR, TL_COULEURS.
+// Attend (à l'appel) : DB, currentLitIdx, tlFilter, esc, fmtDate, renderPointDossier, editEvHandler.
 
 var TL_COULEURS = {
   'Audience': '#f6ad55', 'Jugement': '#c9a84c', 'Assignation': '#fc8181', 'Mise en demeure': '#f687b3',
@@ -27,7 +26,32 @@ function _tlCouleur(type) {
   return Object.prototype.hasOwnProperty.call(TL_COULEURS, type) ? TL_COULEURS[type] : '#a0aec0';
 }
 
-var _TL = { TIGE: 64, ECART: 160, MARGE: 100, DEMI: 84, BADGE: 155, JOUR: 86400000 };
+// Mise en page de la frise, en pixels sauf mention.
+const _TL = Object.freeze({
+  BADGE: 155,          // largeur d'une carte
+  DEMI: 84,            // demi-place réservée à une carte sur son niveau (deux cartes d'un niveau : 168 px au moins)
+  ECART: 160,          // écart visé entre deux cartes voisines ; pas des cartes placées par rang
+  MARGE: 100,          // marge à chaque bout de la bande
+  LARGEUR_MIN: 900,    // largeur minimale de la bande à l'échelle 1
+  PX_JOUR_MIN: 3,      // une journée ne fait jamais moins de 3 px
+  ETENDUE: 0.08,       // part de l'étendue des dates ajoutée de chaque côté
+  TIGE: 64,            // tige d'une carte du premier niveau
+  ENTRE_NIVEAUX: 16,   // un niveau de plus allonge la tige de la plus haute carte et de cet écart
+  POINT: 14,           // diamètre du point posé sur l'axe
+  COTE_MIN: 40,        // hauteur minimale réservée de chaque côté de l'axe
+  AU_DESSUS: 16,       // espace entre le plus haut nœud et l'axe
+  AU_DESSOUS: 28,      // espace sous le plus bas nœud
+  TRAIT_AN: 8,         // le trait d'une année part de 8 px au-dessus de l'axe
+  TEXTE_AN: 10,        // l'année s'écrit 10 px sous l'axe
+  RESUME: 90,          // caractères de la description sur une carte
+  RESUME_BULLE: 250,   // et dans l'infobulle
+  ZOOM_PAS: 0.35, ZOOM_MIN: 0.4, ZOOM_MAX: 4,
+  BULLE_DECALAGE: 16,  // l'infobulle suit le pointeur à 16 px à sa droite…
+  BULLE_PLACE: 295,    // …quand elle y tient ;
+  BULLE_GAUCHE: 300,   // sinon elle passe à sa gauche ;
+  BULLE_HAUT: 10,      // son haut est 10 px au-dessus du pointeur.
+  JOUR: 86400000,      // ms
+});
 
 // Les événements gardés par le filtre et la fenêtre de temps, ou le message à montrer à leur place.
 // Chaque élément garde sa position dans events (idx), celle que la fenêtre d'édition attend.
@@ -58,12 +82,12 @@ function _tlMesures(garde, z, auj) {
   if (dates.length >= 2) { debut = t(dates[0]); fin = t(dates[dates.length - 1]); }
   else { debut = dates.length ? t(dates[0]) : _litMinuit(auj).getTime(); fin = debut + 365 * _TL.JOUR; }
   const longueur = fin - debut || 365 * _TL.JOUR;
-  debut -= longueur * 0.08;
-  fin += longueur * 0.08;
+  debut -= longueur * _TL.ETENDUE;
+  fin += longueur * _TL.ETENDUE;
   const D = (fin - debut) / _TL.JOUR;
   const n = ordre.length;
-  const pxJour = Math.max(3, _TL.ECART / Math.max(1, D / Math.max(1, n - 1)));
-  const W0 = Math.max(D * pxJour + 2 * _TL.MARGE, n * _TL.ECART + 2 * _TL.MARGE, 900);
+  const pxJour = Math.max(_TL.PX_JOUR_MIN, _TL.ECART / Math.max(1, D / Math.max(1, n - 1)));
+  const W0 = Math.max(D * pxJour + 2 * _TL.MARGE, n * _TL.ECART + 2 * _TL.MARGE, _TL.LARGEUR_MIN);
   const W = W0 * z;
   const p = (ms) => (ms - debut) / (fin - debut);
   const points = ordre.map((x, k) => {
@@ -99,6 +123,47 @@ function _tlNiveaux(points) {
     bords[cote][niveau] = pt.x + _TL.DEMI;
     return { cote, niveau };
   });
+}
+
+// Placement de la frise, sans le DOM : les événements gardés par le filtre ({ q, type }) et la fenêtre
+// de temps, sur une bande dont la largeur suit l'échelle. Rend { message } quand il n'y a rien à
+// montrer, sinon { largeur, cartes, annees } : cartes dans l'ordre des dates (les sans-date à la fin),
+// chacune { idx (sa place dans events), ev, x (point sur l'axe), gauche (bord de la carte), cote
+// ('haut' ou 'bas'), niveau (0 au plus près de l'axe) } ; annees : [{ annee, x }] au 1er janvier.
+function tlPlacement(events, filtre, { echelle = 1, zoom = 0, aujourdhui }) {
+  const r = _tlGarder(events, filtre, zoom, aujourdhui);
+  if (r.message) return { message: r.message };
+  const m = _tlMesures(r.garde, echelle, aujourdhui);
+  const places = _tlNiveaux(m.points);
+  const cartes = m.points.map((pt, k) => ({
+    idx: pt.idx, ev: pt.ev, x: pt.x, gauche: pt.x - _TL.BADGE / 2, cote: places[k].cote, niveau: places[k].niveau,
+  }));
+  return { largeur: m.W, cartes, annees: m.annees };
+}
+
+// La hauteur de chaque carte mesurée (même ordre que cartes) donne, sans le DOM : la tige de chaque
+// carte (plus longue d'un niveau à l'autre que la plus haute carte), le haut de chaque nœud (carte,
+// tige et point ; le point centré sur l'axe), la ligne de l'axe, celles des années et la hauteur de la bande.
+function tlHauteurs(cartes, hauteurs) {
+  const H = Math.max(0, ...hauteurs);
+  const tiges = cartes.map((c) => _TL.TIGE + c.niveau * (H + _TL.ENTRE_NIVEAUX));
+  const noeuds = cartes.map((c, k) => hauteurs[k] + tiges[k] + _TL.POINT);
+  let dessus = 0, dessous = 0;
+  cartes.forEach((c, k) => {
+    if (c.cote === 'haut') dessus = Math.max(dessus, noeuds[k]);
+    else dessous = Math.max(dessous, noeuds[k]);
+  });
+  const axe = Math.max(dessus, _TL.COTE_MIN) + _TL.AU_DESSUS;
+  const demi = _TL.POINT / 2;
+  return {
+    tiges,
+    hauts: cartes.map((c, k) => (c.cote === 'haut' ? axe + demi - noeuds[k] : axe - demi)),
+    axe,
+    trait: axe - 1,
+    traitAn: axe - _TL.TRAIT_AN,
+    texteAn: axe + _TL.TEXTE_AN,
+    hauteur: axe + Math.max(dessous, _TL.COTE_MIN) + _TL.AU_DESSOUS,
+  };
 }
 
 function _tlFiltrer() {
@@ -140,57 +205,64 @@ function renderTL() {
   const l = DB.lit[currentLitIdx];
   if (!hote || !l) return;
   hote.innerHTML = '';
-  const r = _tlGarder(l.events, window.tlFilter, +window._tlZoom || 0, new Date());
-  if (r.message) {
-    hote.innerHTML = html`<div class="tl-vide" style="padding:18px;text-align:center;color:var(--text2)">${r.message}</div>`;
+  const options = { zoom: +window._tlZoom || 0, aujourdhui: new Date() };
+  const premier = tlPlacement(l.events, window.tlFilter, options);
+  if (premier.message) {
+    hote.innerHTML = html`<div class="tl-vide">${premier.message}</div>`;
     return;
   }
-  const n = r.garde.length;
-  hote.innerHTML = html`<div class="tl-tuile"><div class="tl-ctrl no-print" style="display:flex;gap:4px;align-items:center;margin-bottom:6px"><button type="button" class="btn btn-sm" title="Zoom -" data-tl="moins">－</button><button type="button" class="btn btn-sm" title="Zoom +" data-tl="plus">＋</button><button type="button" class="btn btn-sm" title="Reset" data-tl="reset">↺</button><span class="tl-compte" style="font-size:.8125rem;color:var(--text2)">${
-    n} evt${n > 1 ? 's' : ''} · glisser pour scroller</span></div><div class="tl-defile" style="overflow-x:auto;overflow-y:hidden;cursor:grab;user-select:none"><div class="tl-bande" id="tl-bande" style="position:relative;height:240px"></div></div><div class="tl-legende" style="display:flex;flex-wrap:wrap;gap:10px;margin-top:8px;font-size:.8125rem"></div></div>`;
+  const n = premier.cartes.length;
+  hote.innerHTML = html`<div class="tl-tuile"><div class="tl-ctrl no-print"><button type="button" class="btn btn-sm" title="Zoom -" data-tl="moins">－</button><button type="button" class="btn btn-sm" title="Zoom +" data-tl="plus">＋</button><button type="button" class="btn btn-sm" title="Reset" data-tl="reset">↺</button><span class="tl-compte">${
+    n} evt${n > 1 ? 's' : ''} · glisser pour scroller</span></div><div class="tl-defile"><div class="tl-bande" id="tl-bande"></div></div><div class="tl-legende"></div></div>`;
   const defile = hote.querySelector('.tl-defile');
   const bande = hote.querySelector('.tl-bande');
+  bande.style.setProperty('--tl-badge', _TL.BADGE + 'px');
   const bulle = document.createElement('div');
   bulle.id = 'tl-infobulle';
   bulle.className = 'tl-infobulle';
-  bulle.style.cssText = 'position:fixed;display:none;z-index:700;max-width:280px;padding:8px 10px;border-radius:8px;background:var(--card);border:1px solid var(--border2);box-shadow:var(--shadow-lg);font-size:.8125rem;pointer-events:none';
   document.body.appendChild(bulle);
   let z = 1;
+  const resume = (texte, n) => (texte.length > n ? texte.slice(0, n) + '…' : texte);
 
   const dessiner = () => {
-    const m = _tlMesures(r.garde, z, new Date());
-    const places = _tlNiveaux(m.points);
-    bande.style.width = m.W + 'px';
-    const annees = m.annees.map((a) => html`<div class="tl-an-trait" style="position:absolute;left:${a.x}px;width:1px;height:16px;background:var(--border2)"></div><div class="tl-an" style="position:absolute;left:${
-      a.x}px;transform:translateX(-50%);font-size:.75rem;color:var(--text3)">${a.annee}</div>`);
-    const noeuds = m.points.map((pt, k) => {
-      const ev = pt.ev, couleur = _tlCouleur(ev.type), haut = places[k].cote === 'haut';
+    const p = tlPlacement(l.events, window.tlFilter, { ...options, echelle: z });
+    bande.style.width = p.largeur + 'px';
+    const annees = p.annees.map((a) => html`<div class="tl-an-trait"></div><div class="tl-an">${a.annee}</div>`);
+    const noeuds = p.cartes.map((c) => {
+      const ev = c.ev;
       const desc = String(ev.desc || '');
-      const badge = html`<div class="tl-badge" style="width:${_TL.BADGE}px;box-sizing:border-box;padding:6px 8px;border-radius:8px;background:var(--card);border:1px solid ${
-        couleur}aa;cursor:pointer"><div class="tl-badge-type" style="font-weight:600;font-size:.8125rem;color:${sjC(couleur)}">${
-        ev.type || ''}</div><div style="height:3px;width:24px;border-radius:2px;background:${couleur};margin:3px 0"></div><div class="tl-badge-date" style="font-size:.75rem;color:var(--text2)">${
+      const badge = html`<div class="tl-badge"><div class="tl-badge-type">${ev.type || ''}</div><div class="tl-badge-trait"></div><div class="tl-badge-date">${
         _litDate(ev.date) ? fmtDate(String(ev.date).slice(0, 10)) : '—'}</div>${
-        desc ? html`<div class="tl-badge-desc" style="font-size:.75rem">${desc.length > 90 ? desc.slice(0, 90) + '…' : desc}</div>` : ''}</div>`;
-      const tige = html`<div class="tl-tige" style="width:2px;background:${couleur}bb;height:${_TL.TIGE}px"></div>`;
-      const point = html`<div class="tl-point" style="width:14px;height:14px;border-radius:50%;background:${couleur};box-shadow:0 0 0 3px var(--navy);flex:none"></div>`;
-      return html`<div class="tl-noeud" data-ev="${pt.idx}" data-cote="${places[k].cote}" data-niveau="${places[k].niveau}" data-x="${
-        pt.x}" style="position:absolute;left:${pt.x - _TL.BADGE / 2}px;width:${_TL.BADGE}px;display:flex;flex-direction:column;align-items:center">${
-        haut ? [badge, tige, point] : [point, tige, badge]}</div>`;
+        desc ? html`<div class="tl-badge-desc">${resume(desc, _TL.RESUME)}</div>` : ''}</div>`;
+      const tige = html`<div class="tl-tige"></div>`;
+      const point = html`<div class="tl-point"></div>`;
+      return html`<div class="tl-noeud" data-ev="${c.idx}" data-cote="${c.cote}" data-niveau="${c.niveau}" data-x="${c.x}">${
+        c.cote === 'haut' ? [badge, tige, point] : [point, tige, badge]}</div>`;
     });
-    bande.innerHTML = html`<div class="tl-axe" style="position:absolute;left:0;right:0;height:2px;background:var(--border2)"></div>${annees}${noeuds}`;
-    bande.querySelectorAll('.tl-noeud').forEach((noeud) => {
-      const ev = l.events[+noeud.getAttribute('data-ev')];
+    bande.innerHTML = html`<div class="tl-axe"></div>${annees}${noeuds}`;
+    bande.querySelectorAll('.tl-an-trait').forEach((t, k) => { t.style.left = p.annees[k].x + 'px'; });
+    bande.querySelectorAll('.tl-an').forEach((t, k) => { t.style.left = p.annees[k].x + 'px'; });
+    bande.querySelectorAll('.tl-noeud').forEach((noeud, k) => {
+      const ev = p.cartes[k].ev;
+      const couleur = _tlCouleur(ev.type);
+      noeud.style.left = p.cartes[k].gauche + 'px';
+      noeud.style.setProperty('--tl-c', couleur);
+      noeud.style.setProperty('--tl-c-bord', couleur + 'aa');
+      noeud.style.setProperty('--tl-c-tige', couleur + 'bb');
+      noeud.style.setProperty('--tl-c-texte', sjC(couleur));
       const badge = noeud.querySelector('.tl-badge');
       badge.addEventListener('mouseenter', () => {
         const desc = String(ev.desc || '');
-        bulle.innerHTML = html`<b style="color:${sjC(_tlCouleur(ev.type))}">${ev.type || ''}</b><br>${ev.date || 'N/A'}${
-          desc ? html`<br>${desc.length > 250 ? desc.slice(0, 250) + '…' : desc}` : ''}`;
+        bulle.innerHTML = html`<b class="tl-infobulle-type">${ev.type || ''}</b><br>${ev.date || 'N/A'}${
+          desc ? html`<br>${resume(desc, _TL.RESUME_BULLE)}` : ''}`;
+        bulle.style.setProperty('--tl-c-texte', sjC(couleur));
         bulle.style.display = 'block';
       });
       badge.addEventListener('mousemove', (e) => {
-        const gauche = e.clientX + 16 + 295 > window.innerWidth ? e.clientX - 300 : e.clientX + 16;
+        const gauche = e.clientX + _TL.BULLE_DECALAGE + _TL.BULLE_PLACE > window.innerWidth
+          ? e.clientX - _TL.BULLE_GAUCHE : e.clientX + _TL.BULLE_DECALAGE;
         bulle.style.left = gauche + 'px';
-        bulle.style.top = (e.clientY - 10) + 'px';
+        bulle.style.top = (e.clientY - _TL.BULLE_HAUT) + 'px';
       });
       badge.addEventListener('mouseleave', () => { bulle.style.display = 'none'; });
       badge.addEventListener('click', () => {
@@ -200,37 +272,32 @@ function renderTL() {
     });
     const legende = hote.querySelector('.tl-legende');
     const vus = [];
-    for (const pt of m.points) if (!vus.includes(pt.ev.type || '')) vus.push(pt.ev.type || '');
-    legende.innerHTML = html`${vus.map((t) => html`<span style="display:inline-flex;align-items:center;gap:5px"><span style="width:9px;height:9px;border-radius:50%;background:${_tlCouleur(t)}"></span>${t}</span>`)}`;
+    for (const c of p.cartes) if (!vus.includes(c.ev.type || '')) vus.push(c.ev.type || '');
+    legende.innerHTML = html`${vus.map((t) => html`<span class="tl-legende-type"><span class="tl-legende-pastille"></span>${t}</span>`)}`;
+    legende.querySelectorAll('.tl-legende-pastille').forEach((pastille, k) => { pastille.style.setProperty('--tl-c', _tlCouleur(vus[k])); });
+    bande._cartes = p.cartes;
     bande._ajuster();
   };
 
-  // Hauteur : les tiges s'allongent par niveau, l'axe se place sous les cartes du haut.
+  // Les hauteurs viennent des cartes dessinées : tiges, nœuds, axe et années se placent d'après elles.
   bande._ajuster = () => {
     const noeuds = [...bande.querySelectorAll('.tl-noeud')];
-    let H = 0;
-    for (const nd of noeuds) H = Math.max(H, nd.querySelector('.tl-badge').offsetHeight);
-    for (const nd of noeuds) nd.querySelector('.tl-tige').style.height = (_TL.TIGE + (+nd.getAttribute('data-niveau')) * (H + 16)) + 'px';
-    let A = 0, B = 0;
-    for (const nd of noeuds) {
-      if (nd.getAttribute('data-cote') === 'haut') A = Math.max(A, nd.offsetHeight);
-      else B = Math.max(B, nd.offsetHeight);
-    }
-    const axe = Math.max(A, 40) + 16;
-    bande.style.height = (axe + Math.max(B, 40) + 28) + 'px';
+    const h = tlHauteurs(bande._cartes, noeuds.map((nd) => nd.querySelector('.tl-badge').offsetHeight));
+    noeuds.forEach((nd, k) => {
+      nd.querySelector('.tl-tige').style.height = h.tiges[k] + 'px';
+      nd.style.top = h.hauts[k] + 'px';
+    });
+    bande.style.height = h.hauteur + 'px';
     const trait = bande.querySelector('.tl-axe');
-    if (trait) trait.style.top = (axe - 1) + 'px';
-    bande.querySelectorAll('.tl-an-trait').forEach((t) => { t.style.top = (axe - 8) + 'px'; });
-    bande.querySelectorAll('.tl-an').forEach((t) => { t.style.top = (axe + 10) + 'px'; });
-    for (const nd of noeuds) {
-      nd.style.top = (nd.getAttribute('data-cote') === 'haut' ? axe + 7 - nd.offsetHeight : axe - 7) + 'px';
-    }
+    if (trait) trait.style.top = h.trait + 'px';
+    bande.querySelectorAll('.tl-an-trait').forEach((t) => { t.style.top = h.traitAn + 'px'; });
+    bande.querySelectorAll('.tl-an').forEach((t) => { t.style.top = h.texteAn + 'px'; });
   };
 
   hote.querySelectorAll('[data-tl]').forEach((b) => b.addEventListener('click', () => {
     const quoi = b.getAttribute('data-tl');
-    if (quoi === 'plus') z = Math.min(Math.round((z + 0.35) * 100) / 100, 4);
-    else if (quoi === 'moins') z = Math.max(Math.round((z - 0.35) * 100) / 100, 0.4);
+    if (quoi === 'plus') z = Math.min(Math.round((z + _TL.ZOOM_PAS) * 100) / 100, _TL.ZOOM_MAX);
+    else if (quoi === 'moins') z = Math.max(Math.round((z - _TL.ZOOM_PAS) * 100) / 100, _TL.ZOOM_MIN);
     else { z = 1; defile.scrollLeft = 0; }
     dessiner();
   }));
