@@ -31,11 +31,11 @@ function souffler() {
   });
 }
 const TRANCHE_OCTETS = 3 << 19;  // 1,5 Mio lus par tranche de Base64, un multiple de 3
-const TRANCHE_TEXTE = 1 << 20;   // caractères encodés en UTF-8 par tranche
+const TRANCHE_TEXTE = 1 << 20;   // caractères encodés en UTF-8 entre deux reprises de la page
 
-// versBase64, par tranches ; avec le Base64 natif du moteur quand il l'a.
-async function versBase64EnTranches(o) {
-  const sortie = new Uint8Array(Math.ceil(o.length / 3) * 4);
+// versBase64, par tranches, écrit dans `sortie` (de la taille exacte du Base64) ; avec le Base64
+// natif du moteur quand il l'a.
+async function versBase64EnTranches(o, sortie = new Uint8Array(Math.ceil(o.length / 3) * 4)) {
   const encodeur = new TextEncoder();
   for (let i = 0, j = 0; i < o.length; i += TRANCHE_OCTETS) {
     const morceau = o.subarray(i, Math.min(i + TRANCHE_OCTETS, o.length));
@@ -51,26 +51,42 @@ async function versBase64EnTranches(o) {
   return sortie;
 }
 
-// L'UTF-8 d'un texte ajouté à `morceaux`, par tranches ; une coupe ne sépare jamais les deux moitiés
-// d'une paire de substitution.
-async function encoderEnTranches(texte, morceaux = []) {
+// L'UTF-8 de textes mis bout à bout, écrit par encodeInto dans un seul tampon qui double quand il
+// est plein : ni tampon par morceau ni jointure finale, qui recopieraient toute une copie de 50 Mo
+// d'un bloc. Un long texte est coupé en tranches (jamais entre les deux moitiés d'une paire de
+// substitution), et la page reprend la main toutes les TRANCHE_TEXTE unités écrites.
+function ecrivainUtf8(capacite = TRANCHE_TEXTE) {
   const encodeur = new TextEncoder();
-  for (let i = 0; i < texte.length;) {
-    let fin = Math.min(i + TRANCHE_TEXTE, texte.length);
-    const c = texte.charCodeAt(fin - 1);
-    if (fin < texte.length && c >= 0xD800 && c <= 0xDBFF) fin--;
-    morceaux.push(encodeur.encode(texte.slice(i, fin)));
-    i = fin;
-    if (i < texte.length) await souffler();
+  let tampon = new Uint8Array(capacite), n = 0, depuisReprise = 0;
+  const placer = texte => {
+    for (;;) {
+      const { read, written } = encodeur.encodeInto(texte, tampon.subarray(n));
+      n += written;
+      if (read === texte.length) return;
+      texte = texte.slice(read);
+      const plus = new Uint8Array(Math.max(2 * tampon.length, n + 3 * texte.length));
+      plus.set(tampon.subarray(0, n));
+      tampon = plus;
+    }
+  };
+  async function ecrire(texte) {
+    for (let i = 0; i < texte.length;) {
+      let fin = Math.min(i + TRANCHE_TEXTE - depuisReprise, texte.length);
+      const c = texte.charCodeAt(fin - 1);
+      if (fin < texte.length && c >= 0xD800 && c <= 0xDBFF) fin++;  // la paire reste entière
+      placer(i === 0 && fin === texte.length ? texte : texte.slice(i, fin));
+      depuisReprise += fin - i;
+      i = fin;
+      if (depuisReprise >= TRANCHE_TEXTE) { depuisReprise = 0; await souffler(); }
+    }
   }
-  return morceaux;
+  return { ecrire, octets: () => tampon.subarray(0, n) };
 }
-// Les morceaux mis bout à bout.
-function joindre(morceaux) {
-  const tout = new Uint8Array(morceaux.reduce((n, m) => n + m.length, 0));
-  let j = 0;
-  for (const m of morceaux) { tout.set(m, j); j += m.length; }
-  return tout;
+// L'UTF-8 d'un texte, par tranches.
+async function versUtf8(texte) {
+  const e = ecrivainUtf8(texte.length);
+  await e.ecrire(texte);
+  return e.octets();
 }
 
 // Le décodage strict des grands champs ; toute faute lève une erreur.

@@ -26,8 +26,8 @@ function estChiffre(o) {
   return o !== null && typeof o === 'object' && o.format === 'ordalis-sauvegarde-chiffree';
 }
 
-// Le chiffrement d'octets UTF-8, avec les données en octets Base64 : une grosse copie évite ainsi de
-// passer par un texte de 70 Mo puis de le réencoder. Le Base64 se fait par tranches.
+// Le chiffrement d'octets UTF-8 : l'en-tête de l'enveloppe et les octets chiffrés, pas encore en
+// Base64 ; sel et nonce neufs à chaque fois.
 async function chiffrerOctets(clair, mdp) {
   const sel = crypto.getRandomValues(new Uint8Array(16));
   const iv = crypto.getRandomValues(new Uint8Array(12));
@@ -37,24 +37,24 @@ async function chiffrerOctets(clair, mdp) {
     format: 'ordalis-sauvegarde-chiffree', version: 1, date: new Date().toISOString(), kdf: 'PBKDF2-SHA256',
     iterations: ITERATIONS, sel: new TextDecoder().decode(versBase64(sel)), iv: new TextDecoder().decode(versBase64(iv)),
   };
-  return { entete, donnees: await versBase64EnTranches(new Uint8Array(chiffre)) };
+  return { entete, chiffre: new Uint8Array(chiffre) };
 }
-async function chiffrerEnOctets(texte, mdp) {
-  return chiffrerOctets(joindre(await encoderEnTranches(texte)), mdp);
-}
-// chiffrer(texte, mdp) : promesse de l'enveloppe ; sel et nonce neufs à chaque fois.
+// chiffrer(texte, mdp) : promesse de l'enveloppe.
 async function chiffrer(texte, mdp) {
-  const { entete, donnees } = await chiffrerEnOctets(texte, mdp);
-  return { ...entete, donnees: new TextDecoder().decode(donnees) };
+  const { entete, chiffre } = await chiffrerOctets(await versUtf8(texte), mdp);
+  return { ...entete, donnees: new TextDecoder().decode(await versBase64EnTranches(chiffre)) };
 }
-// Les octets du JSON compact de l'enveloppe, identiques à ceux de JSON.stringify : le Base64
-// n'a rien à échapper.
-function octetsEnveloppe({ entete, donnees }) {
+// Les octets du JSON compact de l'enveloppe d'octets UTF-8, identiques à ceux de JSON.stringify :
+// le Base64 n'a rien à échapper, et s'écrit directement à sa place dans le corps, sans passer par
+// un texte de 70 Mo ni une seconde recopie.
+async function enveloppeEnOctets(clair, mdp) {
+  const { entete, chiffre } = await chiffrerOctets(clair, mdp);
   const debut = new TextEncoder().encode(JSON.stringify({ ...entete, donnees: '' }).slice(0, -2));
-  const corps = new Uint8Array(debut.length + donnees.length + 2);
+  const fin = debut.length + Math.ceil(chiffre.length / 3) * 4;
+  const corps = new Uint8Array(fin + 2);
   corps.set(debut);
-  corps.set(donnees, debut.length);
-  corps.set([34, 125], debut.length + donnees.length);  // "}
+  await versBase64EnTranches(chiffre, corps.subarray(debut.length, fin));
+  corps.set([34, 125], fin);  // "}
   return corps;
 }
 

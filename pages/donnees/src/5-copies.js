@@ -57,41 +57,44 @@ async function instantane() {
 function ouvert(v) {
   return v !== null && typeof v === 'object' && !Array.isArray(v) && typeof v.toJSON !== 'function';
 }
+// La place que prend le JSON d'un paquet quand ses textes sont en ASCII sans rien à échapper (le
+// cas des pièces en data URL, qui font les grandes copies) : l'écrivain n'a alors pas à grandir.
+function taillePrevue(objet) {
+  let n = 2;
+  for (const [k, v] of Object.entries(objet)) {
+    n += k.length + 6;
+    if (typeof v === 'string') n += v.length;
+    else if (ouvert(v)) n += taillePrevue(v);
+  }
+  return n;
+}
 // octets(objet) : promesse du corps d'une copie, l'UTF-8 de JSON.stringify(objet) octet pour octet.
 // Le JSON se fait membre à membre (et clé par clé dans les membres objets, comme localStorage et
 // pieces), dans l'ordre de JSON.stringify, et s'encode par tranches : la page reprend la main entre
 // deux, une copie de 50 Mo ne la fige pas.
 async function octets(objet) {
-  const morceaux = [];
-  let texte = '';
-  const ajouter = async s => {
-    texte += s;
-    if (texte.length < TRANCHE_TEXTE) return;
-    await encoderEnTranches(texte, morceaux);
-    texte = '';
-    await souffler();
-  };
+  const e = ecrivainUtf8(taillePrevue(objet));
   const membres = async (o, dedans) => {
     let premier = true;
     for (const [k, v] of Object.entries(o)) {
       const avant = (premier ? '' : ',') + JSON.stringify(k) + ':';
       if (!dedans && ouvert(v)) {
-        await ajouter(avant + '{');
+        await e.ecrire(avant + '{');
         await membres(v, true);
-        await ajouter('}');
+        await e.ecrire('}');
       } else {
         const j = JSON.stringify(v);
         if (j === undefined) continue;  // comme JSON.stringify : membre omis
-        await ajouter(avant + j);
+        await e.ecrire(avant);
+        await e.ecrire(j);
       }
       premier = false;
     }
   };
-  await ajouter('{');
+  await e.ecrire('{');
   await membres(objet, false);
-  await ajouter('}');
-  await encoderEnTranches(texte, morceaux);
-  return joindre(morceaux);
+  await e.ecrire('}');
+  return e.octets();
 }
 
 function ouvrirBasePJ() {
@@ -145,7 +148,7 @@ async function proteger(paquet) {
 async function protegerEnOctets(paquet) {
   const mdp = await motDePassePourCopie();
   const clair = await octets(paquet);
-  return mdp ? octetsEnveloppe(await chiffrerOctets(clair, mdp)) : clair;
+  return mdp ? enveloppeEnOctets(clair, mdp) : clair;
 }
 // ouvrir(objet, demander) : le contenu lisible d'une sauvegarde ; null si l'utilisateur renonce.
 async function ouvrir(objet, demander) {
@@ -240,7 +243,7 @@ async function protegerCopiesAnciennes() {
       let objet = null;
       try { objet = JSON.parse(texte); } catch (e) { continue; }  // illisible : retirée plus bas
       if (estChiffre(objet)) continue;
-      await appeler('copie_ecrire', octetsEnveloppe(await chiffrerEnOctets(texte, mdp)), { headers: { 'x-nom': nom } });
+      await appeler('copie_ecrire', await enveloppeEnOctets(await versUtf8(texte), mdp), { headers: { 'x-nom': nom } });
       rechiffrees++;
     }
   }
