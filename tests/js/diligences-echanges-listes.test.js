@@ -108,7 +108,7 @@ test('critères avancés des litiges : tous ou un seul, un litige sans date éch
 test('élargir une colonne rétrécit sa voisine d’autant, aucune sous 40 px', () => {
   const { ctx } = chargerEchanges();
   const cas = [[100, 120, 30, [130, 90]], [100, 60, 30, [120, 40]], [100, 120, -80, [40, 180]], [50, 50, 0, [50, 50]]];
-  for (const [a, b, d, attendu] of cas) eq(ctx.sjLargeursGlissees(a, b, d), attendu, `${a} ${b} ${d}`);
+  for (const [a, b, d, attendu] of cas) eq(ctx.sjInterne.sjLargeursGlissees(a, b, d), attendu, `${a} ${b} ${d}`);
 });
 
 test('épingler deux fois de suite désépingle, dans la clé du profil', () => {

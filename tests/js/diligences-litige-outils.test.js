@@ -46,21 +46,21 @@ test('checklist : progression, phases, ligne de résumé', () => {
     [[{ txt: 'a' }, { txt: 'b' }], 0, '0 / 2 tâches complétée'],
   ];
   for (const [taches, p, ligne] of cas) {
-    const e = P._chkEtat(taches);
+    const e = P.sjInterne._chkEtat(taches);
     assert.equal(e.p, p);
     assert.equal(e.ligne, ligne);
   }
-  const e = P._chkEtat([{ txt: 'a', phase: 'Instance' }, { txt: 'b', phase: '' }, { txt: 'c', phase: 'Jugement' }, { txt: 'd', phase: 'Instance' }]);
+  const e = P.sjInterne._chkEtat([{ txt: 'a', phase: 'Instance' }, { txt: 'b', phase: '' }, { txt: 'c', phase: 'Jugement' }, { txt: 'd', phase: 'Instance' }]);
   assert.deepEqual(simple(e.groupes), [
     { phase: 'Instance', taches: [0, 3] }, { phase: 'Général', taches: [1] }, { phase: 'Jugement', taches: [2] }]);
-  assert.equal(P._chkTexte({ task: 'ancienne' }), 'ancienne');
-  assert.equal(P._chkTexte({ t: 'import' }), 'import');
+  assert.equal(P.sjInterne._chkTexte({ task: 'ancienne' }), 'ancienne');
+  assert.equal(P.sjInterne._chkTexte({ t: 'import' }), 'import');
 });
 
 test('checklist : l’ancien champ est versé une fois, puis enregistré', () => {
   const { P, journal } = page({ ref: 'LIT-0001', checks: [{ txt: 'a', phase: 'X', done: false }], checklist: [{ task: 'v1', done: true }, { task: 'v2' }] });
   const taches = P.getChecklist();
-  assert.deepEqual(simple(taches.map(P._chkTexte)), ['a', 'v1', 'v2']);
+  assert.deepEqual(simple(taches.map(P.sjInterne._chkTexte)), ['a', 'v1', 'v2']);
   assert.ok(!('checklist' in P.DB.lit[0]));
   assert.equal(journal.enregistrements, 1);
   P.getChecklist();

@@ -1,17 +1,18 @@
 // Compteurs animés, menu latéral réduit et menu des écrans étroits.
 // Publie : animCount.
+'use strict';
 
 function _sjNombreFr(n) { return sjNombreTexte(n); }
 
 // Fait monter le texte de `el` jusqu'à `target` par pas de 16 ms pendant `duration` ms.
 function animCount(el, target, duration, suffix) {
   if (!el) return;
-  var fin = suffix === undefined || suffix === null ? '' : String(suffix);
+  const fin = suffix === undefined || suffix === null ? '' : String(suffix);
   clearInterval(el._sjCompte);
   if (!target) { el.textContent = '0' + fin; return; }
-  var pas = Math.max(1, Math.ceil((Number(duration) || 0) / 16));
-  var increment = target / pas;
-  var valeur = 0;
+  const pas = Math.max(1, Math.ceil((Number(duration) || 0) / 16));
+  const increment = target / pas;
+  let valeur = 0;
   el._sjCompte = setInterval(function () {
     valeur = Math.min(valeur + increment, target);
     if (valeur >= target) {
@@ -25,17 +26,17 @@ function animCount(el, target, duration, suffix) {
 
 // Menu réduit : l'état enregistré est remis dès le chargement, avant le premier dessin.
 (function () {
-  var barre = document.getElementById('sidebar');
+  const barre = document.getElementById('sidebar');
   try {
     if (localStorage.getItem('sj-sb-collapsed') === '1') {
       document.body.classList.add('sb-collapsed');
       if (barre) barre.classList.add('collapsed');
     }
   } catch (e) { /* préférence illisible : menu déplié */ }
-  var bouton = document.getElementById('collapse-btn');
+  const bouton = document.getElementById('collapse-btn');
   if (bouton && barre) {
     bouton.addEventListener('click', function () {
-      var reduit = barre.classList.toggle('collapsed');
+      const reduit = barre.classList.toggle('collapsed');
       document.body.classList.toggle('sb-collapsed', reduit);
       bouton.setAttribute('aria-label', reduit ? 'Déplier le menu' : 'Réduire le menu');
       try { localStorage.setItem('sj-sb-collapsed', reduit ? '1' : '0'); } catch (e) { /* gardé pour la séance */ }
@@ -45,9 +46,9 @@ function animCount(el, target, duration, suffix) {
 
 // Menu des écrans étroits : le bouton ouvre et ferme le tiroir, le voile et un choix le ferment.
 function _sjMenuMobile(ouvert) {
-  var barre = document.getElementById('sidebar');
-  var voile = document.getElementById('sb-overlay');
-  var bouton = document.getElementById('mobile-menu-btn');
+  const barre = document.getElementById('sidebar');
+  const voile = document.getElementById('sb-overlay');
+  const bouton = document.getElementById('mobile-menu-btn');
   if (!barre) return;
   barre.classList.toggle('mobile-open', ouvert);
   if (voile) voile.classList.toggle('open', ouvert);
@@ -55,13 +56,13 @@ function _sjMenuMobile(ouvert) {
   document.body.style.overflow = ouvert ? 'hidden' : '';
 }
 (function () {
-  var bouton = document.getElementById('mobile-menu-btn');
-  var voile = document.getElementById('sb-overlay');
-  var barre = document.getElementById('sidebar');
+  const bouton = document.getElementById('mobile-menu-btn');
+  const voile = document.getElementById('sb-overlay');
+  const barre = document.getElementById('sidebar');
   if (bouton) bouton.addEventListener('click', function () { _sjMenuMobile(!(barre && barre.classList.contains('mobile-open'))); });
   if (voile) voile.addEventListener('click', function () { _sjMenuMobile(false); });
   document.addEventListener('click', function (e) {
-    var entree = e.target && e.target.closest && e.target.closest('#sidebar .nav-item');
+    const entree = e.target && e.target.closest && e.target.closest('#sidebar .nav-item');
     if (entree && window.innerWidth <= 768 && barre && barre.classList.contains('mobile-open')) _sjMenuMobile(false);
   });
   window.addEventListener('resize', function () {

@@ -1,26 +1,27 @@
 // Second gestionnaire des raccourcis (celui de la page) et panneau d'aide des raccourcis.
 // Publie : _navAideClavier. Attend : _navDansChamp, _navCouvert, _navCliquerPlusTard, closeCmd
-// (4-outils) ; appelle au moment voulu fmPopClose et closeEvModal quand ils existent.
+// (4-outils) ; appelle au moment voulu fmPopClose et closeEvModal.
+'use strict';
 
 // Montre (true), cache (false) ou bascule (sans argument) l'aide des raccourcis.
 function _navAideClavier(montrer) {
-  var aide = document.getElementById('kb-help-overlay');
+  const aide = document.getElementById('kb-help-overlay');
   if (!aide) return;
-  var voir = montrer === undefined ? !aide.classList.contains('show') : !!montrer;
+  const voir = montrer === undefined ? !aide.classList.contains('show') : !!montrer;
   aide.classList.toggle('show', voir);
   aide.setAttribute('aria-hidden', voir ? 'false' : 'true');
-  var fermer = document.getElementById('kb-help-close');
+  const fermer = document.getElementById('kb-help-close');
   if (voir && fermer) setTimeout(function () { if (aide.classList.contains('show')) fermer.focus(); }, 30);
 }
 
-var _NAV_CHIFFRES = ['dashboard', 'societes', 'contrats', 'litiges', 'consultations', 'recherche', 'calendrier', 'stats', 'kanban'];
-var _NAV_LETTRES = { c: 'contrats', k: 'kanban', a: 'calendrier', s: 'stats' };
+const _NAV_CHIFFRES = ['dashboard', 'societes', 'contrats', 'litiges', 'consultations', 'recherche', 'calendrier', 'stats', 'kanban'];
+const _NAV_LETTRES = { c: 'contrats', k: 'kanban', a: 'calendrier', s: 'stats' };
 
 // Le chiffre d'une touche de la rangée du haut ou du pavé numérique, de 1 à 9 ; 0 sinon. Sur un clavier
 // AZERTY la rangée donne « & é " … » sans Maj : c'est la touche qui compte.
 function _navChiffre(e) {
   if (/^[1-9]$/.test(e.key)) return Number(e.key);
-  var m = /^(?:Digit|Numpad)([1-9])$/.exec(e.code || '');
+  const m = /^(?:Digit|Numpad)([1-9])$/.exec(e.code || '');
   return m && !e.shiftKey ? Number(m[1]) : 0;
 }
 
@@ -33,9 +34,9 @@ document.addEventListener('keydown', function (e) {
     return;
   }
   if (_navCouvert() || _navDansChamp()) return;
-  var touche = String(e.key || '').toLowerCase();
-  var modif = e.ctrlKey || e.metaKey || e.altKey;
-  var chiffre = _navChiffre(e);
+  const touche = String(e.key || '').toLowerCase();
+  const modif = e.ctrlKey || e.metaKey || e.altKey;
+  const chiffre = _navChiffre(e);
   if (chiffre) {
     e.preventDefault();
     window.goPage(_NAV_CHIFFRES[chiffre - 1]);
@@ -51,9 +52,9 @@ document.addEventListener('keydown', function (e) {
     _navCliquerPlusTard('btn-new-lit', 120);
   } else if (touche === 'n') {
     e.preventDefault();
-    var contrats = document.getElementById('page-contrats');
+    const contrats = document.getElementById('page-contrats');
     if (contrats && contrats.classList.contains('active')) {
-      var b = document.getElementById('btn-new-ctr');
+      const b = document.getElementById('btn-new-ctr');
       if (b) b.click();
     } else {
       window.goPage('contrats');
@@ -66,13 +67,13 @@ document.addEventListener('keydown', function (e) {
 });
 
 (function () {
-  var aide = document.getElementById('kb-help-overlay');
-  var fermer = document.getElementById('kb-help-close');
+  const aide = document.getElementById('kb-help-overlay');
+  const fermer = document.getElementById('kb-help-close');
   if (fermer) fermer.addEventListener('click', function () { _navAideClavier(false); });
   // L'aide s'ouvre aussi d'un clic : depuis la ligne d'aide de la palette et depuis l'apparence.
-  var depuisPalette = document.getElementById('cmd-aide');
+  const depuisPalette = document.getElementById('cmd-aide');
   if (depuisPalette) depuisPalette.addEventListener('click', function () { closeCmd(); _navAideClavier(true); });
-  var depuisReglages = document.getElementById('set-aide-clavier');
+  const depuisReglages = document.getElementById('set-aide-clavier');
   if (depuisReglages) depuisReglages.addEventListener('click', function () { _navAideClavier(true); });
   if (aide) aide.addEventListener('click', function (e) { if (e.target === aide) _navAideClavier(false); });
 })();

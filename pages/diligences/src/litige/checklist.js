@@ -1,9 +1,12 @@
 // La checklist d'un litige : tâches par phase, progression, modèles.
 // Publie : CHK_TPLS, getChecklist, renderChecklist, _chkBasculerForm, _chkAjouter, _chkVider,
-// _chkOuvrirModeles, _chkAppliquer ; inscrit la checklist à l'ouverture d'une fiche (sjApresOuvertureFiche).
+// _chkOuvrirModeles, _chkAppliquer.
+// Interne : _chkEtat, _chkTexte.
+// Inscrit la checklist à l'ouverture d'une fiche (sjApresOuvertureFiche).
 // Attend (à l'appel) : DB, currentLitIdx, persist, toast, esc, openM, closeM, renderPointDossier.
+'use strict';
 
-var CHK_TPLS = [
+const CHK_TPLS = [
   { nom: 'Litige commercial', phases: [
     ['Pré-contentieux', ['Mise en demeure envoyée', 'Réponse adverse reçue', 'Tentative de conciliation']],
     ['Instance', ['Assignation rédigée', 'Signification huissier', 'Conclusions notifiées', 'Pièces communiquées', 'Bordereau récapitulatif']],

@@ -1,12 +1,13 @@
 // La fenêtre « Modifier l'événement » d'une fiche de litige.
 // Publie : openEvModal, closeEvModal, saveEvModal, _evModalLitIdx, _evModalEvIdx, evmPjTemp.
 // Attend (à l'appel) : DB, persist, toast, renderTL, pjStash, renderEvmPjList, renderPjList.
+'use strict';
 
-var _evModalLitIdx = -1;
-var _evModalEvIdx = -1;
-var evmPjTemp = [];   // copies des pièces de l'événement, et celles ajoutées depuis l'ouverture
+let _evModalLitIdx = -1;
+let _evModalEvIdx = -1;
+let evmPjTemp = [];   // copies des pièces de l'événement, et celles ajoutées depuis l'ouverture
 
-var _EVM_COCHE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" style="vertical-align:-2px;margin-right:6px"><path d="M20 6 9 17l-5-5"/></svg>`;
+const _EVM_COCHE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" style="vertical-align:-2px;margin-right:6px"><path d="M20 6 9 17l-5-5"/></svg>`;
 
 // Un type venu d'un import ou de Dodevozez reste choisi : on l'ajoute à la liste le temps de l'édition.
 function _evmChoisirType(select, type) {

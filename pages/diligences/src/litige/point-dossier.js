@@ -1,6 +1,7 @@
 // « Point sur le dossier » : ce que la fiche d'un litige dit elle-même (échéances, activité, manques).
 // Publie : pdConstats (pur), renderPointDossier. Attend : calcPresc, pdRel, _litDate, _litEcart
 // (3-dossiers), sjOuvert, sjKey, sjNivLabel, fmtDate, esc, editLit, currentLitIdx.
+'use strict';
 
 // Jours entiers d'aujourd'hui à la date iso (positif : à venir), NaN sans date.
 function _pdJours(iso, auj) {
@@ -105,8 +106,8 @@ function pdConstats(l, auj) {
   return { echeances, activite, manques };
 }
 
-var _PD_TONS = { info: 'var(--info)', ok: 'var(--success)', warn: 'var(--warning)', danger: 'var(--danger)' };
-var _PD_FONDS = { warn: 'var(--warning-bg)', danger: 'var(--danger-bg)' };
+const _PD_TONS = { info: 'var(--info)', ok: 'var(--success)', warn: 'var(--warning)', danger: 'var(--danger)' };
+const _PD_FONDS = { warn: 'var(--warning-bg)', danger: 'var(--danger-bg)' };
 
 function _pdLigne(x) {
   const bord = _PD_TONS[x.ton] || 'var(--border)';

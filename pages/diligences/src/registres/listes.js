@@ -3,20 +3,23 @@
 // tri et largeur des colonnes.
 // Publie : attachTableActions, togglePin, attachTableStep3, renderCtrCards, renderLitCards,
 //   window._popJur, window._litAdvFilter, initColResize, sjPopoverContrat, sjPopoverSociete,
-//   sjLitigePasseAvance, _echEuros, _echVue360 ; inscrit après le dessin des listes des sociétés, des
+//   sjLitigePasseAvance, _echEuros, _echVue360, _echAvance, _ECH_ICONE_SOCIETE.
+// Interne : sjLargeursGlissees.
+// Inscrit après le dessin des listes des sociétés, des
 //   contrats et des litiges (sjApresRenduSoc, sjApresRenduCtr, sjApresRenduLit) les cartes et les « ▸ ».
 // Appelle à l'appel : DB, persist, sjRead, pfDataKey, esc, fmtDate, sjJours, jxBadge, sjDenonciation,
 //   fmPopShow, openTimeline, editSoc, editCtr, editLit, editCons, renderSoc, renderCtr, renderLit,
 //   renderCons, renderTagBadges, rb, sb, sjListeCtr, sjListeLit, sortState, goPage, loadVue360.
+'use strict';
 
-var _ECH_ICONE_SOCIETE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" aria-hidden="true"><path d="M4 21V5l8-3v19M12 8h8v13M8 9h.01M8 13h.01M8 17h.01M16 12h.01M16 16h.01M2 21h20"/></svg>`;
+const _ECH_ICONE_SOCIETE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" aria-hidden="true"><path d="M4 21V5l8-3v19M12 8h8v13M8 9h.01M8 13h.01M8 17h.01M16 12h.01M16 16h.01M2 21h20"/></svg>`;
 
 // Montant saisi → « 12 000 € » (groupes séparés par des espaces insécables), ou null sans nombre.
 function _echEuros(v) { const n = sjMontantLu(v); return n ? sjMontantTexte(n) : null; }
 
-var _ECH_REG_DE_CORPS = { 'list-soc': 'soc', 'list-ctr': 'ctr', 'list-lit': 'lit', 'list-cons': 'cons' };
-var _ECH_EDITION = { soc: (i) => editSoc(i), ctr: (i) => editCtr(i), lit: (i) => editLit(i), cons: (i) => editCons(i) };
-var _ECH_RENDU = { soc: () => renderSoc(), ctr: () => renderCtr(), lit: () => renderLit(), cons: () => renderCons() };
+const _ECH_REG_DE_CORPS = { 'list-soc': 'soc', 'list-ctr': 'ctr', 'list-lit': 'lit', 'list-cons': 'cons' };
+const _ECH_EDITION = { soc: (i) => editSoc(i), ctr: (i) => editCtr(i), lit: (i) => editLit(i), cons: (i) => editCons(i) };
+const _ECH_RENDU = { soc: () => renderSoc(), ctr: () => renderCtr(), lit: () => renderLit(), cons: () => renderCons() };
 
 function _echLirePinsListe() {
   const p = sjRead(pfDataKey('sj1-pins'), []);
@@ -184,7 +187,7 @@ function attachTableStep3() {
 
 // --- Vue en cartes -------------------------------------------------------------------------------
 
-var _echVues = { soc: 'tbl', ctr: 'tbl', lit: 'tbl' };
+const _echVues = { soc: 'tbl', ctr: 'tbl', lit: 'tbl' };
 
 function renderCtrCards() {
   const zone = document.getElementById('ctr-crd-wrap');
@@ -264,7 +267,7 @@ function _echClicCartes(reg) {
 
 // --- Barre avancée des litiges -----------------------------------------------------------------
 
-var _echAvance = { tous: true };
+const _echAvance = { tous: true };
 
 function _echValeur(id) {
   const el = document.getElementById(id);
@@ -362,7 +365,7 @@ function _echBrancherTri(tableId, reg) {
   });
 }
 
-var _ECH_TABLES = ['tbl-soc', 'tbl-ctr', 'tbl-lit', 'tbl-cons'];
+const _ECH_TABLES = ['tbl-soc', 'tbl-ctr', 'tbl-lit', 'tbl-cons'];
 
 // Nouvelles largeurs de deux colonnes voisines après un déplacement d, aucune sous 40 px.
 function sjLargeursGlissees(l1, l2, d) {

@@ -1,19 +1,20 @@
 // Journal des modifications du profil ouvert (les enregistrements des dernières 24 heures).
-// Publie : logActivity, updateActivityBadge ; inscrit après chaque enregistrement réussi
+// Publie : logActivity, updateActivityBadge. Inscrit après chaque enregistrement réussi
 // (sjApresEnregistrement) une entrée « Modif. <page> », et à l'ouverture ou la fermeture d'un profil
 // (sjAuChangementDeProfil) la lecture de son journal.
+'use strict';
 
-var _SJ_ACT_DUREE = 86400000;
-var _SJ_ACT_MAX = 100;
+const _SJ_ACT_DUREE = 86400000;
+const _SJ_ACT_MAX = 100;
 
 function _sjActLu(cle) {
-  var lu = sjRead(cle, []);
+  const lu = sjRead(cle, []);
   return Array.isArray(lu) ? lu : [];
 }
 
 // Au chargement, aucun profil n'est ouvert : la lecture vient de l'ancienne clé ; l'ouverture d'un
 // profil la remplace par son journal, sa fermeture la vide.
-var _actLog = _sjActLu(pfDataKey('sj1-act'));
+let _actLog = _sjActLu(pfDataKey('sj1-act'));
 sjAuChangementDeProfil(function (pid) { _actLog = pid ? _sjActLu('sjp-' + pid + '-act') : []; });
 
 // Les entrées de moins de 24 heures à l'instant donné.
@@ -25,8 +26,8 @@ function _sjActRecentes(liste, maintenant) {
 
 // logActivity(libelle) : une entrée de plus ; la liste garde les dernières 24 heures, 100 entrées au plus.
 function logActivity(label) {
-  var maintenant = Date.now();
-  var liste = _sjActRecentes(_actLog, maintenant);
+  const maintenant = Date.now();
+  let liste = _sjActRecentes(_actLog, maintenant);
   liste.push({ t: maintenant, l: String(label) });
   if (liste.length > _SJ_ACT_MAX) liste = liste.slice(-_SJ_ACT_MAX);
   _actLog = liste;
@@ -42,9 +43,9 @@ function _sjHeureMinute(t) {
 
 // updateActivityBadge() : le nombre de modifications du jour, quand la page a ce badge.
 function updateActivityBadge() {
-  var badge = typeof document !== 'undefined' ? document.getElementById('activity-badge') : null;
+  const badge = typeof document !== 'undefined' ? document.getElementById('activity-badge') : null;
   if (!badge) return;
-  var recentes = _sjActRecentes(_actLog, Date.now());
+  const recentes = _sjActRecentes(_actLog, Date.now());
   badge.innerHTML = html`<span class="ab-dot"></span>${recentes.length} modif. aujourd'hui`;
   badge.title = recentes.slice(-5).reverse().map(function (e) {
     return _sjHeureMinute(e.t) + ' — ' + e.l;
@@ -53,7 +54,7 @@ function updateActivityBadge() {
 
 // Le nom de la page montrée (l'id de la section sans « page- »).
 function _sjPageCourante() {
-  var p = typeof document !== 'undefined' ? document.querySelector('.page.active') : null;
+  const p = typeof document !== 'undefined' ? document.querySelector('.page.active') : null;
   return p && p.id ? String(p.id).replace(/^page-/, '') : '';
 }
 

@@ -3,13 +3,14 @@
 // Publie : RX_NIVEAUX, _rxJours, openRapport, closeRapport, rxTexte, rxDate, rxMin, rxEuros, rxPl,
 // rxUrgence, rxNiveau, rxConsOuverte, rxCalendrier, rxProchaine, rxManques, rxBref, rxContenu.
 // Attend à l'appel : DB, esc, toast, tpsFormat, tpsTotaux, sjNivLabel.
+'use strict';
 
-var RX_NIVEAUX = ['Critique', 'Eleve', 'Modere', 'Faible'];
-var _rxJours = 30;
-var _RX_NB = '\u00a0';
+const RX_NIVEAUX = ['Critique', 'Eleve', 'Modere', 'Faible'];
+let _rxJours = 30;
+const _RX_NB = '\u00a0';
 
-var _rxCourt = new Intl.DateTimeFormat('fr-FR', { weekday: 'short', day: 'numeric', month: 'short' });
-var _rxLong = new Intl.DateTimeFormat('fr-FR', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' });
+const _rxCourt = new Intl.DateTimeFormat('fr-FR', { weekday: 'short', day: 'numeric', month: 'short' });
+const _rxLong = new Intl.DateTimeFormat('fr-FR', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' });
 
 // Date d'un texte « AAAA-MM-JJ » : forme courte (lun. 14 déc.) ou longue ; vide si illisible.
 function rxDate(iso, long) {
@@ -85,10 +86,7 @@ function rxManques(l, t) {
 }
 
 function _rxMinutes(l) { return (Array.isArray(l.temps) ? l.temps : []).reduce((s, e) => s + (Number(e && e.min) || 0), 0); }
-function _rxDuree(min) {
-  if (typeof window.tpsFormat === 'function') return window.tpsFormat(min);
-  return Math.floor(min / 60) + ' h ' + String(Math.round(min % 60)).padStart(2, '0');
-}
+function _rxDuree(min) { return tpsFormat(min); }
 
 // Phrases « En bref », en morceaux { t, b }.
 function rxBref(horizon, db, t) {

@@ -1,5 +1,6 @@
 // Urgences : les deux cartes « prochaine échéance » de l'accueil et le bandeau quotidien d'un profil.
 // Publie : renderUrgences, checkNotifs. Attend à l'appel : DB, goPage, openTimeline.
+'use strict';
 
 function _tbCarteUrgence(etiquette, p, titre, sous, vide) {
   if (!p) return html`<div class="urg-card"><div class="urg-lbl">${etiquette}</div><div class="urg-vide">${vide}</div></div>`;
