@@ -184,3 +184,89 @@ test('graphe : chiffres, bornes du zoom à la molette, réinitialisation', async
   assert.equal(await page.evaluate(() => document.getElementById('graph-stats').textContent), '0 nœuds · 0 liens');
   await page.context().close();
 });
+
+// 20 sociétés, 80 contrats, 150 litiges : plusieurs paquets de dessin.
+function baseGraphe() {
+  return { soc: Array.from({ length: 20 }, (_, i) => ({ ref: 'SOC-' + i, nom: 'Société ' + i })),
+    ctr: Array.from({ length: 80 }, (_, i) => ({ ref: 'CTR-' + i, soc: 'Société ' + (i % 20) })),
+    lit: Array.from({ length: 150 }, (_, i) => ({ ref: 'LIT-' + i, obj: 'Objet ' + i, adv: 'Société ' + (i % 20), ctr: 'CTR-' + (i % 80) })), cons: [] };
+}
+const grapheMontre = (page, stats) => page.waitForFunction((s) => document.getElementById('graph-stats').textContent === s
+  && !document.getElementById('graph-zone').hasAttribute('aria-busy'), stats);
+
+test('graphe : placé une fois par état des données ; remontré par paquets, sans rien recréer', async () => {
+  const page = await ouvrir();
+  await page.evaluate((b) => {
+    window.DB = b;
+    // Chaque placement s'annonce dans les chiffres (« Placement des 250 nœuds… »).
+    window.__placements = 0;
+    let avant = false;
+    new MutationObserver(() => {
+      const place = /^Placement/.test(document.getElementById('graph-stats').textContent);
+      if (place && !avant) window.__placements++;
+      avant = place;
+    })
+      .observe(document.getElementById('graph-stats'), { childList: true, characterData: true, subtree: true });
+    goPage('graphe');
+  }, baseGraphe());
+  await grapheMontre(page, '250 nœuds · 380 liens');
+  const placements = () => page.evaluate(() => window.__placements);
+  assert.equal(await placements(), 1);
+  // Retour sur l'onglet, données inchangées : les paquets reviennent un par image, ce sont les mêmes
+  // éléments, aux mêmes places, sans nouveau placement.
+  const retour = await page.evaluate(async () => {
+    window.__s0 = document.querySelector('#graph-svg .g-node[data-id="s0"]');
+    window.__places = [...document.querySelectorAll('#graph-svg .g-node')].map((g) => g.getAttribute('transform'));
+    goPage('stats');
+    await new Promise((r) => setTimeout(r, 300));
+    goPage('graphe');
+    await Promise.resolve();
+    return document.querySelectorAll('#graph-svg .g-node').length;
+  });
+  assert.ok(retour < 250, 'pas tout d’un coup : ' + retour);
+  await grapheMontre(page, '250 nœuds · 380 liens');
+  assert.deepEqual(await page.evaluate(() => [document.querySelector('#graph-svg .g-node[data-id="s0"]') === window.__s0,
+    JSON.stringify([...document.querySelectorAll('#graph-svg .g-node')].map((g) => g.getAttribute('transform'))) === JSON.stringify(window.__places)]), [true, true]);
+  assert.equal(await placements(), 1);
+  // Un litige de plus : nouveau placement, nouveau dessin.
+  await page.evaluate(() => { DB.lit.push({ ref: 'LIT-NEUF', adv: 'Société 3' }); goPage('stats'); setTimeout(() => goPage('graphe'), 300); });
+  await grapheMontre(page, '251 nœuds · 381 liens');
+  assert.equal(await placements(), 2);
+  assert.equal(await page.evaluate(() => document.querySelector('#graph-svg .g-node[data-id="s0"]') === window.__s0), false);
+  await page.context().close();
+});
+
+test('graphe : le survol ne réécrit aucun élément du dessin et rend l’état de la recherche', async () => {
+  const page = await ouvrir();
+  await page.evaluate((b) => { window.DB = b; goPage('graphe'); }, baseGraphe());
+  await grapheMontre(page, '250 nœuds · 380 liens');
+  const r = await page.evaluate(() => {
+    const q = document.getElementById('graph-search');
+    q.value = 'société 1';
+    q.dispatchEvent(new Event('input'));
+    const svg = document.getElementById('graph-svg');
+    const noeud = (id) => svg.querySelector('.g-node[data-id="' + id + '"]');
+    const ecritures = [];
+    const mo = new MutationObserver((m) => ecritures.push(...m));
+    for (const el of svg.querySelectorAll('.g-node, .g-node *, line')) mo.observe(el, { attributes: true });
+    noeud('s2').firstChild.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
+    const dessus = {
+      bulle: document.getElementById('graph-tooltip').hidden,
+      copies: svg.querySelectorAll('[pointer-events="none"] > g').length,
+      voiles: [...svg.querySelectorAll('rect')].filter((v) => v.getAttribute('display') !== 'none').length,
+    };
+    noeud('s2').firstChild.dispatchEvent(new MouseEvent('mouseout', { bubbles: true }));
+    ecritures.push(...mo.takeRecords());
+    return { dessus, ecritures: ecritures.length, apres: {
+      bulle: document.getElementById('graph-tooltip').hidden,
+      copies: svg.querySelectorAll('[pointer-events="none"] > g').length,
+      voiles: [...svg.querySelectorAll('rect')].filter((v) => v.getAttribute('display') !== 'none').length,
+      s2: noeud('s2').style.opacity, c0: noeud('c0').style.opacity, s1: noeud('s1').style.opacity,
+    } };
+  });
+  // Société 2 : 4 contrats, 8 litiges liés, elle-même.
+  assert.deepEqual(r.dessus, { bulle: false, copies: 13, voiles: 2 });
+  assert.equal(r.ecritures, 0);
+  assert.deepEqual(r.apres, { bulle: true, copies: 0, voiles: 0, s2: '0.1', c0: '0.1', s1: '' });
+  await page.context().close();
+});

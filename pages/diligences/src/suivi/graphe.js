@@ -174,10 +174,12 @@ function _tbGrapheCle(db, W, H) {
     b.lit.map((l) => [l.ref, l.adv, l.ctr, l.obj, l.niv, l.stat])]);
 }
 
-var _tbGrapheCache = null;  // { cle, noeuds, liens } du dernier placement terminé
+var _tbGrapheCache = null;  // dernier placement terminé : { cle, noeuds, liens, W, H } et son dessin
 var _tbGrapheTache = 0;     // numéro du placement en cours ; un nouveau rend les anciens caducs
 
-function renderGraph() { setTimeout(buildGraph, 200); }
+// Le dessin paraît 200 ms après l'appel (la page a pris sa taille) ; le placement, invisible,
+// commence tout de suite.
+function renderGraph() { buildGraph(performance.now() + 200); }
 
 function _tbSvg(nom, attributs) {
   const el = document.createElementNS('http://www.w3.org/2000/svg', nom);
@@ -185,12 +187,16 @@ function _tbSvg(nom, attributs) {
   return el;
 }
 
+// N'écrit que ce qui change : une écriture, même de la valeur déjà là, fait refaire le style ou la
+// géométrie de l'élément, et le dessin en compte des milliers.
+function _tbAttr(el, nom, v) { if (el.getAttribute(nom) !== String(v)) el.setAttribute(nom, v); }
+function _tbTexte(el, t) { if (el && el.textContent !== t) el.textContent = t; }
+
 function _tbAppliquerVue() {
   const g = document.querySelector('#graph-svg > g');
   const v = _tbVueGraphe;
-  if (g) g.setAttribute('transform', 'translate(' + v.px + ',' + v.py + ') scale(' + v.zoom + ')');
-  const lbl = document.getElementById('graph-zoom-lbl');
-  if (lbl) lbl.textContent = Math.round(v.zoom * 100) + '%';
+  if (g) _tbAttr(g, 'transform', 'translate(' + v.px + ',' + v.py + ') scale(' + v.zoom + ')');
+  _tbTexte(document.getElementById('graph-zoom-lbl'), Math.round(v.zoom * 100) + '%');
 }
 
 function _tbInfobulle(n) {
@@ -201,21 +207,33 @@ function _tbInfobulle(n) {
   return html`<strong>${n.fullLabel}</strong>${lignes.map(l => html`<br>${l}`)}`;
 }
 
-function buildGraph() {
+// Le placement ne se refait que si ce que le dessin lit a changé (données, taille de la zone) ;
+// sinon le dessin déjà posé est gardé tel quel. `apres` : instant (performance.now()) avant lequel
+// rien ne change à l'écran.
+function buildGraph(apres) {
   const zone = document.getElementById('graph-zone');
   const svg = document.getElementById('graph-svg');
   if (!zone || !svg) return;
   const W = zone.clientWidth || 800, H = zone.clientHeight || 500;
   const cle = _tbGrapheCle(window.DB, W, H);
-  const tache = ++_tbGrapheTache;
-  if (_tbGrapheCache && _tbGrapheCache.cle === cle) {
-    // Rien n'a changé depuis le dernier placement : les mêmes positions, sans recalcul.
-    _tbGrapheCache.noeuds.forEach((x) => { x.x = x.x0; x.y = x.y0; });
-    _tbDessinerGraphe(_tbGrapheCache, tache);
+  const plusTard = (f) => { const d = (typeof apres === 'number' ? apres : 0) - performance.now(); if (d > 0) setTimeout(f, d); else f(); };
+  const r = _tbGrapheCache;
+  if (r && r.cle === cle) {
+    if (_tbGrapheEnCours) { _tbGrapheEnCours = null; _tbGrapheTache++; }
+    const tache = _tbGrapheTache;
+    const pose = r.groupe && r.groupe.parentNode === svg && (r.complet || r.tache === tache);
+    plusTard(() => {
+      if (tache !== _tbGrapheTache) return;
+      if (!pose) _tbDessinerGraphe(r, ++_tbGrapheTache);
+      else if (r.complet) _tbRemettre(r);
+    });
     return;
   }
+  if (_tbGrapheEnCours && _tbGrapheEnCours.cle === cle) return;
+  const tache = ++_tbGrapheTache;
   // Placement par tranches d'au plus ~25 ms : la page reste à l'écoute pendant le calcul.
   const e = _tbGraphePlacer(window.DB, W, H);
+  _tbGrapheEnCours = { cle };
   const stats = document.getElementById('graph-stats');
   zone.setAttribute('aria-busy', 'true');
   if (stats) stats.textContent = 'Placement des ' + e.noeuds.length + ' nœuds…';
@@ -226,57 +244,67 @@ function buildGraph() {
       setTimeout(tranche, 0);
       return;
     }
-    const r = _tbGrapheFinir(e);
-    r.noeuds.forEach((x) => { x.x0 = x.x; x.y0 = x.y; });
-    _tbGrapheCache = { cle, noeuds: r.noeuds, liens: r.liens, W, H };
-    _tbDessinerGraphe(_tbGrapheCache, tache);
+    _tbGrapheEnCours = null;
+    const fait = _tbGrapheFinir(e);
+    fait.noeuds.forEach((x) => { x.x0 = x.x; x.y0 = x.y; });
+    _tbGrapheCache = { cle, noeuds: fait.noeuds, liens: fait.liens, W, H };
+    plusTard(() => { if (tache === _tbGrapheTache) _tbDessinerGraphe(_tbGrapheCache, tache); });
   };
   tranche();
 }
+var _tbGrapheEnCours = null;  // { cle } du placement en cours
 
-// Le dessin, par tranches d'au plus ~25 ms dans un groupe détaché, posé d'un coup à la fin.
+// Poids d'un paquet d'éléments (un lien compte pour 1, un nœud pour 4, ses deux textes coûtant
+// le plus à poser).
+var TB_GRAPHE_PAQUET = 300;
+
+// Fait `etape` (qui rend faux quand il ne reste plus rien à faire) image après image, autant de fois
+// que l'image précédente le permet : le nombre double tant que l'image précédente (style, géométrie
+// et peinture compris) a pris moins de ~25 ms au-delà de l'attente, et se divise par deux au-delà
+// de ~65 ms. Une fenêtre qui ne donne plus d'images (cachée, ou que le moteur ralentit) ne suspend
+// pas le dessin : au plus tard 50 ms après, l'étape suivante vient quand même. Les deux premières
+// étapes se font sur-le-champ : un petit graphe est dessiné d'un coup.
+function _tbParImages(vivant, etape, fin) {
+  let n = 2, avant = 0;
+  const image = (attente) => {
+    if (!vivant()) return;
+    const t = performance.now();
+    if (avant) { const d = t - avant - attente; if (d < 25) n *= 2; else if (d > 65) n = Math.max(1, n >> 1); }
+    for (let k = 0; k < n; k++) if (!etape()) { fin(); return; }
+    avant = performance.now();
+    let venu = false;
+    const une = (a) => { if (!venu) { venu = true; clearTimeout(minuterie); image(a); } };
+    const minuterie = setTimeout(() => une(50), 50);
+    requestAnimationFrame(() => une(0));
+  };
+  image(0);
+}
+
+// Le dessin, un paquet par image, ajouté au fur et à mesure : un groupe de vue (zoom et
+// déplacement), puis des groupes-paquets, les liens d'abord, les nœuds ensuite.
 function _tbDessinerGraphe(r, tache) {
   const zone = document.getElementById('graph-zone');
   const svg = document.getElementById('graph-svg');
   if (!zone || !svg) return;
-  const W = r.W, H = r.H;
-  const poser = () => {
-    gNodes = r.noeuds; gEdges = r.liens;
-    Object.assign(_tbVueGraphe, { zoom: 1, px: 0, py: 0, tire: null, pan: null, W, H });
-    svg.setAttribute('viewBox', '0 0 ' + W + ' ' + H);
-    zone.removeAttribute('aria-busy');
-    _tbAppliquerVue();
-    const stats = document.getElementById('graph-stats');
-    if (stats) stats.textContent = gNodes.length + ' nœuds · ' + gEdges.length + ' liens';
-  };
-  if (r.groupe && svg.firstChild === r.groupe && !r.touche) { poser(); return; }
-  if (r.groupe && svg.firstChild === r.groupe) {
-    // Le même dessin est encore là : le remettre comme neuf (places, survol, contours) sans rien
-    // recréer ; des milliers d'éléments refaits à chaque visite bloquaient la page.
-    gNodes = r.noeuds; gEdges = r.liens;
-    for (const n of r.noeuds) {
-      if (n.el.getAttribute('transform') !== 'translate(' + n.x + ',' + n.y + ')') _tbDeplacerNoeud(n);
-      if (n.type !== 'soc') { n.cercle.removeAttribute('stroke'); n.cercle.removeAttribute('stroke-width'); }
-    }
-    _tbSurvol(null);
-    for (const n of r.noeuds) if (n.type === 'soc') { n.cercle.setAttribute('stroke', 'rgba(255,255,255,.3)'); n.cercle.setAttribute('stroke-width', 2); }
-    r.touche = false;
-    poser();
-    return;
-  }
-  zone.setAttribute('aria-busy', 'true');
+  r.tache = tache;
   const g = _tbSvg('g');
-  r.groupe = g;
+  Object.assign(r, { groupe: g, paquets: [], finLiens: 0, complet: false, survol: null, reveil: 0 });
+  gNodes = []; gEdges = [];
+  Object.assign(_tbVueGraphe, { tire: null, pan: null });
+  _tbAttr(svg, 'viewBox', '0 0 ' + r.W + ' ' + r.H);
+  svg.replaceChildren(g);
+  zone.setAttribute('aria-busy', 'true');
   const parId = new Map(r.noeuds.map(n => [n.id, n]));
-  let k = 0;
-  const ligne = (e) => {
+  r.parId = parId;
+  const ligne = (p, e) => {
     const a = parId.get(e.from), c = parId.get(e.to);
     e.el = _tbSvg('line', { x1: a.x, y1: a.y, x2: c.x, y2: c.y, stroke: 'rgba(160,174,192,.25)', 'stroke-width': 1.5 });
-    g.appendChild(e.el);
+    e.op = '';
+    p.appendChild(e.el);
   };
-  const noeud = (n) => {
+  const noeud = (p, n) => {
     const t = TB_GRAPHE_TYPES[n.type];
-    const grp = _tbSvg('g', { class: 'g-node', 'data-id': n.id, transform: 'translate(' + n.x + ',' + n.y + ')' });
+    n.el = _tbSvg('g', { class: 'g-node', 'data-id': n.id, transform: 'translate(' + n.x + ',' + n.y + ')' });
     n.cercle = _tbSvg('circle', { r: n.r, fill: t.couleur });
     if (n.type === 'soc') { n.cercle.setAttribute('stroke', 'rgba(255,255,255,.3)'); n.cercle.setAttribute('stroke-width', 2); }
     const lettre = _tbSvg('text', { 'text-anchor': 'middle', dy: '.35em', fill: '#fff', 'font-size': t.taille, 'pointer-events': 'none' });
@@ -284,27 +312,94 @@ function _tbDessinerGraphe(r, tache) {
     const etiquette = _tbSvg('text', { class: 'g-label', 'text-anchor': 'middle', y: n.r + 14, fill: '#e8eaf0', 'font-size': t.etiquette, 'pointer-events': 'none' });
     if (n.type === 'soc') etiquette.setAttribute('font-weight', 'bold');
     etiquette.textContent = n.label;
-    grp.append(n.cercle, lettre, etiquette);
-    n.el = grp;
-    g.appendChild(grp);
+    n.el.append(n.cercle, lettre, etiquette);
+    Object.assign(n, { op: '', contour: false, ex: n.x, ey: n.y });
+    p.appendChild(n.el);
   };
-  const total = r.liens.length + r.noeuds.length;
-  const tranche = () => {
-    if (tache !== _tbGrapheTache) return;
-    const fin = performance.now() + 25;
-    for (; k < total; k++) {
-      if ((k & 63) === 0 && performance.now() > fin) { setTimeout(tranche, 0); return; }
-      if (k < r.liens.length) ligne(r.liens[k]); else noeud(r.noeuds[k - r.liens.length]);
+  const nl = r.liens.length, total = nl + r.noeuds.length;
+  let k = 0;
+  const paquet = () => {
+    if (k >= total) return false;
+    const p = _tbSvg('g');
+    // Un paquet ne mêle pas liens et nœuds : le voile du survol passe entre les deux.
+    for (let poids = 0; k < total && poids < TB_GRAPHE_PAQUET && (k !== nl || poids === 0); k++) {
+      if (k < nl) { ligne(p, r.liens[k]); poids += 1; } else { noeud(p, r.noeuds[k - nl]); poids += 4; }
     }
-    svg.replaceChildren(g);
-    poser();
+    if (k <= nl) r.finLiens = r.paquets.length + 1;
+    g.appendChild(p);
+    r.paquets.push(p);
+    return k < total;
   };
-  tranche();
+  _tbParImages(() => tache === _tbGrapheTache, paquet, () => {
+    r.complet = true;
+    _tbRemettre(r);
+  });
+}
+
+// Remet le dessin posé comme au placement : vue d'origine, places, ni survol, ni recherche, ni
+// filtre ; seuls les éléments qui en diffèrent sont réécrits.
+function _tbRemettre(r) {
+  const svg = document.getElementById('graph-svg');
+  const zone = document.getElementById('graph-zone');
+  gNodes = r.noeuds; gEdges = r.liens;
+  Object.assign(_tbVueGraphe, { zoom: 1, px: 0, py: 0, tire: null, pan: null, W: r.W, H: r.H });
+  if (svg) _tbAttr(svg, 'viewBox', '0 0 ' + r.W + ' ' + r.H);
+  _tbSurvol(null);
+  for (const n of r.noeuds) {
+    if (n.x !== n.x0 || n.y !== n.y0) { n.x = n.x0; n.y = n.y0; _tbDeplacerNoeud(n); }
+    _tbEtatNoeud(n, '', false);
+  }
+  for (const e of r.liens) _tbOpacite(e, '');
+  _tbAppliquerVue();
+  if (zone && !r.reveil) zone.removeAttribute('aria-busy');
+  _tbTexte(document.getElementById('graph-stats'), gNodes.length + ' nœuds · ' + gEdges.length + ' liens');
+}
+
+// Une page cachée perd style et géométrie de tout ce qu'elle contient : au retour, le moteur les
+// referait d'un bloc pour des milliers d'éléments (et dès le changement d'onglet, si quelque chose
+// lit la géométrie de la page). Les paquets sont donc retirés quand l'onglet est caché, et rendus
+// un par image quand il revient, tels quels (un groupe seulement caché garde, dans certains
+// moteurs, style et géométrie de ses enfants à refaire).
+var _tbGrapheRetraits = 0;
+function _tbRetirer(r) {
+  _tbSurvol(null);
+  if (r.survol) { for (const el of [r.survol.voileLiens, r.survol.voileNoeuds, r.survol.dessus]) el.remove(); r.survol = null; }
+  for (const p of r.paquets) p.remove();
+  r.reveil = ++_tbGrapheRetraits;
+}
+
+function _tbRemontrer(r) {
+  const zone = document.getElementById('graph-zone');
+  const jeton = r.reveil;
+  if (zone) zone.setAttribute('aria-busy', 'true');
+  let i = 0;
+  _tbParImages(() => r.reveil === jeton && r === _tbGrapheCache, () => {
+    if (i < r.paquets.length) r.groupe.appendChild(r.paquets[i++]);
+    return i < r.paquets.length;
+  }, () => {
+    r.reveil = 0;
+    if (zone) zone.removeAttribute('aria-busy');
+  });
+}
+
+function _tbOpacite(x, v) { if (x.op !== v) { x.op = v; x.el.style.opacity = v; } }
+
+// Opacité et contour blanc (recherche) d'un nœud.
+function _tbEtatNoeud(n, op, contour) {
+  _tbOpacite(n, op);
+  if (n.contour === contour) return;
+  n.contour = contour;
+  const soc = n.type === 'soc';
+  if (contour) { n.cercle.setAttribute('stroke', '#fff'); n.cercle.setAttribute('stroke-width', 3); }
+  else if (soc) { n.cercle.setAttribute('stroke', 'rgba(255,255,255,.3)'); n.cercle.setAttribute('stroke-width', 2); }
+  else { n.cercle.removeAttribute('stroke'); n.cercle.removeAttribute('stroke-width'); }
 }
 
 function _tbNoeudDe(ev) {
   const g = ev.target.closest && ev.target.closest('.g-node');
-  return g ? gNodes.find(n => n.id === g.dataset.id) : null;
+  const r = _tbGrapheCache;
+  const n = g && r && r.complet && r.parId ? r.parId.get(g.dataset.id) : null;
+  return n && n.el === g ? n : null;
 }
 function _tbPoint(ev) {
   const svg = document.getElementById('graph-svg');
@@ -313,63 +408,88 @@ function _tbPoint(ev) {
   return { x: (ev.clientX - r.left) * (v.W / (r.width || v.W)), y: (ev.clientY - r.top) * (v.H / (r.height || v.H)) };
 }
 function _tbDeplacerNoeud(n) {
-  _tbToucher();
-  n.el.setAttribute('transform', 'translate(' + n.x + ',' + n.y + ')');
+  const s = _tbGrapheCache && _tbGrapheCache.survol;
+  const copie = s && s.copies.get(n.id);
+  for (const el of copie ? [n.el, copie] : [n.el]) el.setAttribute('transform', 'translate(' + n.x + ',' + n.y + ')');
   for (const e of gEdges) {
-    if (e.from === n.id) { e.el.setAttribute('x1', n.x); e.el.setAttribute('y1', n.y); }
-    if (e.to === n.id) { e.el.setAttribute('x2', n.x); e.el.setAttribute('y2', n.y); }
+    const lignes = s && s.lignes.has(e) ? [e.el, s.lignes.get(e)] : [e.el];
+    if (e.from === n.id) for (const l of lignes) { l.setAttribute('x1', n.x); l.setAttribute('y1', n.y); }
+    if (e.to === n.id) for (const l of lignes) { l.setAttribute('x2', n.x); l.setAttribute('y2', n.y); }
   }
 }
-// Le dessin a changé depuis qu'il a été posé (survol, déplacement, recherche, filtre).
-function _tbToucher() { if (_tbGrapheCache) _tbGrapheCache.touche = true; }
 
+// Survol. Un voile de la couleur du fond passe sur le dessin (les liens en sortent à 5 %, les
+// nœuds à 15 %) et le nœud, ses voisins et ses liens sont redessinés au-dessus, en copies que le
+// pointeur traverse : rien n'est réécrit sur les milliers d'autres éléments.
 function _tbSurvol(n) {
-  _tbToucher();
-  const voisins = new Set(n ? [n.id] : []);
-  if (n) for (const e of gEdges) { if (e.from === n.id) voisins.add(e.to); if (e.to === n.id) voisins.add(e.from); }
-  for (const m of gNodes) {
-    m.el.style.opacity = !n || voisins.has(m.id) ? '' : '0.15';
-    m.cercle.setAttribute('r', n && m === n ? m.r + 3 : m.r);
-  }
-  for (const e of gEdges) {
-    const lie = n && (e.from === n.id || e.to === n.id);
-    e.el.setAttribute('stroke', lie ? TB_GRAPHE_TYPES[n.type].couleur : 'rgba(160,174,192,.25)');
-    e.el.setAttribute('stroke-width', lie ? 2.5 : 1.5);
-    e.el.style.opacity = !n || lie ? '' : '0.05';
-  }
-  // Un seul halo, posé derrière le nœud survolé : un par nœud doublerait le dessin pour rien.
-  const halo = _tbVueGraphe.halo || (_tbVueGraphe.halo = _tbSvg('circle'));
-  if (n) {
-    halo.setAttribute('r', n.r + 8);
-    halo.setAttribute('fill', TB_GRAPHE_TYPES[n.type].halo);
-    n.el.insertBefore(halo, n.el.firstChild);
-  } else halo.remove();
+  const r = _tbGrapheCache;
   const bulle = document.getElementById('graph-tooltip');
-  if (bulle) { bulle.hidden = !n; if (n) bulle.innerHTML = html`${_tbInfobulle(n)}`; }
+  if (!n) {
+    if (bulle && !bulle.hidden) bulle.hidden = true;
+    const s = r && r.survol;
+    if (s && s.n) { s.n = null; s.voileLiens.setAttribute('display', 'none'); s.voileNoeuds.setAttribute('display', 'none'); s.dessus.replaceChildren(); s.copies.clear(); s.lignes.clear(); }
+    return;
+  }
+  if (!r || !r.complet || r.reveil) return;
+  const s = r.survol || (r.survol = _tbCalquesSurvol(r));
+  const voisins = new Set([n.id]);
+  const lies = gEdges.filter((e) => (e.from === n.id || e.to === n.id) && (voisins.add(e.to), voisins.add(e.from), true));
+  s.dessus.replaceChildren();
+  s.copies.clear(); s.lignes.clear();
+  const couleur = TB_GRAPHE_TYPES[n.type].couleur;
+  for (const e of lies) {
+    const l = e.el.cloneNode(false);
+    l.setAttribute('stroke', couleur); l.setAttribute('stroke-width', 2.5); l.style.opacity = '';
+    s.lignes.set(e, l);
+    s.dessus.appendChild(l);
+  }
+  for (const m of gNodes) {
+    if (!voisins.has(m.id)) continue;
+    const c = m.el.cloneNode(true);
+    c.style.opacity = '';
+    c.removeAttribute('data-id');
+    c.removeAttribute('class');
+    if (m === n) {
+      c.firstChild.setAttribute('r', m.r + 3);
+      c.insertBefore(_tbSvg('circle', { r: m.r + 8, fill: TB_GRAPHE_TYPES[m.type].halo }), c.firstChild);
+    }
+    s.copies.set(m.id, c);
+    s.dessus.appendChild(c);
+  }
+  s.n = n;
+  s.voileLiens.removeAttribute('display');
+  s.voileNoeuds.removeAttribute('display');
+  if (bulle) { bulle.hidden = false; bulle.innerHTML = html`${_tbInfobulle(n)}`; }
+}
+
+// Les deux voiles (entre liens et nœuds, puis sur les nœuds) et le calque des copies, au-dessus.
+function _tbCalquesSurvol(r) {
+  const voile = (op) => {
+    const v = _tbSvg('rect', { x: -1e6, y: -1e6, width: 2e6, height: 2e6, opacity: op, 'pointer-events': 'none', display: 'none' });
+    v.style.fill = 'var(--card)';
+    return v;
+  };
+  const s = { voileLiens: voile(2 / 3), voileNoeuds: voile(0.85), dessus: _tbSvg('g', { 'pointer-events': 'none' }), copies: new Map(), lignes: new Map(), n: null };
+  r.groupe.insertBefore(s.voileLiens, r.paquets[r.finLiens || 0] || null);
+  r.groupe.append(s.voileNoeuds, s.dessus);
+  return s;
 }
 
 // Recherche : les nœuds dont le libellé contient le texte restent nets, entourés de blanc.
 function _tbFiltrerRecherche() {
-  _tbToucher();
   const q = String((document.getElementById('graph-search') || {}).value || '').toLowerCase();
   const garde = n => !q || n.fullLabel.toLowerCase().includes(q) || n.label.toLowerCase().includes(q);
-  for (const n of gNodes) {
-    n.el.style.opacity = garde(n) ? '' : '0.1';
-    const contour = q && garde(n);
-    n.cercle.setAttribute('stroke', contour ? '#fff' : n.type === 'soc' ? 'rgba(255,255,255,.3)' : 'none');
-    n.cercle.setAttribute('stroke-width', contour ? 3 : n.type === 'soc' ? 2 : 0);
-  }
+  for (const n of gNodes) _tbEtatNoeud(n, garde(n) ? '' : '0.1', !!q && garde(n));
   const parId = new Map(gNodes.map(n => [n.id, n]));
-  for (const e of gEdges) e.el.style.opacity = !q ? '' : garde(parId.get(e.from)) || garde(parId.get(e.to)) ? '0.6' : '0.03';
+  for (const e of gEdges) _tbOpacite(e, !q ? '' : garde(parId.get(e.from)) || garde(parId.get(e.to)) ? '0.6' : '0.03');
 }
 
 // Filtre de type : les nœuds du type choisi restent nets ; « Tous les types » rend tout net.
 function _tbFiltrerType() {
-  _tbToucher();
   const type = (document.getElementById('graph-filter-type') || {}).value || '';
-  for (const n of gNodes) n.el.style.opacity = !type || n.type === type ? '' : '0.1';
+  for (const n of gNodes) _tbOpacite(n, !type || n.type === type ? '' : '0.1');
   const parId = new Map(gNodes.map(n => [n.id, n]));
-  for (const e of gEdges) e.el.style.opacity = !type ? '' : parId.get(e.from).type === type || parId.get(e.to).type === type ? '0.5' : '0.03';
+  for (const e of gEdges) _tbOpacite(e, !type ? '' : parId.get(e.from).type === type || parId.get(e.to).type === type ? '0.5' : '0.03');
 }
 
 // Interactions, posées une fois pour la vie de la page, sur le graphe dessiné à ce moment.
@@ -435,6 +555,21 @@ function _tbFiltrerType() {
   if (recherche) recherche.addEventListener('input', _tbFiltrerRecherche);
   const filtre = document.getElementById('graph-filter-type');
   if (filtre) filtre.addEventListener('change', _tbFiltrerType);
+  // Onglet caché : les paquets sortent du document ; onglet montré : ils reviennent un par image
+  // (voir _tbRetirer). Le rappel passe avant que la page ne se redessine.
+  const section = document.getElementById('page-graphe');
+  if (section) {
+    let active = section.classList.contains('active');
+    new MutationObserver(() => {
+      const maintenant = section.classList.contains('active');
+      if (maintenant === active) return;
+      active = maintenant;
+      const r = _tbGrapheCache;
+      if (!r || !r.complet || !r.groupe || r.groupe.parentNode !== svg) return;
+      if (!active) _tbRetirer(r);
+      else if (r.reveil) _tbRemontrer(r);
+    }).observe(section, { attributes: true, attributeFilter: ['class'] });
+  }
   const reinit = document.getElementById('graph-reset-zoom');
   if (reinit) reinit.addEventListener('click', () => {
     Object.assign(v, { zoom: 1, px: 0, py: 0 });
