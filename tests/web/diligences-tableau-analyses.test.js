@@ -216,7 +216,7 @@ test('graphe : placé une fois par état des données ; remontré par paquets, s
   // éléments, aux mêmes places, sans nouveau placement.
   const retour = await page.evaluate(async () => {
     window.__s0 = document.querySelector('#graph-svg .g-node[data-id="s0"]');
-    window.__places = [...document.querySelectorAll('#graph-svg .g-node')].map((g) => g.getAttribute('transform'));
+    window.__places = [...document.querySelectorAll('#graph-svg .g-node circle')].map((c) => c.getAttribute('cx') + ',' + c.getAttribute('cy'));
     goPage('stats');
     await new Promise((r) => setTimeout(r, 300));
     goPage('graphe');
@@ -226,7 +226,7 @@ test('graphe : placé une fois par état des données ; remontré par paquets, s
   assert.ok(retour < 250, 'pas tout d’un coup : ' + retour);
   await grapheMontre(page, '250 nœuds · 380 liens');
   assert.deepEqual(await page.evaluate(() => [document.querySelector('#graph-svg .g-node[data-id="s0"]') === window.__s0,
-    JSON.stringify([...document.querySelectorAll('#graph-svg .g-node')].map((g) => g.getAttribute('transform'))) === JSON.stringify(window.__places)]), [true, true]);
+    JSON.stringify([...document.querySelectorAll('#graph-svg .g-node circle')].map((c) => c.getAttribute('cx') + ',' + c.getAttribute('cy'))) === JSON.stringify(window.__places)]), [true, true]);
   assert.equal(await placements(), 1);
   // Un litige de plus : nouveau placement, nouveau dessin.
   await page.evaluate(() => { DB.lit.push({ ref: 'LIT-NEUF', adv: 'Société 3' }); goPage('stats'); setTimeout(() => goPage('graphe'), 300); });

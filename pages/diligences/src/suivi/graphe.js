@@ -258,18 +258,18 @@ var _tbGrapheEnCours = null;  // { cle } du placement en cours
 // le plus à poser).
 var TB_GRAPHE_PAQUET = 300;
 
-// Fait `etape` (qui rend faux quand il ne reste plus rien à faire) image après image, autant de fois
-// que l'image précédente le permet : le nombre double tant que l'image précédente (style, géométrie
-// et peinture compris) a pris moins de ~25 ms au-delà de l'attente, et se divise par deux au-delà
-// de ~65 ms. Une fenêtre qui ne donne plus d'images (cachée, ou que le moteur ralentit) ne suspend
-// pas le dessin : au plus tard 50 ms après, l'étape suivante vient quand même. Les deux premières
-// étapes se font sur-le-champ : un petit graphe est dessiné d'un coup.
-function _tbParImages(vivant, etape, fin) {
+// Fait `etape` (qui rend faux quand il ne reste plus rien à faire) image après image, jusqu'à
+// `plafond` fois par image : une de plus tant que l'image précédente (style, géométrie et peinture
+// compris) a pris moins de ~25 ms au-delà de l'attente, deux fois moins au-delà de ~65 ms. Une
+// fenêtre qui ne donne plus d'images (cachée, ou que le moteur ralentit) ne suspend pas le dessin :
+// au plus tard 50 ms après, l'étape suivante vient quand même. Les deux premières étapes se font
+// sur-le-champ : un petit graphe est dessiné d'un coup.
+function _tbParImages(vivant, etape, fin, plafond) {
   let n = 2, avant = 0;
   const image = (attente) => {
     if (!vivant()) return;
     const t = performance.now();
-    if (avant) { const d = t - avant - attente; if (d < 25) n *= 2; else if (d > 65) n = Math.max(1, n >> 1); }
+    if (avant) { const d = t - avant - attente; if (d < 25) n = Math.min(plafond, n + 1); else if (d > 65) n = Math.max(1, n >> 1); }
     for (let k = 0; k < n; k++) if (!etape()) { fin(); return; }
     avant = performance.now();
     let venu = false;
@@ -304,16 +304,19 @@ function _tbDessinerGraphe(r, tache) {
   };
   const noeud = (p, n) => {
     const t = TB_GRAPHE_TYPES[n.type];
-    n.el = _tbSvg('g', { class: 'g-node', 'data-id': n.id, transform: 'translate(' + n.x + ',' + n.y + ')' });
+    // Coordonnées portées par chaque élément, sans transformation par nœud : des milliers de
+    // transformations font autant de morceaux de peinture à recomposer à chaque image.
+    n.el = _tbSvg('g', { class: 'g-node', 'data-id': n.id });
     n.cercle = _tbSvg('circle', { r: n.r, fill: t.couleur });
     if (n.type === 'soc') { n.cercle.setAttribute('stroke', 'rgba(255,255,255,.3)'); n.cercle.setAttribute('stroke-width', 2); }
     const lettre = _tbSvg('text', { 'text-anchor': 'middle', dy: '.35em', fill: '#fff', 'font-size': t.taille, 'pointer-events': 'none' });
     lettre.textContent = t.lettre;
-    const etiquette = _tbSvg('text', { class: 'g-label', 'text-anchor': 'middle', y: n.r + 14, fill: '#e8eaf0', 'font-size': t.etiquette, 'pointer-events': 'none' });
+    const etiquette = _tbSvg('text', { class: 'g-label', 'text-anchor': 'middle', fill: '#e8eaf0', 'font-size': t.etiquette, 'pointer-events': 'none' });
     if (n.type === 'soc') etiquette.setAttribute('font-weight', 'bold');
     etiquette.textContent = n.label;
     n.el.append(n.cercle, lettre, etiquette);
-    Object.assign(n, { op: '', contour: false, ex: n.x, ey: n.y });
+    _tbPlacerNoeud(n, n.el);
+    Object.assign(n, { op: '', contour: false });
     p.appendChild(n.el);
   };
   const nl = r.liens.length, total = nl + r.noeuds.length;
@@ -330,10 +333,12 @@ function _tbDessinerGraphe(r, tache) {
     r.paquets.push(p);
     return k < total;
   };
+  // Un paquet neuf coûte au moteur plus du triple d'un paquet remontré (premier style, textes à
+  // mettre en forme) : quatre paquets par image au plus, douze au retour sur l'onglet.
   _tbParImages(() => tache === _tbGrapheTache, paquet, () => {
     r.complet = true;
     _tbRemettre(r);
-  });
+  }, 4);
 }
 
 // Remet le dessin posé comme au placement : vue d'origine, places, ni survol, ni recherche, ni
@@ -379,7 +384,7 @@ function _tbRemontrer(r) {
   }, () => {
     r.reveil = 0;
     if (zone) zone.removeAttribute('aria-busy');
-  });
+  }, 12);
 }
 
 function _tbOpacite(x, v) { if (x.op !== v) { x.op = v; x.el.style.opacity = v; } }
@@ -407,10 +412,17 @@ function _tbPoint(ev) {
   const v = _tbVueGraphe;
   return { x: (ev.clientX - r.left) * (v.W / (r.width || v.W)), y: (ev.clientY - r.top) * (v.H / (r.height || v.H)) };
 }
+// Centre des cercles (halo compris), lettre au centre, étiquette 14 unités sous le cercle.
+function _tbPlacerNoeud(n, g) {
+  for (const el of g.children) {
+    if (el.tagName === 'circle') { el.setAttribute('cx', n.x); el.setAttribute('cy', n.y); }
+    else { el.setAttribute('x', n.x); el.setAttribute('y', el.classList.contains('g-label') ? n.y + n.r + 14 : n.y); }
+  }
+}
 function _tbDeplacerNoeud(n) {
   const s = _tbGrapheCache && _tbGrapheCache.survol;
   const copie = s && s.copies.get(n.id);
-  for (const el of copie ? [n.el, copie] : [n.el]) el.setAttribute('transform', 'translate(' + n.x + ',' + n.y + ')');
+  for (const el of copie ? [n.el, copie] : [n.el]) _tbPlacerNoeud(n, el);
   for (const e of gEdges) {
     const lignes = s && s.lignes.has(e) ? [e.el, s.lignes.get(e)] : [e.el];
     if (e.from === n.id) for (const l of lignes) { l.setAttribute('x1', n.x); l.setAttribute('y1', n.y); }
@@ -451,7 +463,7 @@ function _tbSurvol(n) {
     c.removeAttribute('class');
     if (m === n) {
       c.firstChild.setAttribute('r', m.r + 3);
-      c.insertBefore(_tbSvg('circle', { r: m.r + 8, fill: TB_GRAPHE_TYPES[m.type].halo }), c.firstChild);
+      c.insertBefore(_tbSvg('circle', { r: m.r + 8, fill: TB_GRAPHE_TYPES[m.type].halo, cx: m.x, cy: m.y }), c.firstChild);
     }
     s.copies.set(m.id, c);
     s.dessus.appendChild(c);
