@@ -3,7 +3,8 @@
 // (N litiges de 4 événements, 400 contrats, 60 sociétés ; données inventées, tirées d'une graine fixe),
 // l'ouvre comme profil, puis mesure chaque écran à 100 litiges (référence) et à 2 000 litiges, dans
 // Chromium (édition web) et dans la fenêtre du programme de bureau (WebKitGTK).
-//   écran   : de l'appel de la page jusqu'à la mise en page faite (style et géométrie calculés) ;
+//   écran   : de l'appel de la page, son dessin compris, jusqu'à la mise en page faite (style et
+//             géométrie calculés) ;
 //   .ics    : le texte du fichier d'agenda ;
 //   graphe  : du premier affichage à la fin du placement, le plus long blocage du fil principal
 //             pendant ce temps, puis un second affichage sans changement de données.
@@ -81,8 +82,18 @@ const repos = () => new Promise((r) => setTimeout(r, 250));
   if (window.fmPopClose) fmPopClose();
   const b = document.getElementById('notif-banner'); if (b) b.classList.remove('show');
   if (partie === 'ecrans') {
-    for (const p of ['dashboard', 'litiges', 'calendrier', 'kanban', 'prescription', 'previsionnel', 'stats', 'vue360']) await mesurer(p, () => goPage(p));
-    await mesurer('dossier', () => openTimeline(0));
+    // goPage ne dessine la page que 80 à 190 ms plus tard : son dessin est appelé ici aussitôt, pour
+    // que la mesure le compte (le dessin différé retombe pendant le repos suivant).
+    const dessins = { dashboard: 'renderDash', litiges: 'renderLit', calendrier: 'renderCal', kanban: 'renderKanban',
+      prescription: 'renderPrescription', previsionnel: 'renderForecast', stats: 'renderStats', vue360: 'renderV360Sel' };
+    for (const [p, f] of Object.entries(dessins)) await mesurer(p, () => { goPage(p); window[f](); });
+    document.getElementById('lit-v-crd').click();
+    await mesurer('litiges en cartes', () => { goPage('litiges'); renderLit(); });
+    document.getElementById('lit-v-tbl').click();
+    // Une fiche jamais ouverte inscrit « Fiche consultée » et enregistre la base ; rouverte, non.
+    let k = 0;
+    await mesurer('dossier : 1re ouverture', () => openTimeline(++k));
+    await mesurer('dossier rouvert', () => openTimeline(k));
     return fin({ ecrans });
   }
   if (partie === 'ics') {
