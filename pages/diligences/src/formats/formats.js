@@ -84,9 +84,9 @@ function fmtDate(s) {
 // qu'un changement d'heure ne décale rien.
 function sjEcartJours(iso, aujourdhui) {
   if (typeof iso !== 'string') return NaN;
-  const p = iso.slice(0, 10).split('-');
-  if (p.length !== 3 || !p.every(x => /^\d+$/.test(x))) return NaN;
-  const cible = Date.UTC(+p[0], +p[1] - 1, +p[2]);
+  const p = /^(\d+)-(\d+)-(\d+)$/.exec(iso.slice(0, 10));
+  if (!p) return NaN;
+  const cible = Date.UTC(+p[1], +p[2] - 1, +p[3]);
   const jour = Date.UTC(aujourdhui.getFullYear(), aujourdhui.getMonth(), aujourdhui.getDate());
   return Math.round((cible - jour) / 86400000);
 }

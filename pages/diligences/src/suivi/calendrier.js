@@ -9,21 +9,24 @@ var calYear = new Date().getFullYear();
 var calMonth = new Date().getMonth();
 
 // Entrées de la grille, dans l'ordre : fins de contrat, jours de dénonciation, puis chaque litige
-// (audience, puis ses événements datés), quel que soit le statut.
-function tbCalEntrees(db) {
+// (audience, puis ses événements datés), quel que soit le statut. Avec `mois` (« AAAA-MM- »), celles de
+// ce mois seulement : la grille n'en montre pas d'autres, et des milliers de libellés coupés pour rien
+// pesaient sur chaque dessin.
+function tbCalEntrees(db, mois) {
   const b = _tbListes(db);
   const l = [];
+  const garder = (d) => !mois || String(d).startsWith(mois);
   for (const c of b.ctr) {
-    if (c.fin) l.push({ date: c.fin, label: tbCouper(c.titre, 22), cls: 'ctr', full: (c.titre || '') + ' (' + (c.ref || '') + ')' });
+    if (c.fin && garder(c.fin)) l.push({ date: c.fin, label: tbCouper(c.titre, 22), cls: 'ctr', full: (c.titre || '') + ' (' + (c.ref || '') + ')' });
   }
   for (const c of b.ctr) {
     const d = tbDenonce(c);
-    if (d) l.push({ date: d, label: 'Dénoncer : ' + tbCouper(c.titre, 14), cls: 'ctr', full: 'Dernier jour pour dénoncer : ' + (c.titre || '') + ' (' + (c.ref || '') + ')' });
+    if (d && garder(d)) l.push({ date: d, label: 'Dénoncer : ' + tbCouper(c.titre, 14), cls: 'ctr', full: 'Dernier jour pour dénoncer : ' + (c.titre || '') + ' (' + (c.ref || '') + ')' });
   }
   for (const x of b.lit) {
-    if (x.aud) l.push({ date: x.aud, label: 'Audience ' + (x.ref || ''), cls: 'lit', full: 'Audience — ' + (x.obj || '') });
+    if (x.aud && garder(x.aud)) l.push({ date: x.aud, label: 'Audience ' + (x.ref || ''), cls: 'lit', full: 'Audience — ' + (x.obj || '') });
     for (const e of Array.isArray(x.events) ? x.events : []) {
-      if (!e || !e.date) continue;
+      if (!e || !e.date || !garder(e.date)) continue;
       l.push({ date: e.date, label: tbCouper((e.type || '') + ' ' + (x.ref || ''), 22), cls: e.type === 'Audience' ? 'lit' : 'proc',
         full: (e.type || '') + ' — ' + (x.obj || '') + ' (' + (x.ref || '') + ')' });
     }
@@ -35,29 +38,35 @@ function tbCalEntrees(db) {
 function tbCalAVenir(db, aujourdhui) {
   const b = _tbListes(db);
   const l = [];
-  const ajouter = (e) => { if (tbEcart(e.date, aujourdhui) >= 0) l.push(e); };
+  // L'écart en jours est lu une fois par date, avant de bâtir l'entrée : la plupart des dates d'un
+  // portefeuille sont passées, et le tri le redemandait à chaque comparaison.
+  const ajouter = (date, faire) => { const j = tbEcart(date, aujourdhui); if (j >= 0) l.push({ e: faire(), j }); };
   for (const c of b.ctr) {
-    if (c.fin) ajouter({ date: c.fin, label: c.titre || '', cls: 'ctr', full: (c.titre || '') + ' (' + (c.ref || '') + ')', type: 'Fin du contrat', partie: c.partie || '' });
+    if (c.fin) ajouter(c.fin, () => ({ date: c.fin, label: c.titre || '', cls: 'ctr', full: (c.titre || '') + ' (' + (c.ref || '') + ')', type: 'Fin du contrat', partie: c.partie || '' }));
   }
   for (const c of b.ctr) {
     const d = tbDenonce(c);
-    const label = 'Dernier jour pour dénoncer : ' + (c.titre || '');
-    if (d) ajouter({ date: d, label, cls: 'ctr', full: label + ' (' + (c.ref || '') + ')', type: 'Dernier jour pour dénoncer', partie: c.partie || '' });
+    if (d) {
+      ajouter(d, () => {
+        const label = 'Dernier jour pour dénoncer : ' + (c.titre || '');
+        return { date: d, label, cls: 'ctr', full: label + ' (' + (c.ref || '') + ')', type: 'Dernier jour pour dénoncer', partie: c.partie || '' };
+      });
+    }
   }
   for (const x of b.lit) {
     if (x.aud) {
-      const full = 'Audience — ' + (x.obj || '') + (x.aud_heure ? ' à ' + String(x.aud_heure).replace(':', ' h ') : '') + (x.chambre ? ' (' + x.chambre + ')' : '');
-      ajouter({ date: x.aud, label: 'Audience ' + (x.ref || ''), cls: 'lit', full, type: 'Audience', partie: x.adv || '' });
+      ajouter(x.aud, () => ({ date: x.aud, label: 'Audience ' + (x.ref || ''), cls: 'lit', type: 'Audience', partie: x.adv || '',
+        full: 'Audience — ' + (x.obj || '') + (x.aud_heure ? ' à ' + String(x.aud_heure).replace(':', ' h ') : '') + (x.chambre ? ' (' + x.chambre + ')' : '') }));
     }
     for (const e of Array.isArray(x.events) ? x.events : []) {
       if (!e || !e.date) continue;
-      ajouter({ date: e.date, label: (e.type || '') + ' ' + (x.ref || ''), cls: e.type === 'Audience' ? 'lit' : 'proc',
-        full: (e.type || '') + ' — ' + (x.obj || ''), type: e.type || '', partie: x.adv || '' });
+      ajouter(e.date, () => ({ date: e.date, label: (e.type || '') + ' ' + (x.ref || ''), cls: e.type === 'Audience' ? 'lit' : 'proc',
+        full: (e.type || '') + ' — ' + (x.obj || ''), type: e.type || '', partie: x.adv || '' }));
     }
   }
   const vus = new Set();
-  const uniques = l.filter(e => { const k = e.date.slice(0, 10) + '\u0000' + e.label; if (vus.has(k)) return false; vus.add(k); return true; });
-  return tbTrierStable(uniques, (a, c) => tbEcart(a.date, aujourdhui) - tbEcart(c.date, aujourdhui));
+  const uniques = l.filter(({ e }) => { const k = e.date.slice(0, 10) + '\u0000' + e.label; if (vus.has(k)) return false; vus.add(k); return true; });
+  return tbTrierStable(uniques, (a, c) => a.j - c.j).map(x => x.e);
 }
 
 // Cases vides avant le 1er (semaine du lundi) et après le dernier jour, pour finir la semaine.
@@ -121,10 +130,10 @@ function renderCal() {
   const db = window.DB;
   const titre = document.getElementById('cal-title');
   if (titre) titre.textContent = MONTHS[calMonth] + ' ' + calYear;
-  const entrees = tbCalEntrees(db);
+  const prefixe = calYear + '-' + String(calMonth + 1).padStart(2, '0') + '-';
+  const entrees = tbCalEntrees(db, prefixe);
   const aVenir = tbCalAVenir(db, t);
   const g = tbCalGrille(calYear, calMonth);
-  const prefixe = calYear + '-' + String(calMonth + 1).padStart(2, '0') + '-';
   const aujourdhui = tbJour(t);
   let dansLeMois = 0;
   const cellules = [];
