@@ -186,6 +186,37 @@ test('litiges : un long registre dessine ses premières lignes, la suite à la d
   assert.match(await page.textContent('#list-lit tr[data-idx="240"]'), /Dossier modifié/);
 });
 
+test('litiges en cartes : les premières cartes, la suite à la demande ; une recherche repart du début, une fiche modifiée garde sa place', async () => {
+  const lit = Array.from({ length: 250 }, (_, i) => ({ ref: 'LIT-' + String(i + 1).padStart(4, '0'), obj: 'Dossier ' + (i + 1),
+    niv: 'Faible', stat: 'Actif', events: [] }));
+  const page = await ouvrir({ lit });
+  await aller(page, 'litiges');
+  await page.click('#lit-v-crd');
+  const cartes = () => page.$$eval('#lit-crd-wrap [data-card-reg="lit"]', (c) => c.map((x) => DB.lit[+x.dataset.idx].ref));
+  const suite = () => page.textContent('#lit-crd-wrap .ech-cartes-plus').then((t) => t.replace(/\s+/g, ' ').trim(), () => null);
+  assert.equal((await cartes()).length, 100);
+  assert.equal(await suite(), 'Afficher 100 litiges de plus 100 sur 250 affichés');
+  await page.click('#lit-crd-wrap [data-plus-cartes="lit"]');
+  assert.equal((await cartes()).length, 200);
+  assert.equal(await page.evaluate(() => DB.lit[+document.activeElement.dataset.idx].ref), 'LIT-0101', 'le focus sur la première carte nouvelle');
+  // Redessinée sans autre changement (une fiche enregistrée), la vue garde ses cartes.
+  await page.evaluate(() => { DB.lit[150].obj = 'Dossier renommé'; renderLit(); });
+  assert.equal((await cartes()).length, 200);
+  assert.match(await page.textContent('#lit-crd-wrap [data-idx="150"]'), /Dossier renommé/);
+  await page.click('#lit-crd-wrap [data-plus-cartes="lit"]');
+  assert.equal((await cartes()).length, 250);
+  assert.equal(await suite(), null);
+  // La recherche porte sur tout le registre, et repart des premières cartes quand elle s'efface.
+  await page.fill('#search-lit', 'Dossier 24');
+  assert.deepEqual((await cartes()).sort(), ['LIT-0024', 'LIT-0240', 'LIT-0241', 'LIT-0242', 'LIT-0243', 'LIT-0244', 'LIT-0245', 'LIT-0246', 'LIT-0247', 'LIT-0248', 'LIT-0249']);
+  await page.fill('#search-lit', '');
+  assert.equal((await cartes()).length, 100);
+  // Une carte ouvre toujours la fiche de son litige.
+  await page.click('#lit-crd-wrap [data-idx="42"]');
+  await page.waitForFunction(() => document.getElementById('detail-modal-bg'));
+  assert.match(await page.textContent('#detail-modal-bg'), /Dossier 43/);
+});
+
 test('litiges : bloc « Plus de détails », enregistrement, retour au dossier ouvert', async () => {
   const page = await ouvrir({ lit: [
     { ref: 'LIT-0001', obj: 'Alpha', jur: 'TJ Lyon', niv: 'Faible', stat: 'Actif', events: [] },

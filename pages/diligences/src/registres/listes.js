@@ -189,12 +189,50 @@ function attachTableStep3() {
 
 const _echVues = { soc: 'tbl', ctr: 'tbl', lit: 'tbl' };
 
+// Les cartes se dessinent par tranches de ECH_CARTES_PAS, la suite à la demande, comme les lignes du
+// registre : deux mille cartes dessinées d'un coup gelaient la page. Le nombre montré tient tant que
+// la liste reste la même (une fiche modifiée) ou qu'elle s'allonge au bout ; un autre filtre, tri ou
+// recherche repart des premières cartes.
+const ECH_CARTES_PAS = 100;
+const _echCartes = { ctr: { max: ECH_CARTES_PAS, cle: '', n: 0 }, lit: { max: ECH_CARTES_PAS, cle: '', n: 0 } };
+const _ECH_CARTES_NOMS = { ctr: 'contrats', lit: 'litiges' };
+
+function _echDessinerCartes(reg, zone, liste, carte) {
+  const etat = _echCartes[reg];
+  const cle = liste.map((x) => x.i).join(',');
+  if (cle !== etat.cle) {
+    const allongee = etat.cle !== '' && cle.startsWith(etat.cle + ',');
+    if (!allongee) etat.max = ECH_CARTES_PAS;
+    else if (etat.max >= etat.n) etat.max = liste.length;  // tout était montré : les nouvelles aussi
+    etat.cle = cle;
+    etat.n = liste.length;
+  }
+  const montres = liste.slice(0, etat.max);
+  const reste = liste.length - montres.length;
+  zone.innerHTML = html`${montres.map(carte)}${reste > 0 ? html`<div class="ech-cartes-plus"><button type="button" class="btn btn-sm btn-o" data-plus-cartes="${
+    reg}">Afficher ${sjNombreTexte(Math.min(ECH_CARTES_PAS, reste), 0)} ${_ECH_CARTES_NOMS[reg]} de plus</button> <span class="aide-champ">${
+    sjNombreTexte(montres.length, 0)} sur ${sjNombreTexte(liste.length, 0)} affichés</span></div>` : ''}`;
+}
+
+function _echCartesSuite(reg, zone) {
+  zone.addEventListener('click', (e) => {
+    const b = e.target && e.target.closest ? e.target.closest('[data-plus-cartes]') : null;
+    if (!b) return;
+    const avant = _echCartes[reg].max;
+    _echCartes[reg].max += ECH_CARTES_PAS;
+    if (reg === 'ctr') renderCtrCards(); else renderLitCards();
+    // La suite commence sous la dernière carte déjà vue : le focus va à la première nouvelle.
+    const premiere = zone.querySelectorAll('[data-card-reg]')[avant];
+    if (premiere) premiere.focus({ preventScroll: true });
+  });
+}
+
 function renderCtrCards() {
   const zone = document.getElementById('ctr-crd-wrap');
   if (!zone) return;
   const liste = sjListeCtr();
   if (!liste.length) { zone.innerHTML = '<p class="empty-state">Aucun contrat.</p>'; return; }
-  zone.innerHTML = html`${liste.map((x) => {
+  _echDessinerCartes('ctr', zone, liste, (x) => {
     const c = x.r;
     const val = _echEuros(c.val);
     return html`<div class="data-card" data-card-reg="ctr" data-idx="${x.i}" tabindex="0" style="cursor:pointer"><div><code style="color:var(--gold)">${
@@ -202,7 +240,7 @@ function renderCtrCards() {
       c.debut ? fmtDate(c.debut) : '–'} → ${c.fin ? fmtDate(c.fin) : '–'} ${c.fin ? jxBadge(c.fin) : ''}</div>${
       val ? html`<div>💶 ${val}</div>` : ''}<div style="display:flex;justify-content:space-between;gap:8px;margin-top:8px"><span>${
       renderTagBadges(c.tags)}</span>${sb(c.stat)}</div></div>`;
-  })}`;
+  });
 }
 
 function renderLitCards() {
@@ -210,14 +248,14 @@ function renderLitCards() {
   if (!zone) return;
   const liste = sjListeLit(false);
   if (!liste.length) { zone.innerHTML = '<p class="empty-state">Aucun litige.</p>'; return; }
-  zone.innerHTML = html`${liste.map((x) => {
+  _echDessinerCartes('lit', zone, liste, (x) => {
     const l = x.r;
     const risque = _echEuros(l.risque);
     return html`<div class="data-card" data-card-reg="lit" data-idx="${x.i}" tabindex="0" style="cursor:pointer"><div style="display:flex;justify-content:space-between;gap:8px"><strong>${
       l.obj}</strong>${rb(l.niv)}</div><div>${l.adv || '–'}</div><div class="aide-champ">${l.jur || '–'}</div><div class="aide-champ">${
       l.date ? fmtDate(l.date) : '–'}</div>${risque ? html`<div style="color:var(--danger)">${risque}</div>` : ''}<div style="display:flex;justify-content:space-between;gap:8px;margin-top:8px"><span>${
       renderTagBadges(l.tags)}</span><code>${l.ref}</code></div></div>`;
-  })}`;
+  });
 }
 
 function _echMontrerVue(reg, vue) {
@@ -255,6 +293,7 @@ function _echApresRendu(reg, cartes) {
 function _echClicCartes(reg) {
   const zone = document.getElementById(reg + '-crd-wrap');
   if (!zone || reg === 'soc') return;
+  _echCartesSuite(reg, zone);
   const ouvrir = (e) => {
     const c = e.target && e.target.closest ? e.target.closest('[data-card-reg="' + reg + '"]') : null;
     if (!c) return;
