@@ -77,6 +77,21 @@ const opaque = (page, sel) => page.evaluate((s) => {
   return p.length < 4 || p[3] === 1;
 }, sel);
 
+// Les éléments montrés de `sel` qu'un autre recouvre en leur centre (ce qu'on toucherait à sa place).
+const recouverts = (page, sel) => page.evaluate((s) => [...document.querySelectorAll(s)].filter((e) => {
+  const r = e.getBoundingClientRect();
+  const x = r.left + r.width / 2, y = r.top + r.height / 2;
+  if (!r.width || !r.height || x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) return false;
+  // Hors de la partie visible d'une liste qui défile (le menu) : rien à toucher là.
+  for (let p = e.parentElement; p; p = p.parentElement) {
+    if (!/(auto|scroll|hidden)/.test(getComputedStyle(p).overflowY)) continue;
+    const c = p.getBoundingClientRect();
+    if (y < c.top || y > c.bottom) return false;
+  }
+  const dessus = document.elementFromPoint(x, y);
+  return !dessus || !(e === dessus || e.contains(dessus));
+}).map((e) => e.id || e.className || e.textContent.trim().slice(0, 30)), sel);
+
 for (const [l, h] of TAILLES) {
   for (const clair of [true, false]) {
     const nom = `${l}x${h}-${clair ? 'clair' : 'nuit'}`;
@@ -89,9 +104,20 @@ for (const [l, h] of TAILLES) {
       assert.ok(bandeau, 'le bandeau du jour est montré');
       await capture(page, 'bandeau-' + nom);
       assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('notif-banner')).position), 'fixed');
-      assert.equal(bandeau.t, 0);
       assert.ok(Math.abs(bandeau.l - (l > 768 ? menu : 0)) <= 1, `le bandeau part du bord du menu (${bandeau.l} / ${menu})`);
-      assert.ok(Math.abs(bandeau.r - l) <= 1, 'et va jusqu’au bord droit');
+      // Ni les onglets de la suite ni le menu ne passent dessous : chacun reste ce qu'on touche. Le
+      // bandeau se tient à côté des onglets (en haut, jusqu'à eux) ou dessous (jusqu'au bord droit).
+      const onglets = await boite(page, '.dil-outils [data-ordalis-outils]');
+      if (bandeau.t === 0) assert.ok(bandeau.r <= onglets.l && onglets.l - bandeau.r <= 16, `à côté des onglets (${bandeau.r} / ${onglets.l})`);
+      else assert.ok(Math.abs(bandeau.t - onglets.b) <= 1 && Math.abs(bandeau.r - l) <= 1, `sous les onglets, jusqu’au bord droit (${JSON.stringify(bandeau)})`);
+      assert.ok(bandeau.r - bandeau.l >= 300, 'assez large pour ses lignes');
+      assert.deepEqual(await recouverts(page, '.dil-outils a, #sidebar .logo-actions button, #sidebar .nav-item, #sidebar .qvn-sb a, #sidebar .qvn-sb button, #mobile-menu-btn'), []);
+      const outils = await boite(page, '#sidebar .qvn-menu');
+      if (outils && outils.l >= 0) {
+        await page.click('#sidebar .qvn-menu');
+        assert.deepEqual(await recouverts(page, '#sidebar .qvn-liste a, #sidebar .qvn-liste button'), [], 'le menu des outils reste au-dessus');
+        await page.keyboard.press('Escape');
+      }
       assert.ok(await opaque(page, '#notif-banner'), 'le bandeau cache ce qui passe dessous');
       const mainAvec = await boite(page, '#main');
       // Sa croix est bien ce qu'on touche à son centre, et la fermer ne déplace rien.
@@ -103,6 +129,11 @@ for (const [l, h] of TAILLES) {
       const mainSans = await boite(page, '#main');
       assert.equal(mainSans.l, mainAvec.l, 'la page ne bouge pas');
       if (l > 768) assert.ok(Math.abs(mainSans.l - menu) <= 1, 'la colonne commence au bord du menu');
+      // La page défilée, le bandeau remonte en haut de la fenêtre, toujours hors du bouton de menu.
+      await page.evaluate(() => { document.getElementById('notif-banner').classList.add('show'); scrollTo(0, 400); });
+      await page.waitForFunction((l) => { const r = document.getElementById('notif-banner').getBoundingClientRect(); return r.top === 0 && Math.abs(r.right - l) <= 1; }, l);
+      assert.deepEqual(await recouverts(page, '#mobile-menu-btn, #notif-close-btn'), []);
+      await page.evaluate(() => { document.getElementById('notif-banner').classList.remove('show'); scrollTo(0, 0); });
 
       // La croix de masquage d'une tuile ne se voit qu'au survol (pointeur fin).
       const croixTuile = () => page.evaluate(() => getComputedStyle(document.querySelector('#dash-kpis .kpi .kpi-hide')).opacity);

@@ -39,7 +39,29 @@ function checkNotifs() {
   if (!liste || !bandeau) return;
   liste.innerHTML = html`${lignes.map(m => html`<li>${_TB_ICONES.eclair} <span>${tbMorceauxHtml(m)}</span></li>`)}`;
   bandeau.classList.add('show');
+  _tbBandeauPlacer();
 }
+
+// Le bandeau ne couvre jamais les onglets de la suite (posé sur eux, il cachait le passage aux autres
+// outils) : à côté d'eux quand la place le permet, sinon dessous ; quand la page les a fait défiler,
+// il reprend toute la largeur en haut de la fenêtre.
+const TB_BANDEAU_LARGEUR_MIN = 360;
+function _tbBandeauPlacer() {
+  const bandeau = document.getElementById('notif-banner');
+  if (!bandeau || !bandeau.classList.contains('show')) return;
+  const onglets = document.querySelector('.dil-outils [data-ordalis-outils]');
+  const r = onglets ? onglets.getBoundingClientRect() : null;
+  let haut = 0, droite = 0;
+  if (r && r.width && r.bottom > 0) {
+    const gauche = bandeau.getBoundingClientRect().left;
+    if (r.left - gauche >= TB_BANDEAU_LARGEUR_MIN) droite = Math.round(document.documentElement.clientWidth - r.left + 12);
+    else haut = Math.round(r.bottom);
+  }
+  bandeau.style.setProperty('--notif-haut', haut + 'px');
+  bandeau.style.setProperty('--notif-droite', droite + 'px');
+}
+window.addEventListener('scroll', _tbBandeauPlacer, { passive: true });
+window.addEventListener('resize', _tbBandeauPlacer);
 
 document.addEventListener('click', ev => {
   if (!ev.target.closest || !ev.target.closest('#notif-close-btn')) return;
