@@ -20,34 +20,41 @@
 //   (e) b.lien_externe : une navigation ou une nouvelle fenêtre vers https:// ; à brancher sur
 //                        ouvrir_lien (navigateur du système). Tout autre schéma est ignoré.
 // La fenêtre `main` et sa vue : plateforme::fenetre_principale(), plateforme::vue_principale().
-#include "codes/commandes.h"
+#include <cstdio>
+
+#include "app/commandes.h"
 #include "codes/emplacements_programme.h"
+#include "config/configuration.h"
+#include "config/dossiers.h"
 #include "plateforme/chrono.h"
 #include "plateforme/linux/application.h"
+#include "plateforme/linux/client_curl.h"
+#include "plateforme/linux/coffre_libsecret.h"
+#include "plateforme/linux/dialogues_gtk.h"
 #include "plateforme/linux/fichiers_posix.h"
 #include "plateforme/linux/pont_webkit.h"
 #include "plateforme/linux/schema_magasin.h"
 #include "stockage/magasin.h"
-#include "app/donnees_commandes.h"
-#include "config/dossiers.h"
 
 int main(int argc, char** argv) {
   ordalis::plateforme::chrono::marquer("main");
   ordalis::plateforme::Branchements b;
 
-  // --- 1. Gestionnaire de commandes (pont) : schéma ipc ---------------------------------------
-  // Les modules branchent leurs commandes par pont.table().enregistrer("nom", corps) ; les
-  // dialogues et xdg-open : pont.dialogues(), pont.lanceur().
+  // --- 1. Gestionnaire de commandes (pont) : schéma ipc, et toutes les commandes -----------------
+  // Tout vit jusqu'à la fin du programme : les commandes gardent des références à ces services.
   static ordalis::plateforme::PontWebKit pont(ordalis::plateforme::sous_automation,
                                               ordalis::plateforme::fenetre_principale);
   b.schemas.push_back([](WebKitWebContext* contexte) { pont.installer_schema(contexte); });
-
-  // Bibliothèque des codes : ses cinq commandes ; l'index s'ouvre à sa première utilisation.
+  static ordalis::plateforme::CoffreLibsecret coffre{std::string(ordalis::config::kIdentifiant)};
+  static ordalis::plateforme::ClientCurl client;
+  // Bibliothèque des codes : l'index s'ouvre à sa première utilisation.
   static ordalis::codes::EmplacementsProgramme emplacements_codes;
   static ordalis::codes::BaseCodes base_codes([] { return emplacements_codes.dossier_donnees(); });
-  static ordalis::codes::ServicesCodes services_codes{emplacements_codes, base_codes,
-                                                      ordalis::plateforme::fichiers_posix()};
-  (void)ordalis::codes::enregistrer_commandes_codes(pont.table(), services_codes);
+  const ordalis::Statut commandes = ordalis::app::brancher_commandes(
+      pont.table(), {ordalis::plateforme::fichiers_posix(), pont.dialogues(), pont.lanceur(), pont.impression(),
+                     coffre, client, emplacements_codes, base_codes,
+                     [] { return ordalis::config::dossier_donnees(); }, ordalis::plateforme::texte_du_chemin});
+  if (!commandes.est_ok()) std::fprintf(stderr, "Ordalis : %s\n", commandes.texte().c_str());
 
   // --- 2. Schéma ordalis-data (magasin des pages) ----------------------------------------------
   b.schemas.push_back(ordalis::plateforme::brancher_schema_magasin);
@@ -73,10 +80,6 @@ int main(int argc, char** argv) {
 
   // --- 6. Liens https vers le navigateur du système ---------------------------------------------
   b.lien_externe = [](const std::string& adresse) { (void)pont.ouvrir_lien(adresse); };
-
-  // --- 7. Copies de sécurité, dossier externe, trousseau, mise à jour ---------------------------
-  (void)ordalis::app::brancher_commandes_donnees(pont.table(), pont.lanceur(), pont.dialogues(),
-                                                []() { return ordalis::config::dossier_donnees(); });
 
   return ordalis::plateforme::lancer_application(argc, argv, b);
 }

@@ -71,18 +71,4 @@ Reponse codes_chercher(ServicesCodes& services, const Appel& appel) {
   return liste;
 }
 
-Statut enregistrer_commandes_codes(pont::TableCommandes& table, ServicesCodes& services) {
-  using Corps = Reponse (*)(ServicesCodes&, const Appel&);
-  const std::pair<const char*, Corps> commandes[] = {
-      {"codes_lire_pack", codes_lire_pack},       {"codes_index_etat", codes_index_etat},
-      {"codes_indexer", codes_indexer},           {"codes_indexer_pack", codes_indexer_pack},
-      {"codes_chercher", codes_chercher},
-  };
-  for (const auto& [nom, corps] : commandes) {
-    Statut s = table.enregistrer(nom, [&services, corps = corps](const Appel& appel) { return corps(services, appel); });
-    if (!s.est_ok()) return s;
-  }
-  return Statut::ok();
-}
-
 }  // namespace ordalis::codes

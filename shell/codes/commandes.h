@@ -8,7 +8,6 @@
 #include "codes/emplacements.h"
 #include "plateforme/fichiers.h"
 #include "pont/appel.h"
-#include "pont/table.h"
 
 namespace ordalis::codes {
 
@@ -30,10 +29,5 @@ pont::Reponse codes_indexer_pack(ServicesCodes& services, const pont::Appel& app
 // {q, numero?, slugs, limite} → [ResultatRecherche…].
 pont::Reponse codes_chercher(ServicesCodes& services, const pont::Appel& appel);
 
-// Branche les cinq commandes dans la table du pont (au démarrage, avant le premier appel) ; la table
-// fixe leur sorte. Toutes peuvent attendre le verrou de l'index, sauf codes_index_etat qui, une fois
-// les versions lues, répond sans attendre une indexation en cours : elle tient donc sur la boucle
-// principale, et mieux encore en tâche. La première erreur de la table est rendue.
-Statut enregistrer_commandes_codes(pont::TableCommandes& table, ServicesCodes& services);
 
 }  // namespace ordalis::codes

@@ -84,18 +84,4 @@ Commande commande_imprimer(plateforme::Impression& impression) {
   };
 }
 
-Statut enregistrer_commandes_shell(TableCommandes& table, plateforme::Dialogues& dialogues,
-                                   plateforme::Lanceur& lanceur, plateforme::Impression& impression,
-                                   plateforme::Fichiers& fichiers) {
-  for (auto [nom, corps] : {std::pair<const char*, Commande>{"maj_active", maj_active},
-                            {"codes_essai_rapport", codes_essai_rapport},
-                            {"enregistrer", commande_enregistrer(dialogues, fichiers)},
-                            {"ouvrir_lien", commande_ouvrir_lien(lanceur)},
-                            {"imprimer", commande_imprimer(impression)}}) {
-    Statut s = table.enregistrer(nom, std::move(corps));
-    if (!s.est_ok()) return s;
-  }
-  return Statut::ok();
-}
-
 }  // namespace ordalis::pont

@@ -9,7 +9,7 @@
 #include "plateforme/fichiers.h"
 #include "plateforme/impression.h"
 #include "plateforme/lanceur.h"
-#include "pont/table.h"
+#include "pont/appel.h"
 
 namespace ordalis::pont {
 
@@ -31,10 +31,5 @@ Reponse codes_essai_rapport(const Appel& appel);
 Commande commande_enregistrer(plateforme::Dialogues& dialogues, plateforme::Fichiers& fichiers);
 Commande commande_ouvrir_lien(plateforme::Lanceur& lanceur);
 Commande commande_imprimer(plateforme::Impression& impression);
-
-// Branche les cinq commandes ci-dessus dans la table.
-Statut enregistrer_commandes_shell(TableCommandes& table, plateforme::Dialogues& dialogues,
-                                   plateforme::Lanceur& lanceur, plateforme::Impression& impression,
-                                   plateforme::Fichiers& fichiers);
 
 }  // namespace ordalis::pont

@@ -3,15 +3,11 @@
 // doublures). Entrée : « [MÉTHODE ]chemin\nen-tête: valeur\n…\n\ncorps ».
 #include <nlohmann/json.hpp>
 
-#include "codes/commandes.h"
+#include "app/commandes.h"
 #include "commun.h"
-#include "donnees/copies.h"
-#include "donnees/maj.h"
-#include "donnees/secrets.h"
 #include "faux/client_https_faux.h"
 #include "faux/coffre_memoire.h"
 #include "plateforme/linux/fichiers_posix.h"
-#include "pont/commandes_shell.h"
 #include "pont/requete_ipc.h"
 
 using namespace ordalis;
@@ -58,41 +54,23 @@ class EmplacementsFuzz : public codes::Emplacements {
   }
 };
 
-// La table du programme, branchée une fois pour tout le processus, comme au démarrage.
+// La table du programme, branchée une fois pour tout le processus par le même code qu'au démarrage.
 pont::TableCommandes& table() {
   static DialoguesAnnules dialogues;
   static LanceurMuet lanceur;
   static ImpressionMuette impression;
   static EmplacementsFuzz emplacements;
   static codes::BaseCodes base([] { return emplacements.dossier_donnees(); });
-  static codes::ServicesCodes services{emplacements, base, plateforme::fichiers_posix()};
-  static donnees::EnvironnementCopies env{
-      plateforme::fichiers_posix(),
-      [] { return Resultat<std::filesystem::path>(fuzz::dossier_processus() / "donnees"); },
-      [](const donnees::Chemin&) { return Statut::ok(); },
-      [](std::string_view) { return Resultat<std::optional<std::string>>(std::optional<std::string>()); }};
   static faux::CoffreMemoire coffre;
   static faux::ClientHttpsFaux client(std::string(R"({"version":"9.0","nouveautes":["a"],"date":"2026-01-01"})"));
-  static const donnees::ReglagesMaj reglages;
   static pont::TableCommandes t = [] {
-    pont::TableCommandes t;
-    EXIGER(pont::enregistrer_commandes_shell(t, dialogues, lanceur, impression, plateforme::fichiers_posix()).est_ok());
-    EXIGER(codes::enregistrer_commandes_codes(t, services).est_ok());
-    const std::pair<const char*, pont::Commande> commandes[] = {
-        {"copie_ecrire", [](const pont::Appel& a) { return donnees::copie_ecrire(env, a); }},
-        {"copies_lister", [](const pont::Appel& a) { return donnees::copies_lister(env, a); }},
-        {"copie_lire", [](const pont::Appel& a) { return donnees::copie_lire(env, a); }},
-        {"copies_montrer", [](const pont::Appel& a) { return donnees::copies_montrer(env, a); }},
-        {"dossier_externe", [](const pont::Appel& a) { return donnees::dossier_externe(env, a); }},
-        {"dossier_externe_choisir", [](const pont::Appel& a) { return donnees::dossier_externe_choisir(env, a); }},
-        {"dossier_externe_oublier", [](const pont::Appel& a) { return donnees::dossier_externe_oublier(env, a); }},
-        {"copies_claires_retirer", [](const pont::Appel& a) { return donnees::copies_claires_retirer(env, a); }},
-        {"secret_lire", [](const pont::Appel& a) { return donnees::secret_lire(coffre, a); }},
-        {"secret_ecrire", [](const pont::Appel& a) { return donnees::secret_ecrire(coffre, a); }},
-        {"maj_verifier", [](const pont::Appel& a) { return donnees::maj_verifier(client, reglages, a); }},
-    };
-    for (const auto& [nom, corps] : commandes) EXIGER(t.enregistrer(nom, corps).est_ok());
-    return t;
+    pont::TableCommandes nouvelle;
+    EXIGER(app::brancher_commandes(
+               nouvelle, {plateforme::fichiers_posix(), dialogues, lanceur, impression, coffre, client, emplacements, base,
+                   [] { return Resultat<std::filesystem::path>(fuzz::dossier_processus() / "donnees"); },
+                   [](const std::filesystem::path& chemin) { return chemin.string(); }})
+               .est_ok());
+    return nouvelle;
   }();
   return t;
 }

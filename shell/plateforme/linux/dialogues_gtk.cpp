@@ -103,4 +103,11 @@ std::unique_ptr<Dialogues> creer_dialogues(std::function<bool()> automatisation,
                                           std::move(automatisation));
 }
 
+std::string texte_du_chemin(const std::filesystem::path& chemin) {
+  gchar* texte = g_filename_display_name(chemin.c_str());
+  std::string resultat(texte);
+  g_free(texte);
+  return resultat;
+}
+
 }  // namespace ordalis::plateforme

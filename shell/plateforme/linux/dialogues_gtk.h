@@ -30,4 +30,8 @@ class DialoguesGtk : public Dialogues {
 std::unique_ptr<Dialogues> creer_dialogues(std::function<bool()> automatisation,
                                            std::function<GtkWindow*()> proprietaire);
 
+// Un chemin en texte à montrer : les noms de fichiers sont des octets, et chaque octet qui n'est pas
+// de l'UTF-8 devient U+FFFD.
+std::string texte_du_chemin(const std::filesystem::path& chemin);
+
 }  // namespace ordalis::plateforme

@@ -1,9 +1,6 @@
 #include "plateforme/linux/pont_webkit.h"
 
-#include <cstdio>
-
 #include "plateforme/linux/dialogues_gtk.h"
-#include "plateforme/linux/fichiers_posix.h"
 #include "plateforme/linux/schema_ipc.h"
 #include "plateforme/linux/scripts_injectes.h"
 #include "pont/commandes_shell.h"
@@ -22,10 +19,7 @@ void injecter(WebKitUserContentManager* contenu, const char* nom) {
 }  // namespace
 
 PontWebKit::PontWebKit(std::function<bool()> automatisation, std::function<GtkWindow*()> fenetre_main)
-    : dialogues_(creer_dialogues(std::move(automatisation), std::move(fenetre_main))) {
-  Statut s = pont::enregistrer_commandes_shell(table_, *dialogues_, lanceur_, impression_, fichiers_posix());
-  if (!s.est_ok()) std::fprintf(stderr, "Ordalis : %s\n", s.texte().c_str());
-}
+    : dialogues_(creer_dialogues(std::move(automatisation), std::move(fenetre_main))) {}
 
 PontWebKit::~PontWebKit() = default;
 

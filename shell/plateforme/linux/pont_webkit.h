@@ -1,14 +1,14 @@
 // Le pont monté sur WebKit : la table des commandes, ses fils de travail, le schéma ipc:, les
-// scripts injectés et les services des commandes du shell (dialogues, xdg-open, impression).
+// scripts injectés et les services que les commandes demandent à la plateforme (dialogues,
+// xdg-open, impression). Les commandes elles-mêmes sont branchées par app/commandes.h.
 //
 // Dans shell/app :
 //   static plateforme::PontWebKit pont(plateforme::sous_automation, plateforme::fenetre_principale);
-//   (void)pont.table().enregistrer("copie_ecrire", ...);   // les modules branchent leurs commandes
+//   (void)app::brancher_commandes(pont.table(), {..., pont.dialogues(), pont.lanceur(), pont.impression(), ...});
 //   b.schemas.push_back([](WebKitWebContext* c) { pont.installer_schema(c); });
 //   b.contenus.push_back([](WebKitUserContentManager* m) { pont.installer_scripts(m); });
 //   b.lien_externe = [](const std::string& url) { (void)pont.ouvrir_lien(url); };
-// Les modules qui ont besoin d'un dialogue (sélecteur de dossier) ou de xdg-open prennent
-// pont.dialogues() et pont.lanceur(). Tout ce qui est ici vit aussi longtemps que l'application.
+// Tout ce qui est ici vit aussi longtemps que l'application.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -31,13 +31,13 @@ class PontWebKit {
   // `automatisation` : vrai quand le programme a démarré avec --automation (les dialogues peuvent
   // alors répondre depuis l'environnement, voir dialogues_gtk.h) ; demandé à chaque dialogue.
   // `fenetre_main` : la fenêtre « main » ou nullptr, demandée sur la boucle principale.
-  // Branche enregistrer, ouvrir_lien, imprimer, maj_active et codes_essai_rapport.
   PontWebKit(std::function<bool()> automatisation, std::function<GtkWindow*()> fenetre_main);
   ~PontWebKit();
 
   pont::TableCommandes& table() { return table_; }
   Dialogues& dialogues() { return *dialogues_; }
   Lanceur& lanceur() { return lanceur_; }
+  Impression& impression() { return impression_; }
 
   // Enregistre le schéma ipc: sur `contexte`. Fil principal, avant que la vue existe.
   void installer_schema(WebKitWebContext* contexte);

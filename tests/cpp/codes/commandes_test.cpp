@@ -97,19 +97,5 @@ TEST_F(Commandes, PackLuEtIndexeSousSonPropreSlug) {
   EXPECT_EQ(essai::lignes(base, "SELECT DISTINCT slug FROM art"), "code-civil");
 }
 
-TEST_F(Commandes, BrancheesDansLaTableDuPont) {
-  pont::TableCommandes table;
-  ASSERT_TRUE(enregistrer_commandes_codes(table, services).est_ok());
-  for (const char* nom : {"codes_lire_pack", "codes_index_etat", "codes_indexer", "codes_indexer_pack", "codes_chercher"}) {
-    auto corps = table.corps(nom);
-    ASSERT_TRUE(corps.has_value()) << nom;
-    auto r = (*corps)(avec(nom, {{"slug", "Majuscule"}}));
-    EXPECT_NE(r.est_ok() ? "" : r.texte(), pont::erreur_non_disponible(nom).texte()) << nom;
-  }
-  EXPECT_EQ((*table.corps("codes_index_etat"))(avec("codes_index_etat", Json::object())).valeur().dump(), "{}");
-  EXPECT_EQ((*table.corps("codes_lire_pack"))(avec("codes_lire_pack", {{"slug", "Majuscule"}})).texte(),
-            "nom de code invalide");
-}
-
 }  // namespace
 }  // namespace ordalis::codes

@@ -7,41 +7,16 @@
 #include <sstream>
 
 #include "faux/fichiers_faillibles.h"
+#include "faux/services_shell.h"
 
 namespace ordalis::pont {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DialoguesFaux : public plateforme::Dialogues {
- public:
-  Resultat<std::optional<fs::path>> chemin_enregistrement(const std::string& nom) override {
-    proposes.push_back(nom);
-    return reponse;
-  }
-  Resultat<std::optional<fs::path>> choisir_dossier(const std::string&) override { return reponse; }
-  std::vector<std::string> proposes;
-  Resultat<std::optional<fs::path>> reponse = std::optional<fs::path>();
-};
-
-class LanceurFaux : public plateforme::Lanceur {
- public:
-  Statut ouvrir(const std::string& cible) override {
-    ouverts.push_back(cible);
-    return echec ? Statut::erreur("No such file or directory (os error 2)") : Statut::ok();
-  }
-  std::vector<std::string> ouverts;
-  bool echec = false;
-};
-
-class ImpressionFausse : public plateforme::Impression {
- public:
-  Statut imprimer(void* vue) override {
-    imprimees.push_back(vue);
-    return Statut::ok();
-  }
-  std::vector<void*> imprimees;
-};
+using faux::DialoguesFaux;
+using faux::ImpressionFausse;
+using faux::LanceurFaux;
 
 class DossierTemporaire {
  public:
@@ -221,23 +196,15 @@ TEST(OuvrirLien, SeulsLesLiensHttps) {
   EXPECT_EQ(commande_ouvrir_lien(absent)(a).texte(), "No such file or directory (os error 2)");
 }
 
-TEST(CommandesDuShell, TableBrancheeDeBoutEnBout) {
-  TableCommandes table;
-  DialoguesFaux dialogues;
-  LanceurFaux lanceur;
+TEST(CommandesDuShell, MajActiveRapportDEssaiEtImpression) {
   ImpressionFausse impression;
-  faux::FichiersRelais fichiers;
-  ASSERT_TRUE(enregistrer_commandes_shell(table, dialogues, lanceur, impression, fichiers).est_ok());
-  auto appeler = [&](const char* nom, Appel a) {
-    a.commande = nom;
-    return (*table.corps(nom))(a);
-  };
-  auto nomme = [](Json arguments) {
+  auto nomme = [](const char* nom, Json arguments) {
     Appel a;
+    a.commande = nom;
     a.arguments = std::move(arguments);
     return a;
   };
-  EXPECT_EQ(appeler("maj_active", nomme(Json::object())).valeur(), true);
+  EXPECT_EQ(maj_active(nomme("maj_active", Json::object())).valeur(), true);
 
   struct Cas { Json arguments; bool ok; };
   const Cas essais[] = {
@@ -249,23 +216,24 @@ TEST(CommandesDuShell, TableBrancheeDeBoutEnBout) {
       {{{"texte", 1}}, false},
   };
   for (const Cas& c : essais) {
-    Reponse r = appeler("codes_essai_rapport", nomme(c.arguments));
+    Reponse r = codes_essai_rapport(nomme("codes_essai_rapport", c.arguments));
     EXPECT_EQ(r.est_ok(), c.ok) << c.arguments.dump();
     if (r.est_ok()) {
       EXPECT_TRUE(r.valeur().is_null());
     }
   }
   Appel brut;
+  brut.commande = "codes_essai_rapport";
   brut.corps = "x";
-  EXPECT_FALSE(appeler("codes_essai_rapport", brut).est_ok());
+  EXPECT_FALSE(codes_essai_rapport(brut).est_ok());
 
   int vue = 0;
-  Appel fenetre = nomme(Json::object());
+  Appel fenetre = nomme("imprimer", Json::object());
   fenetre.vue = &vue;
-  EXPECT_TRUE(appeler("imprimer", fenetre).est_ok());
+  EXPECT_TRUE(commande_imprimer(impression)(fenetre).est_ok());
   Appel sans_fenetre = fenetre;
   sans_fenetre.depuis_fenetre = false;
-  Reponse refuse = appeler("imprimer", sans_fenetre);
+  Reponse refuse = commande_imprimer(impression)(sans_fenetre);
   ASSERT_FALSE(refuse.est_ok());
   EXPECT_EQ(refuse.texte(), "commande « imprimer » : l'appelant n'est pas une fenêtre");
   EXPECT_EQ(impression.imprimees, std::vector<void*>{&vue});
