@@ -85,6 +85,15 @@ test('ouvrir la fiche : en-tête, résumé, cartes, « Fiche consultée » une s
   assert.match(r.point, /N° RG/);
   assert.ok(r.active);
   assert.deepEqual(r.hist, ['Fiche consultée']);
+  // La trace est enregistrée avec l'ouverture même, jamais plus tard : une fenêtre fermée aussitôt,
+  // ou un autre onglet qui écrit entre-temps, ne la perd pas.
+  const ecritures = await page.evaluate(() => {
+    DB.lit[0].hist = [{ date: '09/01/2026 09:00', txt: 'Note enregistrée', type: 'info' }];
+    const avant = window.__enregistrements;
+    openTimeline(0);
+    return { n: window.__enregistrements - avant, trace: DB.lit[0].hist[0].txt };
+  });
+  assert.deepEqual(ecritures, { n: 1, trace: 'Fiche consultée' });
 });
 
 test('onglets : un seul panneau actif, le bouton choisi marqué', async () => {

@@ -326,4 +326,8 @@ test('recherche : seuil, huit lignes et reste, touches, raccourci F', async () =
   // Le vrai interprète accepte l'action de la ligne de la société : la vue 360° s'ouvre.
   await page.evaluate((a) => window._vrai(a), action);
   await page.waitForSelector('#page-vue360.active');
+  // La société s'y montre, et son choix la nomme (pas « -- Choisir -- »).
+  await page.waitForFunction(() => document.querySelector('#v360-sel').selectedIndex > 0);
+  assert.equal(await page.$eval('#v360-sel', (s) => s.options[s.selectedIndex].textContent), 'Piège bail');
+  assert.match(await page.textContent('#v360-content'), /Contrats \(0\)/);
 });
