@@ -258,26 +258,26 @@ var _tbGrapheEnCours = null;  // { cle } du placement en cours
 // le plus à poser).
 var TB_GRAPHE_PAQUET = 300;
 
-// Fait `etape` (qui rend faux quand il ne reste plus rien à faire) image après image, jusqu'à
-// `plafond` fois par image : une de plus tant que l'image précédente (style, géométrie et peinture
-// compris) a pris moins de ~25 ms au-delà de l'attente, deux fois moins au-delà de ~65 ms. Une
-// fenêtre qui ne donne plus d'images (cachée, ou que le moteur ralentit) ne suspend pas le dessin :
-// au plus tard 50 ms après, l'étape suivante vient quand même. Les deux premières étapes se font
-// sur-le-champ : un petit graphe est dessiné d'un coup.
-function _tbParImages(vivant, etape, fin, plafond) {
-  let n = 2, avant = 0;
-  const image = (attente) => {
-    if (!vivant()) return;
-    const t = performance.now();
-    if (avant) { const d = t - avant - attente; if (d < 25) n = Math.min(plafond, n + 1); else if (d > 65) n = Math.max(1, n >> 1); }
-    for (let k = 0; k < n; k++) if (!etape()) { fin(); return; }
-    avant = performance.now();
+// Fait les `total` étapes en `images` images à peu près égales. Chaque image repeint tout le dessin
+// déjà là : moins d'images, c'est moins de travail en tout, et sous charge le temps d'une image ne
+// dit rien de ce qu'on peut y mettre. Une fenêtre qui ne donne plus d'images (cachée, ou que le
+// moteur ralentit) ne suspend pas le dessin : au plus tard 50 ms après, l'image suivante vient
+// quand même. Un petit graphe, qui tient dans une image, est fait sur-le-champ ; sinon la première
+// image attend la suivante, pour ne pas s'ajouter à celle du changement d'onglet.
+function _tbParImages(vivant, etape, fin, total, images) {
+  const parImage = Math.max(2, Math.ceil(total / images));
+  const plusTard = (f) => {
     let venu = false;
-    const une = (a) => { if (!venu) { venu = true; clearTimeout(minuterie); image(a); } };
-    const minuterie = setTimeout(() => une(50), 50);
-    requestAnimationFrame(() => une(0));
+    const une = () => { if (!venu) { venu = true; clearTimeout(minuterie); f(); } };
+    const minuterie = setTimeout(une, 50);
+    requestAnimationFrame(une);
   };
-  image(0);
+  const image = () => {
+    if (!vivant()) return;
+    for (let k = 0; k < parImage; k++) if (!etape()) { fin(); return; }
+    plusTard(image);
+  };
+  if (total <= parImage) image(); else plusTard(image);
 }
 
 // Le dessin, un paquet par image, ajouté au fur et à mesure : un groupe de vue (zoom et
@@ -334,11 +334,11 @@ function _tbDessinerGraphe(r, tache) {
     return k < total;
   };
   // Un paquet neuf coûte au moteur plus du triple d'un paquet remontré (premier style, textes à
-  // mettre en forme) : quatre paquets par image au plus, douze au retour sur l'onglet.
+  // mettre en forme) : dix images pour le premier dessin, quatre au retour sur l'onglet.
   _tbParImages(() => tache === _tbGrapheTache, paquet, () => {
     r.complet = true;
     _tbRemettre(r);
-  }, 4);
+  }, Math.ceil((nl + 4 * r.noeuds.length) / TB_GRAPHE_PAQUET) + 1, 10);
 }
 
 // Remet le dessin posé comme au placement : vue d'origine, places, ni survol, ni recherche, ni
@@ -384,7 +384,7 @@ function _tbRemontrer(r) {
   }, () => {
     r.reveil = 0;
     if (zone) zone.removeAttribute('aria-busy');
-  }, 12);
+  }, r.paquets.length, 4);
 }
 
 function _tbOpacite(x, v) { if (x.op !== v) { x.op = v; x.el.style.opacity = v; } }
