@@ -84,10 +84,9 @@ function renderChecklist() {
   }
   liste.innerHTML = html`${e.groupes.map((g) => {
     const faites = g.taches.filter((i) => taches[i].done).length;
-    return html`<div class="pcheck-phase"><div class="pcheck-titre" style="font-weight:600;font-size:.8125rem;margin:8px 0 4px">${
-      g.phase}  ${faites}/${g.taches.length}</div>${g.taches.map((i) => html`<div class="check-item${taches[i].done ? ' done' : ''}" style="display:flex;gap:8px;align-items:center${
-      taches[i].done ? ';opacity:.5' : ''}"><input type="checkbox" data-chk="${i}"${taches[i].done ? html` checked` : ''} aria-label="Fait"><span style="flex:1${
-      taches[i].done ? ';text-decoration:line-through' : ''}">${_chkTexte(taches[i])}</span><button type="button" class="btn btn-sm btn-d" title="Supprimer" data-chk-suppr="${
+    return html`<div class="pcheck-phase"><div class="pcheck-titre">${
+      g.phase}  ${faites}/${g.taches.length}</div>${g.taches.map((i) => html`<div class="check-item${taches[i].done ? ' done' : ''}"><input type="checkbox" data-chk="${
+      i}"${taches[i].done ? html` checked` : ''} aria-label="Fait"><span class="check-txt">${_chkTexte(taches[i])}</span><button type="button" class="btn btn-sm btn-d" title="Supprimer" data-chk-suppr="${
       i}">×</button></div>`)}</div>`;
   })}`;
   liste.querySelectorAll('[data-chk]').forEach((c) => c.addEventListener('change', () => {
@@ -134,8 +133,8 @@ function _chkOuvrirModeles() {
   if (grille) {
     grille.innerHTML = html`${CHK_TPLS.map((t, k) => {
       const n = t.phases.reduce((s, ph) => s + ph[1].length, 0);
-      return html`<button type="button" class="tpl-card" data-chk-tpl="${k}" style="text-align:left;padding:12px;border-radius:12px;border:1px solid var(--border);background:var(--card);color:var(--text);cursor:pointer"><b>${
-        t.nom}</b><div style="font-size:.78rem;color:var(--text2);margin-top:4px">${t.phases.length} phases · ${n} tâches</div></button>`;
+      return html`<button type="button" class="tpl-card" data-chk-tpl="${k}"><b>${
+        t.nom}</b><div class="tpl-card-resume">${t.phases.length} phases · ${n} tâches</div></button>`;
     })}`;
     grille.querySelectorAll('[data-chk-tpl]').forEach((b) => b.addEventListener('click', () => _chkAppliquer(+b.getAttribute('data-chk-tpl'))));
   }

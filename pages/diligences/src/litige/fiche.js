@@ -121,7 +121,7 @@ function openTimeline(i) {
   if (proc) {
     let aud = '–';
     if (_litDate(l.aud)) {
-      aud = html`<span style="display:inline-flex;flex-wrap:wrap;gap:6px;align-items:center">${_litAudienceTexte(l)}${
+      aud = html`<span class="tl-audience">${_litAudienceTexte(l)}${
         String(l.chambre || '').trim() ? ' · ' + l.chambre : ''} ${jxBadge(String(l.aud).slice(0, 10))}</span>`;
     }
     proc.innerHTML = html`${[_litCarte('Type', prescNom(detectType(l))), _litCarte('Juridiction', _litOuTiret(l.jur)),

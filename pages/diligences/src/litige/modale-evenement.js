@@ -7,7 +7,7 @@ let _evModalLitIdx = -1;
 let _evModalEvIdx = -1;
 let evmPjTemp = [];   // copies des pièces de l'événement, et celles ajoutées depuis l'ouverture
 
-const _EVM_COCHE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" style="vertical-align:-2px;margin-right:6px"><path d="M20 6 9 17l-5-5"/></svg>`;
+const _EVM_COCHE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" class="evm-coche"><path d="M20 6 9 17l-5-5"/></svg>`;
 
 // Un type venu d'un import ou de Dodevozez reste choisi : on l'ajoute à la liste le temps de l'édition.
 function _evmChoisirType(select, type) {

@@ -48,25 +48,19 @@ function addHist(txt, type) {
   return ok;
 }
 
-const _HIST_BADGES = {
-  add: ['Ajout', 'rgba(72,187,120,.2)', '#48bb78', '#166534'],
-  edit: ['Modif', 'rgba(99,179,237,.2)', '#63b3ed', '#1e40af'],
-  del: ['Suppr', 'rgba(252,129,129,.2)', '#fc8181', '#991b1b'],
-  info: ['Info', 'rgba(160,174,192,.15)', '#a0aec0', '#475569'],
-};
+// Libellé de chaque sorte de modification ; sa teinte vient de la feuille (hist-badge-<sorte>).
+const _HIST_BADGES = { add: 'Ajout', edit: 'Modif', del: 'Suppr', info: 'Info' };
 
 function renderHist() {
   const liste = document.getElementById('hist-liste');
   const l = _litOuvert();
   if (!liste || !l) return;
   const hist = Array.isArray(l.hist) ? l.hist : [];
-  if (!hist.length) { liste.innerHTML = '<div class="hist-vide" style="color:var(--text2);font-size:.8125rem">Aucune modification enregistrée.</div>'; return; }
-  const clair = document.body && document.body.classList.contains('light');
+  if (!hist.length) { liste.innerHTML = '<div class="hist-vide">Aucune modification enregistrée.</div>'; return; }
   liste.innerHTML = html`${hist.map((h) => {
-    const b = _HIST_BADGES[h && h.type] || _HIST_BADGES.info;
-    return html`<div class="hist-item" style="display:flex;gap:8px;align-items:baseline;padding:4px 0;border-bottom:1px solid var(--border)"><span class="hist-date" style="font-variant-numeric:tabular-nums;font-size:.75rem;color:var(--text3);white-space:nowrap">${
-      h && h.date}</span><span class="hist-badge" style="font-size:.75rem;padding:1px 6px;border-radius:6px;background:${b[1]};color:${
-      clair ? b[3] : b[2]}">${b[0]}</span><span class="hist-txt">${h && h.txt}</span></div>`;
+    const sorte = h && Object.prototype.hasOwnProperty.call(_HIST_BADGES, h.type) ? h.type : 'info';
+    return html`<div class="hist-item"><span class="hist-date">${
+      h && h.date}</span><span class="hist-badge hist-badge-${sorte}">${_HIST_BADGES[sorte]}</span><span class="hist-txt">${h && h.txt}</span></div>`;
   })}`;
 }
 
@@ -83,8 +77,8 @@ function _litOuvrirModeles() {
   if (grille) {
     grille.innerHTML = html`${Object.keys(TEMPLATES).map((cle) => {
       const t = TEMPLATES[cle];
-      return html`<button type="button" class="tpl-card" data-tpl="${cle}" style="text-align:left;padding:12px;border-radius:12px;border:1px solid var(--border);background:var(--card);color:var(--text);cursor:pointer"><b>${
-        t.titre}</b><div style="font-size:.78rem;color:var(--text2);margin-top:4px">${t.resume}</div></button>`;
+      return html`<button type="button" class="tpl-card" data-tpl="${cle}"><b>${
+        t.titre}</b><div class="tpl-card-resume">${t.resume}</div></button>`;
     })}`;
     grille.querySelectorAll('[data-tpl]').forEach((b) => b.addEventListener('click', () => _litAppliquerModele(b.getAttribute('data-tpl'))));
   }

@@ -9,7 +9,7 @@
 
 var PJ_MAX_SIZE = 10 * 1024 * 1024;
 
-var _PJ_TROMBONE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" style="vertical-align:-2px;margin-right:4px"><path d="m21.44 11.05-9.19 9.19a6 6 0 0 1-8.49-8.49l8.57-8.57A4 4 0 1 1 18 8.84l-8.59 8.57a2 2 0 0 1-2.83-2.83l8.49-8.48"/></svg>`;
+var _PJ_TROMBONE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" class="pj-trombone"><path d="m21.44 11.05-9.19 9.19a6 6 0 0 1-8.49-8.49l8.57-8.57A4 4 0 1 1 18 8.84l-8.59 8.57a2 2 0 0 1-2.83-2.83l8.49-8.48"/></svg>`;
 var _PJ_ICONE = html`<svg width="18" height="18" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M14 2H6a2 2 0 0 0-2 2v16a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2V8z"/><path d="M14 2v6h6"/><text x="7" y="18" font-size="6" fill="currentColor" stroke="none">PDF</text></svg>`;
 
 // Une transaction par opération ; la promesse suit la transaction, pas seulement la requête.
@@ -280,12 +280,12 @@ function renderPjList(i) {
   });
   const compte = document.getElementById('pj-compte');
   if (compte) compte.textContent = lignes.length ? '(' + lignes.length + ')' : '';
-  if (!lignes.length) { hote.innerHTML = '<div class="pj-vide" style="color:var(--text2);font-size:.8125rem;padding:8px 0">Aucune pièce jointe</div>'; return; }
+  if (!lignes.length) { hote.innerHTML = '<div class="pj-vide">Aucune pièce jointe</div>'; return; }
   hote.innerHTML = html`${lignes.map(({ p, ev, e }) =>
-    html`<div class="pj-ligne" data-id="${p.id}" data-ev="${ev}" style="display:flex;gap:10px;align-items:center;padding:6px 0;border-bottom:1px solid var(--border)"><span style="color:var(--danger)">${
-      _PJ_ICONE}</span><div style="flex:1;min-width:0"><div class="pj-nom" title="${p.name}" style="overflow:hidden;text-overflow:ellipsis;white-space:nowrap">${
-      p.name}</div><div style="font-size:.75rem;color:var(--text2)">${fmtFileSize(p.size)} — ajouté le ${p.date || '?'}</div>${
-      e ? html`<div style="font-size:.75rem;color:var(--text3)">Événement : ${e.type || ''}${_litDate(e.date) ? ' (' + fmtDate(String(e.date).slice(0, 10)) + ')' : ''}</div>` : ''}</div><button type="button" class="btn btn-sm" data-pj="ouvrir">Ouvrir</button><button type="button" class="btn btn-sm btn-o" data-pj="dl" title="Télécharger">DL</button><button type="button" class="btn btn-sm btn-d no-print" data-pj="suppr" title="Supprimer">×</button></div>`)}`;
+    html`<div class="pj-ligne" data-id="${p.id}" data-ev="${ev}"><span class="pj-icone">${
+      _PJ_ICONE}</span><div class="pj-corps"><div class="pj-nom" title="${p.name}">${
+      p.name}</div><div class="pj-taille">${fmtFileSize(p.size)} — ajouté le ${p.date || '?'}</div>${
+      e ? html`<div class="pj-evenement">Événement : ${e.type || ''}${_litDate(e.date) ? ' (' + fmtDate(String(e.date).slice(0, 10)) + ')' : ''}</div>` : ''}</div><button type="button" class="btn btn-sm" data-pj="ouvrir">Ouvrir</button><button type="button" class="btn btn-sm btn-o" data-pj="dl" title="Télécharger">DL</button><button type="button" class="btn btn-sm btn-d no-print" data-pj="suppr" title="Supprimer">×</button></div>`)}`;
   hote.querySelectorAll('.pj-ligne').forEach((ligne) => {
     const id = ligne.getAttribute('data-id'), ev = ligne.getAttribute('data-ev');
     ligne.querySelectorAll('[data-pj]').forEach((b) => b.addEventListener('click', () => {
@@ -302,8 +302,8 @@ function _pjRendreAttente(hoteId, liste) {
   const hote = document.getElementById(hoteId);
   if (!hote) return;
   hote.innerHTML = html`${liste.map((p, k) =>
-    html`<div class="pj-attente" style="display:flex;gap:8px;align-items:center;font-size:.8125rem;padding:3px 0"><span title="${
-      p.name}" style="flex:1;overflow:hidden;text-overflow:ellipsis;white-space:nowrap">${p.name}</span><span style="color:var(--text2)">${
+    html`<div class="pj-attente"><span class="pj-attente-nom" title="${
+      p.name}">${p.name}</span><span class="pj-attente-taille">${
       fmtFileSize(p.size)}</span><button type="button" class="btn btn-sm btn-e" title="Retirer" data-retirer="${k}">×</button></div>`)}`;
   hote.querySelectorAll('[data-retirer]').forEach((b) => b.addEventListener('click', () => {
     liste.splice(+b.getAttribute('data-retirer'), 1);
@@ -332,10 +332,9 @@ function _pjVisionneuse(pj, url) {
   calque.setAttribute('role', 'dialog');
   calque.setAttribute('aria-modal', 'true');
   calque.setAttribute('aria-label', pj.name || 'PDF');
-  calque.style.cssText = 'position:fixed;inset:0;z-index:10000;background:rgba(0,0,0,.85);display:flex;flex-direction:column';
-  calque.innerHTML = html`<div style="display:flex;gap:10px;align-items:center;padding:10px 14px;color:#fff">${_PJ_ICONE}<span style="flex:1;overflow:hidden;text-overflow:ellipsis;white-space:nowrap">${
+  calque.innerHTML = html`<div class="pj-visionneuse-tete">${_PJ_ICONE}<span class="pj-visionneuse-nom">${
     pj.name}</span><button type="button" class="btn btn-sm" data-v="dl">Télécharger</button><button type="button" class="btn btn-sm" data-v="fermer">✕ Fermer</button></div><iframe title="${
-    pj.name}" style="flex:1;border:0;background:#fff"></iframe>`;
+    pj.name}"></iframe>`;
   calque.querySelector('iframe').src = url;
   const touche = (e) => { if (e.key === 'Escape') { e.stopPropagation(); fermer(); } };
   const fermer = () => {

@@ -106,15 +106,10 @@ function pdConstats(l, auj) {
   return { echeances, activite, manques };
 }
 
-const _PD_TONS = { info: 'var(--info)', ok: 'var(--success)', warn: 'var(--warning)', danger: 'var(--danger)' };
-const _PD_FONDS = { warn: 'var(--warning-bg)', danger: 'var(--danger-bg)' };
-
 function _pdLigne(x) {
-  const bord = _PD_TONS[x.ton] || 'var(--border)';
-  const fond = _PD_FONDS[x.ton] ? 'background:' + _PD_FONDS[x.ton] + ';' : '';
-  return html`<div class="pd-ligne${x.ton ? ' pd-' + x.ton : ''}" style="display:block;border-left:3px solid ${bord};${
-    fond}padding:6px 10px;border-radius:0 6px 6px 0;margin-bottom:6px"><b>${x.titre}</b>${
-    x.detail ? html`<div style="font-size:.8125rem;color:var(--text2)">${x.detail}</div>` : ''}</div>`;
+  // Le ton (info, ok, warn, danger) donne le bord et le fond de la ligne (feuille : .pd-<ton>).
+  return html`<div class="pd-ligne${x.ton ? ' pd-' + x.ton : ''}"><b>${x.titre}</b>${
+    x.detail ? html`<div class="pd-detail">${x.detail}</div>` : ''}</div>`;
 }
 
 function renderPointDossier() {
@@ -122,11 +117,11 @@ function renderPointDossier() {
   const l = DB && DB.lit && DB.lit[currentLitIdx];
   if (!corps || currentLitIdx < 0 || !l) return;
   const c = pdConstats(l);
-  const colonne = (titre, lignes) => html`<section class="pd-colonne"><h4 style="margin:0 0 8px">${titre}</h4>${lignes}</section>`;
+  const colonne = (titre, lignes) => html`<section class="pd-colonne"><h4>${titre}</h4>${lignes}</section>`;
   const manques = c.manques.length
     ? html`${c.manques.map((m) => _pdLigne({ ton: 'warn', titre: m }))}<button type="button" class="btn btn-sm btn-ghost pd-completer">Compléter la fiche</button>`
     : _pdLigne({ ton: 'ok', titre: 'Rien à compléter', detail: 'Les informations utiles au suivi sont renseignées.' });
-  corps.innerHTML = html`<div class="pd-grille" style="display:grid;grid-template-columns:repeat(auto-fit,minmax(240px,1fr));gap:14px">${
+  corps.innerHTML = html`<div class="pd-grille">${
     colonne('Échéances', c.echeances.map(_pdLigne))}${colonne('Activité', c.activite.map(_pdLigne))}${colonne('À compléter', manques)}</div>`;
   const bouton = corps.querySelector('.pd-completer');
   if (bouton) bouton.addEventListener('click', () => editLit(currentLitIdx));

@@ -173,23 +173,23 @@ function _tpsReporter() {
 function _tpsSquelette(hote) {
   hote.innerHTML =
     '<h3>Temps et honoraires</h3>' +
-    '<div class="tps-chrono-ligne no-print" style="display:flex;gap:10px;align-items:center;margin-bottom:10px">' +
+    '<div class="tps-chrono-ligne no-print">' +
       '<button type="button" class="btn btn-g" id="tps-chrono-btn">Démarrer</button>' +
-      '<span id="tps-chrono" class="tps-chrono" title="Chronomètre du dossier" style="font-variant-numeric:tabular-nums;font-size:1.25rem;padding:2px 8px;border-radius:6px">00:00:00</span>' +
+      '<span id="tps-chrono" class="tps-chrono" title="Chronomètre du dossier">00:00:00</span>' +
     '</div>' +
-    '<div class="tps-saisie no-print" style="display:flex;flex-wrap:wrap;gap:8px;align-items:flex-end;margin-bottom:10px">' +
+    '<div class="tps-saisie no-print">' +
       '<div class="fg"><label for="tps-date">Date</label><input type="date" id="tps-date"></div>' +
-      '<div class="fg"><label for="tps-duree">Durée</label><input type="text" id="tps-duree" placeholder="1h30, 45min, 0,5" style="width:120px"></div>' +
-      '<div class="fg" style="flex:1;min-width:180px"><label for="tps-desc">Diligence</label><input type="text" id="tps-desc" placeholder="Recherches, rédaction, rendez-vous…" style="width:100%"></div>' +
+      '<div class="fg"><label for="tps-duree">Durée</label><input type="text" id="tps-duree" class="tps-duree" placeholder="1h30, 45min, 0,5"></div>' +
+      '<div class="fg tps-fg-desc"><label for="tps-desc">Diligence</label><input type="text" id="tps-desc" placeholder="Recherches, rédaction, rendez-vous…"></div>' +
       '<button type="button" class="btn" id="tps-ajouter">Ajouter</button>' +
     '</div>' +
-    '<div class="tps-reglages no-print" style="display:flex;flex-wrap:wrap;gap:8px;margin-bottom:10px">' +
-      '<div class="fg"><label for="tps-taux">Taux horaire HT (€)</label><input type="number" id="tps-taux" step="10" min="0" style="width:140px"></div>' +
-      '<div class="fg"><label for="tps-tva">TVA (%)</label><input type="number" id="tps-tva" step="0.1" min="0" style="width:100px"></div>' +
+    '<div class="tps-reglages no-print">' +
+      '<div class="fg"><label for="tps-taux">Taux horaire HT (€)</label><input type="number" id="tps-taux" class="tps-taux" step="10" min="0"></div>' +
+      '<div class="fg"><label for="tps-tva">TVA (%)</label><input type="number" id="tps-tva" class="tps-tva" step="0.1" min="0"></div>' +
     '</div>' +
-    '<div class="tw"><table><thead><tr><th>Date</th><th>Diligence</th><th>Durée</th><th style="text-align:right">Montant HT</th><th></th></tr></thead><tbody id="tps-corps"></tbody></table></div>' +
-    '<div id="tps-totaux" class="tps-totaux" style="display:flex;flex-wrap:wrap;gap:14px;margin:10px 0"></div>' +
-    '<div class="tps-actions no-print" style="display:flex;flex-wrap:wrap;gap:8px">' +
+    '<div class="tw"><table><thead><tr><th>Date</th><th>Diligence</th><th>Durée</th><th class="tps-montant">Montant HT</th><th></th></tr></thead><tbody id="tps-corps"></tbody></table></div>' +
+    '<div id="tps-totaux" class="tps-totaux"></div>' +
+    '<div class="tps-actions no-print">' +
       '<button type="button" class="btn btn-o" id="tps-reporter" title="Reporter le total HT dans « Honoraires engagés »">Reporter dans les honoraires</button>' +
       '<button type="button" class="btn btn-g" id="tps-releve">Relevé d\'honoraires (PDF)</button>' +
     '</div>';
@@ -213,15 +213,15 @@ function tpsRendre() {
   document.getElementById('tps-tva').value = String(tpsTva(l));
   const entrees = (Array.isArray(l.temps) ? l.temps : []).slice().sort((a, b) => String(b.date || '').localeCompare(String(a.date || '')));
   document.getElementById('tps-corps').innerHTML = entrees.length
-    ? html`${entrees.map((e) => html`<tr><td>${fmtDate(e.date)}</td><td>${e.desc}</td><td style="font-variant-numeric:tabular-nums">${
-      tpsFormat(e.min)}</td><td style="text-align:right;font-variant-numeric:tabular-nums">${sjEuros(_tpsCentimes(e.min, taux) / 100)}</td><td><button type="button" class="btn btn-sm btn-d no-print" title="Supprimer" data-tps="${
+    ? html`${entrees.map((e) => html`<tr><td>${fmtDate(e.date)}</td><td>${e.desc}</td><td class="tps-duree-cellule">${
+      tpsFormat(e.min)}</td><td class="tps-montant">${sjEuros(_tpsCentimes(e.min, taux) / 100)}</td><td><button type="button" class="btn btn-sm btn-d no-print" title="Supprimer" data-tps="${
       e.id}">×</button></td></tr>`)}`
-    : '<tr><td colspan="5" style="text-align:center;padding:18px;color:var(--text2)">Aucun temps saisi — démarrez le chronomètre ou ajoutez une diligence</td></tr>';
+    : '<tr><td colspan="5" class="cellule-vide">Aucun temps saisi — démarrez le chronomètre ou ajoutez une diligence</td></tr>';
   document.querySelectorAll('#tps-corps [data-tps]').forEach((b) => b.addEventListener('click', () => _tpsSupprimer(b.getAttribute('data-tps'))));
   const m = tpsTotaux(l);
   document.getElementById('tps-totaux').innerHTML = html`<span>Temps : <b>${tpsFormat(m.min)}</b></span><span>HT : <b>${
     sjEuros(m.ht)}</b></span><span>TVA : <b>${sjEuros(m.tva)}</b></span><span>TTC : <b>${sjEuros(m.ttc)}</b></span>${
-    taux ? '' : html`<span style="color:var(--warning)">Renseignez le taux horaire pour chiffrer les honoraires.</span>`}`;
+    taux ? '' : html`<span class="tps-alerte">Renseignez le taux horaire pour chiffrer les honoraires.</span>`}`;
   const bouton = document.getElementById('tps-chrono-btn');
   bouton.textContent = l.chrono ? 'Arrêter' : 'Démarrer';
   const affichage = document.getElementById('tps-chrono');
@@ -238,7 +238,7 @@ function _tpsReleveCorps(l) {
   if (client.nom) infos.push('Client : ' + client.nom);
   if (l.jur) infos.push(l.jur);
   if (l.rg) infos.push('RG ' + l.rg);
-  return html`<div class="entete"><div><h1>Relevé d'honoraires</h1><div class="meta">${profil.name}${profil.role ? ' — ' + profil.role : ''}</div></div><div class="meta" style="text-align:right">Édité le ${
+  return html`<div class="entete"><div><h1>Relevé d'honoraires</h1><div class="meta">${profil.name}${profil.role ? ' — ' + profil.role : ''}</div></div><div class="meta droite">Édité le ${
     sjDateLongue(sjAujourdhui())}<br>Dossier <b>${l.ref}</b></div></div><p><b>${l.obj}</b>${l.adv ? ' — contre ' + l.adv : ''}<br>${infos.join(' · ')}</p><table><thead><tr><th>Date</th><th>Diligence</th><th class="n">Durée</th><th class="n">Montant HT</th></tr></thead><tbody>${
     entrees.map((e) => html`<tr><td>${fmtDate(e.date)}</td><td>${e.desc}</td><td class="n">${tpsFormat(e.min)}</td><td class="n">${sjEuros(_tpsCentimes(e.min, taux) / 100)}</td></tr>`)}<tr class="tot"><td colspan="3">Total (${
     tpsFormat(m.min)} à ${sjEuros(taux)} HT / h)</td><td class="n">${sjEuros(m.ht)}</td></tr><tr class="tot"><td colspan="3">TVA ${tpsTva(l).toLocaleString('fr-FR')} %</td><td class="n">${
@@ -261,7 +261,7 @@ function sjClientDe(l) {
 }
 
 // Un fragment html`…` : posé tel quel dans l'élément <style> du document imprimé.
-var _SJ_STYLE_IMPRESSION = html`@page{size:A4;margin:18mm 16mm}body{font-family:"Funnel Sans",Arial,sans-serif;color:#111;font-size:10.5pt;line-height:1.5;margin:0}h1,h2,h3{font-family:"Zilla Slab",Georgia,serif;font-size:19pt;margin:0 0 4pt}.meta{color:#555;font-size:9pt}.entete{display:flex;justify-content:space-between;align-items:flex-end;border-bottom:2.5pt solid #000;padding-bottom:6pt;margin-bottom:12pt}table{width:100%;border-collapse:collapse;margin-top:10pt}td,th{border-bottom:.75pt solid #bbb;padding:4pt 5pt;text-align:left;vertical-align:top}th{font-size:8pt;text-transform:uppercase;border-bottom:1.5pt solid #000}.n{text-align:right;font-variant-numeric:tabular-nums}tr.tot td{border:0;font-weight:600}tr.ttc td{font-size:12pt;border-top:1.5pt solid #000}.lettre{font-family:"Zilla Slab",Georgia,serif;font-size:11.5pt;line-height:1.65;white-space:pre-wrap}`;
+var _SJ_STYLE_IMPRESSION = html`@page{size:A4;margin:18mm 16mm}body{font-family:"Funnel Sans",Arial,sans-serif;color:#111;font-size:10.5pt;line-height:1.5;margin:0}h1,h2,h3{font-family:"Zilla Slab",Georgia,serif;font-size:19pt;margin:0 0 4pt}.meta{color:#555;font-size:9pt}.droite{text-align:right}.entete{display:flex;justify-content:space-between;align-items:flex-end;border-bottom:2.5pt solid #000;padding-bottom:6pt;margin-bottom:12pt}table{width:100%;border-collapse:collapse;margin-top:10pt}td,th{border-bottom:.75pt solid #bbb;padding:4pt 5pt;text-align:left;vertical-align:top}th{font-size:8pt;text-transform:uppercase;border-bottom:1.5pt solid #000}.n{text-align:right;font-variant-numeric:tabular-nums}tr.tot td{border:0;font-weight:600}tr.ttc td{font-size:12pt;border-top:1.5pt solid #000}.lettre{font-family:"Zilla Slab",Georgia,serif;font-size:11.5pt;line-height:1.65;white-space:pre-wrap}`;
 
 // Imprime un document A4 autonome dans un cadre invisible, retiré après l'impression (2 min au plus).
 // corps : un fragment html`…` (un simple texte reste du texte).
