@@ -2,6 +2,8 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
 const { chargerDiligences } = require('./diligences-charger');
 
 // La clé de comparaison et l'échappement appartiennent au cadre et aux profils : remplacés ici
@@ -131,7 +133,9 @@ test('badges : couleur et libellé par valeur, valeur inconnue en gris, texte é
     assert.match(m, new RegExp(`class="badge ${classe}"`), `${f}(${v})`);
     assert.ok(m.includes(`>${libelle}</span>`), `${f}(${v}) → ${m}`);
   }
-  assert.match(String(p.rb('Critique')), /background:#B33124/);
+  // Les teintes viennent de la feuille : le niveau critique y garde son fond plein.
+  const feuille = fs.readFileSync(path.join(__dirname, '..', '..', 'pages', 'diligences.css'), 'utf8');
+  assert.match(feuille, /\.badge\.b-critique \{[^}]*background: #B33124/);
 });
 
 test('étiquettes affichées, ligne vide', () => {
@@ -140,7 +144,7 @@ test('étiquettes affichées, ligne vide', () => {
   const m = String(p.renderTagBadges(['BTP', 'a&b']));
   assert.ok(m.includes('>BTP</span>') && m.includes('>a&amp;b</span>'));
   const r = String(p.emptyRow(7, 'Aucune société trouvée'));
-  assert.match(r, /^<tr><td colspan="7"[^>]*text-align:center[^>]*padding:18px[^>]*>Aucune société trouvée<\/td><\/tr>$/);
+  assert.match(r, /^<tr><td colspan="7" class="cellule-vide">Aucune société trouvée<\/td><\/tr>$/);
 });
 
 test('saisie d\'étiquettes : virgules retirées, vide et doublon refusés', () => {

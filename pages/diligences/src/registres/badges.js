@@ -14,18 +14,9 @@ function sjNivLabel(niv) {
   return String(niv);
 }
 
-// Les cinq couleurs des badges ; le niveau critique ajoute un fond plein.
-var _REG_COULEURS = {
-  vert: 'color:#4EA878;background:rgba(78,168,120,.12);border-color:rgba(78,168,120,.35)',
-  bleu: 'color:#63B3ED;background:rgba(99,179,237,.12);border-color:rgba(99,179,237,.35)',
-  ambre: 'color:#C08040;background:rgba(192,128,64,.12);border-color:rgba(192,128,64,.35)',
-  rouge: 'color:var(--danger);background:var(--danger-bg);border-color:var(--danger)',
-  gris: 'color:var(--text2);background:transparent;border-color:var(--border2)',
-  critique: 'color:#fff;background:#B33124;border-color:#B33124;font-weight:700',
-};
-
+// couleur : vert, bleu, ambre, rouge, gris ou critique (fond plein) ; la feuille donne les teintes (.b-<couleur>).
 function _regBadge(couleur, libelle) {
-  return html`<span class="badge b-${couleur}" style="border:1px solid;${_REG_COULEURS[couleur]}">${libelle}</span>`;
+  return html`<span class="badge b-${couleur}">${libelle}</span>`;
 }
 
 var _REG_SB = {
@@ -53,9 +44,9 @@ function pb(pri) { return _regBadgeDe(_REG_PB, pri); }
 
 function renderTagBadges(liste) {
   if (!Array.isArray(liste) || !liste.length) return '–';
-  return html`<span style="display:flex;flex-wrap:wrap;gap:4px">${liste.map(function (t) { return html`<span class="tag">${t}</span>`; })}</span>`;
+  return html`<span class="tags-liste">${liste.map(function (t) { return html`<span class="tag">${t}</span>`; })}</span>`;
 }
 
 function emptyRow(colonnes, message) {
-  return html`<tr><td colspan="${parseInt(colonnes, 10) || 1}" style="text-align:center;color:var(--text2);padding:18px">${message}</td></tr>`;
+  return html`<tr><td colspan="${parseInt(colonnes, 10) || 1}" class="cellule-vide">${message}</td></tr>`;
 }

@@ -54,7 +54,7 @@ function renderCons() {
   var lignes = [];
   liste.forEach(function (k, i) {
     if (!k) return;
-    lignes.push(html`<tr data-reg="cons" data-idx="${i}"><td><code style="color:var(--gold)">${k.ref}</code></td><td>${
+    lignes.push(html`<tr data-reg="cons" data-idx="${i}"><td><code class="reg-code">${k.ref}</code></td><td>${
       k.obj}</td><td>${k.dem}</td><td>${pb(k.pri)}</td><td>${renderTagBadges(k.tags)}</td><td>${
       k.date ? fmtDate(k.date) : '–'}</td><td>${sb(k.stat)}</td>${_regBoutonsLigne(i)}</tr>`);
   });

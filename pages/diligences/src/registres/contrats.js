@@ -125,10 +125,10 @@ function _regTriCtr() {
 function _regLigneCtr(c, i) {
   var den = sjDenonciation(c);
   var fin = c.fin ? html`${fmtDate(c.fin)} ${jxBadge(c.fin)}${
-    den ? html`<div style="font-size:.75rem;color:var(--text2)">dénoncer avant le ${fmtDate(den)} ${jxBadge(den)}</div>` : ''}` : '–';
+    den ? html`<div class="reg-denonciation">dénoncer avant le ${fmtDate(den)} ${jxBadge(den)}</div>` : ''}` : '–';
   var lies = (DB.lit || []).filter(function (l) { return l && c.ref && l.ctr === c.ref; });
-  var litiges = lies.length ? lies.map(function (l, k) { return html`${k ? ' ' : ''}<span style="white-space:nowrap">⚠ ${l.ref}</span>`; }) : '–';
-  return html`<tr data-reg="ctr" data-idx="${i}" style="cursor:pointer"><td><code style="color:var(--gold)">${c.ref}</code></td><td><strong>${
+  var litiges = lies.length ? lies.map(function (l, k) { return html`${k ? ' ' : ''}<span class="reg-insecable">⚠ ${l.ref}</span>`; }) : '–';
+  return html`<tr data-reg="ctr" data-idx="${i}"><td><code class="reg-code">${c.ref}</code></td><td><strong>${
     c.titre}</strong></td><td>${c.type}</td><td>${c.partie}</td><td>${fin}</td><td>${renderTagBadges(c.tags)}</td><td>${
     litiges}</td><td>${sb(c.stat)}</td>${_regBoutonsLigne(i)}</tr>`;
 }

@@ -37,9 +37,7 @@ function _regDessinerPuces(conteneurId, liste, choisies) {
   var distinctes = _regTagsDistincts(liste);
   el.innerHTML = html`${distinctes.map(function (t, i) {
     var on = choisies.indexOf(t) !== -1;
-    return html`<button type="button" class="tag tag-filtre${on ? ' active' : ''}" data-tag-i="${i}" aria-pressed="${
-      on}" style="cursor:pointer;border:1px solid var(--border2);background:${
-      on ? 'rgba(var(--gold-rgb,80,52,220),.45);color:var(--text);border-color:var(--gold)' : 'rgba(var(--gold-rgb,80,52,220),.10)'}">${t}</button>`;
+    return html`<button type="button" class="tag tag-filtre${on ? ' active' : ''}" data-tag-i="${i}" aria-pressed="${on}">${t}</button>`;
   })}`;
   el._regTags = distinctes;
 }
@@ -61,7 +59,7 @@ function _regBrancherPuces(conteneurId, lireChoisies, redessiner) {
 }
 
 function _regBoutonsLigne(i, extra) {
-  return html`<td style="white-space:nowrap">${extra || ''}<button type="button" class="btn btn-sm btn-e" data-act="edit" data-idx="${
+  return html`<td class="reg-actions">${extra || ''}<button type="button" class="btn btn-sm btn-e" data-act="edit" data-idx="${
     i}" title="Modifier" aria-label="Modifier">✎</button><button type="button" class="btn btn-sm btn-d" data-act="del" data-idx="${
     i}" title="Supprimer" aria-label="Supprimer">×</button></td>`;
 }

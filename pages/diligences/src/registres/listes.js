@@ -235,10 +235,10 @@ function renderCtrCards() {
   _echDessinerCartes('ctr', zone, liste, (x) => {
     const c = x.r;
     const val = _echEuros(c.val);
-    return html`<div class="data-card" data-card-reg="ctr" data-idx="${x.i}" tabindex="0" style="cursor:pointer"><div><code style="color:var(--gold)">${
+    return html`<div class="data-card" data-card-reg="ctr" data-idx="${x.i}" tabindex="0"><div><code class="reg-code">${
       c.ref}</code> <strong>${c.titre}</strong></div><div class="aide-champ">${c.type}</div><div>${c.partie || '–'}</div><div>${
       c.debut ? fmtDate(c.debut) : '–'} → ${c.fin ? fmtDate(c.fin) : '–'} ${c.fin ? jxBadge(c.fin) : ''}</div>${
-      val ? html`<div>💶 ${val}</div>` : ''}<div style="display:flex;justify-content:space-between;gap:8px;margin-top:8px"><span>${
+      val ? html`<div>💶 ${val}</div>` : ''}<div class="reg-carte-bas"><span>${
       renderTagBadges(c.tags)}</span>${sb(c.stat)}</div></div>`;
   });
 }
@@ -251,9 +251,9 @@ function renderLitCards() {
   _echDessinerCartes('lit', zone, liste, (x) => {
     const l = x.r;
     const risque = _echEuros(l.risque);
-    return html`<div class="data-card" data-card-reg="lit" data-idx="${x.i}" tabindex="0" style="cursor:pointer"><div style="display:flex;justify-content:space-between;gap:8px"><strong>${
+    return html`<div class="data-card" data-card-reg="lit" data-idx="${x.i}" tabindex="0"><div class="reg-carte-tete"><strong>${
       l.obj}</strong>${rb(l.niv)}</div><div>${l.adv || '–'}</div><div class="aide-champ">${l.jur || '–'}</div><div class="aide-champ">${
-      l.date ? fmtDate(l.date) : '–'}</div>${risque ? html`<div style="color:var(--danger)">${risque}</div>` : ''}<div style="display:flex;justify-content:space-between;gap:8px;margin-top:8px"><span>${
+      l.date ? fmtDate(l.date) : '–'}</div>${risque ? html`<div class="reg-risque">${risque}</div>` : ''}<div class="reg-carte-bas"><span>${
       renderTagBadges(l.tags)}</span><code>${l.ref}</code></div></div>`;
   });
 }

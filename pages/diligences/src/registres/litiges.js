@@ -150,12 +150,12 @@ function sjListeLit(avance) {
 
 function _regLigneLit(x) {
   var l = x.r, i = x.i;
-  var ctr = l.ctr ? html`<span class="lien" style="color:var(--gold);text-decoration:underline">${l.ctr}</span>` : '–';
+  var ctr = l.ctr ? html`<span class="lien reg-lien">${l.ctr}</span>` : '–';
   var montant = _regMontant(l.risque);
   var risque = html`${montant ? html`<div>${_regEuros(montant)}</div>` : ''}${rb(l.niv)}`;
   var titrePin = x.pin ? 'Désépingler' : 'Épingler';
   var pin = html`<button type="button" class="pin-btn${x.pin ? ' pinned' : ''}" data-act="pin" data-idx="${i}" title="${titrePin}" aria-label="${titrePin}">📌</button>`;
-  return html`<tr data-reg="lit" data-idx="${i}" style="cursor:pointer"><td><code style="color:var(--gold)">${l.ref}</code>${
+  return html`<tr data-reg="lit" data-idx="${i}"><td><code class="reg-code">${l.ref}</code>${
     x.pin ? html` <span title="Épinglé">📌</span>` : ''}</td><td>${l.obj}${l.aud ? html` ${jxBadge(l.aud)}` : ''}</td><td>${
     l.adv}</td><td>${l.jur || '–'}</td><td>${ctr}</td><td>${renderTagBadges(l.tags)}</td><td>${risque}</td><td>${
     sb(l.stat)}</td>${_regBoutonsLigne(i, pin)}</tr>`;

@@ -69,7 +69,7 @@ function _regSurligner(texte, q) {
   var re = new RegExp(_regEchRegex(q), 'gi');
   var out = [], k = 0, m;
   while ((m = re.exec(texte)) !== null) {
-    out.push(html`${texte.slice(k, m.index)}<mark class="srch-hl" style="font-weight:700;color:var(--gold);background:rgba(var(--gold-rgb,80,52,220),.25)">${m[0]}</mark>`);
+    out.push(html`${texte.slice(k, m.index)}<mark class="srch-hl">${m[0]}</mark>`);
     k = m.index + m[0].length;
     if (!m[0].length) re.lastIndex++;
   }
@@ -90,10 +90,10 @@ function _regLigneRecherche(reg, x, q) {
     sous = _regTexte(r.type) + (r.partie ? ' · ' + r.partie : '') + (r.val ? ' · ' + _regEuros(_regMontant(r.val)) : '');
     badge = sb(r.stat);
     var d = r.fin ? sjJours(r.fin) : NaN;
-    if (d <= 7) extra = html`<span style="color:var(--danger);white-space:nowrap">⏰ ${d}j</span>`;
+    if (d <= 7) extra = html`<span class="srch-echeance">⏰ ${d}j</span>`;
     action = "goPage('contrats')";
   } else if (reg === 'lit') {
-    if (r.niv === 'Critique' || r.niv === 'Eleve') icone = html`<span style="color:${r.niv === 'Critique' ? 'var(--danger)' : 'var(--warning)'}">●</span>`;
+    if (r.niv === 'Critique' || r.niv === 'Eleve') icone = html`<span class="srch-niveau-${r.niv === 'Critique' ? 'critique' : 'eleve'}">●</span>`;
     titre = _regTexte(r.ref) + '  ' + _regTexte(r.obj);
     sous = _regTexte(r.adv) + (r.jur ? ' · ' + r.jur : '') + (r.risque ? ' · ' + r.risque + ' €' : '');
     badge = rb(r.niv);
@@ -111,9 +111,9 @@ function _regLigneRecherche(reg, x, q) {
     badge = sb(r.stat);
     action = "goPage('consultations')";
   }
-  return html`<div class="srch-row" role="option" tabindex="-1" data-onclick="${action}" style="display:grid;grid-template-columns:24px 1fr auto;gap:10px;align-items:center;padding:8px 10px;border-bottom:1px solid var(--border);cursor:pointer"><span class="srch-ico">${
-    icone}</span><span><span class="srch-titre" style="display:block;font-weight:600">${_regSurligner(titre, q)}</span><span class="srch-sous" style="display:block;font-size:.8125rem;color:var(--text2)">${
-    _regSurligner(sous, q)}</span></span><span style="display:flex;gap:8px;align-items:center">${badge}${extra}</span></div>`;
+  return html`<div class="srch-row" role="option" tabindex="-1" data-onclick="${action}"><span class="srch-ico">${
+    icone}</span><span><span class="srch-titre">${_regSurligner(titre, q)}</span><span class="srch-sous">${
+    _regSurligner(sous, q)}</span></span><span class="srch-marques">${badge}${extra}</span></div>`;
 }
 
 var _REG_NBSP = '\u00a0';
@@ -124,23 +124,23 @@ function renderRecherche() {
   var q = _regRech.q;
   if (q.length < 2) {
     zone.innerHTML = '<p class="srch-vide">Saisissez au moins 2 caractères…</p>' +
-      '<p class="srch-astuce" style="font-size:.8125rem;color:var(--text2)">Astuce : appuyez sur <kbd>F</kbd> depuis n\'importe quelle page pour lancer une recherche</p>';
+      '<p class="srch-astuce">Astuce : appuyez sur <kbd>F</kbd> depuis n\'importe quelle page pour lancer une recherche</p>';
     return;
   }
   var sections = sjResultatsRecherche(DB, q, _regRech.filtre);
   if (!sections.length) {
-    zone.innerHTML = html`<p class="srch-vide">Aucun résultat pour « <strong>${q}</strong> »</p><p class="srch-astuce" style="font-size:.8125rem;color:var(--text2)">Essayez une référence, un nom ou un tag</p>`;
+    zone.innerHTML = html`<p class="srch-vide">Aucun résultat pour « <strong>${q}</strong> »</p><p class="srch-astuce">Essayez une référence, un nom ou un tag</p>`;
     return;
   }
   var total = sections.reduce(function (n, s) { return n + s.resultats.length; }, 0);
   var sep = _REG_NBSP + '·' + _REG_NBSP;
-  zone.innerHTML = html`<div class="srch-resume" style="display:flex;justify-content:space-between;gap:12px;flex-wrap:wrap;margin-bottom:10px"><span>${
-    total} résultat${total > 1 ? 's' : ''} pour « ${q} »</span><span class="srch-aide" style="font-size:.75rem;color:var(--text2)">↑↓ naviguer${
+  zone.innerHTML = html`<div class="srch-resume"><span>${
+    total} résultat${total > 1 ? 's' : ''} pour « ${q} »</span><span class="srch-aide">↑↓ naviguer${
     sep}Entrée ouvrir${sep}Échap effacer</span></div>${sections.map(function (s) {
-    return html`<div class="search-group" data-srch-reg="${s.section.reg}" style="margin-bottom:16px"><div class="srch-entete" style="display:flex;justify-content:space-between;font-weight:650;margin-bottom:4px"><span>${
+    return html`<div class="search-group" data-srch-reg="${s.section.reg}"><div class="srch-entete"><span>${
       s.section.icone}${s.section.libelle}</span><span class="srch-compte">${s.resultats.length}</span></div>${
       s.resultats.slice(0, 8).map(function (x) { return _regLigneRecherche(s.section.reg, x, q); })}${
-      s.resultats.length > 8 ? html`<div class="srch-plus" style="font-size:.8125rem;color:var(--text2);padding:6px 10px">+${
+      s.resultats.length > 8 ? html`<div class="srch-plus">+${
         s.resultats.length - 8} autres résultats : affinez votre recherche</div>` : ''}</div>`;
   })}`;
 }

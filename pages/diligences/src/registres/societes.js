@@ -100,7 +100,7 @@ function renderSoc() {
   if (corps) {
     corps.innerHTML = liste.length ? html`${liste.map(function (x) {
       var s = x.r;
-      return html`<tr data-reg="soc" data-idx="${x.i}" style="cursor:pointer"><td><strong>${s.nom}</strong></td><td>${
+      return html`<tr data-reg="soc" data-idx="${x.i}"><td><strong>${s.nom}</strong></td><td>${
         s.forme}</td><td>${s.siren || '–'}</td><td>${s.pays}</td><td>${renderTagBadges(s.tags)}</td><td>${
         sb(s.stat)}</td>${_regBoutonsLigne(x.i)}</tr>`;
     })}` : html`${emptyRow(7, 'Aucune société trouvée')}`;
@@ -109,9 +109,9 @@ function renderSoc() {
   if (cartes) {
     cartes.innerHTML = liste.length ? html`${liste.map(function (x) {
       var s = x.r, n = _regLiensSoc(s);
-      return html`<div class="data-card" data-card-reg="soc" data-idx="${x.i}" style="cursor:pointer" tabindex="0"><h3>🏢 ${
-        s.nom}</h3><p>${s.forme} — ${s.pays}</p><p>SIREN: ${s.siren || '–'}${s.capital ? ' · Capital: ' + s.capital : ''}</p><div style="display:flex;flex-wrap:wrap;gap:8px;align-items:center;justify-content:space-between">${
-        renderTagBadges(s.tags)}<span title="Contrats · Litiges">${n.ctr} contrat(s) · ${n.lit} litige(s)</span></div><div style="margin-top:6px">${
+      return html`<div class="data-card" data-card-reg="soc" data-idx="${x.i}" tabindex="0"><h3>🏢 ${
+        s.nom}</h3><p>${s.forme} — ${s.pays}</p><p>SIREN: ${s.siren || '–'}${s.capital ? ' · Capital: ' + s.capital : ''}</p><div class="reg-carte-pied">${
+        renderTagBadges(s.tags)}<span title="Contrats · Litiges">${n.ctr} contrat(s) · ${n.lit} litige(s)</span></div><div class="reg-carte-statut">${
         sb(s.stat)}</div></div>`;
     })}` : '<p class="empty-state">Aucune société trouvée</p>';
   }
