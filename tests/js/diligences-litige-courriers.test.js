@@ -71,7 +71,7 @@ test('fichier Word : nom et contenu', () => {
   assert.equal(P.crNomFichier('LIT-0001', 'Point d\'étape au client'), 'courrier-LIT-0001-point-d-etape-au-client.doc');
   assert.equal(P.crNomFichier('LIT-0001', 'Mise en demeure (personnalisé)'), 'courrier-LIT-0001-mise-en-demeure-personnalise.doc');
   assert.equal(P.crNomFichier('LIT-0001', ''), 'courrier-LIT-0001-courrier.doc');
-  const doc = P._crDoc('Lyon, le 5 mars 2026\n\n<Objet> & co');
+  const doc = P.sjInterne._crDoc('Lyon, le 5 mars 2026\n\n<Objet> & co');
   assert.ok(doc.startsWith('\ufeff<html xmlns:o="urn:schemas-microsoft-com:office:office" xmlns:w="urn:schemas-microsoft-com:office:word">'));
   assert.ok(doc.includes('<meta charset="utf-8"><style>body{font-family:Georgia,serif;font-size:11.5pt;line-height:1.5}p{margin:0 0 .5em}</style>'));
   assert.ok(doc.includes('<body><p>Lyon, le 5 mars 2026</p><p>\u00a0</p><p>&lt;Objet&gt; &amp; co</p></body>'));

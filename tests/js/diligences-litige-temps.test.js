@@ -47,7 +47,7 @@ test('totaux : 2 h 15 à 150 € HT, TVA 20 %', () => {
   const { P, journal } = page([l]);
   const t = P.tpsTotaux(l);
   assert.deepEqual([t.min, t.ht, t.tva, t.ttc], [135, 337.5, 67.5, 405]);
-  P._tpsReporter();
+  P.sjInterne._tpsReporter();
   assert.equal(l.honoraires, '338');
   assert.equal(journal.messages.at(-1), 'Honoraires engagés : 338,00 € HT');
 });
@@ -56,7 +56,7 @@ test('relevé d’honoraires : lignes du plus ancien au plus récent, totaux qui
   const l = { ref: 'LIT-0001', obj: 'Impayés', adv: 'Dupont', ctr: 'CTR-0001', jur: 'TJ Lyon', rg: '24/00012', taux: 150, tva: 20,
     temps: [{ id: 'a', date: '2026-01-05', min: 90, desc: 'Rédaction' }, { id: 'b', date: '2026-01-02', min: 45, desc: 'RDV' }] };
   const { P } = page([l]);
-  const html = String(P._tpsReleveCorps(l));
+  const html = String(P.sjInterne._tpsReleveCorps(l));
   const texte = html.replace(/<br>/g, '\n').replace(/<\/t[dh]>/g, '|').replace(/<[^>]+>/g, '');
   assert.ok(texte.includes('Me Durand — Avocate'));
   assert.ok(texte.includes('Impayés — contre Dupont\nClient : Atelier Nova · TJ Lyon · RG 24/00012'));
@@ -64,7 +64,7 @@ test('relevé d’honoraires : lignes du plus ancien au plus récent, totaux qui
   assert.ok(texte.includes('Total (2 h 15 à 150,00 € HT / h)|337,50 €|'));
   assert.ok(texte.includes('TVA 20 %|67,50 €|'));
   assert.ok(texte.includes('Total TTC|405,00 €|'));
-  assert.equal(P._tpsReleveCorps({ temps: [] }), null);
+  assert.equal(P.sjInterne._tpsReleveCorps({ temps: [] }), null);
   assert.ok(texte.includes('Montants arrondis au centime ligne par ligne ; total HT = somme des lignes ; TVA calculée sur le total HT et arrondie au centime ; TTC = HT + TVA.'));
   // Chaque ligne au centime, HT = somme des lignes, TVA sur le HT, TTC = HT + TVA.
   const cas = [ // taux, TVA, minutes des lignes, HT, TVA, TTC
@@ -79,7 +79,7 @@ test('relevé d’honoraires : lignes du plus ancien au plus récent, totaux qui
     const m = P.tpsTotaux(l);
     assert.deepEqual([P.sjEuros(m.ht), P.sjEuros(m.tva), P.sjEuros(m.ttc)], [ht, tv, ttc], JSON.stringify([taux, tva, minutes]));
     // Les lignes imprimées s'additionnent au total HT imprimé.
-    const montants = [...String(P._tpsReleveCorps(l)).matchAll(/<td class="n">([^<]*€)<\/td><\/tr>/g)].map((x) => x[1]);
+    const montants = [...String(P.sjInterne._tpsReleveCorps(l)).matchAll(/<td class="n">([^<]*€)<\/td><\/tr>/g)].map((x) => x[1]);
     const centimes = (t) => Math.round(parseFloat(t.replace(/[\s\u00a0€]/g, '').replace(',', '.')) * 100);
     const lignes = montants.slice(0, minutes.length);
     assert.equal(lignes.reduce((a, t) => a + centimes(t), 0), centimes(montants[minutes.length]), 'lignes = total HT ' + lignes.join(' + '));
@@ -93,12 +93,12 @@ test('taux et TVA : ceux du litige, sinon ceux du cabinet', () => {
   const { P } = page([x, y, z], { 'tps-taux': { value: '120' }, 'tps-tva': { value: '' } });
   assert.deepEqual(JSON.parse(JSON.stringify(P.sjParametres())), { taux: 0, tva: 20, ville: '' });
   assert.equal(P.tpsTaux(y), 0);
-  P._tpsReglage('taux', 'tps-taux');
+  P.sjInterne._tpsReglage('taux', 'tps-taux');
   assert.equal(x.taux, 120);
   assert.equal(P.DB.parametres.taux, 120);
   assert.equal(P.sjEuros(P.tpsTotaux(y).ht), '120,00 €', 'un litige sans taux prend celui du cabinet');
   assert.equal(P.tpsTotaux(z).ht, 0, 'un 0 enregistré reste le taux du litige');
-  P._tpsReglage('tva', 'tps-tva');
+  P.sjInterne._tpsReglage('tva', 'tps-tva');
   assert.equal(x.tva, '');
   assert.equal(P.tpsTva(x), 20);
   P.DB.parametres.taux = 'abc';
@@ -121,13 +121,13 @@ test('chronomètre : minutes arrondies, au moins une, un seul par profil', () =>
   desc.value = 'Conclusions';
   a.chrono = { debut: Date.now() - 5 * 60000 };
   P.currentLitIdx = 1;
-  P._tpsDemarrerArreter();
+  P.sjInterne._tpsDemarrerArreter();
   assert.ok(!a.chrono && b.chrono);
   assert.deepEqual([a.temps[0].min, a.temps[0].desc], [5, 'Conclusions']);
   assert.match(a.temps[0].id, /^t[0-9a-z]+$/);
   b.chrono.debut -= 89000;
   desc.value = '';
-  P._tpsDemarrerArreter();
+  P.sjInterne._tpsDemarrerArreter();
   assert.equal(journal.messages.at(-1), '0 h 01 ajoutées au dossier LIT-0002');
   assert.equal(b.temps[0].desc, 'Temps chronométré');
 });
@@ -136,11 +136,11 @@ test('saisie à la main', () => {
   const l = { ref: 'LIT-0001' };
   const { P, journal } = page([l], { 'tps-duree': { value: 'h30' }, 'tps-desc': { value: '' }, 'tps-date': { value: '' } });
   const champs = { 'tps-duree': P.document.getElementById('tps-duree') };
-  P._tpsAjouterSaisie();
+  P.sjInterne._tpsAjouterSaisie();
   assert.equal(journal.messages.at(-1), '!Durée non reconnue : écrivez par ex. 1h30, 45min ou 0,5');
   assert.equal(l.temps, undefined);
   champs['tps-duree'].value = '1h30';
-  P._tpsAjouterSaisie();
+  P.sjInterne._tpsAjouterSaisie();
   assert.deepEqual([l.temps[0].min, l.temps[0].desc, l.temps[0].date], [90, 'Diligence', P.sjAujourdhui()]);
   assert.equal(champs['tps-duree'].value, '');
 });

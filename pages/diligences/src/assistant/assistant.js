@@ -6,10 +6,11 @@
 // aiAddBubble (son contenu : un texte ou un fragment html`…`), aiEsc.
 // Les clés ne vont qu'au trousseau du système (window.ordalisCles, édition de bureau) ; dans
 // l'édition web elles restent en mémoire le temps de la page.
+'use strict';
 
 // Les services : nom, société, lieu (montré dans l'accord), modèle conseillé, début d'une clé
 // valide (ou longueur minimale), adresse de l'interface (un réglage).
-var aiProviders = {
+const aiProviders = {
   anthropic: { name: 'Claude', soc: 'Anthropic', lieu: 'société établie aux États-Unis', defaut: 'claude-sonnet-5-5', prefixe: 'sk-ant-', hote: 'https://api.anthropic.com' },
   openai: { name: 'ChatGPT', soc: 'OpenAI', lieu: 'société établie aux États-Unis', defaut: 'gpt-5', prefixe: 'sk-', hote: 'https://api.openai.com' },
   google: { name: 'Gemini', soc: 'Google', lieu: 'société établie aux États-Unis', defaut: 'gemini-flash-latest', prefixe: 'AIza', hote: 'https://generativelanguage.googleapis.com' },
@@ -18,26 +19,26 @@ var aiProviders = {
   perplexity: { name: 'Perplexity', soc: 'Perplexity AI', lieu: 'société établie aux États-Unis', defaut: 'sonar-pro', prefixe: 'pplx-', hote: 'https://api.perplexity.ai' },
 };
 
-var aiCurrentModel = { provider: 'anthropic', model: 'claude-sonnet-5-5' };
-var aiApiKeys = {};
-var aiModeles = {};
-var aiAccords = {};
-var aiConversationHistory = [];
-var aiSending = false;
+let aiCurrentModel = { provider: 'anthropic', model: 'claude-sonnet-5-5' };
+let aiApiKeys = {};
+let aiModeles = {};
+let aiAccords = {};
+let aiConversationHistory = [];
+let aiSending = false;
 // Vrai quand le trousseau a été lu à l'ouverture : sinon l'enregistrement relit avant d'écrire.
-var _aiTrousseauLu = false;
+let _aiTrousseauLu = false;
 
-var _AI_SYSTEME = "Vous êtes un assistant juridique expert en droit français. Aidez les juristes avec l'analyse de litiges, rédaction d'actes, délais de prescription et stratégie procédurale. Réponses précises et professionnelles en markdown.";
-var _AI_OEIL = html`<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/></svg>`;
-var _AI_OEIL_BARRE = html`<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/><path d="M3 3l18 18"/></svg>`;
+const _AI_SYSTEME = "Vous êtes un assistant juridique expert en droit français. Aidez les juristes avec l'analyse de litiges, rédaction d'actes, délais de prescription et stratégie procédurale. Réponses précises et professionnelles en markdown.";
+const _AI_OEIL = html`<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/></svg>`;
+const _AI_OEIL_BARRE = html`<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/><path d="M3 3l18 18"/></svg>`;
 
 function aiEsc(v) { return esc(v); }
 
 function _aiLireJson(cle, defaut) {
   try {
-    var brut = localStorage.getItem(cle);
+    const brut = localStorage.getItem(cle);
     if (brut === null) return defaut;
-    var v = JSON.parse(brut);
+    const v = JSON.parse(brut);
     return v && typeof v === 'object' && !Array.isArray(v) ? v : defaut;
   } catch (e) { return defaut; }
 }
@@ -52,7 +53,7 @@ function _aiSansAncien() {
 
 // Garde les seules entrées texte non vides : un objet lu ailleurs n'apporte rien d'autre.
 function _aiCles(objet) {
-  var r = {};
+  const r = {};
   if (!objet || typeof objet !== 'object') return r;
   Object.keys(objet).forEach(function (k) {
     if (typeof objet[k] === 'string' && objet[k].trim()) r[k] = objet[k];
@@ -61,7 +62,7 @@ function _aiCles(objet) {
 }
 
 function _aiMemes(a, b) {
-  var ka = Object.keys(a), kb = Object.keys(b);
+  const ka = Object.keys(a), kb = Object.keys(b);
   return ka.length === kb.length && ka.every(function (k) { return b[k] === a[k]; });
 }
 
@@ -70,17 +71,17 @@ function _aiAujourdhui() { return sjIso(new Date()); }
 // Les clés : celles du trousseau, plus celles qu'une version antérieure a laissées dans le stockage
 // de la page, déplacées au trousseau (qui l'emporte pour un même service).
 function aiChargerCles() {
-  var anciennes = _aiCles(_aiLireJson('sj_ai_keys', {}));
-  var cles = window.ordalisCles;
+  const anciennes = _aiCles(_aiLireJson('sj_ai_keys', {}));
+  const cles = window.ordalisCles;
   if (!cles || typeof cles.lire !== 'function') {
     _aiSansAncien();
     return Promise.resolve(anciennes);
   }
   return Promise.resolve().then(function () { return cles.lire(); }).then(function (lues) {
     _aiTrousseauLu = true;
-    var rangees = _aiCles(lues);
+    const rangees = _aiCles(lues);
     if (!Object.keys(anciennes).length) return rangees;
-    var fusion = Object.assign({}, anciennes, rangees);
+    const fusion = Object.assign({}, anciennes, rangees);
     return Promise.resolve(cles.ecrire(fusion)).then(function () { return cles.lire(); }).then(function (relues) {
       relues = _aiCles(relues);
       if (_aiMemes(relues, fusion)) _aiSansAncien();
@@ -93,58 +94,58 @@ function aiChargerCles() {
 }
 
 function aiModeleDe(provider) {
-  var p = aiProviders[provider];
+  const p = aiProviders[provider];
   return aiModeles[provider] || (p ? p.defaut : '');
 }
 
 function aiValidateKey(provider) {
-  var champ = document.getElementById('ai-apikey-' + provider);
-  var statut = document.getElementById('ai-apikey-status-' + provider);
-  var p = aiProviders[provider];
+  const champ = document.getElementById('ai-apikey-' + provider);
+  const statut = document.getElementById('ai-apikey-status-' + provider);
+  const p = aiProviders[provider];
   if (!champ || !statut || !p) return;
-  var cle = champ.value.trim();
+  const cle = champ.value.trim();
   if (!cle) {
     statut.className = 'ai-apikey-status empty';
     statut.textContent = '○ Aucune clé configurée';
     return;
   }
-  var valide = p.prefixe ? cle.indexOf(p.prefixe) === 0 : cle.length >= p.longueurMin;
+  const valide = p.prefixe ? cle.indexOf(p.prefixe) === 0 : cle.length >= p.longueurMin;
   statut.className = 'ai-apikey-status ' + (valide ? 'valid' : 'invalid');
   statut.textContent = valide ? '✓ Format valide' : '✕ Format incorrect';
 }
 
 function aiToggleKey(fieldId, button) {
-  var champ = document.getElementById(fieldId);
+  const champ = document.getElementById(fieldId);
   if (!champ) return;
-  var montrer = champ.type === 'password';
+  const montrer = champ.type === 'password';
   champ.type = montrer ? 'text' : 'password';
   if (button) button.innerHTML = montrer ? _AI_OEIL_BARRE : _AI_OEIL;
 }
 
 function _aiMajBadges(texte) {
-  var label = document.getElementById('ai-apikey-provider-label');
-  var badge = document.getElementById('ai-model-badge-2');
+  const label = document.getElementById('ai-apikey-provider-label');
+  const badge = document.getElementById('ai-model-badge-2');
   if (label) label.textContent = texte;
   if (badge) badge.textContent = texte;
 }
 
 function aiSelectModel(option) {
   if (!option) return;
-  var provider = option.getAttribute('data-provider');
-  var p = aiProviders[provider];
+  const provider = option.getAttribute('data-provider');
+  const p = aiProviders[provider];
   if (!p) return;
   Array.prototype.forEach.call(document.querySelectorAll('.ai-model-option'), function (o) {
-    var choisi = o === option;
+    const choisi = o === option;
     o.classList.toggle('selected', choisi);
     o.setAttribute('aria-pressed', choisi ? 'true' : 'false');
-    var coche = o.querySelector('.ai-model-check');
+    const coche = o.querySelector('.ai-model-check');
     if (coche) coche.textContent = choisi ? '✓' : '';
   });
   aiCurrentModel = { provider: provider, model: aiModeleDe(provider) };
-  var precis = document.getElementById('ai-model-precis');
+  const precis = document.getElementById('ai-model-precis');
   if (precis) { precis.value = aiModeles[provider] || ''; precis.placeholder = p.defaut; }
   Object.keys(aiProviders).forEach(function (k) {
-    var g = document.getElementById('ai-apikey-group-' + k);
+    const g = document.getElementById('ai-apikey-group-' + k);
     if (g) g.hidden = k !== provider;
   });
   _aiMajBadges(p.name);
@@ -153,23 +154,23 @@ function aiSelectModel(option) {
 }
 
 function aiLoadSavedSettings() {
-  var lieu = document.getElementById('ai-cle-lieu');
+  const lieu = document.getElementById('ai-cle-lieu');
   if (lieu) lieu.hidden = !window.ordalisCles;
   aiModeles = {};
-  var modeles = _aiLireJson('sj_ai_modeles', {});
+  const modeles = _aiLireJson('sj_ai_modeles', {});
   Object.keys(modeles).forEach(function (k) { if (aiProviders[k] && typeof modeles[k] === 'string' && modeles[k]) aiModeles[k] = modeles[k]; });
   aiAccords = {};
-  var accords = _aiLireJson('sj_ai_accords', {});
+  const accords = _aiLireJson('sj_ai_accords', {});
   Object.keys(accords).forEach(function (k) { if (aiProviders[k] && typeof accords[k] === 'string') aiAccords[k] = accords[k]; });
-  var choix = _aiLireJson('sj_ai_model', {});
-  var provider = aiProviders[choix.provider] ? choix.provider : 'anthropic';
-  var option = document.querySelector('.ai-model-option[data-provider="' + provider + '"]');
+  const choix = _aiLireJson('sj_ai_model', {});
+  const provider = aiProviders[choix.provider] ? choix.provider : 'anthropic';
+  const option = document.querySelector('.ai-model-option[data-provider="' + provider + '"]');
   if (option) aiSelectModel(option);
   else aiCurrentModel = { provider: provider, model: aiModeleDe(provider) };
   return aiChargerCles().then(function (cles) {
     aiApiKeys = Object.assign({}, cles);
     Object.keys(aiApiKeys).forEach(function (k) {
-      var champ = document.getElementById('ai-apikey-' + k);
+      const champ = document.getElementById('ai-apikey-' + k);
       if (!champ) return;
       champ.value = aiApiKeys[k];
       aiValidateKey(k);
@@ -183,18 +184,18 @@ function _aiClesAEcrire(cles) {
   if (_aiTrousseauLu) return Promise.resolve(Object.assign({}, aiApiKeys));
   return Promise.resolve().then(function () { return cles.lire(); }).then(function (lues) {
     _aiTrousseauLu = true;
-    var r = Object.assign(_aiCles(lues), aiApiKeys);
+    const r = Object.assign(_aiCles(lues), aiApiKeys);
     if (!aiApiKeys[aiCurrentModel.provider]) delete r[aiCurrentModel.provider];
     return r;
   });
 }
 
 function aiSaveKey() {
-  var provider = aiCurrentModel.provider;
-  var champ = document.getElementById('ai-apikey-' + provider);
-  var cle = champ ? champ.value.trim() : '';
+  const provider = aiCurrentModel.provider;
+  const champ = document.getElementById('ai-apikey-' + provider);
+  const cle = champ ? champ.value.trim() : '';
   if (cle) aiApiKeys[provider] = cle; else delete aiApiKeys[provider];
-  var bouton = document.querySelector('.ai-apikey-save-btn');
+  const bouton = document.querySelector('.ai-apikey-save-btn');
   function montrer(texte, ok) {
     if (!bouton) return;
     if (bouton._aiMinuterie) clearTimeout(bouton._aiMinuterie);
@@ -207,7 +208,7 @@ function aiSaveKey() {
       bouton._aiMinuterie = null;
     }, 2000);
   }
-  var cles = window.ordalisCles;
+  const cles = window.ordalisCles;
   if (!cles || typeof cles.ecrire !== 'function') {
     montrer('Non enregistrée', false);
     return Promise.resolve(false);
@@ -228,7 +229,7 @@ function aiSaveKey() {
 
 // ---- Accord de l'utilisateur ----
 
-var _aiDialogue = null;  // { fond, finir(resultat) } pendant qu'une demande d'accord est ouverte
+let _aiDialogue = null;  // { fond, finir(resultat) } pendant qu'une demande d'accord est ouverte
 
 // Échap est pris avant tout autre gestionnaire de la page, et gardé, tant que l'accord est demandé.
 window.addEventListener('keydown', function (e) {
@@ -240,13 +241,13 @@ window.addEventListener('keydown', function (e) {
 
 function aiAccord(provider) {
   if (aiAccords[provider]) return Promise.resolve(true);
-  var p = aiProviders[provider];
+  const p = aiProviders[provider];
   if (!p || !document.body) return Promise.resolve(false);
   if (_aiDialogue) _aiDialogue.finir(false);
   return new Promise(function (resoudre) {
-    var nom = p.name, soc = p.soc, lieu = p.lieu;
-    var avant = document.activeElement;
-    var fond = document.createElement('div');
+    const nom = p.name, soc = p.soc, lieu = p.lieu;
+    const avant = document.activeElement;
+    const fond = document.createElement('div');
     fond.id = 'ai-accord-fond';
     fond.setAttribute('style', 'position:fixed;inset:0;z-index:2147483000;background:rgba(4,8,16,.78);display:flex;align-items:center;justify-content:center;padding:16px');
     fond.innerHTML = html`<div id="ai-accord" role="dialog" aria-modal="true" aria-labelledby="ai-accord-titre" style="max-width:520px;width:100%;max-height:92vh;overflow:auto;background:var(--card,#1b1b22);color:var(--text,#eee);border:1px solid var(--border2,#444);border-radius:16px;padding:24px 26px;box-shadow:var(--ombre-fenetre,0 20px 60px rgba(0,0,0,.5))"><h3 id="ai-accord-titre" style="margin:0 0 12px">Envoyer votre question à ${
@@ -277,10 +278,10 @@ function aiAccord(provider) {
 function _aiDateFr(iso) { return fmtDate(iso); }
 
 function aiMajAccord() {
-  var ligne = document.getElementById('ai-accord-etat');
-  var p = aiProviders[aiCurrentModel.provider];
+  const ligne = document.getElementById('ai-accord-etat');
+  const p = aiProviders[aiCurrentModel.provider];
   if (!ligne || !p) return;
-  var date = aiAccords[aiCurrentModel.provider];
+  const date = aiAccords[aiCurrentModel.provider];
   if (date) {
     ligne.innerHTML = html`Envoi à ${p.name} autorisé le ${_aiDateFr(date)}. <a href="#" id="ai-retirer-accord">Retirer mon autorisation</a>`;
     ligne.querySelector('#ai-retirer-accord').addEventListener('click', function (e) { e.preventDefault(); aiRetirerAccord(); });
@@ -290,14 +291,12 @@ function aiMajAccord() {
 }
 
 function aiRetirerAccord() {
-  var provider = aiCurrentModel.provider;
-  var p = aiProviders[provider];
+  const provider = aiCurrentModel.provider;
+  const p = aiProviders[provider];
   delete aiAccords[provider];
   _aiEcrire('sj_ai_accords', aiAccords);
   aiMajAccord();
-  if (p && typeof window.toast === 'function') {
-    window.toast('Autorisation retirée : Ordalis vous la redemandera avant le prochain envoi à ' + p.name);
-  }
+  if (p) toast('Autorisation retirée : Ordalis vous la redemandera avant le prochain envoi à ' + p.name);
 }
 
 // ---- Appel du service ----
@@ -305,10 +304,10 @@ function aiRetirerAccord() {
 // Une conversation commence par une question, et certains services refusent deux messages de même
 // rôle à la suite (une question restée sans réponse) : ils sont joints.
 function _aiAlterner(messages) {
-  var r = [];
+  const r = [];
   messages.forEach(function (m) {
     if (!r.length && m.role !== 'user') return;
-    var dernier = r[r.length - 1];
+    const dernier = r[r.length - 1];
     if (dernier && dernier.role === m.role) dernier.content += '\n\n' + m.content;
     else r.push({ role: m.role, content: m.content });
   });
@@ -316,7 +315,7 @@ function _aiAlterner(messages) {
 }
 
 function _aiSources(json, texte) {
-  var sources = Array.isArray(json.citations) ? json.citations
+  let sources = Array.isArray(json.citations) ? json.citations
     : Array.isArray(json.search_results) ? json.search_results.map(function (s) { return s && s.url; }) : [];
   sources = sources.filter(function (s) { return typeof s === 'string' && s; });
   if (!sources.length) return texte;
@@ -325,21 +324,21 @@ function _aiSources(json, texte) {
 
 // La requête de chaque service : adresse, en-têtes, corps, et la lecture de la réponse.
 function _aiRequete(provider, modele, cle, messages) {
-  var histo = messages.map(function (m) { return { role: m.role, content: m.content }; });
-  var avecSysteme = [{ role: 'system', content: _AI_SYSTEME }].concat(histo);
-  var bearer = { Authorization: 'Bearer ' + cle };
-  var choix = function (j) { return j && j.choices && j.choices[0] && j.choices[0].message ? j.choices[0].message.content : ''; };
+  const histo = messages.map(function (m) { return { role: m.role, content: m.content }; });
+  const avecSysteme = [{ role: 'system', content: _AI_SYSTEME }].concat(histo);
+  const bearer = { Authorization: 'Bearer ' + cle };
+  const choix = function (j) { return j && j.choices && j.choices[0] && j.choices[0].message ? j.choices[0].message.content : ''; };
   switch (provider) {
     case 'anthropic': {
-      var entetes = { 'x-api-key': cle, 'anthropic-version': '2023-06-01', 'anthropic-dangerous-direct-browser-access': 'true' };
-      var corps = { model: modele, max_tokens: 16000, system: _AI_SYSTEME, messages: _aiAlterner(histo) };
+      const entetes = { 'x-api-key': cle, 'anthropic-version': '2023-06-01', 'anthropic-dangerous-direct-browser-access': 'true' };
+      const corps = { model: modele, max_tokens: 16000, system: _AI_SYSTEME, messages: _aiAlterner(histo) };
       if (modele === 'claude-sonnet-5-5') {
         entetes['anthropic-beta'] = 'server-side-fallback-2026-07-01';
         corps.fallbacks = 'default';
       }
       return { chemin: '/v1/messages', entetes: entetes, corps: corps, lire: function (j) {
         if (j.stop_reason === 'refusal') {
-          var expl = j.stop_details && j.stop_details.explanation;
+          const expl = j.stop_details && j.stop_details.explanation;
           throw new Error('Le modèle a décliné cette demande' + (expl ? ' : ' + expl : '.'));
         }
         return (Array.isArray(j.content) ? j.content : []).filter(function (b) { return b && b.type === 'text'; })
@@ -356,10 +355,10 @@ function _aiRequete(provider, modele, cle, messages) {
           generationConfig: { maxOutputTokens: 2048 },
         },
         lire: function (j) {
-          var c = j.candidates && j.candidates[0] && j.candidates[0].content;
-          var texte = c && Array.isArray(c.parts) ? c.parts.map(function (x) { return x && x.text ? x.text : ''; }).join('') : '';
+          const c = j.candidates && j.candidates[0] && j.candidates[0].content;
+          const texte = c && Array.isArray(c.parts) ? c.parts.map(function (x) { return x && x.text ? x.text : ''; }).join('') : '';
           if (!texte) {
-            var raison = j.promptFeedback && j.promptFeedback.blockReason;
+            const raison = j.promptFeedback && j.promptFeedback.blockReason;
             throw new Error('Réponse vide de Gemini' + (raison ? ' (bloquée : ' + raison + ')' : ''));
           }
           return texte;
@@ -381,19 +380,19 @@ function _aiRequete(provider, modele, cle, messages) {
 // Le texte de la réponse du service choisi ; échoue avec un message à montrer. Ni clé ni accord :
 // rien ne part, quel que soit l'appelant.
 function aiCallAPI(messages) {
-  var provider = aiCurrentModel.provider;
-  var p = aiProviders[provider];
+  const provider = aiCurrentModel.provider;
+  const p = aiProviders[provider];
   if (!p) return Promise.reject(new Error('Fournisseur non pris en charge : ' + provider));
-  var cle = aiApiKeys[provider];
+  const cle = aiApiKeys[provider];
   if (!cle) return Promise.reject(new Error('Aucune clé API configurée pour ' + p.name + '. Entrez votre clé dans le panneau de gauche.'));
   if (!aiAccords[provider]) return Promise.reject(new Error('Rien n\'est envoyé à ' + p.name + ' tant que vous ne l\'avez pas autorisé.'));
-  var r = _aiRequete(provider, aiModeleDe(provider), cle, Array.isArray(messages) ? messages : []);
-  var entetes = Object.assign({ 'Content-Type': 'application/json' }, r.entetes);
+  const r = _aiRequete(provider, aiModeleDe(provider), cle, Array.isArray(messages) ? messages : []);
+  const entetes = Object.assign({ 'Content-Type': 'application/json' }, r.entetes);
   return fetch(p.hote + r.chemin, { method: 'POST', headers: entetes, body: JSON.stringify(r.corps) }).then(function (rep) {
     if (!rep.ok) {
       return rep.text().then(function (t) {
-        var message = '';
-        try { var j = JSON.parse(t); message = j && j.error && typeof j.error.message === 'string' ? j.error.message : ''; } catch (e) { /* pas du JSON */ }
+        let message = '';
+        try { const j = JSON.parse(t); message = j && j.error && typeof j.error.message === 'string' ? j.error.message : ''; } catch (e) { /* pas du JSON */ }
         throw new Error(message || 'Erreur ' + rep.status);
       });
     }
@@ -405,10 +404,11 @@ function aiCallAPI(messages) {
 
 // Un texte en fragment html`…` ; avec `gras`, **…** devient du gras et chaque fin de ligne un <br>.
 function _aiTexteEnBalisage(texte, gras) {
-  var s = String(texte === undefined || texte === null ? '' : texte);
+  const s = String(texte === undefined || texte === null ? '' : texte);
   if (!gras) return html`${s}`;
-  var lignes = function (t) { return t.split(/\r?\n/).map(function (l, i) { return i ? html`<br>${l}` : l; }); };
-  var morceaux = [], re = /\*\*([\s\S]+?)\*\*/g, k = 0, m;
+  const lignes = function (t) { return t.split(/\r?\n/).map(function (l, i) { return i ? html`<br>${l}` : l; }); };
+  const morceaux = [], re = /\*\*([\s\S]+?)\*\*/g;
+  let k = 0, m;
   while ((m = re.exec(s)) !== null) {
     morceaux.push(lignes(s.slice(k, m.index)), html`<b>${lignes(m[1])}</b>`);
     k = re.lastIndex;
@@ -418,10 +418,10 @@ function _aiTexteEnBalisage(texte, gras) {
 }
 
 function aiAddBubble(role, markup) {
-  var zone = document.getElementById('ai-msgs');
+  const zone = document.getElementById('ai-msgs');
   if (!zone) return null;
-  var moi = role === 'user';
-  var m = document.createElement('div');
+  const moi = role === 'user';
+  const m = document.createElement('div');
   m.className = moi ? 'ai-msg user ai-msg-user' : 'ai-msg assistant ai-msg-assistant';
   m.innerHTML = html`<span class="ai-av" aria-hidden="true">${moi ? 'Moi' : '★'}</span><div class="ai-bulle" style="max-width:85%">${markup}</div>`;
   zone.appendChild(m);
@@ -430,9 +430,9 @@ function aiAddBubble(role, markup) {
 }
 
 function _aiMessageErreur(message, nom) {
-  var n = nom || 'le service';
-  var m = String(message || '');
-  var bas = m.toLowerCase();
+  const n = nom || 'le service';
+  const m = String(message || '');
+  const bas = m.toLowerCase();
   if (/failed to fetch|networkerror|load failed/.test(bas)) return 'Impossible de joindre ' + n + '. Vérifiez votre clé et votre connexion internet.';
   if (bas === 'erreur 401' || bas === 'erreur 403' || /invalid|not valid|authentication|unauthorized/.test(bas)) {
     return 'Clé refusée par ' + n + ' : vérifiez-la dans le panneau de gauche. (' + m + ')';
@@ -451,13 +451,13 @@ function _aiRemettreChamp(champ) {
 }
 
 function aiSendMsg() {
-  var champ = document.getElementById('ai-input-2');
+  const champ = document.getElementById('ai-input-2');
   if (aiSending || !champ) return Promise.resolve();
-  var question = champ.value.trim();
+  const question = champ.value.trim();
   if (!question) return Promise.resolve();
-  var provider = aiCurrentModel.provider;
-  var p = aiProviders[provider] || { name: 'le service' };
-  var accord = Promise.resolve(true);
+  const provider = aiCurrentModel.provider;
+  const p = aiProviders[provider] || { name: 'le service' };
+  let accord = Promise.resolve(true);
   if (aiApiKeys[provider] && !aiAccords[provider]) {
     aiSending = true;
     accord = aiAccord(provider).then(function (ok) { aiSending = false; return ok; });
@@ -472,7 +472,7 @@ function aiSendMsg() {
     }
     aiAddBubble('user', _aiTexteEnBalisage(question));
     aiConversationHistory.push({ role: 'user', content: question });
-    var attente = aiAddBubble('assistant', html`<span class="ai-attente">Réflexion en cours…</span>`);
+    const attente = aiAddBubble('assistant', html`<span class="ai-attente">Réflexion en cours…</span>`);
     aiSending = true;
     return aiCallAPI(aiConversationHistory.slice(-10)).then(function (texte) {
       aiConversationHistory.push({ role: 'assistant', content: texte });
@@ -484,7 +484,7 @@ function aiSendMsg() {
       aiAddBubble('assistant', _aiDanger(_aiMessageErreur(e && e.message, p.name)));
     }).then(function () {
       aiSending = false;
-      var badge = document.getElementById('ai-model-badge-2');
+      const badge = document.getElementById('ai-model-badge-2');
       if (badge) badge.textContent = p.name;
     });
   });
@@ -492,7 +492,7 @@ function aiSendMsg() {
 
 function _aiEffacer() {
   aiConversationHistory = [];
-  var zone = document.getElementById('ai-msgs');
+  const zone = document.getElementById('ai-msgs');
   if (zone) zone.innerHTML = '';
   aiAddBubble('assistant', html`<b>Assistant juridique IA</b><br>Conversation effacée. Posez une nouvelle question.`);
 }
@@ -506,27 +506,27 @@ function _aiEffacer() {
     });
   });
   Object.keys(aiProviders).forEach(function (k) {
-    var champ = document.getElementById('ai-apikey-' + k);
+    const champ = document.getElementById('ai-apikey-' + k);
     if (champ) champ.addEventListener('input', function () { aiValidateKey(k); });
   });
   Array.prototype.forEach.call(document.querySelectorAll('.ai-oeil'), function (b) {
     b.innerHTML = _AI_OEIL;
     b.addEventListener('click', function () { aiToggleKey(b.getAttribute('data-champ'), b); });
   });
-  var enregistrer = document.querySelector('.ai-apikey-save-btn');
+  const enregistrer = document.querySelector('.ai-apikey-save-btn');
   if (enregistrer) enregistrer.addEventListener('click', function () { aiSaveKey(); });
-  var precis = document.getElementById('ai-model-precis');
+  const precis = document.getElementById('ai-model-precis');
   if (precis) {
     precis.addEventListener('input', function () {
-      var provider = aiCurrentModel.provider;
-      var v = precis.value.trim();
+      const provider = aiCurrentModel.provider;
+      const v = precis.value.trim();
       if (v) aiModeles[provider] = v; else delete aiModeles[provider];
       aiCurrentModel.model = aiModeleDe(provider);
       _aiEcrire('sj_ai_modeles', aiModeles);
       _aiEcrire('sj_ai_model', { model: aiCurrentModel.model, provider: provider });
     });
   }
-  var champ = document.getElementById('ai-input-2');
+  const champ = document.getElementById('ai-input-2');
   if (champ) {
     champ.addEventListener('keydown', function (e) {
       if (e.key === 'Enter' && !e.shiftKey && !e.isComposing) { e.preventDefault(); aiSendMsg(); }
@@ -536,9 +536,9 @@ function _aiEffacer() {
       champ.style.height = Math.min(champ.scrollHeight, 120) + 'px';
     });
   }
-  var envoyer = document.getElementById('ai-send-btn');
+  const envoyer = document.getElementById('ai-send-btn');
   if (envoyer) envoyer.addEventListener('click', function () { aiSendMsg(); });
-  var effacer = document.getElementById('ai-clear-btn');
+  const effacer = document.getElementById('ai-clear-btn');
   if (effacer) effacer.addEventListener('click', _aiEffacer);
   document.addEventListener('DOMContentLoaded', function () {
     if (document.getElementById('page-ai')) aiLoadSavedSettings();

@@ -1,8 +1,9 @@
 // Apparence : teinte d'accent, palettes de nuit, page « Apparence & Configuration ».
 // Préférences de la machine, hors des profils. Publie : ACCENTS, curHue, applyHue, applyPalette,
 // renderSettings.
+'use strict';
 
-var ACCENTS = [
+const ACCENTS = [
   { nom: 'Violet Ordalis (défaut)', h: 245, c: '#5034DC' },
   { nom: 'Or', h: 43, c: '#c9a84c' },
   { nom: 'Indigo', h: 230, c: '#5b6abf' },
@@ -14,7 +15,7 @@ var ACCENTS = [
   { nom: 'Forêt', h: 145, c: '#2e8b57' },
 ];
 
-var _SJ_PALETTES = {
+const _SJ_PALETTES = {
   blue: { '--navy': '#08111F', '--navy2': '#0C1A2E', '--card': '#0F2040', '--card2': '#132847', '--border': '#1D3557', '--border2': '#2A4A72', '--text2': '#A9BCD6', '--text3': '#8FA6C4' },
   grey: { '--navy': '#131316', '--navy2': '#242424', '--card': '#1C1C20', '--card2': '#383838', '--border': '#3A3A41', '--border2': '#484848', '--text2': '#C2C2BB', '--text3': '#ABABA4' },
 };
@@ -27,16 +28,16 @@ function _sjEcrire(cle, valeur) {
 }
 
 // Ce qui est en vigueur pour la séance, même si le stockage refuse d'écrire.
-var _sjAccentChoisi = _sjLire('sj-accent-choisi') === '1';
-var curHue = 245;
+let _sjAccentChoisi = _sjLire('sj-accent-choisi') === '1';
+let curHue = 245;
 if (_sjAccentChoisi) {
-  var _sjTeinteLue = parseInt(_sjLire('sj-hue'), 10);
+  const _sjTeinteLue = parseInt(_sjLire('sj-hue'), 10);
   curHue = isNaN(_sjTeinteLue) ? 245 : _sjTeinteLue;
 }
 
 // Le style de la racine (absent du document de substitution des essais sous Node).
 function _sjStyleRacine() {
-  var st = document.documentElement && document.documentElement.style;
+  const st = document.documentElement && document.documentElement.style;
   return st && typeof st.setProperty === 'function' ? st : { setProperty: function () {}, removeProperty: function () {} };
 }
 
@@ -53,7 +54,7 @@ function applyHue(h, chosen) {
       _sjEcrire('sj-accent-choisi', '1');
     }
   }
-  var racine = _sjStyleRacine();
+  const racine = _sjStyleRacine();
   if (!_sjAccentChoisi) {
     curHue = 245;
     racine.removeProperty('--gold');
@@ -71,8 +72,8 @@ function applyPalette(name, chosen) {
     _sjEcrire('sj-palette', String(name));
     _sjEcrire('sj-palette-choisie', '1');
   }
-  var racine = _sjStyleRacine();
-  var valeurs = _SJ_PALETTES[name];
+  const racine = _sjStyleRacine();
+  const valeurs = _SJ_PALETTES[name];
   Object.keys(_SJ_PALETTES.blue).forEach(function (v) {
     if (valeurs) racine.setProperty(v, valeurs[v]);
     else racine.removeProperty(v);
@@ -82,15 +83,15 @@ function applyPalette(name, chosen) {
 applyHue(curHue);
 
 window.addEventListener('load', function () {
-  var nom = _sjLire('sj-palette-choisie') === '1' ? (_sjLire('sj-palette') || 'encre') : 'encre';
+  const nom = _sjLire('sj-palette-choisie') === '1' ? (_sjLire('sj-palette') || 'encre') : 'encre';
   applyPalette(nom);
 });
 
-var _SJ_COCHE = html`<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="#fff" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M5 12l5 5 9-10"/></svg>`;
+const _SJ_COCHE = html`<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="#fff" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M5 12l5 5 9-10"/></svg>`;
 
 function _sjMarquerTeinte() {
   Array.prototype.forEach.call(document.querySelectorAll('#accent-grid .accent-sw'), function (b) {
-    var sel = Number(b.dataset.h) === curHue;
+    const sel = Number(b.dataset.h) === curHue;
     b.classList.toggle('sel', sel);
     b.setAttribute('aria-pressed', sel ? 'true' : 'false');
     b.innerHTML = html`${sel ? _SJ_COCHE : ''}`;
@@ -98,23 +99,23 @@ function _sjMarquerTeinte() {
 }
 
 function renderSettings() {
-  var grille = document.getElementById('accent-grid');
+  const grille = document.getElementById('accent-grid');
   if (grille) {
     grille.innerHTML = html`${ACCENTS.map(function (a) {
       return html`<button type="button" class="accent-sw" data-h="${a.h}" title="${a.nom}" aria-label="${a.nom}" style="background:${a.c}"></button>`;
     })}`;
     _sjMarquerTeinte();
   }
-  var curseur = document.getElementById('hue-slider');
+  const curseur = document.getElementById('hue-slider');
   if (curseur) curseur.value = String(curHue);
-  var valeur = document.getElementById('hue-val');
+  const valeur = document.getElementById('hue-val');
   if (valeur) valeur.textContent = curHue + '°';
-  var puces = document.getElementById('kpi-cfg');
+  const puces = document.getElementById('kpi-cfg');
   if (puces) {
-    var defs = Array.isArray(window.KPI_DEFS) ? window.KPI_DEFS : [];
-    var vis = Array.isArray(window.kpiVis) ? window.kpiVis : [];
+    const defs = Array.isArray(window.KPI_DEFS) ? window.KPI_DEFS : [];
+    const vis = Array.isArray(window.kpiVis) ? window.kpiVis : [];
     puces.innerHTML = html`${defs.map(function (k, i) {
-      var on = vis.indexOf(k.id) !== -1;
+      const on = vis.indexOf(k.id) !== -1;
       return html`<button type="button" class="kpi-toggle-chip${on ? ' on' : ''}" data-i="${i}" aria-pressed="${on}">${k.lbl}</button>`;
     })}`;
   }
@@ -122,11 +123,11 @@ function renderSettings() {
 
 // Boutons de la page : délégation, la page pouvant être redessinée à tout moment.
 document.addEventListener('click', function (e) {
-  var cible = e.target && e.target.closest ? e.target : null;
+  const cible = e.target && e.target.closest ? e.target : null;
   if (!cible) return;
-  var b = cible.closest('#page-settings button, #page-settings .accent-sw');
+  const b = cible.closest('#page-settings button, #page-settings .accent-sw');
   if (!b) return;
-  var corps = document.body.classList;
+  const corps = document.body.classList;
   if (b.id === 'set-dark' || b.id === 'set-blue' || b.id === 'set-grey') {
     corps.remove('light');
     sjSaveTheme();
@@ -143,9 +144,9 @@ document.addEventListener('click', function (e) {
     applyHue(245, true);
     renderSettings();
   } else if (b.classList.contains('kpi-toggle-chip')) {
-    var def = Array.isArray(window.KPI_DEFS) ? window.KPI_DEFS[Number(b.dataset.i)] : null;
+    const def = Array.isArray(window.KPI_DEFS) ? window.KPI_DEFS[Number(b.dataset.i)] : null;
     if (!def || !Array.isArray(window.kpiVis)) return;
-    var pos = window.kpiVis.indexOf(def.id);
+    const pos = window.kpiVis.indexOf(def.id);
     if (pos === -1) window.kpiVis.push(def.id); else window.kpiVis.splice(pos, 1);
     saveKpi();
     renderSettings();
@@ -154,9 +155,9 @@ document.addEventListener('click', function (e) {
 
 document.addEventListener('input', function (e) {
   if (!e.target || e.target.id !== 'hue-slider') return;
-  var h = Number(e.target.value);
+  const h = Number(e.target.value);
   applyHue(h, true);
-  var valeur = document.getElementById('hue-val');
+  const valeur = document.getElementById('hue-val');
   if (valeur) valeur.textContent = curHue + '°';
   _sjMarquerTeinte();
 });

@@ -1,15 +1,16 @@
 // Cales pour les moteurs anciens : chacune n'agit que là où la fonction manque, sauf --vh.
 // Le moteur de bureau (WebKitGTK) se présente comme Safari sans en avoir les manques : il est
 // écarté par « Linux », sinon les cales Safari changeraient ses glisser-déposer et ses champs.
+'use strict';
 (function () {
-  var ua = (window.navigator && navigator.userAgent) || '';
-  var safari = /^((?!chrome|android).)*safari/i.test(ua) && !/linux/i.test(ua);
-  var mac = /Macintosh/.test(ua);
-  var EP = typeof Element !== 'undefined' ? Element.prototype : null;
+  const ua = (window.navigator && navigator.userAgent) || '';
+  const safari = /^((?!chrome|android).)*safari/i.test(ua) && !/linux/i.test(ua);
+  const mac = /Macintosh/.test(ua);
+  const EP = typeof Element !== 'undefined' ? Element.prototype : null;
 
   if (EP && !EP.closest) {
     EP.closest = function (sel) {
-      for (var n = this; n && n.nodeType === 1; n = n.parentElement) { if (n.matches ? n.matches(sel) : n.msMatchesSelector(sel)) return n; }
+      for (let n = this; n && n.nodeType === 1; n = n.parentElement) { if (n.matches ? n.matches(sel) : n.msMatchesSelector(sel)) return n; }
       return null;
     };
   }
@@ -18,20 +19,20 @@
   if (!Array.prototype.includes) Array.prototype.includes = function (v) { return this.indexOf(v) !== -1; };
   if (!String.prototype.replaceAll) String.prototype.replaceAll = function (a, b) { return this.split(a).join(b); };
   if (!Object.fromEntries) {
-    Object.fromEntries = function (paires) { var o = {}; Array.from(paires).forEach(function (p) { o[p[0]] = p[1]; }); return o; };
+    Object.fromEntries = function (paires) { const o = {}; Array.from(paires).forEach(function (p) { o[p[0]] = p[1]; }); return o; };
   }
   if (window.navigator && !navigator.clipboard) {
     try {
       Object.defineProperty(navigator, 'clipboard', { configurable: true, value: { writeText: function (texte) {
         return new Promise(function (ok, ko) {
           try {
-            var zone = document.createElement('textarea');
+            const zone = document.createElement('textarea');
             zone.value = String(texte);
             zone.setAttribute('readonly', '');
             zone.style.position = 'fixed'; zone.style.opacity = '0'; zone.style.top = '0'; zone.style.left = '0';
             document.body.appendChild(zone);
             zone.select();
-            var fait = document.execCommand('copy');
+            const fait = document.execCommand('copy');
             zone.remove();
             if (fait) ok(); else ko(new Error('Copie refusée par le navigateur.'));
           } catch (e) { ko(e); }
@@ -48,7 +49,7 @@
 
   // --vh : la hauteur intérieure réelle (barres d'outils mobiles comprises).
   function hauteur() {
-    var st = document.documentElement && document.documentElement.style;
+    const st = document.documentElement && document.documentElement.style;
     if (st && st.setProperty && window.innerHeight) st.setProperty('--vh', (window.innerHeight / 100) + 'px');
   }
   hauteur();
@@ -62,9 +63,9 @@
   }
 
   // Un champ date qui garde un texte invalide n'en est pas un : on le remplace par un texte guidé.
-  var datesFaibles = false;
+  let datesFaibles = false;
   try {
-    var essai = document.createElement('input');
+    const essai = document.createElement('input');
     essai.setAttribute('type', 'date');
     essai.value = 'x';
     datesFaibles = essai.value === 'x';

@@ -1,28 +1,29 @@
 // Fin du démarrage : l'assistant et la ligne de l'éditeur rangés au bout de #main, fermeture forcée
 // des fenêtres au chargement, lien profond vers une fiche, listes d'abréviations des praticiens.
 // Publie : sjOuvrirAncre.
+'use strict';
 
 function _sjRangerPied() {
-  var main = document.getElementById('main');
-  var pied = document.getElementById('sj-pied');
+  const main = document.getElementById('main');
+  const pied = document.getElementById('sj-pied');
   if (main && pied) main.appendChild(pied);
 }
 _sjRangerPied();
 
 document.addEventListener('DOMContentLoaded', function () {
-  var main = document.getElementById('main');
-  var ai = document.getElementById('page-ai');
+  const main = document.getElementById('main');
+  const ai = document.getElementById('page-ai');
   if (main && ai && !main.contains(ai)) main.appendChild(ai);
   _sjRangerPied();
 });
 
 // Le lien profond attend la fermeture forcée du chargement : une fenêtre qu'il ouvre reste ouverte.
-var _sjChargementFini = false;
-var _sjAncreEnAttente = false;
+let _sjChargementFini = false;
+let _sjAncreEnAttente = false;
 
 window.addEventListener('load', function () {
   ['ev-modal-overlay', 'rapport-overlay'].forEach(function (id) {
-    var el = document.getElementById(id);
+    const el = document.getElementById(id);
     if (el) el.style.display = 'none';
   });
   Array.prototype.forEach.call(document.querySelectorAll('.modal-bg'), function (el) { el.classList.remove('open'); });
@@ -38,18 +39,18 @@ window.addEventListener('load', function () {
 // Lien profond : diligences.html#pf=<profil>&lit=<référence> (ou ctr=, soc=, cons=).
 function sjOuvrirAncre() {
   if (!_sjChargementFini) { _sjAncreEnAttente = true; return; }
-  var hash = String(location.hash || '').replace(/^#/, '');
-  var p = new URLSearchParams(hash);
-  var types = ['lit', 'ctr', 'soc', 'cons'];
+  const hash = String(location.hash || '').replace(/^#/, '');
+  const p = new URLSearchParams(hash);
+  const types = ['lit', 'ctr', 'soc', 'cons'];
   if (!types.some(function (t) { return p.get(t); })) return;
-  var pf = p.get('pf');
+  const pf = p.get('pf');
   if (pf && pf !== window._pfActive) return;
   types.forEach(function (type) {
-    var ref = p.get(type);
+    const ref = p.get(type);
     if (!ref) return;
-    var liste = (window.DB && Array.isArray(window.DB[type])) ? window.DB[type] : [];
-    var i = -1;
-    for (var k = 0; k < liste.length; k++) { if (liste[k] && liste[k].ref === ref) { i = k; break; } }
+    const liste = (window.DB && Array.isArray(window.DB[type])) ? window.DB[type] : [];
+    let i = -1;
+    for (let k = 0; k < liste.length; k++) { if (liste[k] && liste[k].ref === ref) { i = k; break; } }
     if (i < 0) { toast('Fiche introuvable : ' + ref, 'err'); return; }
     if (type === 'lit') {
       goPage('litiges');
@@ -57,8 +58,8 @@ function sjOuvrirAncre() {
     } else if (type === 'cons') {
       goPage('consultations');
       editCons(i);
-    } else if (typeof window.showDetailModal === 'function') {
-      window.showDetailModal(type, i);
+    } else {
+      showDetailModal(type, i);
     }
   });
   try { history.replaceState(null, '', location.pathname + location.search); } catch (e) { /* adresse gardée */ }
@@ -68,7 +69,7 @@ function sjOuvrirAncre() {
 (function () {
   try {
     if (localStorage.getItem('ordalis_profil') !== 'exercer') return;
-    var regle = document.createElement('style');
+    const regle = document.createElement('style');
     regle.textContent = '.lexique{display:none!important}';
     (document.head || document.documentElement).appendChild(regle);
   } catch (e) { /* réglage illisible : les listes restent */ }

@@ -1,7 +1,8 @@
 // La palette gagne quatre entrées de pages, glissées à partir de la sixième place ; douze au plus.
 // Inscrite par sjAjoutPalette (4-outils).
+'use strict';
 
-var _NAV_PAGES_PLUS = [
+const _NAV_PAGES_PLUS = [
   ['Relations (Graphe)', 'Réseau interactif', 'graphe', ''],
   ['Prévisionnel', 'Échéances', 'previsionnel', ''],
   ['Prescription', 'Délais', 'prescription', '⏱️'],
@@ -11,7 +12,7 @@ var _NAV_PAGES_PLUS = [
 sjAjoutPalette(function (items, q) {
   _NAV_PAGES_PLUS.forEach(function (p) {
     if (p[0].toLowerCase().indexOf(q) < 0 && p[1].toLowerCase().indexOf(q) < 0) return;
-    var it = { icon: p[3] || _NAV_ICONES.page, title: html`${p[0]}`, sub: html`${p[1]}`, bg: _NAV_FOND_PAGE,
+    const it = { icon: p[3] || _NAV_ICONES.page, title: html`${p[0]}`, sub: html`${p[1]}`, bg: _NAV_FOND_PAGE,
       action: function () { window._goPage(p[2]); } };
     if (items.length >= 5) items.splice(5, 0, it); else items.push(it);
   });

@@ -3,18 +3,19 @@
 // nulle part elle-même.
 // Publie : window.SJ_PROMPTS (soc, ctr, lit, all), SJ_PROMPTS_CSV, SJ_PROMPTS_EXCEL.
 // Appelle à l'appel : _echCopierTexte, _echSur.
+'use strict';
 
-var _ECH_BARRE = '════════════';
+const _ECH_BARRE = '════════════';
 
 function _echPrompt(role, sections, fin) {
   return role + '\n\n' + sections.map(([titre, corps]) =>
     _ECH_BARRE + ' ' + titre + ' ' + _ECH_BARRE + '\n' + corps.trim()).join('\n\n') + '\n\n' + fin;
 }
 
-var _ECH_P_DATES = '- Toute date au format AAAA-MM-JJ, convertie depuis n\'importe quelle forme : jour/mois/année (15/03/2026), mois/jour/année quand le document est anglo-saxon, dates en toutes lettres (« 15 mars 2026 »), numéros de série de tableur comptés depuis le 1er janvier 1900 (46096 → 2026-03-15).';
-var _ECH_P_MONTANTS = '- Tout montant en nombre seul, sans symbole monétaire ni espace, avec un point décimal : « 12 500,50 € » → "12500.50" ; « 150 K€ » ou « 150K » → "150000" ; « 1,2 M€ » → "1200000".';
-var _ECH_P_NIVEAUX = '- Niveau de risque exactement "Critique", "Eleve", "Modere" ou "Faible", sans accent.';
-var _ECH_P_QUALITE_JSON = [
+const _ECH_P_DATES = '- Toute date au format AAAA-MM-JJ, convertie depuis n\'importe quelle forme : jour/mois/année (15/03/2026), mois/jour/année quand le document est anglo-saxon, dates en toutes lettres (« 15 mars 2026 »), numéros de série de tableur comptés depuis le 1er janvier 1900 (46096 → 2026-03-15).';
+const _ECH_P_MONTANTS = '- Tout montant en nombre seul, sans symbole monétaire ni espace, avec un point décimal : « 12 500,50 € » → "12500.50" ; « 150 K€ » ou « 150K » → "150000" ; « 1,2 M€ » → "1200000".';
+const _ECH_P_NIVEAUX = '- Niveau de risque exactement "Critique", "Eleve", "Modere" ou "Faible", sans accent.';
+const _ECH_P_QUALITE_JSON = [
   '- JSON strictement valide : guillemets doubles, aucune virgule finale, jamais de barre oblique inverse devant un crochet ou une accolade.',
   '- Aucun commentaire, aucun markdown, aucun bloc de code, aucun texte avant ou après le JSON.',
   '- Doublons supprimés : deux fiches de même nom et de même SIREN n\'en font qu\'une.',
@@ -22,21 +23,21 @@ var _ECH_P_QUALITE_JSON = [
   '- Toutes les feuilles et toutes les pages pertinentes du document sont traitées.',
   '- Une valeur absente reste vide ("" ou []) : n\'invente jamais rien.',
 ].join('\n');
-var _ECH_P_SORTIE = 'Si tu peux créer un fichier, rends le JSON sous forme de fichier .json téléchargeable ; sinon affiche uniquement le JSON, sans texte autour.\nN\'invente aucune donnée absente du document : une valeur manquante est un texte vide "" ou une liste vide [].';
+const _ECH_P_SORTIE = 'Si tu peux créer un fichier, rends le JSON sous forme de fichier .json téléchargeable ; sinon affiche uniquement le JSON, sans texte autour.\nN\'invente aucune donnée absente du document : une valeur manquante est un texte vide "" ou une liste vide [].';
 
-var _ECH_P_FORMES = 'SAS, SARL, SA, SNC, SCI, EURL, SASU, GIE, SELARL, SCP, association, fondation, SE, SCA';
-var _ECH_P_TYPES_CTR = ['Fourniture', 'Prestation de services', 'Distribution', 'Bail commercial', 'NDA', 'Partenariat', 'Cession',
+const _ECH_P_FORMES = 'SAS, SARL, SA, SNC, SCI, EURL, SASU, GIE, SELARL, SCP, association, fondation, SE, SCA';
+const _ECH_P_TYPES_CTR = ['Fourniture', 'Prestation de services', 'Distribution', 'Bail commercial', 'NDA', 'Partenariat', 'Cession',
   'Licence', 'Franchise', 'Agence commerciale', 'Sous-traitance', 'Maintenance', 'Travaux', 'Transport', 'Assurance', 'Prêt',
   'Travail', 'Mandat', 'Abonnement', 'Autre'];
-var _ECH_P_JURIDICTIONS = ['Tribunal Judiciaire', 'Tribunal de Commerce', 'Conseil de Prud\'hommes', 'Cour d\'Appel', 'Cour de Cassation',
+const _ECH_P_JURIDICTIONS = ['Tribunal Judiciaire', 'Tribunal de Commerce', 'Conseil de Prud\'hommes', 'Cour d\'Appel', 'Cour de Cassation',
   'Tribunal Administratif', 'Cour Administrative d\'Appel', 'Conseil d\'État', 'Tribunal Paritaire des Baux Ruraux',
   'Pôle social du Tribunal Judiciaire', 'Juge de l\'exécution', 'Tribunal de Police', 'Tribunal Correctionnel', 'Arbitrage', 'Autre'];
-var _ECH_P_JURIDICTIONS_10 = ['Tribunal Judiciaire', 'Tribunal de Commerce', 'Conseil de Prud\'hommes', 'Cour d\'Appel', 'Cour de Cassation',
+const _ECH_P_JURIDICTIONS_10 = ['Tribunal Judiciaire', 'Tribunal de Commerce', 'Conseil de Prud\'hommes', 'Cour d\'Appel', 'Cour de Cassation',
   'Tribunal Administratif', 'Cour Administrative d\'Appel', 'Conseil d\'État', 'Arbitrage', 'Autre'];
-var _ECH_P_STATUTS_LIT = ['Actif', 'En appel', 'Transactionnel', 'Expertise', 'Instruction', 'Cloture - gagne', 'Cloture - perdu', 'Cloture - transactionnel'];
-var _ECH_P_EVENEMENTS = ['Assignation', 'Expertise', 'Audience', 'Jugement', 'Arrêt', 'Appel', 'Pourvoi', 'Transaction', 'Mise en demeure',
+const _ECH_P_STATUTS_LIT = ['Actif', 'En appel', 'Transactionnel', 'Expertise', 'Instruction', 'Cloture - gagne', 'Cloture - perdu', 'Cloture - transactionnel'];
+const _ECH_P_EVENEMENTS = ['Assignation', 'Expertise', 'Audience', 'Jugement', 'Arrêt', 'Appel', 'Pourvoi', 'Transaction', 'Mise en demeure',
   'Référé', 'Ordonnance', 'Conciliation', 'Médiation', 'Arbitrage', 'Clôture', 'Autre'];
-var _ECH_P_PRESCRIPTIONS = [
+const _ECH_P_PRESCRIPTIONS = [
   '""                          → détection automatique (laisser vide en cas de doute)',
   '"Civil"                     → 5 ans, art. 2224 C. civ. (droit commun)',
   '"Commercial"                → 5 ans, art. L110-4 C. com. (obligations entre commerçants)',
@@ -50,7 +51,7 @@ var _ECH_P_PRESCRIPTIONS = [
   '"GarantieParfaitAchevement" → 1 an depuis la réception, art. 1792-6 C. civ.',
 ].join('\n');
 
-var _ECH_P_MAP_SOC = [
+const _ECH_P_MAP_SOC = [
   '- nom ← raison sociale, société, company, dénomination, name, enseigne',
   '- forme ← forme juridique, type société, statut juridique ; sinon déduite du nom (formes reconnues : ' + _ECH_P_FORMES + ')',
   '- siren ← SIREN, SIRET (ses 9 premiers chiffres), RCS, immatriculation, n° identification',
@@ -58,7 +59,7 @@ var _ECH_P_MAP_SOC = [
   '- tags ← catégorie, filiale, branche, secteur, activité, site, département, groupe, division',
   '- stat ← statut, état, active/inactive, en activité',
 ].join('\n');
-var _ECH_P_MAP_CTR = [
+const _ECH_P_MAP_CTR = [
   '- titre ← objet, intitulé, libellé, description, contract name, désignation',
   '- type ← type, nature, catégorie ; sinon déduit du titre',
   '- partie ← cocontractant, fournisseur, client, partenaire, prestataire, bailleur, locataire, tiers',
@@ -67,7 +68,7 @@ var _ECH_P_MAP_CTR = [
   '- fin ← fin, date fin, échéance, expiration, terme, end date, date de résiliation',
   '- val ← valeur, montant, prix, budget, amount, HT, TTC, euros (le nombre seul)',
 ].join('\n');
-var _ECH_P_MAP_LIT = [
+const _ECH_P_MAP_LIT = [
   '- obj ← objet, affaire, intitulé, dossier, litige, contentieux, désignation',
   '- adv ← adversaire, partie adverse, défendeur, demandeur, opposant, requérant',
   '- jur ← juridiction, tribunal, cour, instance, saisine',
@@ -82,7 +83,7 @@ var _ECH_P_MAP_LIT = [
   '- type_presc ← type prescription, nature juridique, fondement',
 ].join('\n');
 
-var _ECH_P_FORMAT_SOC = `{
+const _ECH_P_FORMAT_SOC = `{
   "ref": "SOC-001",     // référence provisoire, SOC-001, SOC-002… sans trou
   "nom": "",            // raison sociale exacte
   "forme": "",          // ${_ECH_P_FORMES}
@@ -94,7 +95,7 @@ var _ECH_P_FORMAT_SOC = `{
   "tags": [],           // au plus 3 mots : secteur, groupe, filiale…
   "notes": ""           // autre renseignement utile
 }`;
-var _ECH_P_FORMAT_CTR = `{
+const _ECH_P_FORMAT_CTR = `{
   "ref": "CTR-001",     // référence provisoire, CTR-001, CTR-002… sans trou
   "titre": "",          // intitulé du contrat
   "type": "",           // un des types reconnus
@@ -110,14 +111,14 @@ var _ECH_P_FORMAT_CTR = `{
   "tags": [],           // au plus 3 mots
   "notes": ""           // clauses notables
 }`;
-var _ECH_P_FORMAT_EV = `{
+const _ECH_P_FORMAT_EV = `{
   "id": "ev-LTG-001-1", // "ev-", la référence du litige, "-" et un numéro d'ordre
   "date": "",           // AAAA-MM-JJ
   "type": "",           // un des types d'événement
   "desc": "",           // ce qui s'est passé, en une phrase
   "auteur": "Import IA" // toujours "Import IA"
 }`;
-var _ECH_P_FORMAT_LIT = `{
+const _ECH_P_FORMAT_LIT = `{
   "ref": "LTG-001",     // référence provisoire, LTG-001, LTG-002… sans trou
   "obj": "",            // objet du litige
   "adv": "",            // partie adverse
@@ -139,7 +140,7 @@ var _ECH_P_FORMAT_LIT = `{
   "analyse": "",        // toujours ""
   "events": []          // événements de la procédure (format plus bas)
 }`;
-var _ECH_P_FORMAT_CONS = `{
+const _ECH_P_FORMAT_CONS = `{
   "ref": "CONS-001",    // référence provisoire, CONS-001, CONS-002… sans trou
   "obj": "",            // la question posée
   "dem": "",            // qui la pose
@@ -150,10 +151,10 @@ var _ECH_P_FORMAT_CONS = `{
   "tags": []            // au plus 3 mots
 }`;
 
-var _ECH_P_STAT_SOC = '- Statut : "Active" (par défaut ; « en activité », « actif ») ; "En liquidation" (« liquidation judiciaire », « redressement ») ; "Dissoute" (« radiée », « fermée », « inactive ») ; "En sommeil" (« mise en sommeil »).';
-var _ECH_P_STAT_CTR = '- Statut : "En cours", "Expiré", "Résilié", "Suspendu" ou "En négociation". Un contrat dont la date de fin est passée et dont le statut est vide ou "En cours" devient "Expiré".';
+const _ECH_P_STAT_SOC = '- Statut : "Active" (par défaut ; « en activité », « actif ») ; "En liquidation" (« liquidation judiciaire », « redressement ») ; "Dissoute" (« radiée », « fermée », « inactive ») ; "En sommeil" (« mise en sommeil »).';
+const _ECH_P_STAT_CTR = '- Statut : "En cours", "Expiré", "Résilié", "Suspendu" ou "En négociation". Un contrat dont la date de fin est passée et dont le statut est vide ou "En cours" devient "Expiré".';
 
-var SJ_PROMPTS = {
+const SJ_PROMPTS = {
   soc: _echPrompt('Tu es un expert en droit des sociétés et en saisie de données juridiques. À partir du document fourni, tu extrais chaque société citée et tu rends un tableau JSON de sociétés.', [
     ['FORMAT ATTENDU (un objet par société)', _ECH_P_FORMAT_SOC],
     ['RÈGLES DE MAPPING', _ECH_P_MAP_SOC + '\n' + _ECH_P_STAT_SOC],
@@ -195,24 +196,23 @@ var SJ_PROMPTS = {
     ['SORTIE', 'Un seul objet JSON { "soc", "ctr", "lit", "cons" }, rien d\'autre.\n' + _ECH_P_SORTIE],
   ], 'Voici le document :'),
 };
-window.SJ_PROMPTS = SJ_PROMPTS;
 
-var _ECH_P_CSV_FORMAT = [
+const _ECH_P_CSV_FORMAT = [
   '- Première ligne : la ligne de titres exactement comme indiquée, en minuscules.',
   '- Séparateur ";" ; les tags d\'une fiche séparés par "," dans leur cellule.',
   '- Une cellule qui contient ";" est écrite entre guillemets doubles.',
   '- Encodage UTF-8 ; une ligne par fiche ; aucune ligne vide, aucun total.',
   '- Rends le CSV brut seul : ni commentaire, ni markdown, ni bloc de code, ni texte autour.',
 ].join('\n');
-var _ECH_P_CSV_TETES = {
+const _ECH_P_CSV_TETES = {
   soc: 'ref;nom;forme;siren;pays;tags;stat',
   ctr: 'ref;titre;type;partie;debut;fin;val;stat',
   lit: 'ref;obj;adv;jur;risque;niv;stat;date;date_dec;type_presc',
 };
-var _ECH_P_NIV_MONTANT = '- Niveau déduit du montant en jeu quand la source n\'en donne pas : plus de 100 000 → "Critique" ; de 50 000 à 100 000 → "Eleve" ; de 10 000 à 50 000 → "Modere" ; moins de 10 000 → "Faible".';
-var _ECH_P_DEDOUBLON_CSV = '- Doublons supprimés : même SIREN, ou même nom exact.';
+const _ECH_P_NIV_MONTANT = '- Niveau déduit du montant en jeu quand la source n\'en donne pas : plus de 100 000 → "Critique" ; de 50 000 à 100 000 → "Eleve" ; de 10 000 à 50 000 → "Modere" ; moins de 10 000 → "Faible".';
+const _ECH_P_DEDOUBLON_CSV = '- Doublons supprimés : même SIREN, ou même nom exact.';
 
-var SJ_PROMPTS_CSV = {
+const SJ_PROMPTS_CSV = {
   soc: _echPrompt('Tu es un expert en données d\'entreprise. Tu reformates le CSV fourni en un CSV de sociétés directement importable.', [
     ['FORMAT CSV DE SORTIE', _ECH_P_CSV_TETES.soc + '\nSOC-001;Boulangeries Morvan;SAS;123456789;France;agroalimentaire;Active'],
     ['RÈGLES DE MAPPING', _ECH_P_MAP_SOC + '\n' + _ECH_P_STAT_SOC + '\n- ref : SOC-001, SOC-002… à la suite.\n' + _ECH_P_DEDOUBLON_CSV],
@@ -235,10 +235,10 @@ var SJ_PROMPTS_CSV = {
   ], 'Voici mon fichier :'),
 };
 
-var _ECH_P_EXCEL_MAPPING = '- Les colonnes peuvent porter n\'importe quel nom et venir dans n\'importe quel ordre : reconnais-les par leur sens, d\'après les correspondances ci-dessous.\n- Une cellule fusionnée vaut pour chaque ligne qu\'elle couvre ; les en-têtes sur deux lignes sont lus ensemble.';
-var _ECH_P_EXCEL_DATES = _ECH_P_DATES + '\n- Un mois seul donne son premier jour (« mars 2026 » → 2026-03-01) ; une année seule son 1er janvier (« 2026 » → 2026-01-01).';
+const _ECH_P_EXCEL_MAPPING = '- Les colonnes peuvent porter n\'importe quel nom et venir dans n\'importe quel ordre : reconnais-les par leur sens, d\'après les correspondances ci-dessous.\n- Une cellule fusionnée vaut pour chaque ligne qu\'elle couvre ; les en-têtes sur deux lignes sont lus ensemble.';
+const _ECH_P_EXCEL_DATES = _ECH_P_DATES + '\n- Un mois seul donne son premier jour (« mars 2026 » → 2026-03-01) ; une année seule son 1er janvier (« 2026 » → 2026-01-01).';
 
-var SJ_PROMPTS_EXCEL = {
+const SJ_PROMPTS_EXCEL = {
   soc: _echPrompt('Tu es un expert en extraction de données Excel. Tu lis le classeur fourni et tu génères un CSV de sociétés prêt à importer.', [
     ['CSV DE SORTIE ATTENDU', _ECH_P_CSV_TETES.soc],
     ['MAPPING INTELLIGENT DES COLONNES', _ECH_P_EXCEL_MAPPING + '\n' + _ECH_P_MAP_SOC + '\n- nom ← aussi « client », « raison sociale complète », « entité ».\n' + _ECH_P_STAT_SOC],

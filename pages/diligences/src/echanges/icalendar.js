@@ -1,6 +1,7 @@
 // Agenda iCalendar (RFC 5545) des audiences, événements datés et fins de contrat en cours.
 // Publie : tbIcsEchapper, tbIcsPlier, tbIcsTexte, sjExporterIcs.
 // Attend à l'appel : agendaIcs (agenda-ics.js), DB, toast, sjTelecharger.
+'use strict';
 
 // L'échappement et le pliage sont ceux de l'écriture commune (agenda-ics.js), partagée avec Dodevozez.
 function tbIcsEchapper(v) { return agendaIcs.echapper(v); }

@@ -4,8 +4,9 @@
 // Publie : parseCSV, handleCSV, sjDecoderTexte, sjTypeCSV, sjFusionnerCSV.
 // Appelle à l'appel : DB, sjKey, sjNormalize, sjSyncCounters, persist, sjRefSure, _echTags,
 //   _echRedessinerListes, sjVerifierDates.
+'use strict';
 
-var _ECH_ALIAS_CSV = {
+const _ECH_ALIAS_CSV = {
   'reference': 'ref', 'objet': 'obj', 'adversaire': 'adv', 'juridiction': 'jur', 'risque': 'risque',
   'niveau': 'niv', 'statut': 'stat', 'contrat lie': 'ctr', 'contrat': 'ctr', 'audience': 'aud',
   'titre': 'titre', 'partie': 'partie', 'societe': 'soc', 'debut': 'debut', 'fin': 'fin', 'valeur': 'val',
@@ -13,14 +14,14 @@ var _ECH_ALIAS_CSV = {
   'date de decouverte': 'date_dec', 'type de prescription': 'type_presc', 'prescription': 'type_presc',
 };
 
-var _ECH_CHAMPS_CSV = {
+const _ECH_CHAMPS_CSV = {
   lit: ['obj', 'adv', 'jur', 'rg', 'ctr', 'tags', 'risque', 'niv', 'stat', 'date', 'aud', 'honoraires', 'avocat', 'notes',
     'date_dec', 'type_presc'],
   ctr: ['titre', 'type', 'partie', 'soc', 'debut', 'fin', 'val', 'stat', 'tags', 'notes'],
   soc: ['nom', 'forme', 'siren', 'pays', 'adresse', 'capital', 'stat', 'tags', 'notes'],
 };
 
-var _ECH_LIBELLES_CSV = { lit: 'litige(s)', ctr: 'contrat(s)', soc: 'société(s)' };
+const _ECH_LIBELLES_CSV = { lit: 'litige(s)', ctr: 'contrat(s)', soc: 'société(s)' };
 
 function _echDefautsCSV(type) {
   if (type === 'soc') return { forme: 'SAS', pays: 'France', stat: 'Active' };

@@ -1,15 +1,17 @@
 // Alerte de conflit d'intérêts, passerelle vers Dodevozez (aller et retour) et boutons de recherche IA.
 // Publie : SJ_MOTS_VIDES, SJ_IA_ADRESSES, sjNomPlat, sjConflits, sjMajConflit, sjRecevoirQuantieme,
-// sjVersQuantieme, sjDepartQuantieme, sjQuestionPerplexity, sjQuestionCopilot ; inscrit l'alerte après le
+// sjVersQuantieme, sjDepartQuantieme, sjQuestionPerplexity, sjQuestionCopilot, _sjPerplexity, _sjCopilot.
+// Inscrit l'alerte après le
 // formulaire d'un litige (sjApresFormulaireLitige).
 // Attend (à l'appel) : DB, _pfActive, persist, sjRead, sjKey, editIdx, tpsLit, sjAujourdhui,
 // fmtDate, toast, esc, addHist (format de l'historique).
+'use strict';
 
-var SJ_MOTS_VIDES = ['sas', 'sasu', 'sarl', 'eurl', 'sa', 'sci', 'snc', 'scp', 'selarl', 'selas', 'gie', 'sca', 'scs', 'ei', 'eirl',
+const SJ_MOTS_VIDES = ['sas', 'sasu', 'sarl', 'eurl', 'sa', 'sci', 'snc', 'scp', 'selarl', 'selas', 'gie', 'sca', 'scs', 'ei', 'eirl',
   'ste', 'societe', 'groupe', 'holding', 'cie', 'compagnie', 'et', 'de', 'la', 'le', 'les', 'des', 'du', 'd', 'l', 'm', 'mme', 'monsieur', 'madame'];
 
 // Adresses des services de recherche ouverts depuis une fiche (réglages de la page).
-var SJ_IA_ADRESSES = { perplexity: 'https://www.perplexity.ai', copilot: 'https://copilot.microsoft.com/' };
+const SJ_IA_ADRESSES = { perplexity: 'https://www.perplexity.ai', copilot: 'https://copilot.microsoft.com/' };
 
 function sjNomPlat(nom) {
   return sjKey(nom).replace(/[^a-z0-9 ]+/g, ' ').split(' ')

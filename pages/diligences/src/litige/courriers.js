@@ -1,10 +1,12 @@
 // Modèles de courriers d'un litige : champs remplis depuis la fiche, modèles personnels, copie, .doc, impression.
 // Publie : SJ_MODELES, SJ_CHAMPS, crValeurs, crRemplir, crModeles, crOuvrir, crListe, crNomFichier.
+// Interne : _crDoc.
 // Attend (à l'appel) : DB, tpsLit, sjParametres, sjProfil, sjClientDe, sjEuros, sjDateLongue,
 // sjAujourdhui, sjTelecharger, sjImprimer, openM, closeM, toast, esc, fmtDate, sjKey, persist.
+'use strict';
 
 // Paragraphes séparés par une ligne vide ; \n est un retour à la ligne dans un paragraphe.
-var SJ_MODELES = [
+const SJ_MODELES = [
   { id: 'mise-en-demeure', nom: 'Mise en demeure', texte: [
     '{{ville}}, le {{date_jour}}', 'LETTRE RECOMMANDÉE AVEC DEMANDE D\'AVIS DE RÉCEPTION', '{{adversaire}}',
     'Objet : Mise en demeure — {{objet}}\nNos réf. : {{reference}}', 'Madame, Monsieur,', 'Nous intervenons dans l\'intérêt de {{client}}.',
@@ -40,7 +42,7 @@ var SJ_MODELES = [
     'SOUS TOUTES RÉSERVES', '{{signataire}}', 'Bordereau des pièces communiquées :\n1. [pièce]'].join('\n\n') },
 ];
 
-var SJ_CHAMPS = ['date_jour', 'ville', 'signataire', 'client', 'client_adresse', 'adversaire', 'objet', 'reference', 'juridiction', 'rg',
+const SJ_CHAMPS = ['date_jour', 'ville', 'signataire', 'client', 'client_adresse', 'adversaire', 'objet', 'reference', 'juridiction', 'rg',
   'montant', 'audience', 'avocat', 'contrat', 'honoraires', 'date_ouverture', 'procedure'];
 
 function crValeurs(l) {
@@ -94,7 +96,7 @@ function _crDoc(texte) {
   return String(html`\ufeff<html xmlns:o="urn:schemas-microsoft-com:office:office" xmlns:w="urn:schemas-microsoft-com:office:word"><head><meta charset="utf-8"><style>body{font-family:Georgia,serif;font-size:11.5pt;line-height:1.5}p{margin:0 0 .5em}</style></head><body>${corps}</body></html>`);
 }
 
-var _crChoisi = 'mise-en-demeure';
+let _crChoisi = 'mise-en-demeure';
 
 function _crEl(id) { return document.getElementById(id); }
 

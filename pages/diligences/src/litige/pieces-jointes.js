@@ -3,14 +3,15 @@
 // Publie : PJ_MAX_SIZE, PJStore, allPj, pjStash, pjWithData, sjDbWithPj, sjMigratePj, sjGcPj,
 // processPdfFiles, setupDropzone, readFileAsBase64, getLitAttachments, addLitAttachments,
 // deleteLitAttachment, renderPjList, renderEvmPjList, renderTePjList, openPdf, downloadPdf,
-// fmtFileSize, sjDansApp ; inscrit le compte « n PJ » après la frise (sjApresFrise) et la liste des pièces à l'ouverture d'une fiche (sjApresOuvertureFiche).
+// fmtFileSize, sjDansApp. Inscrit le compte « n PJ » après la frise (sjApresFrise) et la liste des pièces à l'ouverture d'une fiche (sjApresOuvertureFiche).
 // Attend (à l'appel) : ordalisOuvrirPJ (migration.js), DB, currentLitIdx, persist, toast, esc,
 // sjCle, _pfActive, sjChiffrerAvec, sjDechiffrerAvec, sjEstChiffre, tePjTemp, evmPjTemp.
+'use strict';
 
-var PJ_MAX_SIZE = 10 * 1024 * 1024;
+const PJ_MAX_SIZE = 10 * 1024 * 1024;
 
-var _PJ_TROMBONE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" class="pj-trombone"><path d="m21.44 11.05-9.19 9.19a6 6 0 0 1-8.49-8.49l8.57-8.57A4 4 0 1 1 18 8.84l-8.59 8.57a2 2 0 0 1-2.83-2.83l8.49-8.48"/></svg>`;
-var _PJ_ICONE = html`<svg width="18" height="18" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M14 2H6a2 2 0 0 0-2 2v16a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2V8z"/><path d="M14 2v6h6"/><text x="7" y="18" font-size="6" fill="currentColor" stroke="none">PDF</text></svg>`;
+const _PJ_TROMBONE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" class="pj-trombone"><path d="m21.44 11.05-9.19 9.19a6 6 0 0 1-8.49-8.49l8.57-8.57A4 4 0 1 1 18 8.84l-8.59 8.57a2 2 0 0 1-2.83-2.83l8.49-8.48"/></svg>`;
+const _PJ_ICONE = html`<svg width="18" height="18" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M14 2H6a2 2 0 0 0-2 2v16a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2V8z"/><path d="M14 2v6h6"/><text x="7" y="18" font-size="6" fill="currentColor" stroke="none">PDF</text></svg>`;
 
 // Une transaction par opération ; la promesse suit la transaction, pas seulement la requête.
 function _pjOperation(mode, faire) {
@@ -23,7 +24,7 @@ function _pjOperation(mode, faire) {
   }));
 }
 
-var PJStore = {
+let PJStore = {
   put: (id, valeur) => _pjOperation('readwrite', (s) => s.put(valeur, id)),
   get: (id) => _pjOperation('readonly', (s) => s.get(id)),
   del: (id) => _pjOperation('readwrite', (s) => s.delete(id)),
@@ -397,7 +398,7 @@ sjApresFrise(() => {
     badge.appendChild(ligne);
     ajout = true;
   });
-  if (ajout && typeof bande._ajuster === 'function') bande._ajuster();
+  if (ajout) bande._ajuster();
 });
 
 function _pjBrancher() {

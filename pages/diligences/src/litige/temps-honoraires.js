@@ -1,10 +1,13 @@
 // Temps passé et honoraires d'un litige, relevé d'honoraires, impression d'un document A4 et de la fiche.
 // Publie : tpsLit, tpsDuree, tpsFormat, tpsTaux, tpsTva, tpsTotaux, tpsChronoTexte, tpsRendre,
 // tpsAjouter, tpsArreter, sjParametres, sjProfil, sjAujourdhui, sjDateLongue, sjEuros,
-// sjClientDe, sjImprimer, printFiche ; inscrit le panneau du temps à l'ouverture d'une fiche (sjApresOuvertureFiche).
+// sjClientDe, sjImprimer, printFiche.
+// Interne : _tpsAjouterSaisie, _tpsDemarrerArreter, _tpsReglage, _tpsReleveCorps, _tpsReporter.
+// Inscrit le panneau du temps à l'ouverture d'une fiche (sjApresOuvertureFiche).
 // Attend (à l'appel) : DB, currentLitIdx, persist, pfAll, _pfActive, toast, fmtDate, sjTelecharger (formats).
+'use strict';
 
-var _SJ_MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
+const _SJ_MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
 
 // Lu aussi par la minuterie, qui tourne avant qu'un profil n'ait posé la base : par window, sans erreur.
 function tpsLit() {
@@ -81,7 +84,7 @@ function tpsTotaux(l) {
   return { min, ht: htC / 100, tva: tvaC / 100, ttc: (htC + tvaC) / 100 };
 }
 
-var TPS_REGLE_ARRONDI = 'Montants arrondis au centime ligne par ligne ; total HT = somme des lignes ; ' +
+const TPS_REGLE_ARRONDI = 'Montants arrondis au centime ligne par ligne ; total HT = somme des lignes ; ' +
   'TVA calculée sur le total HT et arrondie au centime ; TTC = HT + TVA.';
 
 function tpsChronoTexte(l) {
@@ -261,7 +264,7 @@ function sjClientDe(l) {
 }
 
 // Un fragment html`…` : posé tel quel dans l'élément <style> du document imprimé.
-var _SJ_STYLE_IMPRESSION = html`@page{size:A4;margin:18mm 16mm}body{font-family:"Funnel Sans",Arial,sans-serif;color:#111;font-size:10.5pt;line-height:1.5;margin:0}h1,h2,h3{font-family:"Zilla Slab",Georgia,serif;font-size:19pt;margin:0 0 4pt}.meta{color:#555;font-size:9pt}.droite{text-align:right}.entete{display:flex;justify-content:space-between;align-items:flex-end;border-bottom:2.5pt solid #000;padding-bottom:6pt;margin-bottom:12pt}table{width:100%;border-collapse:collapse;margin-top:10pt}td,th{border-bottom:.75pt solid #bbb;padding:4pt 5pt;text-align:left;vertical-align:top}th{font-size:8pt;text-transform:uppercase;border-bottom:1.5pt solid #000}.n{text-align:right;font-variant-numeric:tabular-nums}tr.tot td{border:0;font-weight:600}tr.ttc td{font-size:12pt;border-top:1.5pt solid #000}.lettre{font-family:"Zilla Slab",Georgia,serif;font-size:11.5pt;line-height:1.65;white-space:pre-wrap}`;
+const _SJ_STYLE_IMPRESSION = html`@page{size:A4;margin:18mm 16mm}body{font-family:"Funnel Sans",Arial,sans-serif;color:#111;font-size:10.5pt;line-height:1.5;margin:0}h1,h2,h3{font-family:"Zilla Slab",Georgia,serif;font-size:19pt;margin:0 0 4pt}.meta{color:#555;font-size:9pt}.droite{text-align:right}.entete{display:flex;justify-content:space-between;align-items:flex-end;border-bottom:2.5pt solid #000;padding-bottom:6pt;margin-bottom:12pt}table{width:100%;border-collapse:collapse;margin-top:10pt}td,th{border-bottom:.75pt solid #bbb;padding:4pt 5pt;text-align:left;vertical-align:top}th{font-size:8pt;text-transform:uppercase;border-bottom:1.5pt solid #000}.n{text-align:right;font-variant-numeric:tabular-nums}tr.tot td{border:0;font-weight:600}tr.ttc td{font-size:12pt;border-top:1.5pt solid #000}.lettre{font-family:"Zilla Slab",Georgia,serif;font-size:11.5pt;line-height:1.65;white-space:pre-wrap}`;
 
 // Imprime un document A4 autonome dans un cadre invisible, retiré après l'impression (2 min au plus).
 // corps : un fragment html`…` (un simple texte reste du texte).
@@ -305,7 +308,7 @@ function printFiche() {
 sjApresOuvertureFiche((i) => { if (DB.lit[i]) tpsRendre(); });
 
 // Chaque seconde : le chronomètre affiché et le titre de la fenêtre tant qu'un chronomètre tourne.
-var _tpsTitre = null;
+let _tpsTitre = null;
 function _tpsTic() {
   if (_tpsTitre === null) _tpsTitre = document.title;
   const l = tpsLit();

@@ -3,6 +3,7 @@
 //   window._editCtr, window._editLit.
 // Appelle à l'appel : DB, esc, fmtDate, sjJours, openM, closeM, editSoc, editCtr, editLit,
 //   window._openTimeline, _echEuros, _echCopierTexte.
+'use strict';
 
 window._editSoc = function (i) { return editSoc(i); };
 window._editCtr = function (i) { return editCtr(i); };
@@ -116,7 +117,7 @@ function _echFermerDetail() {
 
 // Les genres de fenêtre ajoutés par les parties chargées ensuite (« presc » : la prescription d'un
 // litige) ; les trois registres ont la fenêtre ci-dessous.
-var _echGenresDetail = {};
+const _echGenresDetail = {};
 function sjGenreDetail(type, ouvrir) { _echGenresDetail[type] = ouvrir; }
 
 function showDetailModal(type, index) {

@@ -1,11 +1,12 @@
 // Page « Délais de prescription » : pour chaque litige non clos, le temps qui reste pour agir (moteur
 // de prescription du dossier, appelé au moment du rendu), en cartes ou en liste, et sa fenêtre de détail
 // showDetailModal('presc', index). Rien n'est écrit.
-// Publie : renderPrescription, tbPrescListe, tbPrescDetail, TB_PRESC_PAS ; inscrit le genre « presc » de
+// Publie : renderPrescription, tbPrescListe, tbPrescDetail, TB_PRESC_PAS. Inscrit le genre « presc » de
 // showDetailModal.
 // Attend à l'appel : DB, calcPresc, prescNom, esc, openM, closeM.
+'use strict';
 
-var _tbVuePresc = 'cartes';
+let _tbVuePresc = 'cartes';
 
 function _tbDateFr(d) {
   if (!d) return '';
@@ -15,14 +16,13 @@ function _tbPrescNom(t) { return prescNom(t); }
 
 // Litiges retenus et filtrés, chacun avec son état : { l, i, s }.
 function tbPrescListe(db, filtres, t) {
-  if (typeof window.calcPresc !== 'function') return [];
   const f = filtres || {};
   const q = String(f.q || '').toLowerCase();
   const l = [];
   _tbListes(db).lit.forEach((x, i) => {
     if (x.stat === 'Cloture - gagne' || x.stat === 'Cloture - perdu') return;
     if (q && !JSON.stringify(x).toLowerCase().includes(q)) return;
-    const s = window.calcPresc(x, t);
+    const s = calcPresc(x, t);
     if (!s) return;
     if (f.type && s.type !== f.type) return;
     if (f.urgence === 'expired' && !s.expired) return;
@@ -70,8 +70,8 @@ function _tbLignePresc(x) {
 
 // Seule la vue montrée est dessinée, et d'abord ses TB_PRESC_PAS premiers litiges : les cartes et
 // la liste de 2 000 litiges, dessinées ensemble, gelaient la page. Filtres et recherche portent sur tous.
-var TB_PRESC_PAS = 60;
-var _tbPrescMax = TB_PRESC_PAS, _tbPrescCriteres = '';
+const TB_PRESC_PAS = 60;
+let _tbPrescMax = TB_PRESC_PAS, _tbPrescCriteres = '';
 
 function renderPrescription() {
   const val = id => { const el = document.getElementById(id); return el ? el.value : ''; };
@@ -98,8 +98,8 @@ function renderPrescription() {
 // Lignes de la fenêtre de détail d'un litige : [libellé, valeur en fragment html`…`].
 function tbPrescDetail(db, i, t) {
   const x = _tbListes(db).lit[i];
-  if (!x || typeof window.calcPresc !== 'function') return null;
-  const s = window.calcPresc(x, t);
+  if (!x) return null;
+  const s = calcPresc(x, t);
   const v = (a) => html`${a == null || a === '' ? '–' : a}`;
   const titre = '⏱️ ' + (x.ref || '') + ' — Prescription';
   if (s.dateRef) {

@@ -2,12 +2,13 @@
 // page, communes à tous les profils), et le contenu des fenêtres de détail de chaque indicateur.
 // Publie : KPI_DEFS, kpiVis, kpiOrd, saveKpi, tbPopIndicateur, attachKpiListeners, kpiPopContrats,
 // kpiPopLitiges, kpiPopEcheances, kpiPopRisque, kpiPopSocietes, kpiPopCritiques, kpiPopConsultations,
-// kpiPopHonoraires. Attend à l'appel : DB, fmPopShow, renderDash.
+// kpiPopHonoraires, _TB_ICONES. Attend à l'appel : DB, fmPopShow, renderDash.
+'use strict';
 
 function _tbPluriel(n, un, plusieurs) { return n > 1 ? plusieurs : un; }
 
 // Chaque `fn` lit une base (DB par défaut) à une date (maintenant par défaut).
-var KPI_DEFS = [
+const KPI_DEFS = [
   { id: 'ca', lbl: 'Contrats en cours', cls: 'b',
     fn: (db = window.DB, t = new Date()) => tbCompter(_tbListes(db).ctr, tbCourant),
     sub: (db = window.DB) => { const n = _tbListes(db).ctr.length; return n + _tbPluriel(n, ' contrat au total', ' contrats au total'); } },
@@ -39,8 +40,8 @@ function _tbLireListe(cle, defaut) {
   } catch (e) { return defaut.slice(); }
 }
 
-var kpiVis = _tbLireListe('sj-kpi-vis', ['ca', 'la', 'e30', 'rt']);
-var kpiOrd = _tbLireListe('sj-kpi-ord', KPI_DEFS.map(k => k.id));
+let kpiVis = _tbLireListe('sj-kpi-vis', ['ca', 'la', 'e30', 'rt']);
+let kpiOrd = _tbLireListe('sj-kpi-ord', KPI_DEFS.map(k => k.id));
 
 // Une préférence refusée par le stockage ne casse rien : les tuiles gardent l'état en mémoire.
 function saveKpi() {
@@ -138,7 +139,7 @@ function tbPopIndicateur(id, db, t) {
 }
 
 // Petites icônes constantes des titres et boutons (jamais de texte extérieur ici).
-var _TB_ICONES = {
+const _TB_ICONES = {
   horloge: html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" aria-hidden="true"><circle cx="12" cy="12" r="9"/><path d="M12 7v5l3 2"/></svg>`,
   euro: html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" aria-hidden="true"><path d="M17 6a7 7 0 1 0 0 12M5 10h9M5 14h9"/></svg>`,
   graphique: html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" aria-hidden="true"><path d="M4 20V10M10 20V4M16 20v-7M22 20H2"/></svg>`,
@@ -164,7 +165,7 @@ function kpiPopCritiques(ancre) { _tbOuvrirPopIndicateur('crit', ancre); }
 function kpiPopConsultations(ancre) { _tbOuvrirPopIndicateur('cons', ancre); }
 function kpiPopHonoraires(ancre) { _tbOuvrirPopIndicateur('hon', ancre); }
 
-var _TB_POPS = { ca: kpiPopContrats, la: kpiPopLitiges, e30: kpiPopEcheances, rt: kpiPopRisque,
+const _TB_POPS = { ca: kpiPopContrats, la: kpiPopLitiges, e30: kpiPopEcheances, rt: kpiPopRisque,
   soc: kpiPopSocietes, crit: kpiPopCritiques, cons: kpiPopConsultations, hon: kpiPopHonoraires };
 
 // Chaque tuile reçoit une seule fois son ouverture de fenêtre de détail.

@@ -1,19 +1,20 @@
 // Journal d'activité : une ligne par création, modification, suppression ou import annoncé, et par
 // note rapide ; sa page.
-// Publie : _sjLog (window._sjLog), renderJournal, sjJournalType ; inscrit après chaque message
+// Publie : _sjLog (window._sjLog), renderJournal, sjJournalType, _sjIconeDe. Inscrit après chaque message
 // (sjApresMessage) une ligne de journal choisie d'après ses mots.
+'use strict';
 
 // L'icône d'une ligne est tirée de son type à l'affichage : le balisage stocké dans la base (qui peut
 // venir d'une sauvegarde importée) n'est jamais rendu.
 
-var _SJ_ICONES = {
+const _SJ_ICONES = {
   create: html`<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" aria-hidden="true"><path d="M12 5v14M5 12h14"/></svg>`,
   edit: html`<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M12 20h9"/><path d="M16.5 3.5a2.1 2.1 0 0 1 3 3L7 19l-4 1 1-4z"/></svg>`,
   note: html`<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M14 2H6a2 2 0 0 0-2 2v16a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2V8z"/><path d="M14 2v6h6M8 13h8M8 17h5"/></svg>`,
   delete: '',
   import: '',
 };
-var _SJ_TITRES = { create: 'Création', edit: 'Modification', delete: 'Suppression', import: 'Import', note: 'Note ajoutée' };
+const _SJ_TITRES = { create: 'Création', edit: 'Modification', delete: 'Suppression', import: 'Import', note: 'Note ajoutée' };
 
 function _sjIconeDe(type) {
   return Object.prototype.hasOwnProperty.call(_SJ_ICONES, type) ? _SJ_ICONES[type] : _SJ_ICONES.note;
@@ -34,7 +35,7 @@ function _sjLog(type, title, desc) {
 
 // sjJournalType(message) : le type de ligne que donnent les mots d'un message, ou null.
 function sjJournalType(texte) {
-  var k = sjKey(texte);
+  const k = sjKey(texte);
   if (!k) return null;
   if (k.indexOf('cree') >= 0) return 'create';
   if (k.indexOf('mise a jour') >= 0 || k.indexOf('mis a jour') >= 0 || k.indexOf('modif') >= 0) return 'edit';
@@ -53,22 +54,22 @@ function _sjTexteBrut(msg) {
 }
 
 sjApresMessage(function (msg) {
-  var texte = _sjTexteBrut(msg);
-  var type = sjJournalType(texte);
+  const texte = _sjTexteBrut(msg);
+  const type = sjJournalType(texte);
   if (type) window._sjLog(type, _SJ_TITRES[type], texte);
 });
 
 // ---- La page du journal ----
 
 function _sjHeureJournal(iso) {
-  var d = new Date(iso);
+  const d = new Date(iso);
   if (isNaN(d.getTime())) return '';
   return d.toLocaleDateString('fr-FR') + ' ' + d.toLocaleTimeString('fr-FR', { hour: '2-digit', minute: '2-digit' });
 }
 
 // Les lignes à montrer : les plus récentes d'abord, filtrées par texte et par type, 50 au plus.
 function _sjLignesJournal(journal, recherche, type) {
-  var q = String(recherche || '').toLowerCase();
+  const q = String(recherche || '').toLowerCase();
   return (Array.isArray(journal) ? journal : []).slice().reverse().filter(function (e) {
     if (!e || typeof e !== 'object') return false;
     if (q && ((e.title || '') + ' ' + (e.desc || '')).toLowerCase().indexOf(q) < 0) return false;
@@ -82,17 +83,17 @@ function _sjClasseType(type) {
 }
 
 function renderJournal() {
-  var liste = document.getElementById('journal-list');
+  const liste = document.getElementById('journal-list');
   if (!liste) return;
-  var champ = document.getElementById('journal-search');
-  var filtre = document.getElementById('journal-filter');
-  var lignes = _sjLignesJournal(DB._journal, champ ? champ.value : '', filtre ? filtre.value : '');
+  const champ = document.getElementById('journal-search');
+  const filtre = document.getElementById('journal-filter');
+  const lignes = _sjLignesJournal(DB._journal, champ ? champ.value : '', filtre ? filtre.value : '');
   if (!lignes.length) {
     liste.innerHTML = '<div class="empty-state">Aucune activité enregistrée</div>';
     return;
   }
   liste.innerHTML = html`${lignes.map(function (e) {
-    var type = _sjClasseType(e.type);
+    const type = _sjClasseType(e.type);
     return html`<div class="journal-entry"><div class="je-icon ${type}">${_sjIconeDe(type)}</div><div class="je-corps"><div class="je-title">${
       e.title}</div>${e.desc ? html`<div class="je-desc">${e.desc}</div>` : ''}<div class="je-time">${_sjHeureJournal(e.time)}</div></div></div>`;
   })}`;

@@ -4,6 +4,7 @@
 // par la référence écrite dans leur libellé, jamais par la position.
 // Publie : sjNoteOuvrir, sjNoteFermer, sjNoteEnregistrer, renderNotesRecentes, sjNoteCible,
 //   sjNoteOuvrirLien.
+'use strict';
 
 function _sjNoteEl(id) {
   return typeof document !== 'undefined' ? document.getElementById(id) : null;
@@ -12,12 +13,12 @@ function _sjNoteEl(id) {
 // La liste des liens : deux entrées fixes, puis un groupe « Litiges » et un groupe « Contrats »
 // refaits à chaque ouverture.
 function _sjNoteLiens() {
-  var choix = _sjNoteEl('note-link');
+  const choix = _sjNoteEl('note-link');
   if (!choix) return;
-  var groupe = function (libelle, liste, prefixe, champ) {
+  const groupe = function (libelle, liste, prefixe, champ) {
     if (!Array.isArray(liste) || !liste.length) return '';
     return html`<optgroup label="${libelle}">${liste.map(function (r) {
-      var texte = String((r && r.ref) || '') + ' — ' + String((r && r[champ]) || '').slice(0, 30);
+      const texte = String((r && r.ref) || '') + ' — ' + String((r && r[champ]) || '').slice(0, 30);
       return html`<option value="${prefixe + ':' + String((r && r.ref) || '')}">${texte}</option>`;
     })}</optgroup>`;
   };
@@ -28,18 +29,18 @@ function _sjNoteLiens() {
 
 // Les cinq dernières notes, la plus récente d'abord.
 function renderNotesRecentes() {
-  var zone = _sjNoteEl('note-recent');
+  const zone = _sjNoteEl('note-recent');
   if (!zone) return;
-  var notes = Array.isArray(DB._notes) ? DB._notes : [];
+  const notes = Array.isArray(DB._notes) ? DB._notes : [];
   if (!notes.length) {
     zone.innerHTML = '<div class="note-vide">Aucune note</div>';
     return;
   }
   zone.innerHTML = html`${notes.slice(-5).reverse().map(function (n) {
-    var texte = String((n && n.text) || '');
-    var court = texte.length > 80 ? texte.slice(0, 80) + '…' : texte;
-    var i = notes.indexOf(n);
-    var lien = '';
+    const texte = String((n && n.text) || '');
+    const court = texte.length > 80 ? texte.slice(0, 80) + '…' : texte;
+    const i = notes.indexOf(n);
+    let lien = '';
     if (n && n.link) {
       lien = html` <span class="note-lien" aria-label="lié à">\uD83D\uDD17</span> ${sjNoteCible(n)
         ? html`<button type="button" class="note-ouvrir" data-note-i="${i}" title="Ouvrir la fiche">${n.link}</button>`
@@ -52,14 +53,14 @@ function renderNotesRecentes() {
 // La fiche qu'une note désigne : { type: 'lit' | 'ctr', ref }, ou null (pas de lien, note générale,
 // ou note ancienne dont le libellé ne dit pas la référence).
 function sjNoteCible(n) {
-  var m = n && typeof n.linkRef === 'string' ? /^(lit|ctr):([\s\S]+)$/.exec(n.linkRef) : null;
+  const m = n && typeof n.linkRef === 'string' ? /^(lit|ctr):([\s\S]+)$/.exec(n.linkRef) : null;
   if (!m) return null;
   if (n.linkPar === 'ref') return { type: m[1], ref: m[2] };
   // Note d'avant : « lit:<position> » au moment de l'écrire ; son libellé « <réf> — <objet> » dit quelle
   // fiche c'était.
-  var libelle = String(n.link || '');
-  var coupe = libelle.indexOf(' \u2014 ');
-  var ref = (coupe < 0 ? libelle : libelle.slice(0, coupe)).trim();
+  const libelle = String(n.link || '');
+  const coupe = libelle.indexOf(' \u2014 ');
+  const ref = (coupe < 0 ? libelle : libelle.slice(0, coupe)).trim();
   return ref ? { type: m[1], ref: ref, suite: coupe < 0 ? null : libelle.slice(coupe + 3) } : null;
 }
 
@@ -75,12 +76,12 @@ function _sjNoteMemeFiche(cible, r) {
 // Ouvre la fiche liée à la note n° i : le dossier d'un litige, la fenêtre de détail d'un contrat. Une
 // fiche qui n'existe plus le dit, sans jamais en ouvrir une autre.
 function sjNoteOuvrirLien(i) {
-  var n = Array.isArray(DB._notes) ? DB._notes[i] : null;
-  var cible = sjNoteCible(n);
+  const n = Array.isArray(DB._notes) ? DB._notes[i] : null;
+  const cible = sjNoteCible(n);
   if (!cible) return false;
-  var liste = Array.isArray(DB[cible.type]) ? DB[cible.type] : [];
-  var idx = -1;
-  for (var k = 0; k < liste.length; k++) if (_sjNoteMemeFiche(cible, liste[k])) { idx = k; break; }
+  const liste = Array.isArray(DB[cible.type]) ? DB[cible.type] : [];
+  let idx = -1;
+  for (let k = 0; k < liste.length; k++) if (_sjNoteMemeFiche(cible, liste[k])) { idx = k; break; }
   if (idx < 0) {
     _pfMessage('Fiche introuvable : ' + cible.ref, 'err');
     return false;
@@ -89,24 +90,24 @@ function sjNoteOuvrirLien(i) {
   if (cible.type === 'lit') {
     window._goPage('litiges');
     setTimeout(function () { openTimeline(idx); }, 120);
-  } else if (typeof window.showDetailModal === 'function') {
-    window.showDetailModal('ctr', idx);
+  } else {
+    showDetailModal('ctr', idx);
   }
   return true;
 }
 
 function sjNoteOuvrir() {
-  var panneau = _sjNoteEl('note-panel');
+  const panneau = _sjNoteEl('note-panel');
   if (!panneau) return;
   _sjNoteLiens();
   renderNotesRecentes();
   panneau.classList.add('open');
-  var champ = _sjNoteEl('note-text');
+  const champ = _sjNoteEl('note-text');
   if (champ) setTimeout(function () { champ.focus(); }, 30);
 }
 
 function sjNoteFermer() {
-  var panneau = _sjNoteEl('note-panel');
+  const panneau = _sjNoteEl('note-panel');
   if (panneau) panneau.classList.remove('open');
 }
 
@@ -117,20 +118,20 @@ function _sjNoteHeure(d) {
 
 // sjNoteEnregistrer() : la note, sa ligne de journal, un seul enregistrement.
 function sjNoteEnregistrer() {
-  var champ = _sjNoteEl('note-text');
-  var texte = champ ? String(champ.value).trim() : '';
+  const champ = _sjNoteEl('note-text');
+  const texte = champ ? String(champ.value).trim() : '';
   if (!texte) return false;
-  var choix = _sjNoteEl('note-link');
-  var valeur = choix ? String(choix.value || '') : '';
-  var libelle = '';
+  const choix = _sjNoteEl('note-link');
+  const valeur = choix ? String(choix.value || '') : '';
+  let libelle = '';
   if (valeur && choix && choix.options && choix.selectedIndex >= 0) {
-    var option = choix.options[choix.selectedIndex];
+    const option = choix.options[choix.selectedIndex];
     libelle = option ? String(option.textContent) : '';
   }
-  var maintenant = new Date();
+  const maintenant = new Date();
   if (!Array.isArray(DB._notes)) DB._notes = [];
   if (!Array.isArray(DB._journal)) DB._journal = [];
-  var note = { text: texte, link: libelle, linkRef: valeur, time: _sjNoteHeure(maintenant), type: 'note' };
+  const note = { text: texte, link: libelle, linkRef: valeur, time: _sjNoteHeure(maintenant), type: 'note' };
   if (/^(lit|ctr):/.test(valeur)) note.linkPar = 'ref';
   DB._notes.push(note);
   DB._journal.push({
@@ -147,10 +148,10 @@ function sjNoteEnregistrer() {
 
 if (typeof document !== 'undefined' && document.addEventListener) {
   document.addEventListener('click', function (e) {
-    var t = e.target;
+    const t = e.target;
     if (!t || typeof t.closest !== 'function') return;
     if (t.closest('#fab-note')) {
-      var panneau = _sjNoteEl('note-panel');
+      const panneau = _sjNoteEl('note-panel');
       if (panneau && panneau.classList.contains('open')) sjNoteFermer(); else sjNoteOuvrir();
     } else if (t.closest('#note-close')) {
       sjNoteFermer();

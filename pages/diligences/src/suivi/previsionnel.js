@@ -2,9 +2,10 @@
 // prochaines dates des litiges, et la liste datée de toutes les échéances. Rien n'est écrit.
 // Publie : fcRange, renderForecast, renderEchTL, tbPrevKpis, tbPrevMois, tbPrevRenouv, tbPrevLitiges,
 // tbPrevTimeline. Attend à l'appel : DB, esc, showDetailModal.
+'use strict';
 
-var fcRange = 12;
-var _tbVuePrev = 'chart';
+let fcRange = 12;
+let _tbVuePrev = 'chart';
 
 function tbPrevKpis(db, t) {
   const b = _tbListes(db);
@@ -87,9 +88,9 @@ function tbPrevTimeline(db, t) {
   return tbTrierStable(l, (a, c) => a.d - c.d).slice(0, 30);
 }
 
-var _tbMoisCourt = new Intl.DateTimeFormat('fr-FR', { month: 'short' });
-var _tbMoisLong = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' });
-var _TB_TEINTES = { bord: 'var(--border2,#3a3a44)', danger: 'var(--danger,#fc8181)', accent: 'var(--gold,#5034dc)' };
+const _tbMoisCourt = new Intl.DateTimeFormat('fr-FR', { month: 'short' });
+const _tbMoisLong = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' });
+const _TB_TEINTES = { bord: 'var(--border2,#3a3a44)', danger: 'var(--danger,#fc8181)', accent: 'var(--gold,#5034dc)' };
 
 function _tbDetail(type, i) { showDetailModal(type, i); }
 
