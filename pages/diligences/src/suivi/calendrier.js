@@ -3,10 +3,11 @@
 // Publie : MONTHS, calYear, calMonth, renderCal, calVue, tbCalEntrees, tbCalAVenir, tbCalGrille,
 // tbCalJourPop, tbCalVueAuto, tbCalCsv. Attend à l'appel : DB, esc, jxBadge, fmPopShow, toCSV,
 // downloadCSV, sjDenonciation.
+'use strict';
 
-var MONTHS = ['Janvier', 'Février', 'Mars', 'Avril', 'Mai', 'Juin', 'Juillet', 'Août', 'Septembre', 'Octobre', 'Novembre', 'Décembre'];
-var calYear = new Date().getFullYear();
-var calMonth = new Date().getMonth();
+const MONTHS = ['Janvier', 'Février', 'Mars', 'Avril', 'Mai', 'Juin', 'Juillet', 'Août', 'Septembre', 'Octobre', 'Novembre', 'Décembre'];
+let calYear = new Date().getFullYear();
+let calMonth = new Date().getMonth();
 
 // Entrées de la grille, dans l'ordre : fins de contrat, jours de dénonciation, puis chaque litige
 // (audience, puis ses événements datés), quel que soit le statut. Avec `mois` (« AAAA-MM- »), celles de
@@ -82,7 +83,7 @@ function tbCalVueAuto(stockee, entreesDuMois, aVenir) {
   return !entreesDuMois && aVenir ? 'liste' : 'cal';
 }
 
-var _tbJourLong = new Intl.DateTimeFormat('fr-FR', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' });
+const _tbJourLong = new Intl.DateTimeFormat('fr-FR', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' });
 
 // Fenêtre d'un jour de la grille.
 function tbCalJourPop(db, iso) {
@@ -113,7 +114,7 @@ function tbCalCsv(aVenir) {
   return { titres: ['Date', 'Type', 'Échéance', 'Partie'], lignes: aVenir.map(e => [e.date.slice(0, 10), e.type, e.full, e.partie]) };
 }
 
-var _TB_GENRES = { ctr: 'Contrat', lit: 'Audience', proc: 'Procédure' };
+const _TB_GENRES = { ctr: 'Contrat', lit: 'Audience', proc: 'Procédure' };
 
 function calVue(vue, memoriser) {
   const mois = document.querySelector('#page-calendrier .cal-wrap');
@@ -183,8 +184,8 @@ function renderCal() {
 
 // La liste complète : les premières lignes tout de suite, les suivantes par tranches, pour qu'un
 // portefeuille de milliers d'échéances ne fige pas la page.
-var _tbCalListeTache = 0;
-var _tbCalListeAttente = null;  // les lignes à dessiner quand la liste sera montrée
+let _tbCalListeTache = 0;
+let _tbCalListeAttente = null;  // les lignes à dessiner quand la liste sera montrée
 function _tbCalListeRemplir(aVenir) {
   const liste = document.getElementById('cal-liste');
   if (!liste) return;
