@@ -1,18 +1,21 @@
 // Chiffrement d'un profil protégé par un code : dérivation de la clé, enveloppes, file des écritures
 // chiffrées, pose, changement et retrait du code, reconnaissance des codes des anciennes versions.
 // Publie : SJ_ITER, sjCle, sjEcriture, sjCryptoDispo, sjDeriver, sjChiffrerAvec, sjDechiffrerAvec,
-// sjEstChiffre, sjProfilChiffre, sjEcrireChiffre, sjVerifierPin, sjAppliquerPin, pfHash.
+// sjEstChiffre, sjProfilChiffre, sjEcrireChiffre, sjVerifierPin, sjAppliquerPin, pfHash, sjCodeJuste,
+// _sjEnchainer, _sjApresEcritures, _sjChangementEnCours, _sjCleDe, _sjLacherCle, _sjOublierCle,
+// _sjPrendreCle.
 // La clé ne vit qu'en mémoire ; ni le code ni la clé ne sont jamais écrits.
 // Appelle au moment voulu (gardés) : PJStore, allPj (pièces jointes).
+'use strict';
 
-var SJ_ITER = 310000;
-var _SJ_ITER_MAX = 10000000;   // un nombre lu plus grand figerait la page
-var _SJ_TEMOIN = 'ORDALIS';     // sept lettres : seul compte le succès de son déchiffrement
-var sjCle = null;               // { pid, key } du profil protégé ouvert
-var sjEcriture = Promise.resolve();
-var _sjEnAttente = 0;           // tâches de la file pas encore terminées
-var _sjChangements = {};        // pid -> changements de code en file
-var _sjClesSortantes = {};      // pid -> clé lâchée, gardée jusqu'à ce que la file ait écrit ce qui l'attend
+const SJ_ITER = 310000;
+const _SJ_ITER_MAX = 10000000;   // un nombre lu plus grand figerait la page
+const _SJ_TEMOIN = 'ORDALIS';     // sept lettres : seul compte le succès de son déchiffrement
+let sjCle = null;               // { pid, key } du profil protégé ouvert
+let sjEcriture = Promise.resolve();
+let _sjEnAttente = 0;           // tâches de la file pas encore terminées
+const _sjChangements = {};        // pid -> changements de code en file
+const _sjClesSortantes = {};      // pid -> clé lâchée, gardée jusqu'à ce que la file ait écrit ce qui l'attend
 
 function sjCryptoDispo() {
   return typeof crypto !== 'undefined' && !!crypto && !!crypto.subtle && typeof crypto.getRandomValues === 'function';
@@ -20,25 +23,25 @@ function sjCryptoDispo() {
 
 // Base64 standard avec remplissage, par tranches de 32 768 octets.
 function _sjVersB64(octets) {
-  var morceaux = [];
-  for (var i = 0; i < octets.length; i += 32768) {
+  const morceaux = [];
+  for (let i = 0; i < octets.length; i += 32768) {
     morceaux.push(String.fromCharCode.apply(null, octets.subarray(i, i + 32768)));
   }
   return btoa(morceaux.join(''));
 }
 
 function _sjDeB64(texte) {
-  var binaire = atob(String(texte));
-  var octets = new Uint8Array(binaire.length);
-  for (var i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i);
+  const binaire = atob(String(texte));
+  const octets = new Uint8Array(binaire.length);
+  for (let i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i);
   return octets;
 }
 
 // sjDeriver(code, sel, iter) : promesse de la clé AES-GCM 256 bits, non exportable.
 function sjDeriver(pin, sel, iter) {
-  var n = iter === undefined || iter === null ? SJ_ITER : iter;
+  const n = iter === undefined || iter === null ? SJ_ITER : iter;
   if (!Number.isInteger(n) || n < 1 || n > _SJ_ITER_MAX) return Promise.reject(new Error('nombre d\'itérations invalide'));
-  var sub = crypto.subtle;
+  const sub = crypto.subtle;
   return Promise.resolve().then(function () {
     return sub.importKey('raw', new TextEncoder().encode(String(pin)), 'PBKDF2', false, ['deriveKey']);
   }).then(function (brut) {
@@ -49,7 +52,7 @@ function sjDeriver(pin, sel, iter) {
 
 // sjChiffrerAvec(cle, texte) : promesse de l'enveloppe { enc: 1, iv, ct } ; vecteur neuf à chaque fois.
 function sjChiffrerAvec(key, text) {
-  var iv = crypto.getRandomValues(new Uint8Array(12));
+  const iv = crypto.getRandomValues(new Uint8Array(12));
   return crypto.subtle.encrypt({ name: 'AES-GCM', iv: iv }, key, new TextEncoder().encode(String(text)))
     .then(function (ct) { return { enc: 1, iv: _sjVersB64(iv), ct: _sjVersB64(new Uint8Array(ct)) }; });
 }
@@ -63,20 +66,20 @@ function sjDechiffrerAvec(key, envelope) {
 }
 
 function sjEstChiffre(value) {
-  var plein = function (v) { return v !== undefined && v !== null && v !== ''; };
+  const plein = function (v) { return v !== undefined && v !== null && v !== ''; };
   return value !== null && typeof value === 'object' && plein(value.enc) && plein(value.ct);
 }
 
 function sjProfilChiffre(pid) {
-  var p = _pfTrouver(pid);
+  const p = _pfTrouver(pid);
   return !!(p && p.chiffre);
 }
 
 // pfHash(texte) : l'empreinte des codes des anciennes versions.
 function pfHash(text) {
-  var t = String(text);
-  var h = 0;
-  for (var i = 0; i < t.length; i++) h = (h * 31 + t.charCodeAt(i)) | 0;
+  const t = String(text);
+  let h = 0;
+  for (let i = 0; i < t.length; i++) h = (h * 31 + t.charCodeAt(i)) | 0;
   return 'h' + Math.abs(h).toString(36);
 }
 
@@ -85,8 +88,8 @@ function pfHash(text) {
 // Ajoute une tâche après toutes les autres ; elle part quand la précédente a fini, réussie ou non.
 function _sjEnchainer(tache) {
   _sjEnAttente++;
-  var resultat = sjEcriture.then(function () { return tache(); });
-  var fin = function () { _sjEnAttente--; };
+  const resultat = sjEcriture.then(function () { return tache(); });
+  const fin = function () { _sjEnAttente--; };
   sjEcriture = resultat.then(fin, fin);
   return resultat;
 }
@@ -112,7 +115,7 @@ function _sjCleDe(pid) {
 // changement de profil juste après une modification ne perd rien.
 function _sjLacherCle() {
   if (!sjCle) return;
-  var c = sjCle;
+  const c = sjCle;
   sjCle = null;
   _sjClesSortantes[c.pid] = c.key;
   _sjEnchainer(function () {
@@ -137,21 +140,21 @@ function _sjPrendreCle(pid, key) {
 // d'être retiré), un profil protégé l'est chiffré sous sa clé.
 function sjEcrireChiffre(pid, storageKey, json) {
   return _sjEnchainer(function () {
-    var p = _pfTrouver(pid);
+    const p = _pfTrouver(pid);
     if (!p) return;
     if (!p.chiffre) {
       localStorage.setItem(storageKey, json);
       if (storageKey === 'sjp-' + pid + '-data') _sjBaseConnue(pid, json);
       return;
     }
-    var key = _sjCleDe(pid);
+    const key = _sjCleDe(pid);
     if (!key) throw new Error('clé du profil indisponible');
     return sjChiffrerAvec(key, json).then(function (env) {
       if (!_pfTrouver(pid)) return;
-      var base = storageKey === 'sjp-' + pid + '-data';
+      const base = storageKey === 'sjp-' + pid + '-data';
       // Un autre onglet a écrit la base pendant le chiffrement : elle n'est pas écrasée.
       if (base && _sjBaseChangeeAilleurs(pid)) { _sjConflitOnglets(pid); return; }
-      var texte = JSON.stringify(env);
+      const texte = JSON.stringify(env);
       localStorage.setItem(storageKey, texte);
       if (base) _sjBaseConnue(pid, texte);
     });
@@ -164,8 +167,8 @@ function sjEcrireChiffre(pid, storageKey, json) {
 // d'une ancienne version est converti aussitôt (rejette si la conversion échoue).
 function sjVerifierPin(profile, code) {
   if (profile && profile.chiffre) {
-    var c = profile.chiffre;
-    var cle = null;
+    const c = profile.chiffre;
+    let cle = null;
     return sjDeriver(code, c.sel, c.iter).then(function (k) {
       cle = k;
       return sjDechiffrerAvec(k, c.verif);
@@ -184,11 +187,11 @@ function sjVerifierPin(profile, code) {
 // hors ligne à une seule longueur : elle est ôtée de l'entrée dès que le bon code l'a ouverte.
 function _sjOublierLongueur(pid) {
   try {
-    var liste = pfAll();
-    var change = false;
-    for (var i = 0; i < liste.length; i++) {
+    const liste = pfAll();
+    let change = false;
+    for (let i = 0; i < liste.length; i++) {
       if (liste[i].id !== pid || !liste[i].chiffre || !Object.prototype.hasOwnProperty.call(liste[i].chiffre, 'long')) continue;
-      var chiffre = Object.assign({}, liste[i].chiffre);
+      const chiffre = Object.assign({}, liste[i].chiffre);
       delete chiffre.long;
       liste[i] = Object.assign({}, liste[i], { chiffre: chiffre });
       change = true;
@@ -203,11 +206,11 @@ function _sjOublierLongueur(pid) {
 // (pas de conversion d'un code d'une ancienne version).
 function sjCodeJuste(profile, code) {
   if (profile && profile.chiffre) {
-    var c = profile.chiffre;
+    const c = profile.chiffre;
     return sjDeriver(code, c.sel, c.iter).then(function (k) { return sjDechiffrerAvec(k, c.verif); })
       .then(function () { return true; }, function () { return false; });
   }
-  var ancien = !!(profile && typeof profile.pin === 'string' && profile.pin.charAt(0) === 'h');
+  const ancien = !!(profile && typeof profile.pin === 'string' && profile.pin.charAt(0) === 'h');
   return Promise.resolve(ancien && pfHash(code) === profile.pin);
 }
 
@@ -219,23 +222,23 @@ function sjCodeJuste(profile, code) {
 // retrait).
 function sjAppliquerPin(pid, code, cleActuelle, baseOuverte) {
   _sjChangements[pid] = (_sjChangements[pid] || 0) + 1;
-  var fini = function () { _sjChangements[pid]--; if (!_sjChangements[pid]) delete _sjChangements[pid]; };
-  var travail = _sjEnchainer(function () { return _sjAppliquer(pid, code, cleActuelle, baseOuverte); });
+  const fini = function () { _sjChangements[pid]--; if (!_sjChangements[pid]) delete _sjChangements[pid]; };
+  const travail = _sjEnchainer(function () { return _sjAppliquer(pid, code, cleActuelle, baseOuverte); });
   travail.then(fini, fini);
   return travail;
 }
 
 async function _sjAppliquer(pid, code, cleActuelle, baseOuverte) {
-  var cleData = 'sjp-' + pid + '-data';
-  var ancienTexte = localStorage.getItem(cleData);
-  var cleAvant = cleActuelle || _sjCleDe(pid);
+  const cleData = 'sjp-' + pid + '-data';
+  const ancienTexte = localStorage.getItem(cleData);
+  const cleAvant = cleActuelle || _sjCleDe(pid);
   // 1. La base en clair.
-  var base = pid === _pfActive ? DB : baseOuverte;
-  var clair = null;
+  const base = pid === _pfActive ? DB : baseOuverte;
+  let clair = null;
   if (base) {
     clair = JSON.stringify(base);
   } else if (ancienTexte !== null && ancienTexte !== '') {
-    var lu = null;
+    let lu = null;
     try { lu = JSON.parse(ancienTexte); } catch (e) { lu = null; }
     if (sjEstChiffre(lu)) {
       if (!cleAvant) throw new Error('code actuel requis');
@@ -245,30 +248,30 @@ async function _sjAppliquer(pid, code, cleActuelle, baseOuverte) {
     }
   }
   // 2. La nouvelle clé, sur un sel neuf.
-  var cle = null;
-  var sel = null;
+  let cle = null;
+  let sel = null;
   if (code) {
     sel = _sjVersB64(crypto.getRandomValues(new Uint8Array(16)));
     cle = await sjDeriver(code, sel, SJ_ITER);
   }
   // 3. En mémoire : la base, les pièces jointes, le témoin.
-  var nouveauTexte = clair === null ? null : cle ? JSON.stringify(await sjChiffrerAvec(cle, clair)) : clair;
-  var pieces = await _sjPreparerPieces(clair, cleAvant, cle);
+  const nouveauTexte = clair === null ? null : cle ? JSON.stringify(await sjChiffrerAvec(cle, clair)) : clair;
+  const pieces = await _sjPreparerPieces(clair, cleAvant, cle);
   // Rien n'y dit la longueur du code : le pavé l'essaie à chaque chiffre à partir du quatrième.
-  var chiffre = cle ? { sel: sel, iter: SJ_ITER, verif: await sjChiffrerAvec(cle, _SJ_TEMOIN) } : null;
+  const chiffre = cle ? { sel: sel, iter: SJ_ITER, verif: await sjChiffrerAvec(cle, _SJ_TEMOIN) } : null;
   // 4. L'entrée du profil, relue maintenant.
-  var ancienneListe = localStorage.getItem('sj-profiles');
-  var liste = pfAll();
-  var idx = -1;
-  for (var i = 0; i < liste.length; i++) if (liste[i].id === pid) idx = i;
+  const ancienneListe = localStorage.getItem('sj-profiles');
+  const liste = pfAll();
+  let idx = -1;
+  for (let i = 0; i < liste.length; i++) if (liste[i].id === pid) idx = i;
   if (idx < 0) throw new Error('profil introuvable');
-  var entree = Object.assign({}, liste[idx]);
+  const entree = Object.assign({}, liste[idx]);
   if (cle) { entree.pin = 'aes'; entree.chiffre = chiffre; } else { entree.pin = ''; delete entree.chiffre; }
   liste[idx] = entree;
   // 5. D'un bloc : pièces, base, liste ; à la moindre panne, les anciennes valeurs reviennent.
-  var ecrites = [];
+  const ecrites = [];
   try {
-    for (var j = 0; j < pieces.length; j++) {
+    for (let j = 0; j < pieces.length; j++) {
       await PJStore.put(pieces[j].id, pieces[j].nouveau);
       ecrites.push(pieces[j]);
     }
@@ -282,7 +285,7 @@ async function _sjAppliquer(pid, code, cleActuelle, baseOuverte) {
     try {
       if (ancienneListe === null) localStorage.removeItem('sj-profiles'); else localStorage.setItem('sj-profiles', ancienneListe);
     } catch (e3) { console.error('[SJ] liste des profils non restaurée :', e3); }
-    for (var r = 0; r < ecrites.length; r++) {
+    for (let r = 0; r < ecrites.length; r++) {
       try { await PJStore.put(ecrites[r].id, ecrites[r].ancien); } catch (e4) { console.error('[SJ] PDF non restauré :', ecrites[r].id, e4); }
     }
     throw e;
@@ -298,19 +301,19 @@ async function _sjAppliquer(pid, code, cleActuelle, baseOuverte) {
 // Une pièce absente, ou chiffrée sans clé pour la lire, reste telle quelle (elle est déjà illisible).
 async function _sjPreparerPieces(clair, cleAvant, cleApres) {
   if (clair === null) return [];
-  var base;
+  let base;
   try { base = JSON.parse(clair); } catch (e) { return []; }
-  var ids = [];
+  const ids = [];
   (base && Array.isArray(base.lit) ? base.lit : []).forEach(function (l) {
     (allPj(l) || []).forEach(function (pj) {
       if (pj && pj.id && ids.indexOf(pj.id) < 0) ids.push(pj.id);
     });
   });
-  var pieces = [];
-  for (var i = 0; i < ids.length; i++) {
-    var ancien = await PJStore.get(ids[i]);
+  const pieces = [];
+  for (let i = 0; i < ids.length; i++) {
+    const ancien = await PJStore.get(ids[i]);
     if (ancien === undefined || ancien === null) continue;
-    var texte = ancien;
+    let texte = ancien;
     if (sjEstChiffre(ancien)) {
       if (!cleAvant) continue;
       try {
@@ -320,7 +323,7 @@ async function _sjPreparerPieces(clair, cleAvant, cleApres) {
         continue;
       }
     }
-    var nouveau = cleApres ? await sjChiffrerAvec(cleApres, texte) : texte;
+    const nouveau = cleApres ? await sjChiffrerAvec(cleApres, texte) : texte;
     pieces.push({ id: ids[i], ancien: ancien, nouveau: nouveau });
   }
   return pieces;

@@ -5,8 +5,9 @@
 // Publie : _sjBaseConnue, _sjBaseChangeeAilleurs, _sjConflitOnglets, _sjRecharger.
 // Appelle au moment voulu : pfLoadData, pfShowScreen, _pfFermer, _pfTrouver, sjRead, sjEstChiffre,
 // sjDechiffrerAvec, _sjCleDe, toast, openTimeline, les dessins des registres et du tableau de bord.
+'use strict';
 
-var _sjTexteConnu = {};   // pid -> texte de sjp-<pid>-data que cet onglet a lu ou écrit en dernier
+const _sjTexteConnu = {};   // pid -> texte de sjp-<pid>-data que cet onglet a lu ou écrit en dernier
 
 function _sjCleBase(pid) {
   return 'sjp-' + pid + '-data';
@@ -22,16 +23,16 @@ function _sjBaseConnue(pid, texte) {
 // Vrai quand la base stockée n'est plus celle que cet onglet connaît : un autre l'a écrite depuis.
 function _sjBaseChangeeAilleurs(pid) {
   if (!pid || !Object.prototype.hasOwnProperty.call(_sjTexteConnu, pid)) return false;
-  var stocke;
+  let stocke;
   try { stocke = localStorage.getItem(_sjCleBase(pid)); } catch (e) { return false; }
   return stocke !== _sjTexteConnu[pid];
 }
 
-var _sjConflitVu = 0;
+let _sjConflitVu = 0;
 
 // Un enregistrement refusé parce qu'un autre onglet a écrit la base : on le dit, puis on relit.
 function _sjConflitOnglets(pid) {
-  var maintenant = Date.now();
+  const maintenant = Date.now();
   if (maintenant - _sjConflitVu > 3000) {
     _sjConflitVu = maintenant;
     try {
@@ -46,7 +47,7 @@ function _sjConflitOnglets(pid) {
 function _sjSaisieOuverte() {
   if (typeof document === 'undefined' || !document.querySelector) return false;
   if (document.querySelector('.modal-bg.open')) return true;
-  var ev = document.getElementById('ev-modal-overlay');
+  const ev = document.getElementById('ev-modal-overlay');
   return !!(ev && ev.style.display && ev.style.display !== 'none');
 }
 
@@ -61,21 +62,21 @@ function _sjRedessiner() {
 function _sjRecharger(pid) {
   if (!pid || _pfActive !== pid) return;
   if (!_pfTrouver(pid)) { _pfFermer(); pfShowScreen(); return; }
-  var dossier = typeof currentLitIdx === 'number' && currentLitIdx >= 0 && DB.lit[currentLitIdx] ? DB.lit[currentLitIdx].ref : null;
-  var poser = function (base) {
+  const dossier = typeof currentLitIdx === 'number' && currentLitIdx >= 0 && DB.lit[currentLitIdx] ? DB.lit[currentLitIdx].ref : null;
+  const poser = function (base) {
     if (_pfActive !== pid) return;
     pfLoadData(base);
     _sjRedessiner();
-    var fiche = typeof document !== 'undefined' ? document.getElementById('page-timeline') : null;
+    const fiche = typeof document !== 'undefined' ? document.getElementById('page-timeline') : null;
     if (dossier !== null && fiche && fiche.classList.contains('active')) {
-      var i = DB.lit.findIndex(function (l) { return l && l.ref === dossier; });
+      const i = DB.lit.findIndex(function (l) { return l && l.ref === dossier; });
       if (i >= 0) openTimeline(i);
       else goPage('litiges');
     }
   };
-  var lu = sjRead(_sjCleBase(pid), null);
+  const lu = sjRead(_sjCleBase(pid), null);
   if (!sjEstChiffre(lu)) { poser(lu); return; }
-  var cle = _sjCleDe(pid);
+  const cle = _sjCleDe(pid);
   if (!cle) { _pfFermer(); pfShowScreen(); return; }
   sjDechiffrerAvec(cle, lu).then(function (texte) { poser(JSON.parse(texte)); }, function (e) {
     console.error('[SJ] base de l\'autre onglet illisible :', e);
@@ -84,7 +85,7 @@ function _sjRecharger(pid) {
 
 if (typeof window !== 'undefined' && typeof window.addEventListener === 'function') {
   window.addEventListener('storage', function (e) {
-    var pid = _pfActive;
+    const pid = _pfActive;
     if (!pid || e.key !== _sjCleBase(pid) || e.newValue === _sjTexteConnu[pid]) return;
     // Un formulaire ouvert garde la base d'avant : son enregistrement sera refusé, puis la base relue.
     if (_sjSaisieOuverte()) {

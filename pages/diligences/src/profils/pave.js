@@ -1,22 +1,23 @@
 // Le pavé du code : saisie, vérification, ouverture du profil protégé (ou confirmation d'une
 // suppression).
 // Publie : pinOpen, pinClose, pinKey, pinErreur, pinUpdateDots.
+'use strict';
 
-var _pin = { profil: null, chiffres: '', occupe: false, apres: null, auto: null, flash: null, essai: 0 };
-var _PIN_LIGNE = 'Entrez votre code PIN';
-var _PIN_LIGNE_SUPPRESSION = 'Entrez le PIN pour supprimer';
+const _pin = { profil: null, chiffres: '', occupe: false, apres: null, auto: null, flash: null, essai: 0 };
+const _PIN_LIGNE = 'Entrez votre code PIN';
+const _PIN_LIGNE_SUPPRESSION = 'Entrez le PIN pour supprimer';
 
 function _pinOuvert() {
-  var o = _pfEl('pin-overlay');
+  const o = _pfEl('pin-overlay');
   return !!(o && o.classList.contains('open'));
 }
 
 // La longueur du code n'est rangée nulle part : le pavé montre au moins quatre points, un de plus
 // par chiffre tapé au-delà, et essaie le code en silence à chaque chiffre dès le quatrième.
-var _PIN_POINTS = 4;
+const _PIN_POINTS = 4;
 
 function _pinLigne(texte) {
-  var sub = _pfEl('pin-sub');
+  const sub = _pfEl('pin-sub');
   if (sub) sub.textContent = texte;
 }
 
@@ -29,13 +30,13 @@ function pinOpen(profile, apresSuppression) {
   _pin.chiffres = '';
   _pin.occupe = false;
   _pin.apres = apresSuppression || null;
-  var titre = _pfEl('pin-title');
+  const titre = _pfEl('pin-title');
   if (titre) titre.textContent = profile ? profile.name : '';
   _pinLigne(_pin.apres ? _PIN_LIGNE_SUPPRESSION : _PIN_LIGNE);
-  var err = _pfEl('pin-err');
+  const err = _pfEl('pin-err');
   if (err) err.textContent = '';
   pinUpdateDots();
-  var o = _pfEl('pin-overlay');
+  const o = _pfEl('pin-overlay');
   if (o) o.classList.add('open');
 }
 
@@ -46,16 +47,16 @@ function pinClose() {
   _pin.chiffres = '';
   _pin.apres = null;
   _pin.occupe = false;
-  var o = _pfEl('pin-overlay');
+  const o = _pfEl('pin-overlay');
   if (o) o.classList.remove('open');
 }
 
 function pinUpdateDots(erreur) {
-  var zone = _pfEl('pin-dots');
+  const zone = _pfEl('pin-dots');
   if (!zone) return;
-  var n = Math.max(_PIN_POINTS, _pin.chiffres.length);
-  var points = [];
-  for (var i = 0; i < n; i++) {
+  const n = Math.max(_PIN_POINTS, _pin.chiffres.length);
+  const points = [];
+  for (let i = 0; i < n; i++) {
     points.push(html`<span class="pin-dot${i < _pin.chiffres.length ? ' on' : ''}${erreur ? ' err' : ''}"></span>`);
   }
   zone.innerHTML = html`${points}`;
@@ -63,7 +64,7 @@ function pinUpdateDots(erreur) {
 
 // pinErreur(message) : le message, les points en erreur, puis 600 ms après un code à refaire.
 function pinErreur(message) {
-  var err = _pfEl('pin-err');
+  const err = _pfEl('pin-err');
   if (err) err.textContent = message;
   pinUpdateDots(true);
   clearTimeout(_pin.flash);
@@ -76,11 +77,11 @@ function pinErreur(message) {
 // pinKey(touche) : un chiffre, 'del' ou 'ok'. Rien pendant une vérification.
 function pinKey(key) {
   if (_pin.occupe || !_pin.profil) return;
-  var k = String(key);
+  const k = String(key);
   if (k === 'del') {
     _pin.chiffres = _pin.chiffres.slice(0, -1);
     clearTimeout(_pin.auto);
-    var err = _pfEl('pin-err');
+    const err = _pfEl('pin-err');
     if (err) err.textContent = '';
     pinUpdateDots();
     return;
@@ -101,10 +102,10 @@ function pinKey(key) {
 // Un code peut-être complet : juste, il ouvre comme une validation ; faux, rien ne s'affiche (le
 // code est peut-être plus long), l'erreur attend la validation (✓ ou Entrée).
 function _pinEssaiSilencieux() {
-  var p = _pin.profil;
-  var code = _pin.chiffres;
+  const p = _pin.profil;
+  const code = _pin.chiffres;
   if (!p || _pin.occupe || code.length < 4 || !sjCryptoDispo()) return;
-  var essai = ++_pin.essai;
+  const essai = ++_pin.essai;
   sjCodeJuste(p, code).then(function (juste) {
     if (juste && essai === _pin.essai && _pin.profil === p && _pin.chiffres === code && !_pin.occupe) _pinVerifier();
   });
@@ -112,17 +113,17 @@ function _pinEssaiSilencieux() {
 
 async function _pinVerifier() {
   clearTimeout(_pin.auto);
-  var p = _pin.profil;
-  var code = _pin.chiffres;
+  const p = _pin.profil;
+  const code = _pin.chiffres;
   if (!p || _pin.occupe || code.length < 4) return;
   if (!sjCryptoDispo()) {
     pinErreur('Chiffrement indisponible ici (ouvrez l\'appli en https ou en local)');
     return;
   }
-  var apres = _pin.apres;
+  const apres = _pin.apres;
   _pin.occupe = true;
   _pinLigne('Vérification…');
-  var cle;
+  let cle;
   try {
     cle = await sjVerifierPin(p, code);
   } catch (e) {
@@ -144,9 +145,9 @@ async function _pinVerifier() {
   _sjPrendreCle(p.id, cle);
   // Les écritures encore en file pour ce profil passent avant la relecture de sa base.
   await new Promise(function (fin) { _sjApresEcritures(fin); });
-  var stocke = sjRead('sjp-' + p.id + '-data', null);
+  const stocke = sjRead('sjp-' + p.id + '-data', null);
   if (!sjEstChiffre(stocke)) { pfActivate(p.id); return; }
-  var base;
+  let base;
   try {
     base = JSON.parse(await sjDechiffrerAvec(cle, stocke));
   } catch (e) {
@@ -164,7 +165,7 @@ function _pinClavier(e) {
   if (!_pinOuvert()) return;
   e.stopImmediatePropagation();
   if (e.ctrlKey || e.altKey || e.metaKey) return;
-  var k = null;
+  let k = null;
   if (/^[0-9]$/.test(e.key)) k = e.key;
   else if (/^(Digit|Numpad)[0-9]$/.test(e.code || '')) k = e.code.slice(-1);   // rangée AZERTY sans Maj
   else if (e.key === 'Backspace') k = 'del';
@@ -180,9 +181,9 @@ function _pinClavier(e) {
 }
 
 function _pinClic(e) {
-  var t = e.target;
+  const t = e.target;
   if (!t || typeof t.closest !== 'function') return;
-  var touche = t.closest('#pin-overlay .pin-k');
+  const touche = t.closest('#pin-overlay .pin-k');
   if (touche) { pinKey(touche.getAttribute('data-k')); return; }
   if (t.closest('#pin-x')) pinClose();
 }

@@ -4,20 +4,21 @@
 // Publie : PF_COLORS, _pfActive, pfAll, pfSave, pfDataKey, pfInitials, pfActivate, pfLoadData,
 // pfShowScreen, pfRenderScreen, pfUpdateSidebar, pfModalOpen, pfModalClose, pfModalSave,
 // pfDeleteFromScreen, pfExecuteDelete, pfDelete, pfMigrate, pfInit, persist, sjApresEnregistrement, sjEnregistrerDb,
-// sjAlerteNonEnregistre, sjAuChangementDeProfil.
+// sjAlerteNonEnregistre, sjAuChangementDeProfil, _pfMessage, _pfEl, _pfTrouver, _pfFermer.
 // Appelle au moment voulu : toast, esc, renderDash, renderSoc, renderCtr, renderLit,
 // renderCons, checkNotifs, sjNormalize, sjSyncCounters, sjMigratePj, sjRecevoirQuantieme,
 // sjOuvrirAncre ; et le code et le chiffrement du fragment suivant.
+'use strict';
 
-var PF_COLORS = ['#2E7D52', '#C5963A', '#2E5090', '#8B5CF6', '#DC2626', '#059669', '#D97706', '#7C3AED', '#0891B2', '#BE185D'];
-var PF_MAX = 5;
-var _PF_SANS_COULEUR = '#5034DC';
-var _PF_HERITAGE = [['sj1', 'data'], ['sj1-cnt', 'cnt'], ['sj1-act', 'act'], ['sj1-pins', 'pins']];
-var _PF_BASE_VIDE = '{"soc":[],"ctr":[],"lit":[],"cons":[]}';
-var _pfActive = null;
-var _pfEdition = null;      // id du profil du formulaire, null pour un nouveau
-var _pfCouleurChoisie = null;
-var _sjAlerteVue = 0;
+const PF_COLORS = ['#2E7D52', '#C5963A', '#2E5090', '#8B5CF6', '#DC2626', '#059669', '#D97706', '#7C3AED', '#0891B2', '#BE185D'];
+const PF_MAX = 5;
+const _PF_SANS_COULEUR = '#5034DC';
+const _PF_HERITAGE = [['sj1', 'data'], ['sj1-cnt', 'cnt'], ['sj1-act', 'act'], ['sj1-pins', 'pins']];
+const _PF_BASE_VIDE = '{"soc":[],"ctr":[],"lit":[],"cons":[]}';
+let _pfActive = null;
+let _pfEdition = null;      // id du profil du formulaire, null pour un nouveau
+let _pfCouleurChoisie = null;
+let _sjAlerteVue = 0;
 
 // Un message court, quand le cadre de la page est là.
 function _pfMessage(texte, type) {
@@ -28,16 +29,16 @@ function _pfEl(id) {
   return typeof document !== 'undefined' ? document.getElementById(id) : null;
 }
 
-var _pfListeIllisible = false;  // la dernière lecture a trouvé un texte illisible, mis de côté
+let _pfListeIllisible = false;  // la dernière lecture a trouvé un texte illisible, mis de côté
 
 // pfAll() : la liste relue à chaque appel ; absente ou illisible, une liste vide (le texte illisible
 // est gardé sous sj-profiles-corrompu, la liste neuve l'écrasera).
 function pfAll() {
-  var brut = null;
+  let brut = null;
   _pfListeIllisible = false;
   try {
     brut = localStorage.getItem('sj-profiles');
-    var liste = JSON.parse(brut);
+    const liste = JSON.parse(brut);
     if (liste === null) return [];
     if (!Array.isArray(liste)) throw new Error('liste de profils attendue');
     return liste.filter(function (p) { return p && typeof p === 'object' && typeof p.id === 'string' && p.id; });
@@ -55,18 +56,18 @@ function pfAll() {
 // reviennent sous un nom d'attente plutôt que de laisser leurs dossiers hors d'atteinte. Une base
 // chiffrée ne peut revenir ainsi (son sel et son témoin étaient dans la liste).
 function _pfRetrouver() {
-  var ids = [];
-  var chiffres = 0;
-  for (var i = 0; i < localStorage.length; i++) {
-    var m = /^sjp-(p\d+)-data$/.exec(String(localStorage.key(i)));
+  const ids = [];
+  let chiffres = 0;
+  for (let i = 0; i < localStorage.length; i++) {
+    const m = /^sjp-(p\d+)-data$/.exec(String(localStorage.key(i)));
     if (!m || ids.indexOf(m[1]) >= 0) continue;
-    var lu = null;
+    let lu = null;
     try { lu = JSON.parse(localStorage.getItem(m[0])); } catch (e) { lu = null; }
     if (sjEstChiffre(lu)) { chiffres++; continue; }
     if (lu && typeof lu === 'object') ids.push(m[1]);
   }
   ids.sort();
-  var liste = ids.slice(0, PF_MAX).map(function (id, n) {
+  const liste = ids.slice(0, PF_MAX).map(function (id, n) {
     return { id: id, name: 'Profil retrouvé ' + (n + 1), role: '', color: PF_COLORS[n % PF_COLORS.length], pin: '' };
   });
   return { liste: liste, chiffres: chiffres };
@@ -82,8 +83,8 @@ function pfSave(list) {
 }
 
 function _pfTrouver(pid) {
-  var liste = pfAll();
-  for (var i = 0; i < liste.length; i++) if (liste[i].id === pid) return liste[i];
+  const liste = pfAll();
+  for (let i = 0; i < liste.length; i++) if (liste[i].id === pid) return liste[i];
   return null;
 }
 
@@ -91,7 +92,7 @@ function _pfTrouver(pid) {
 // nom lui-même (celui qui écrit vérifie _pfActive).
 function pfDataKey(name) {
   if (!_pfActive) return name;
-  for (var i = 0; i < _PF_HERITAGE.length; i++) {
+  for (let i = 0; i < _PF_HERITAGE.length; i++) {
     if (_PF_HERITAGE[i][0] === name) return 'sjp-' + _pfActive + '-' + _PF_HERITAGE[i][1];
   }
   return 'sjp-' + _pfActive + '-' + name;
@@ -105,8 +106,8 @@ function pfInitials(name) {
 // La couleur d'avatar, prise dans PF_COLORS seulement : une valeur restaurée ne va jamais telle
 // quelle dans un style.
 function _pfCouleur(p) {
-  var c = p && typeof p.color === 'string' ? p.color.toUpperCase() : '';
-  for (var i = 0; i < PF_COLORS.length; i++) if (PF_COLORS[i] === c) return PF_COLORS[i];
+  const c = p && typeof p.color === 'string' ? p.color.toUpperCase() : '';
+  for (let i = 0; i < PF_COLORS.length; i++) if (PF_COLORS[i] === c) return PF_COLORS[i];
   return _PF_SANS_COULEUR;
 }
 
@@ -118,7 +119,7 @@ function _pfJour(d) { return sjIso(d); }
 // sjAlerteNonEnregistre(erreur) : l'alerte bloquante d'un enregistrement manqué, une fois par 3 s.
 function sjAlerteNonEnregistre(error) {
   console.error('persist:', error);
-  var maintenant = Date.now();
+  const maintenant = Date.now();
   if (maintenant - _sjAlerteVue < 3000) return;
   _sjAlerteVue = maintenant;
   try {
@@ -130,7 +131,7 @@ function sjAlerteNonEnregistre(error) {
 // sjEnregistrerDb() : enregistre CNT puis DB du profil ouvert ; vrai quand c'est fait ou mis en file,
 // faux quand le stockage a refusé (le changement reste en mémoire).
 function sjEnregistrerDb() {
-  var pid = _pfActive;
+  const pid = _pfActive;
   if (!pid) return false;
   // Un autre onglet a écrit la base depuis : l'écrire d'ici effacerait son travail.
   if (_sjBaseChangeeAilleurs(pid)) {
@@ -139,8 +140,8 @@ function sjEnregistrerDb() {
   }
   try {
     localStorage.setItem('sjp-' + pid + '-cnt', JSON.stringify(CNT));
-    var texte = JSON.stringify(DB);
-    var p = _pfTrouver(pid);
+    const texte = JSON.stringify(DB);
+    const p = _pfTrouver(pid);
     // Protégé, ou un premier code en cours de pose : la file décide au moment d'écrire.
     if ((p && p.chiffre) || _sjChangementEnCours(pid)) {
       sjEcrireChiffre(pid, 'sjp-' + pid + '-data', texte);
@@ -156,7 +157,7 @@ function sjEnregistrerDb() {
 }
 
 // Ce qui suit un enregistrement réussi, dans l'ordre d'inscription (le journal des modifications).
-var _sjApresEnregistrement = [];
+const _sjApresEnregistrement = [];
 function sjApresEnregistrement(etape) { _sjApresEnregistrement.push(etape); }
 
 // persist() : le seul point d'enregistrement qu'appellent les autres parties de la page ; vrai quand
@@ -172,18 +173,18 @@ function persist() {
 // pfLoadData(baseDechiffree) : charge DB et CNT du profil ouvert, puis les étapes inscrites ; lève
 // quand la base stockée est chiffrée et qu'aucune base déchiffrée n'est donnée.
 function pfLoadData(dbDechiffre) {
-  var pid = _pfActive;
-  var cleBase = 'sjp-' + pid + '-data';
+  const pid = _pfActive;
+  const cleBase = 'sjp-' + pid + '-data';
   _sjBaseConnue(pid);
-  var lu = dbDechiffre !== undefined && dbDechiffre !== null ? dbDechiffre : sjRead(cleBase, _PRELOAD_DB);
+  const lu = dbDechiffre !== undefined && dbDechiffre !== null ? dbDechiffre : sjRead(cleBase, _PRELOAD_DB);
   // Jamais une base vide à la place d'une base chiffrée : le prochain enregistrement l'écraserait.
   if (sjEstChiffre(lu)) throw new Error('profil chiffré : code requis');
-  var illisible = lu === _PRELOAD_DB && _pfTexteStocke(cleBase);
+  const illisible = lu === _PRELOAD_DB && _pfTexteStocke(cleBase);
   DB = _sjBaseComplete(lu);
   CNT = _sjCompteurs(sjRead('sjp-' + pid + '-cnt', _PRELOAD_CNT));
   try {
-    var changes = sjNormalize() || 0;
-    var renumerotes = sjSyncCounters() || 0;
+    const changes = sjNormalize() || 0;
+    const renumerotes = sjSyncCounters() || 0;
     if (renumerotes > 0) console.log('[SJ] ' + renumerotes + ' référence(s) en double renumérotée(s)');
     if (changes || renumerotes) sjEnregistrerDb();
     localStorage.setItem('sjp-' + pid + '-cnt', JSON.stringify(CNT));
@@ -202,7 +203,7 @@ function pfLoadData(dbDechiffre) {
 // Vrai quand la clé tient un texte autre que « null » (une lecture revenue au défaut l'a donc rejeté).
 function _pfTexteStocke(cle) {
   try {
-    var brut = localStorage.getItem(cle);
+    const brut = localStorage.getItem(cle);
     return brut !== null && brut !== 'null';
   } catch (e) {
     return false;
@@ -211,13 +212,13 @@ function _pfTexteStocke(cle) {
 
 // Ce qui suit le chargement de la base d'un profil (son id) ou sa fermeture (null), dans l'ordre
 // d'inscription : le journal des modifications y prend celui du profil.
-var _sjAuChangementDeProfil = [];
+const _sjAuChangementDeProfil = [];
 function sjAuChangementDeProfil(etape) { _sjAuChangementDeProfil.push(etape); }
 
 // pfActivate(pid, baseDechiffree) : ouvre un profil ; un profil à code dont la clé n'est pas en
 // mémoire ouvre le pavé à la place.
 function pfActivate(pid, dbDechiffre) {
-  var p = _pfTrouver(pid);
+  const p = _pfTrouver(pid);
   if (!p) return false;
   if (p.pin && !(sjCle && sjCle.pid === pid)) {
     pinOpen(p);
@@ -235,9 +236,9 @@ function pfActivate(pid, dbDechiffre) {
     _pfMessage('Ce profil est chiffré : entrez son code', 'err');
     return false;
   }
-  var ecran = _pfEl('profile-screen');
+  const ecran = _pfEl('profile-screen');
   if (ecran) ecran.classList.remove('visible');
-  var bandeau = _pfEl('notif-banner');
+  const bandeau = _pfEl('notif-banner');
   if (bandeau) bandeau.classList.remove('show');
   pfUpdateSidebar();
   setTimeout(function () { _pfApresOuverture(pid); }, 50);
@@ -267,8 +268,8 @@ function _pfApresOuverture(pid) {
   _pfEtape('renderLit', function () { renderLit(); });
   _pfEtape('renderCons', function () { renderCons(); });
   _pfEtape('checkNotifs', function () {
-    var cle = 'sjp-' + pid + '-alertes-vues';
-    var aujourdhui = _pfJour(new Date());
+    const cle = 'sjp-' + pid + '-alertes-vues';
+    const aujourdhui = _pfJour(new Date());
     if (localStorage.getItem(cle) === aujourdhui) return;
     checkNotifs();
     localStorage.setItem(cle, aujourdhui);
@@ -280,7 +281,7 @@ function _pfApresOuverture(pid) {
 // ---- Reprise de la version à profil unique ----
 
 function _pfHeritage() {
-  var brut = null;
+  let brut = null;
   try { brut = localStorage.getItem('sj1'); } catch (e) { return false; }
   return brut !== null && brut !== 'null' && brut !== _PF_BASE_VIDE;
 }
@@ -289,12 +290,12 @@ function _pfHeritage() {
 // y avait quelque chose à reprendre. Une copie refusée ne retire rien.
 function pfMigrate(pid) {
   if (!_pfHeritage()) return false;
-  var copiees = [];
+  const copiees = [];
   try {
     _PF_HERITAGE.forEach(function (paire) {
-      var v = localStorage.getItem(paire[0]);
+      const v = localStorage.getItem(paire[0]);
       if (v === null) return;
-      var cible = 'sjp-' + pid + '-' + paire[1];
+      const cible = 'sjp-' + pid + '-' + paire[1];
       localStorage.setItem(cible, v);
       copiees.push(cible);
     });
@@ -312,9 +313,9 @@ function pfMigrate(pid) {
 // pfInit() : le choix du profil au démarrage (une fois, au document prêt).
 function pfInit() {
   _pfBrancherBouton();
-  var liste = pfAll();
+  let liste = pfAll();
   if (!liste.length && _pfListeIllisible) {
-    var retrouves = _pfRetrouver();
+    const retrouves = _pfRetrouver();
     liste = retrouves.liste;
     if (liste.length) {
       try { pfSave(liste); } catch (e) { sjAlerteNonEnregistre(e); }
@@ -325,8 +326,8 @@ function pfInit() {
       (liste.length ? '' : 'Un profil neuf est créé ; vos anciennes données restent stockées.'));
   }
   if (!liste.length) {
-    var heritage = _pfHeritage();
-    var p = { id: _pfNouvelId([]), name: heritage ? 'Mon profil' : 'Profil 1', role: 'Juriste', color: PF_COLORS[0], pin: '' };
+    const heritage = _pfHeritage();
+    const p = { id: _pfNouvelId([]), name: heritage ? 'Mon profil' : 'Profil 1', role: 'Juriste', color: PF_COLORS[0], pin: '' };
     try { pfSave([p]); } catch (e) { sjAlerteNonEnregistre(e); }
     if (heritage) pfMigrate(p.id);
     liste = [p];
@@ -336,23 +337,23 @@ function pfInit() {
 }
 
 function _pfNouvelId(liste) {
-  var n = Date.now();
-  var pris = function (id) { return liste.some(function (p) { return p.id === id; }); };
+  let n = Date.now();
+  const pris = function (id) { return liste.some(function (p) { return p.id === id; }); };
   while (pris('p' + n)) n++;
   return 'p' + n;
 }
 
-var _pfBoutonBranche = false;
+let _pfBoutonBranche = false;
 // Le bouton de profil du menu : un clic montre l'écran, un clic droit ouvre le formulaire du profil
 // ouvert.
 function _pfBrancherBouton() {
-  var b = _pfEl('sb-pf-btn');
+  const b = _pfEl('sb-pf-btn');
   if (!b || _pfBoutonBranche) return;
   _pfBoutonBranche = true;
   b.addEventListener('click', function () { pfShowScreen(); });
   b.addEventListener('contextmenu', function (e) {
     e.preventDefault();
-    var p = _pfActive ? _pfTrouver(_pfActive) : null;
+    const p = _pfActive ? _pfTrouver(_pfActive) : null;
     if (p) pfModalOpen(p);
   });
 }
@@ -361,15 +362,15 @@ function _pfBrancherBouton() {
 
 function pfShowScreen() {
   pfRenderScreen();
-  var ecran = _pfEl('profile-screen');
+  const ecran = _pfEl('profile-screen');
   if (ecran) ecran.classList.add('visible');
 }
 
 function pfRenderScreen() {
-  var grille = _pfEl('pf-grid');
+  const grille = _pfEl('pf-grid');
   if (!grille) return;
-  var liste = pfAll();
-  var cartes = liste.map(function (p, i) {
+  const liste = pfAll();
+  const cartes = liste.map(function (p, i) {
     return html`<div class="pf-card" role="button" tabindex="0" data-pf="${i}">${
       liste.length >= 2 ? html`<button type="button" class="pf-del" data-pf-del="${i}" title="Supprimer ce profil" aria-label="Supprimer ce profil">×</button>` : ''}${
       p.pin ? html`<span class="pf-lock" title="Protégé par un code">\uD83D\uDD12</span>` : ''}<div class="pf-av" style="background:${
@@ -388,9 +389,9 @@ function _pfChoisir(p) {
 }
 
 function pfUpdateSidebar() {
-  var p = _pfActive ? _pfTrouver(_pfActive) : null;
-  var av = _pfEl('sbp-av');
-  var nom = _pfEl('sbp-name');
+  const p = _pfActive ? _pfTrouver(_pfActive) : null;
+  const av = _pfEl('sbp-av');
+  const nom = _pfEl('sbp-name');
   if (av) {
     av.textContent = p ? pfInitials(p.name) || '?' : '?';
     av.style.background = p ? _pfCouleur(p) : '';
@@ -402,16 +403,16 @@ function pfUpdateSidebar() {
 
 function pfModalOpen(p) {
   _pfEdition = p ? p.id : null;
-  var titre = _pfEl('pf-m-title');
+  const titre = _pfEl('pf-m-title');
   if (titre) titre.textContent = p ? 'Modifier le profil' : 'Nouveau profil';
-  var nom = _pfEl('pf-m-name');
+  const nom = _pfEl('pf-m-name');
   if (nom) { nom.value = p ? p.name || '' : ''; nom.style.borderColor = ''; }
-  var role = _pfEl('pf-m-role');
+  const role = _pfEl('pf-m-role');
   if (role) role.value = p ? p.role || '' : '';
   _pfCouleurChoisie = p ? _pfCouleur(p) : PF_COLORS[Math.floor(Math.random() * PF_COLORS.length)];
   _pfDessinerCouleurs();
   _pfPreparerCode(p);
-  var btns = _pfEl('pf-m-btns');
+  const btns = _pfEl('pf-m-btns');
   if (btns) {
     btns.innerHTML = p
       ? '<button type="button" class="pf-btn-del" data-pf-action="supprimer">Supprimer</button>' +
@@ -420,13 +421,13 @@ function pfModalOpen(p) {
       : '<button type="button" class="pf-btn-no" data-pf-action="annuler">Annuler</button>' +
         '<button type="button" class="pf-btn-ok" id="pf-m-ok" data-pf-action="enregistrer">Créer</button>';
   }
-  var fond = _pfEl('pf-modal-bg');
+  const fond = _pfEl('pf-modal-bg');
   if (fond) fond.classList.add('open');
-  setTimeout(function () { var n = _pfEl('pf-m-name'); if (n) n.focus(); }, 100);
+  setTimeout(function () { const n = _pfEl('pf-m-name'); if (n) n.focus(); }, 100);
 }
 
 function _pfDessinerCouleurs() {
-  var zone = _pfEl('pf-m-colors');
+  const zone = _pfEl('pf-m-colors');
   if (!zone) return;
   zone.innerHTML = html`${PF_COLORS.map(function (c) {
     return html`<button type="button" class="pf-col${c === _pfCouleurChoisie ? ' sel' : ''}" data-pf-col="${c}" style="background:${
@@ -436,12 +437,12 @@ function _pfDessinerCouleurs() {
 
 // Le champ du code, sa note et la case de retrait selon le profil.
 function _pfPreparerCode(p) {
-  var champ = _pfEl('pf-m-pin');
-  var note = _pfEl('pf-m-pin-note');
-  var caseRetrait = _pfEl('pf-m-nopin');
-  var etiquette = _pfEl('pf-m-nopin-l');
-  var protege = !!(p && p.pin);
-  var ferme = !!(p && p.chiffre && !(sjCle && sjCle.pid === p.id));
+  const champ = _pfEl('pf-m-pin');
+  const note = _pfEl('pf-m-pin-note');
+  const caseRetrait = _pfEl('pf-m-nopin');
+  const etiquette = _pfEl('pf-m-nopin-l');
+  const protege = !!(p && p.pin);
+  const ferme = !!(p && p.chiffre && !(sjCle && sjCle.pid === p.id));
   if (champ) {
     champ.value = '';
     champ.style.borderColor = '';
@@ -459,15 +460,15 @@ function _pfPreparerCode(p) {
 }
 
 function pfModalClose() {
-  var fond = _pfEl('pf-modal-bg');
+  const fond = _pfEl('pf-modal-bg');
   if (fond) fond.classList.remove('open');
   _pfEdition = null;
 }
 
 function _pfErreurCode(texte) {
-  var champ = _pfEl('pf-m-pin');
+  const champ = _pfEl('pf-m-pin');
   if (champ) champ.style.borderColor = 'var(--danger)';
-  var note = _pfEl('pf-m-pin-note');
+  const note = _pfEl('pf-m-pin-note');
   if (note) { note.textContent = texte; note.classList.add('err'); }
   _pfMessage(texte, 'err');
 }
@@ -475,20 +476,20 @@ function _pfErreurCode(texte) {
 // pfModalSave() : enregistre le formulaire ; rend la promesse du changement de code quand il y en a
 // un, sinon rien.
 function pfModalSave() {
-  var champNom = _pfEl('pf-m-name');
-  var nom = champNom ? String(champNom.value).trim().slice(0, 30) : '';
+  const champNom = _pfEl('pf-m-name');
+  const nom = champNom ? String(champNom.value).trim().slice(0, 30) : '';
   if (!nom) {
     if (champNom) champNom.style.borderColor = 'var(--danger)';
     return;
   }
-  var champRole = _pfEl('pf-m-role');
-  var role = champRole ? String(champRole.value).trim().slice(0, 40) : '';
-  var champCode = _pfEl('pf-m-pin');
-  var code = champCode && !champCode.disabled ? String(champCode.value).trim() : '';
-  var caseRetrait = _pfEl('pf-m-nopin');
-  var etiquette = _pfEl('pf-m-nopin-l');
-  var retirer = !!(caseRetrait && caseRetrait.checked && !caseRetrait.disabled && !(etiquette && etiquette.style.display === 'none'));
-  var demande = retirer ? 'retirer' : code ? 'code' : null;
+  const champRole = _pfEl('pf-m-role');
+  const role = champRole ? String(champRole.value).trim().slice(0, 40) : '';
+  const champCode = _pfEl('pf-m-pin');
+  const code = champCode && !champCode.disabled ? String(champCode.value).trim() : '';
+  const caseRetrait = _pfEl('pf-m-nopin');
+  const etiquette = _pfEl('pf-m-nopin-l');
+  const retirer = !!(caseRetrait && caseRetrait.checked && !caseRetrait.disabled && !(etiquette && etiquette.style.display === 'none'));
+  const demande = retirer ? 'retirer' : code ? 'code' : null;
   if (demande === 'code' && !/^\d{4,8}$/.test(code)) {
     _pfErreurCode('Le code doit compter 4 à 8 chiffres');
     return;
@@ -497,11 +498,11 @@ function pfModalSave() {
     _pfErreurCode('Chiffrement indisponible dans ce contexte (ouvrez l\'appli en https ou en local)');
     return;
   }
-  var liste = pfAll();
-  var couleur = PF_COLORS.indexOf(_pfCouleurChoisie) >= 0 ? _pfCouleurChoisie : PF_COLORS[0];
-  var p = null;
+  const liste = pfAll();
+  const couleur = PF_COLORS.indexOf(_pfCouleurChoisie) >= 0 ? _pfCouleurChoisie : PF_COLORS[0];
+  let p = null;
   if (_pfEdition) {
-    for (var i = 0; i < liste.length; i++) if (liste[i].id === _pfEdition) p = liste[i];
+    for (let i = 0; i < liste.length; i++) if (liste[i].id === _pfEdition) p = liste[i];
     if (!p) { pfModalClose(); pfRenderScreen(); return; }
     p.name = nom;
     p.role = role;
@@ -536,21 +537,21 @@ function pfModalSave() {
   }
   // Le code ne reste pas dans la page une fois pris.
   if (champCode) champCode.value = '';
-  var ok = _pfEl('pf-m-ok');
-  var libelle = ok ? ok.textContent : 'Enregistrer';
+  const ok = _pfEl('pf-m-ok');
+  const libelle = ok ? ok.textContent : 'Enregistrer';
   if (ok) { ok.disabled = true; ok.textContent = 'Chiffrement…'; }
-  var pid = p.id;
+  const pid = p.id;
   // Un premier code : les copies de sécurité d'avant gardent la base de ce profil en clair.
-  var premierCode = demande === 'code' && !p.chiffre;
+  const premierCode = demande === 'code' && !p.chiffre;
   return sjAppliquerPin(pid, demande === 'code' ? code : null, sjCle && sjCle.pid === pid ? sjCle.key : null, pid === _pfActive ? DB : null)
     .then(function () {
       if (ok) { ok.disabled = false; ok.textContent = libelle; }
       pfModalClose();
       pfRenderScreen();
       if (pid === _pfActive) pfUpdateSidebar();
-      var texte = demande === 'retirer' ? 'Code retiré : données déchiffrées' : 'Code enregistré : données du profil chiffrées';
+      const texte = demande === 'retirer' ? 'Code retiré : données déchiffrées' : 'Code enregistré : données du profil chiffrées';
       _pfMessage(texte);
-      var services = window.ordalisDonnees;
+      const services = window.ordalisDonnees;
       if (!premierCode || !services || typeof services.protegerCopiesAnciennes !== 'function') return;
       return services.protegerCopiesAnciennes().then(function (bilan) {
         _pfMessage(texte + '. ' + bilan.message);
@@ -588,7 +589,7 @@ function _pfConfirmerSuppression(p) {
 
 // pfExecuteDelete(profil) : retire le profil de la liste, puis chaque clé sjp-<id>-.
 function pfExecuteDelete(p) {
-  var liste = pfAll().filter(function (x) { return x.id !== p.id; });
+  const liste = pfAll().filter(function (x) { return x.id !== p.id; });
   try {
     pfSave(liste);
   } catch (e) {
@@ -597,10 +598,10 @@ function pfExecuteDelete(p) {
   }
   // Une écriture encore en file pour ce profil trouvera son entrée absente et n'écrira rien.
   _sjOublierCle(p.id);
-  var prefixe = 'sjp-' + p.id + '-';
-  var cles = [];
-  for (var i = 0; i < localStorage.length; i++) {
-    var k = localStorage.key(i);
+  const prefixe = 'sjp-' + p.id + '-';
+  const cles = [];
+  for (let i = 0; i < localStorage.length; i++) {
+    const k = localStorage.key(i);
     if (typeof k === 'string' && k.indexOf(prefixe) === 0) cles.push(k);
   }
   cles.forEach(function (k) {
@@ -617,7 +618,7 @@ function pfExecuteDelete(p) {
 
 // Le bouton « Supprimer » du formulaire.
 function pfDelete() {
-  var p = _pfEdition ? _pfTrouver(_pfEdition) : null;
+  const p = _pfEdition ? _pfTrouver(_pfEdition) : null;
   pfModalClose();
   if (p) pfDeleteFromScreen(p);
 }
@@ -625,30 +626,30 @@ function pfDelete() {
 // ---- Clics de l'écran et du formulaire ----
 
 function _pfClic(e) {
-  var cible = e.target;
+  const cible = e.target;
   if (!cible || typeof cible.closest !== 'function') return;
-  var del = cible.closest('[data-pf-del]');
+  const del = cible.closest('[data-pf-del]');
   if (del) {
     e.stopPropagation();
     pfDeleteFromScreen(pfAll()[Number(del.getAttribute('data-pf-del'))]);
     return;
   }
   if (cible.closest('#pf-add')) { pfModalOpen(null); return; }
-  var carte = cible.closest('[data-pf]');
+  const carte = cible.closest('[data-pf]');
   if (carte) {
-    var p = pfAll()[Number(carte.getAttribute('data-pf'))];
+    const p = pfAll()[Number(carte.getAttribute('data-pf'))];
     if (p) _pfChoisir(p);
     return;
   }
-  var col = cible.closest('[data-pf-col]');
+  const col = cible.closest('[data-pf-col]');
   if (col) {
     _pfCouleurChoisie = col.getAttribute('data-pf-col');
     _pfDessinerCouleurs();
     return;
   }
-  var action = cible.closest('[data-pf-action]');
+  const action = cible.closest('[data-pf-action]');
   if (action) {
-    var a = action.getAttribute('data-pf-action');
+    const a = action.getAttribute('data-pf-action');
     if (a === 'annuler') pfModalClose();
     else if (a === 'enregistrer') pfModalSave();
     else if (a === 'supprimer') pfDelete();
@@ -660,7 +661,7 @@ if (typeof document !== 'undefined' && document.addEventListener) {
   // Une carte de l'écran se choisit aussi au clavier.
   document.addEventListener('keydown', function (e) {
     if (e.key !== 'Enter' && e.key !== ' ') return;
-    var t = e.target;
+    const t = e.target;
     if (!t || typeof t.matches !== 'function' || !t.matches('.pf-card')) return;
     e.preventDefault();
     _pfClic({ target: t, stopPropagation: function () {} });
