@@ -1,17 +1,18 @@
 // Services d'affichage partagés par toute la page : message bref, fenêtres modales, lignes d'attente
 // des tableaux (l'échappement et les dates lisibles sont dans formats).
-// Publie : toast, sjApresMessage, openM, closeM, skeletonTable.
+// Publie : toast, sjApresMessage, openM, closeM, skeletonTable, _sjToutLiberer.
+'use strict';
 
-var _sjToastMinuterie = null;
+let _sjToastMinuterie = null;
 
 // Balisage admis dans un message qui porte une icône : le dessin et quelques mises en forme, sans
 // attribut actif. Un message peut contenir une référence venue d'ailleurs (un lien profond) : rien
 // d'exécutable ne doit en sortir.
-var _SJ_TOAST_ELEMENTS = /^(svg|g|path|circle|rect|line|polyline|polygon|ellipse|b|strong|i|em|span|br)$/i;
+const _SJ_TOAST_ELEMENTS = /^(svg|g|path|circle|rect|line|polyline|polygon|ellipse|b|strong|i|em|span|br)$/i;
 function _sjToastNettoyer(noeud) {
-  var enfants = Array.prototype.slice.call(noeud.childNodes);
-  for (var i = 0; i < enfants.length; i++) {
-    var n = enfants[i];
+  const enfants = Array.prototype.slice.call(noeud.childNodes);
+  for (let i = 0; i < enfants.length; i++) {
+    const n = enfants[i];
     if (n.nodeType === 3) continue;
     if (n.nodeType !== 1 || !_SJ_TOAST_ELEMENTS.test(n.localName || n.nodeName)) {
       if (n.nodeType === 1) noeud.replaceChild(document.createTextNode(n.textContent || ''), n);
@@ -19,7 +20,7 @@ function _sjToastNettoyer(noeud) {
       continue;
     }
     Array.prototype.slice.call(n.attributes).forEach(function (a) {
-      var nom = a.name.toLowerCase();
+      const nom = a.name.toLowerCase();
       if (nom.indexOf('on') === 0 || nom === 'href' || nom === 'xlink:href' || nom === 'src' || nom === 'style') n.removeAttribute(a.name);
     });
     _sjToastNettoyer(n);
@@ -28,7 +29,7 @@ function _sjToastNettoyer(noeud) {
 
 // Ce qui suit chaque message, dans l'ordre d'inscription (la ligne du journal) ; une étape qui échoue
 // n'empêche ni le message ni les suivantes.
-var _sjApresMessage = [];
+const _sjApresMessage = [];
 function sjApresMessage(etape) { _sjApresMessage.push(etape); }
 
 // Un message bref de 3 s dans la bande #toast ; type 'ok' (défaut) ou 'err'.
@@ -40,13 +41,13 @@ function toast(msg, type) {
 }
 
 function _sjMontrerMessage(msg, type) {
-  var t = document.getElementById('toast');
+  const t = document.getElementById('toast');
   if (!t) return;
-  var texte = msg === undefined || msg === null ? '' : String(msg);
+  const texte = msg === undefined || msg === null ? '' : String(msg);
   // Le message à icône est lu dans un document à part, inerte (rien n'y charge ni ne s'y exécute),
   // nettoyé, puis ses nœuds seuls passent dans la page.
   if (texte.indexOf('<svg') !== -1 && typeof DOMParser === 'function') {
-    var corps = new DOMParser().parseFromString('<body>' + texte, 'text/html').body;
+    const corps = new DOMParser().parseFromString('<body>' + texte, 'text/html').body;
     _sjToastNettoyer(corps);
     t.textContent = '';
     while (corps.firstChild) t.appendChild(document.adoptNode(corps.firstChild));
@@ -61,8 +62,8 @@ function _sjMontrerMessage(msg, type) {
 // Fenêtres ouvertes, de la plus ancienne à la plus récente, chacune avec l'élément qui avait le
 // focus à son ouverture. Seule la dernière reste active : les autres sont rendues inertes avec le
 // reste de la page.
-var _sjFenetres = [];
-var _sjInertes = [];   // ce que openM a rendu inerte (et seulement cela)
+let _sjFenetres = [];
+let _sjInertes = [];   // ce que openM a rendu inerte (et seulement cela)
 
 function _sjLibererInertes() {
   _sjInertes.forEach(function (el) { el.inert = false; el.removeAttribute('inert'); });
@@ -81,25 +82,25 @@ function _sjRendreInerte(el) {
 function _sjIsoler(bg) {
   _sjLibererInertes();
   if (!bg || !document.body) return;
-  var chaine = [];
-  for (var n = bg; n && n !== document.body; n = n.parentElement) chaine.push(n);
+  const chaine = [];
+  for (let n = bg; n && n !== document.body; n = n.parentElement) chaine.push(n);
   if (chaine[chaine.length - 1] && chaine[chaine.length - 1].parentElement !== document.body) return;
-  var parent = document.body;
-  for (var i = chaine.length - 1; i >= 0; i--) {
-    var garde = chaine[i];
+  let parent = document.body;
+  for (let i = chaine.length - 1; i >= 0; i--) {
+    const garde = chaine[i];
     Array.prototype.forEach.call(parent.children, function (c) { if (c !== garde) _sjRendreInerte(c); });
     parent = garde;
   }
 }
 
 function openM(id) {
-  var bg = document.getElementById(id);
+  const bg = document.getElementById(id);
   if (!bg) return;
-  var modal = bg.querySelector('.modal');
+  const modal = bg.querySelector('.modal');
   if (modal) {
     modal.setAttribute('role', 'dialog');
     modal.setAttribute('aria-modal', 'true');
-    var titre = modal.querySelector('h3');
+    const titre = modal.querySelector('h3');
     if (titre) {
       if (!titre.id) titre.id = id + '-titre';
       modal.setAttribute('aria-labelledby', titre.id);
@@ -111,24 +112,24 @@ function openM(id) {
   _sjIsoler(bg);
   setTimeout(function () {
     if (!bg.classList.contains('open')) return;
-    var champ = (modal || bg).querySelector('input:not([type="hidden"]):not([disabled]), select, textarea');
+    const champ = (modal || bg).querySelector('input:not([type="hidden"]):not([disabled]), select, textarea');
     if (champ) { try { champ.focus(); } catch (e) { /* champ caché : rien */ } }
   }, 30);
 }
 
 function closeM(id) {
-  var bg = document.getElementById(id);
+  const bg = document.getElementById(id);
   if (bg) bg.classList.remove('open');
-  var entree = null;
+  let entree = null;
   _sjFenetres = _sjFenetres.filter(function (f) { if (f.id === id) { entree = f; return false; } return true; });
   // Les fenêtres qu'on a fermées sans closeM (retrait direct de la classe) ne comptent plus.
-  _sjFenetres = _sjFenetres.filter(function (f) { var e = document.getElementById(f.id); return e && e.classList.contains('open'); });
-  var encore = document.querySelector('.modal-bg.open');
+  _sjFenetres = _sjFenetres.filter(function (f) { const e = document.getElementById(f.id); return e && e.classList.contains('open'); });
+  const encore = document.querySelector('.modal-bg.open');
   if (!encore) {
     _sjFenetres = [];
     _sjLibererInertes();
   } else {
-    var dessus = _sjFenetres.length ? document.getElementById(_sjFenetres[_sjFenetres.length - 1].id) : encore;
+    const dessus = _sjFenetres.length ? document.getElementById(_sjFenetres[_sjFenetres.length - 1].id) : encore;
     _sjIsoler(dessus);
   }
   if (entree && entree.focus && entree.focus !== document.body && document.contains(entree.focus) && typeof entree.focus.focus === 'function') {
@@ -145,12 +146,12 @@ function _sjToutLiberer() {
 
 // Quatre lignes d'attente dans le corps de tableau `tbodyId`, le temps que la liste se dessine.
 function skeletonTable(tbodyId, cols) {
-  var corps = document.getElementById(tbodyId);
+  const corps = document.getElementById(tbodyId);
   if (!corps) return;
-  var lignes = [];
-  for (var r = 0; r < 4; r++) {
-    var cellules = [];
-    for (var c = 0; c < cols; c++) cellules.push(html`<td><div class="skel skel-line" style="width:${40 + Math.floor(Math.random() * 50)}%"></div></td>`);
+  const lignes = [];
+  for (let r = 0; r < 4; r++) {
+    const cellules = [];
+    for (let c = 0; c < cols; c++) cellules.push(html`<td><div class="skel skel-line" style="width:${40 + Math.floor(Math.random() * 50)}%"></div></td>`);
     lignes.push(html`<tr>${cellules}</tr>`);
   }
   corps.innerHTML = html`${lignes}`;
@@ -158,11 +159,11 @@ function skeletonTable(tbodyId, cols) {
 
 // Un clic sur le fond d'une fenêtre (pas sur son contenu) la ferme ; les boutons « Annuler » des
 // quatre registres ferment la leur.
-var _SJ_ANNULER = { 'btn-soc-cancel': 'm-soc', 'btn-ctr-cancel': 'm-ctr', 'btn-lit-cancel': 'm-lit', 'btn-cons-cancel': 'm-cons' };
+const _SJ_ANNULER = { 'btn-soc-cancel': 'm-soc', 'btn-ctr-cancel': 'm-ctr', 'btn-lit-cancel': 'm-lit', 'btn-cons-cancel': 'm-cons' };
 document.addEventListener('click', function (e) {
-  var cible = e.target;
+  const cible = e.target;
   if (!cible || cible.nodeType !== 1) return;
   if (cible.classList.contains('modal-bg') && cible.id) { closeM(cible.id); return; }
-  var bouton = cible.closest && cible.closest('button[id]');
+  const bouton = cible.closest && cible.closest('button[id]');
   if (bouton && _SJ_ANNULER[bouton.id]) closeM(_SJ_ANNULER[bouton.id]);
 });

@@ -3,20 +3,21 @@
 // Publie : SJ_GROUPES, SJ_GROUPE_DE, goPage, window._goPage, sjMajOnglets, sjExecuter.
 // Appelle au moment voulu, quand elles existent : skeletonTable, les fonctions de dessin de chaque
 // page (renderDash, renderSoc…), openRapport.
+'use strict';
 
 // Pages montrées sous une même entrée du menu, avec une rangée d'onglets en tête de chacune.
-var SJ_GROUPES = {
+const SJ_GROUPES = {
   stats: [['stats', 'Statistiques'], ['graphe', 'Graphe des relations'], ['vue360', 'Vue 360°']],
   donnees: [['donnees', 'Données & export'], ['journal', 'Journal'], ['settings', 'Apparence']],
 };
-var SJ_GROUPE_DE = {};
+const SJ_GROUPE_DE = {};
 Object.keys(SJ_GROUPES).forEach(function (g) {
   SJ_GROUPES[g].forEach(function (o) { SJ_GROUPE_DE[o[0]] = g; });
 });
 
 // Le nom de la fonction qui dessine chaque page : il est relu à chaque changement, pour atteindre la
 // version courante (éventuellement enveloppée) de la fonction.
-var _navRedessins = {
+const _navRedessins = {
   dashboard: 'renderDash', societes: 'renderSoc', contrats: 'renderCtr', litiges: 'renderLit',
   consultations: 'renderCons', calendrier: 'renderCal', stats: 'renderStats', kanban: 'renderKanban',
   previsionnel: 'renderForecast', prescription: 'renderPrescription', graphe: 'renderGraph',
@@ -24,17 +25,17 @@ var _navRedessins = {
 };
 
 // Registres : lignes d'attente montrées tout de suite, le temps du redessin.
-var _navAttente = {
+const _navAttente = {
   societes: ['list-soc', 7], contrats: ['list-ctr', 9], litiges: ['list-lit', 9], consultations: ['list-cons', 8],
 };
 
 // Crée au besoin la rangée d'onglets d'une page groupée, puis marque l'onglet de `page`.
 function sjMajOnglets(page) {
-  var groupe = SJ_GROUPE_DE[page];
-  var section = document.getElementById('page-' + page);
+  const groupe = SJ_GROUPE_DE[page];
+  const section = document.getElementById('page-' + page);
   if (!groupe || !section) return;
-  var rangee = null;
-  for (var i = 0; i < section.children.length; i++) {
+  let rangee = null;
+  for (let i = 0; i < section.children.length; i++) {
     if (section.children[i].classList.contains('sj-onglets')) { rangee = section.children[i]; break; }
   }
   if (!rangee) {
@@ -42,7 +43,7 @@ function sjMajOnglets(page) {
     rangee.className = 'sj-onglets';
     rangee.setAttribute('role', 'tablist');
     SJ_GROUPES[groupe].forEach(function (o) {
-      var b = document.createElement('button');
+      const b = document.createElement('button');
       b.type = 'button';
       b.setAttribute('role', 'tab');
       b.setAttribute('data-onglet', o[0]);
@@ -58,7 +59,7 @@ function sjMajOnglets(page) {
 }
 
 function _navMarquerMenu(page) {
-  var entree = SJ_GROUPE_DE[page] || page;
+  const entree = SJ_GROUPE_DE[page] || page;
   Array.prototype.forEach.call(document.querySelectorAll('#nav .nav-item'), function (n) {
     n.classList.toggle('active', n.getAttribute('data-page') === entree);
   });
@@ -66,10 +67,10 @@ function _navMarquerMenu(page) {
 
 // Le changement proprement dit : redessin 80 ms plus tard, retour en haut de la fenêtre.
 function _navBasculer(page) {
-  var nom = _navRedessins[page];
+  const nom = _navRedessins[page];
   if (nom) {
     setTimeout(function () {
-      var dessin = window[nom];
+      const dessin = window[nom];
       if (typeof dessin !== 'function') return;
       // Un dessin qui échoue laisse la section et ses lignes d'attente ; les autres n'en pâtissent pas.
       try { dessin(); } catch (e) { console.error('[Ordalis] dessin de « ' + page + ' » impossible :', e); }
@@ -80,9 +81,9 @@ function _navBasculer(page) {
 
 // Montre la section page-<page> ; un nom sans section ne change rien.
 function goPage(page) {
-  var cible = document.getElementById('page-' + page);
+  const cible = document.getElementById('page-' + page);
   if (!cible) return;
-  var avant = document.querySelector('.page.active');
+  const avant = document.querySelector('.page.active');
   Array.prototype.forEach.call(document.querySelectorAll('.page'), function (p) {
     p.classList.remove('active');
     p.style.opacity = '';
@@ -92,7 +93,7 @@ function goPage(page) {
   cible.classList.add('active');
   _navMarquerMenu(page);
   if (SJ_GROUPE_DE[page]) sjMajOnglets(page);
-  var attente = _navAttente[page];
+  const attente = _navAttente[page];
   if (attente && typeof window.skeletonTable === 'function') window.skeletonTable(attente[0], attente[1]);
   if (avant && avant !== cible) {
     avant.style.opacity = '1';
@@ -114,7 +115,7 @@ window._goPage = function (page) { return window.goPage(page); };
 // Menu : chaque entrée est un bouton au clavier ; une entrée porte une page (data-page) ou
 // l'action du rapport de situation (data-action="rapport").
 (function () {
-  var entrees = document.querySelectorAll('#nav .nav-item');
+  const entrees = document.querySelectorAll('#nav .nav-item');
   Array.prototype.forEach.call(entrees, function (n) {
     if (!n.getAttribute('role')) n.setAttribute('role', 'button');
     if (!n.hasAttribute('tabindex')) n.setAttribute('tabindex', '0');
@@ -128,7 +129,7 @@ window._goPage = function (page) { return window.goPage(page); };
         openRapport();
         return;
       }
-      var page = n.getAttribute('data-page');
+      const page = n.getAttribute('data-page');
       if (!page) return;
       Array.prototype.forEach.call(entrees, function (m) { m.classList.toggle('active', m === n); });
       window.goPage(page);
@@ -140,14 +141,14 @@ window._goPage = function (page) { return window.goPage(page); };
 // Les popovers et la page de recherche écrivent leurs actions en texte (« goPage('litiges') ») ; la
 // politique de la page interdit d'évaluer du code, et ces textes portent des références venues des
 // données : seules les fonctions de navigation ci-dessous peuvent être appelées.
-var _SJ_ACTIONS_PERMISES = [
+const _SJ_ACTIONS_PERMISES = [
   'goPage', '_goPage', 'openTimeline', '_openTimeline', 'loadVue360', 'showDetailModal',
   'editSoc', 'editCtr', 'editLit', 'editCons', '_editSoc', '_editCtr', '_editLit', 'openRapport',
 ];
 
-var _NAV_DIFFERE = /^setTimeout\(function\(\)\{([\s\S]*?)\},\s*(\d+(?:\.\d+)?)\)/;
-var _NAV_APPEL = /^([A-Za-z_$][\w$]*)\(([^()]*)\)/;
-var _NAV_IDENT = /^[A-Za-z_$][\w$]*/;
+const _NAV_DIFFERE = /^setTimeout\(function\(\)\{([\s\S]*?)\},\s*(\d+(?:\.\d+)?)\)/;
+const _NAV_APPEL = /^([A-Za-z_$][\w$]*)\(([^()]*)\)/;
+const _NAV_IDENT = /^[A-Za-z_$][\w$]*/;
 
 function _navArguments(texte) {
   if (texte.trim() === '') return [];
@@ -160,28 +161,28 @@ function _navArguments(texte) {
 
 // Exécute les appels d'un texte d'action, de gauche à droite ; ce qui sépare deux formes est sauté.
 function sjExecuter(texte) {
-  var s = String(texte === undefined || texte === null ? '' : texte);
-  var i = 0;
+  const s = String(texte === undefined || texte === null ? '' : texte);
+  let i = 0;
   while (i < s.length) {
-    var reste = s.slice(i);
-    var m = _NAV_DIFFERE.exec(reste);
+    const reste = s.slice(i);
+    let m = _NAV_DIFFERE.exec(reste);
     if (m) {
-      var corps = m[1];
+      const corps = m[1];
       setTimeout(function () { sjExecuter(corps); }, Number(m[2]));
       i += m[0].length;
       continue;
     }
     m = _NAV_APPEL.exec(reste);
     if (m) {
-      var nom = m[1];
-      var fn = _SJ_ACTIONS_PERMISES.indexOf(nom) >= 0 ? window[nom] : undefined;
+      const nom = m[1];
+      const fn = _SJ_ACTIONS_PERMISES.indexOf(nom) >= 0 ? window[nom] : undefined;
       i += m[0].length;
       if (typeof fn !== 'function') { console.warn('Action inconnue : ' + nom); continue; }
       fn.apply(window, _navArguments(m[2]));
       continue;
     }
     // Un identifiant qui n'ouvre pas un appel est sauté en entier : jamais la fin d'un nom plus long.
-    var ident = _NAV_IDENT.exec(reste);
+    const ident = _NAV_IDENT.exec(reste);
     i += ident ? ident[0].length : 1;
   }
 }

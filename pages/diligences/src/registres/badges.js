@@ -1,6 +1,7 @@
 // Registres : litige ouvert, libellés de niveau, badges, étiquettes affichées et ligne vide.
 // Publie : sjOuvert, sjNivLabel, sb, rb, pb, renderTagBadges, emptyRow.
 // Lit à l'appel : sjKey (profils). Les badges, étiquettes et lignes vides sont des fragments html`…`.
+'use strict';
 
 // Un litige est ouvert sauf si son statut commence par « cloture » (accents et tirets ignorés).
 function sjOuvert(l) {
@@ -19,22 +20,22 @@ function _regBadge(couleur, libelle) {
   return html`<span class="badge b-${couleur}">${libelle}</span>`;
 }
 
-var _REG_SB = {
+const _REG_SB = {
   'En cours': ['vert'], 'Active': ['vert'], 'Actif': ['bleu'], 'En attente': ['ambre'],
   'En négociation': ['bleu'], 'En appel': ['ambre'], 'Expiré': ['gris'], 'Résilié': ['gris'],
   'Suspendu': ['ambre'], 'Cloture - gagne': ['vert', 'Clôturé – gagné'],
   'Cloture - perdu': ['rouge', 'Clôturé – perdu'], 'Transactionnel': ['bleu'], 'Répondu': ['vert'],
   'Clôturé': ['gris'], 'En liquidation': ['ambre'], 'Dissoute': ['gris'],
 };
-var _REG_RB = {
+const _REG_RB = {
   'Faible': ['vert'], 'Modere': ['bleu', 'Modéré'], 'Eleve': ['ambre', 'Élevé'],
   'Critique': ['critique', '‼ Critique'],
 };
-var _REG_PB = { 'Normale': ['bleu'], 'Urgente': ['ambre'], 'Critique': ['rouge'] };
+const _REG_PB = { 'Normale': ['bleu'], 'Urgente': ['ambre'], 'Critique': ['rouge'] };
 
 function _regBadgeDe(table, v) {
-  var texte = v === null || v === undefined ? '' : String(v);
-  var t = Object.prototype.hasOwnProperty.call(table, texte) ? table[texte] : ['gris'];
+  const texte = v === null || v === undefined ? '' : String(v);
+  const t = Object.prototype.hasOwnProperty.call(table, texte) ? table[texte] : ['gris'];
   return _regBadge(t[0], t.length > 1 ? t[1] : texte);
 }
 

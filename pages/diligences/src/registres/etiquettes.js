@@ -1,10 +1,11 @@
 // Registres : la saisie des étiquettes des quatre formulaires (clés s, c, l, k de l'état `tags`).
 // Publie : sjAjouterTag, setTags, renderTagInput, setupTagInput.
 // Lit à l'appel : tags (état partagé). Branche les quatre champs au chargement.
+'use strict';
 
 // Ajoute le texte tapé à la liste (virgules retirées, espaces de bord ôtés) ; rend vrai s'il est ajouté.
 function sjAjouterTag(liste, texte) {
-  var t = String(texte === null || texte === undefined ? '' : texte).replace(/,/g, '').trim();
+  const t = String(texte === null || texte === undefined ? '' : texte).replace(/,/g, '').trim();
   if (!t || liste.indexOf(t) !== -1) return false;
   liste.push(t);
   return true;
@@ -17,15 +18,15 @@ function setTags(key, wrapId, inputId, liste) {
 
 // Redessine les puces avant le champ ; chacune a un « × » qui la retire.
 function renderTagInput(key, wrapId, inputId) {
-  var wrap = document.getElementById(wrapId);
-  var input = document.getElementById(inputId);
+  const wrap = document.getElementById(wrapId);
+  const input = document.getElementById(inputId);
   if (!wrap || !input) return;
   Array.prototype.slice.call(wrap.querySelectorAll('.tag-chip')).forEach(function (c) { c.remove(); });
   (tags[key] || []).forEach(function (t, i) {
-    var puce = document.createElement('span');
+    const puce = document.createElement('span');
     puce.className = 'tag tag-chip';
     puce.appendChild(document.createTextNode(t + ' '));
-    var x = document.createElement('button');
+    const x = document.createElement('button');
     x.type = 'button';
     x.className = 'tag-x';
     x.textContent = '×';
@@ -42,7 +43,7 @@ function renderTagInput(key, wrapId, inputId) {
 }
 
 function setupTagInput(key, inputId, wrapId) {
-  var input = document.getElementById(inputId);
+  const input = document.getElementById(inputId);
   if (!input || input._sjTags) return;
   input._sjTags = true;
   input.addEventListener('keydown', function (e) {
