@@ -34,7 +34,7 @@ test('montant écrit : groupes insécables, au plus trois décimales, puis « �
 // et 1 200 dans les totaux de l'accueil.
 test('« 1200,50 » vaut 1 200 € dans la liste, les cartes, la fiche et l’accueil', () => {
   const l = { ref: 'LIT-0001', obj: 'Loyers', stat: 'Actif', niv: 'Modere', risque: '1200,50', honoraires: '300,75' };
-  const ligne = String(w._regLigneLit({ r: l, i: 0, pin: false }));
+  const ligne = String(w.sjInterne._regLigneLit({ r: l, i: 0, pin: false }));
   assert.ok(ligne.includes(`<div>1${NB}200 €</div>`), ligne);
   assert.equal(w._echEuros(l.risque), `1${NB}200 €`);             // carte du registre
   assert.equal(w._litMontant(l.risque), `1${NB}200 €`);           // fiche : « Risque estimé »

@@ -54,7 +54,7 @@ test('surlignage : requête prise littéralement, morceaux échappés, valeur vi
     ['', 'x', '—'],
   ];
   for (const [texte, q, attendu] of cas) {
-    const m = String(p._regSurligner(texte, q)).replace(/<mark[^>]*>/g, '<mark>');
+    const m = String(p.sjInterne._regSurligner(texte, q)).replace(/<mark[^>]*>/g, '<mark>');
     assert.equal(m, attendu, `${texte} / ${q}`);
   }
 });

@@ -1,5 +1,7 @@
 // Registres : règles communes aux listes (dernier jour pour dénoncer, montants, recherche dans une fiche).
-// Publie : sjDenonciation. Le reste est privé (_reg…).
+// Publie : sjDenonciation, _regMontant, _regEuros, _regContient, _regATags, _regTagsDistincts
+// (les _reg… servent aux pages des registres).
+'use strict';
 
 function _regIso(d) { return sjIso(d); }
 
@@ -8,15 +10,15 @@ function _regIso(d) { return sjIso(d); }
 // (31 mai moins 3 mois → 3 mars), comme le fait le calendrier.
 function sjDenonciation(c) {
   if (!c || !c.fin) return null;
-  var p = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(c.fin));
+  const p = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(c.fin));
   if (!p) return null;
-  var n = parseInt(c.preavis, 10);
+  const n = parseInt(c.preavis, 10);
   if (!(n > 0)) return null;
-  var d;
+  let d;
   if (c.preavis_unite === 'mois') {
     // Le même quantième n mois plus tôt, ramené au dernier jour d'un mois plus court : un jour
     // reporté au mois suivant (31 mai - 3 mois → 3 mars) ferait dénoncer trop tard.
-    var dernier = new Date(+p[1], +p[2] - 1 - n + 1, 0, 12, 0, 0).getDate();
+    const dernier = new Date(+p[1], +p[2] - 1 - n + 1, 0, 12, 0, 0).getDate();
     d = new Date(+p[1], +p[2] - 1 - n, Math.min(+p[3], dernier), 12, 0, 0);
   } else {
     d = new Date(+p[1], +p[2] - 1, +p[3] - n, 12, 0, 0);
@@ -39,13 +41,13 @@ function _regContient(r, q) {
 // Vrai quand la fiche porte toutes les étiquettes choisies.
 function _regATags(r, choisies) {
   if (!choisies || !choisies.length) return true;
-  var t = Array.isArray(r.tags) ? r.tags : [];
+  const t = Array.isArray(r.tags) ? r.tags : [];
   return choisies.every(function (x) { return t.indexOf(x) !== -1; });
 }
 
 // Les étiquettes distinctes d'un registre, dans l'ordre de première apparition.
 function _regTagsDistincts(liste) {
-  var vus = [];
+  const vus = [];
   (liste || []).forEach(function (r) {
     (r && Array.isArray(r.tags) ? r.tags : []).forEach(function (t) { if (vus.indexOf(t) === -1) vus.push(t); });
   });

@@ -2,19 +2,20 @@
 // Publie : nouvelleCons, editCons, saveCons, renderCons.
 // Lit à l'appel : DB, editIdx, tags, persist, openM, closeM, toast, esc, fmtDate, sb, pb,
 // renderTagBadges, emptyRow.
+'use strict';
 
 function nouvelleCons() {
   editIdx = -1;
   ['k-obj', 'k-dem', 'k-date', 'k-desc'].forEach(function (id) { _regEcrire(id, ''); });
   setSel('k-stat', 'En attente');
-  var t = _regEl('m-cons-t');
+  const t = _regEl('m-cons-t');
   if (t) t.textContent = 'Nouvelle consultation';
   setTags('k', 'k-tw', 'k-ti', []);
   openM('m-cons');
 }
 
 function editCons(i) {
-  var k = DB.cons[i];
+  const k = DB.cons[i];
   if (!k) return;
   editIdx = i;
   _regEcrire('k-obj', k.obj);
@@ -23,24 +24,24 @@ function editCons(i) {
   _regEcrire('k-date', k.date);
   _regEcrire('k-desc', k.desc);
   setSel('k-stat', k.stat);
-  var t = _regEl('m-cons-t');
+  const t = _regEl('m-cons-t');
   if (t) t.textContent = 'Modifier Consultation';
   setTags('k', 'k-tw', 'k-ti', k.tags);
   openM('m-cons');
 }
 
 function saveCons() {
-  var obj = _regLire('k-obj').trim();
+  const obj = _regLire('k-obj').trim();
   if (!obj) { alert('Objet requis'); return; }
-  var champs = {
+  const champs = {
     obj: obj, dem: _regLire('k-dem'), pri: _regLire('k-pri'), date: _regLire('k-date'),
     desc: _regLire('k-desc'), stat: _regLire('k-stat'), tags: (tags.k || []).slice(),
   };
-  var fiche = editIdx >= 0 ? DB.cons[editIdx] : null;
-  var cree = !fiche;
+  let fiche = editIdx >= 0 ? DB.cons[editIdx] : null;
+  const cree = !fiche;
   if (fiche) Object.assign(fiche, champs);
   else { fiche = Object.assign({ ref: sjRefSuivante('cons') }, champs); DB.cons.push(fiche); }
-  var ok = _regPersister();
+  const ok = _regPersister();
   closeM('m-cons');
   renderCons();
   if (ok) toast(cree ? 'Consultation créée' : 'Consultation mise à jour');
@@ -48,10 +49,10 @@ function saveCons() {
 }
 
 function renderCons() {
-  var corps = _regEl('list-cons');
+  const corps = _regEl('list-cons');
   if (!corps) return;
-  var liste = Array.isArray(DB.cons) ? DB.cons : [];
-  var lignes = [];
+  const liste = Array.isArray(DB.cons) ? DB.cons : [];
+  const lignes = [];
   liste.forEach(function (k, i) {
     if (!k) return;
     lignes.push(html`<tr data-reg="cons" data-idx="${i}"><td><code class="reg-code">${k.ref}</code></td><td>${

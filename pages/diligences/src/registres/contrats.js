@@ -1,23 +1,25 @@
 // Page Contrats : formulaire, enregistrement, duplication, tri, liste filtrée.
-// Publie : nouveauCtr, editCtr, saveCtr, dupCtr, renderCtr, sjApresRenduCtr, sjListeCtr, sjTrierRegistre.
+// Publie : nouveauCtr, editCtr, saveCtr, dupCtr, renderCtr, sjApresRenduCtr, sjListeCtr, sjTrierRegistre,
+// _regTexte.
 // Lit à l'appel : DB, editIdx, tags, sortState, ctrTagFilter, persist, openM, closeM, toast, esc,
 // fmtDate, jxBadge, sb, renderTagBadges, emptyRow.
+'use strict';
 
 function nouveauCtr() {
   editIdx = -1;
   ['c-titre', 'c-partie', 'c-soc', 'c-debut', 'c-fin', 'c-val', 'c-notes', 'c-preavis'].forEach(function (id) { _regEcrire(id, ''); });
-  var box = _regEl('c-tacite');
+  const box = _regEl('c-tacite');
   if (box) box.checked = false;
   setSel('c-preavis-unite', 'jours');
   setSel('c-statut', 'En cours');
-  var t = _regEl('m-ctr-t');
+  const t = _regEl('m-ctr-t');
   if (t) t.textContent = 'Nouveau contrat';
   setTags('c', 'c-tw', 'c-ti', []);
   openM('m-ctr');
 }
 
 function editCtr(i) {
-  var c = DB.ctr[i];
+  const c = DB.ctr[i];
   if (!c) return;
   editIdx = i;
   _regEcrire('c-titre', c.titre);
@@ -28,32 +30,32 @@ function editCtr(i) {
   _regEcrire('c-fin', c.fin);
   _regEcrire('c-preavis', c.preavis);
   setSel('c-preavis-unite', c.preavis_unite || 'jours');
-  var box = _regEl('c-tacite');
+  const box = _regEl('c-tacite');
   if (box) box.checked = !!c.tacite;
   _regEcrire('c-val', c.val);
   setSel('c-statut', c.stat);
   _regEcrire('c-notes', c.notes);
-  var t = _regEl('m-ctr-t');
+  const t = _regEl('m-ctr-t');
   if (t) t.textContent = 'Modifier le contrat';
   setTags('c', 'c-tw', 'c-ti', c.tags);
   openM('m-ctr');
 }
 
 function saveCtr() {
-  var titre = _regLire('c-titre').trim();
+  const titre = _regLire('c-titre').trim();
   if (!titre) { alert('Titre requis'); return; }
-  var box = _regEl('c-tacite');
-  var champs = {
+  const box = _regEl('c-tacite');
+  const champs = {
     titre: titre, type: _regLire('c-type'), partie: _regLire('c-partie'), soc: _regLire('c-soc'),
     debut: _regLire('c-debut'), fin: _regLire('c-fin'), preavis: _regLire('c-preavis'),
     preavis_unite: _regLire('c-preavis-unite') || 'jours', tacite: !!(box && box.checked),
     val: _regLire('c-val'), stat: _regLire('c-statut'), notes: _regLire('c-notes'), tags: (tags.c || []).slice(),
   };
-  var fiche = editIdx >= 0 ? DB.ctr[editIdx] : null;
-  var cree = !fiche;
+  let fiche = editIdx >= 0 ? DB.ctr[editIdx] : null;
+  const cree = !fiche;
   if (fiche) Object.assign(fiche, champs);
   else { fiche = Object.assign({ ref: sjRefSuivante('ctr') }, champs); DB.ctr.push(fiche); }
-  var ok = _regPersister();
+  const ok = _regPersister();
   closeM('m-ctr');
   renderCtr();
   if (ok) toast(cree ? 'Contrat créé' : 'Contrat mis à jour');
@@ -62,26 +64,26 @@ function saveCtr() {
 
 // Copie d'un contrat avec une référence neuve et sa propre liste d'étiquettes, ajoutée en fin de registre.
 function dupCtr(i) {
-  var c = DB.ctr[i];
+  const c = DB.ctr[i];
   if (!c) return;
-  var copie = JSON.parse(JSON.stringify(c));
+  const copie = JSON.parse(JSON.stringify(c));
   copie.ref = sjRefSuivante('ctr');
   copie.titre = (c.titre || '') + ' (copie)';
   copie.tags = Array.isArray(c.tags) ? c.tags.slice() : [];
   DB.ctr.push(copie);
-  var ok = _regPersister();
+  const ok = _regPersister();
   renderCtr();
   if (ok) toast('Contrat dupliqué : ' + copie.ref);
 }
 
 // Trie un registre sur place, de façon stable ; cle(r) donne la valeur comparée.
 function sjTrierRegistre(liste, cle, dir) {
-  var avec = liste.map(function (r, k) { return { r: r, k: k, v: cle(r) }; });
+  const avec = liste.map(function (r, k) { return { r: r, k: k, v: cle(r) }; });
   avec.sort(function (a, b) {
-    var c = typeof a.v === 'number' && typeof b.v === 'number' ? a.v - b.v : (a.v < b.v ? -1 : a.v > b.v ? 1 : 0);
+    const c = typeof a.v === 'number' && typeof b.v === 'number' ? a.v - b.v : (a.v < b.v ? -1 : a.v > b.v ? 1 : 0);
     return c * dir || a.k - b.k;
   });
-  for (var k = 0; k < avec.length; k++) liste[k] = avec[k].r;
+  for (let k = 0; k < avec.length; k++) liste[k] = avec[k].r;
   return liste;
 }
 
@@ -90,16 +92,16 @@ function _regTexte(v) { return v === null || v === undefined ? '' : String(v); }
 // Période de la barre avancée : un contrat passe quand sa période croise [Du, Au] ; une date
 // absente (du contrat ou du filtre) ne retient rien.
 function _regCtrPeriode(c) {
-  var du = _regLire('fadv-ctr-from'), au = _regLire('fadv-ctr-to');
+  const du = _regLire('fadv-ctr-from'), au = _regLire('fadv-ctr-to');
   if (du && c.fin && String(c.fin) < du) return false;
   if (au && c.debut && String(c.debut) > au) return false;
   return true;
 }
 
 function sjListeCtr() {
-  var q = _regLire('search-ctr');
-  var stat = _regLire('filter-ctr-stat'), type = _regLire('filter-ctr-type');
-  var out = [];
+  const q = _regLire('search-ctr');
+  const stat = _regLire('filter-ctr-stat'), type = _regLire('filter-ctr-type');
+  const out = [];
   (DB.ctr || []).forEach(function (c, i) {
     if (!c) return;
     if (!_regContient(c, q)) return;
@@ -113,7 +115,7 @@ function sjListeCtr() {
 }
 
 function _regTriCtr() {
-  var s = typeof sortState === 'object' && sortState && sortState.ctr;
+  const s = typeof sortState === 'object' && sortState && sortState.ctr;
   if (!s || !s.col) return;
   sjTrierRegistre(DB.ctr, function (c) {
     if (!c) return '';
@@ -123,11 +125,11 @@ function _regTriCtr() {
 }
 
 function _regLigneCtr(c, i) {
-  var den = sjDenonciation(c);
-  var fin = c.fin ? html`${fmtDate(c.fin)} ${jxBadge(c.fin)}${
+  const den = sjDenonciation(c);
+  const fin = c.fin ? html`${fmtDate(c.fin)} ${jxBadge(c.fin)}${
     den ? html`<div class="reg-denonciation">dénoncer avant le ${fmtDate(den)} ${jxBadge(den)}</div>` : ''}` : '–';
-  var lies = (DB.lit || []).filter(function (l) { return l && c.ref && l.ctr === c.ref; });
-  var litiges = lies.length ? lies.map(function (l, k) { return html`${k ? ' ' : ''}<span class="reg-insecable">⚠ ${l.ref}</span>`; }) : '–';
+  const lies = (DB.lit || []).filter(function (l) { return l && c.ref && l.ctr === c.ref; });
+  const litiges = lies.length ? lies.map(function (l, k) { return html`${k ? ' ' : ''}<span class="reg-insecable">⚠ ${l.ref}</span>`; }) : '–';
   return html`<tr data-reg="ctr" data-idx="${i}"><td><code class="reg-code">${c.ref}</code></td><td><strong>${
     c.titre}</strong></td><td>${c.type}</td><td>${c.partie}</td><td>${fin}</td><td>${renderTagBadges(c.tags)}</td><td>${
     litiges}</td><td>${sb(c.stat)}</td>${_regBoutonsLigne(i)}</tr>`;
@@ -137,8 +139,8 @@ function renderCtr() {
   if (!Array.isArray(DB.ctr)) DB.ctr = [];
   _regTriCtr();
   _regDessinerPuces('tag-filters-ctr', DB.ctr, ctrTagFilter);
-  var liste = sjListeCtr();
-  var corps = _regEl('list-ctr');
+  const liste = sjListeCtr();
+  const corps = _regEl('list-ctr');
   if (corps) {
     corps.innerHTML = liste.length ? html`${liste.map(function (x) { return _regLigneCtr(x.r, x.i); })}` :
       html`${emptyRow(9, 'Aucun contrat à afficher. Ajoutez le premier avec « + Nouveau contrat », ou modifiez vos filtres.')}`;
@@ -147,7 +149,7 @@ function renderCtr() {
 }
 
 // Ce qui suit le dessin de la liste, inscrit par les parties chargées ensuite (cartes, « ▸ » des lignes).
-var _regApresRenduCtr = [];
+const _regApresRenduCtr = [];
 function sjApresRenduCtr(etape) { _regApresRenduCtr.push(etape); }
 
 function _regReinitCtr() {

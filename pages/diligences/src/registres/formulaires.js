@@ -1,27 +1,30 @@
 // Registres : petits outils des formulaires et des listes (lecture des champs, puces de filtre,
 // ligne ramenée à la vue).
-// Publie : sjMontrer, sjMontrerLigne.
+// Publie : sjMontrer, sjMontrerLigne, _regEl, _regLire, _regEcrire, _regSurClic, _regSurChangement,
+// _regPersister, _regDessinerPuces, _regBrancherPuces, _regBoutonsLigne (les _reg… servent aux pages
+// des registres).
+'use strict';
 
 function _regEl(id) { return document.getElementById(id); }
 
 function _regLire(id) {
-  var el = _regEl(id);
+  const el = _regEl(id);
   return el && el.value !== undefined && el.value !== null ? String(el.value) : '';
 }
 
 function _regEcrire(id, v) {
-  var el = _regEl(id);
+  const el = _regEl(id);
   if (el) el.value = v === null || v === undefined ? '' : String(v);
 }
 
 // Le bouton qui clique, ou rien : les formulaires sont branchés une fois au chargement.
 function _regSurClic(id, fn) {
-  var el = _regEl(id);
+  const el = _regEl(id);
   if (el) el.addEventListener('click', fn);
 }
 
 function _regSurChangement(id, evenement, fn) {
-  var el = _regEl(id);
+  const el = _regEl(id);
   if (el) el.addEventListener(evenement, fn);
 }
 
@@ -32,11 +35,11 @@ function _regPersister() {
 
 // Puces des étiquettes au-dessus d'une liste : une par étiquette distincte, les choisies accentuées.
 function _regDessinerPuces(conteneurId, liste, choisies) {
-  var el = _regEl(conteneurId);
+  const el = _regEl(conteneurId);
   if (!el) return;
-  var distinctes = _regTagsDistincts(liste);
+  const distinctes = _regTagsDistincts(liste);
   el.innerHTML = html`${distinctes.map(function (t, i) {
-    var on = choisies.indexOf(t) !== -1;
+    const on = choisies.indexOf(t) !== -1;
     return html`<button type="button" class="tag tag-filtre${on ? ' active' : ''}" data-tag-i="${i}" aria-pressed="${on}">${t}</button>`;
   })}`;
   el._regTags = distinctes;
@@ -44,15 +47,15 @@ function _regDessinerPuces(conteneurId, liste, choisies) {
 
 // Branche une fois le clic des puces : choisit ou retire l'étiquette, puis redessine.
 function _regBrancherPuces(conteneurId, lireChoisies, redessiner) {
-  var el = _regEl(conteneurId);
+  const el = _regEl(conteneurId);
   if (!el) return;
   el.addEventListener('click', function (e) {
-    var b = e.target && e.target.closest ? e.target.closest('[data-tag-i]') : null;
+    const b = e.target && e.target.closest ? e.target.closest('[data-tag-i]') : null;
     if (!b || !el._regTags) return;
-    var t = el._regTags[+b.getAttribute('data-tag-i')];
+    const t = el._regTags[+b.getAttribute('data-tag-i')];
     if (t === undefined) return;
-    var choisies = lireChoisies();
-    var k = choisies.indexOf(t);
+    const choisies = lireChoisies();
+    const k = choisies.indexOf(t);
     if (k === -1) choisies.push(t); else choisies.splice(k, 1);
     redessiner();
   });
@@ -72,30 +75,30 @@ function _regMouvementReduit() {
 // pour les cellules d'une ligne ; un contour d'accent de 3 px qui s'efface pour tout autre élément.
 function sjMontrer(el) {
   if (!el || typeof el.animate !== 'function') return;
-  var rgb = '80,52,220';
+  let rgb = '80,52,220';
   try {
-    var v = getComputedStyle(document.documentElement).getPropertyValue('--gold-rgb');
+    const v = getComputedStyle(document.documentElement).getPropertyValue('--gold-rgb');
     if (v && v.trim()) rgb = v.trim();
   } catch (e) { /* teinte par défaut */ }
-  var opts = { duration: 2200, easing: 'ease-out' };
+  const opts = { duration: 2200, easing: 'ease-out' };
   if (el.tagName === 'TR') {
-    var teinte = 'rgba(' + rgb + ',.18)';
+    const teinte = 'rgba(' + rgb + ',.18)';
     Array.prototype.forEach.call(el.cells || [], function (td) {
       td.animate([{ backgroundColor: teinte }, { backgroundColor: teinte, offset: 0.55 }, { backgroundColor: 'rgba(' + rgb + ',0)' }], opts);
     });
   } else {
-    var trait = 'rgba(' + rgb + ',1) solid 3px';
+    const trait = 'rgba(' + rgb + ',1) solid 3px';
     el.animate([{ outline: trait }, { outline: trait, offset: 0.55 }, { outline: 'rgba(' + rgb + ',0) solid 3px' }], opts);
   }
 }
 
 // Ramène dans la vue la ligne d'une fiche tout juste enregistrée, si la page montrée l'affiche.
 function sjMontrerLigne(reg, fiche) {
-  var liste = DB && DB[reg];
-  var i = Array.isArray(liste) ? liste.indexOf(fiche) : -1;
+  const liste = DB && DB[reg];
+  const i = Array.isArray(liste) ? liste.indexOf(fiche) : -1;
   if (i < 0) return;
-  var page = document.querySelector('.page.active');
-  var ligne = page && page.querySelector('tr[data-reg="' + reg + '"][data-idx="' + i + '"]');
+  const page = document.querySelector('.page.active');
+  const ligne = page && page.querySelector('tr[data-reg="' + reg + '"][data-idx="' + i + '"]');
   if (!ligne || !ligne.getClientRects().length) return;
   ligne.scrollIntoView({ block: 'center', behavior: _regMouvementReduit() ? 'auto' : 'smooth' });
   sjMontrer(ligne);

@@ -2,38 +2,40 @@
 // recherche, filtres, puces et tri.
 // Publie : litTagFilter, fillCtrSel, nouveauLit, editLit, sjApresFormulaireLitige, saveLit, renderLit, sjApresRenduLit,
 // sjListeLit, sjPins, REG_LIT_PAS.
+// Interne : _regLigneLit.
 // Lit à l'appel : DB, editIdx, tags, sortState, currentLitIdx, sjRead, pfDataKey, persist, openM,
 // closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline ; s'ils existent,
 // window._popJur et window._litAdvFilter (barre avancée).
+'use strict';
 
-var litTagFilter = [];
+const litTagFilter = [];
 
 // Les références épinglées du profil ouvert (une valeur illisible compte pour aucune).
 function sjPins() {
-  var p = sjRead(pfDataKey('sj1-pins'), []);
+  const p = sjRead(pfDataKey('sj1-pins'), []);
   return Array.isArray(p) ? p : [];
 }
 
 function fillCtrSel() {
-  var sel = _regEl('l-ctr-sel');
+  const sel = _regEl('l-ctr-sel');
   if (!sel) return;
   sel.innerHTML = html`<option value="">– Aucun –</option>${(DB.ctr || []).map(function (c) {
     return c ? html`<option value="${c.ref}">${c.ref} – ${c.titre}</option>` : '';
   })}`;
 }
 
-var _REG_CHAMPS_LIT = ['l-obj', 'l-adv', 'l-jur', 'l-aud', 'l-aud-heure', 'l-chambre', 'l-rg', 'l-risque',
+const _REG_CHAMPS_LIT = ['l-obj', 'l-adv', 'l-jur', 'l-aud', 'l-aud-heure', 'l-chambre', 'l-rg', 'l-risque',
   'l-honoraires', 'l-date', 'l-date-dec', 'l-avocat', 'l-avocat-contact', 'l-notes'];
 
 // « Plus de détails » s'ouvre quand un de ses champs porte quelque chose.
 function _regOuvrirDetails() {
-  var bloc = _regEl('l-details');
+  const bloc = _regEl('l-details');
   if (!bloc) return;
-  var plein = (tags.l || []).length > 0;
+  let plein = (tags.l || []).length > 0;
   Array.prototype.forEach.call(bloc.querySelectorAll('select, input, textarea'), function (el) {
     if (plein || el.id === 'l-ti') return;
     if (el.tagName === 'SELECT') { if (el.selectedIndex > 0) plein = true; return; }
-    var v = String(el.value || '').trim();
+    const v = String(el.value || '').trim();
     if (v !== '' && v !== '0') plein = true;
   });
   bloc.open = plein;
@@ -45,7 +47,7 @@ function nouveauLit() {
   setSel('l-type-presc', '');
   setSel('l-stat', 'Actif');
   fillCtrSel();
-  var t = _regEl('m-lit-t');
+  const t = _regEl('m-lit-t');
   if (t) t.textContent = 'Nouveau litige';
   setTags('l', 'l-tw', 'l-ti', []);
   _regOuvrirDetails();
@@ -53,10 +55,10 @@ function nouveauLit() {
 }
 
 function editLit(i) {
-  var l = DB.lit[i];
+  const l = DB.lit[i];
   if (!l) return;
   editIdx = i;
-  var champs = { 'l-obj': 'obj', 'l-adv': 'adv', 'l-jur': 'jur', 'l-aud': 'aud', 'l-aud-heure': 'aud_heure',
+  const champs = { 'l-obj': 'obj', 'l-adv': 'adv', 'l-jur': 'jur', 'l-aud': 'aud', 'l-aud-heure': 'aud_heure',
     'l-chambre': 'chambre', 'l-rg': 'rg', 'l-risque': 'risque', 'l-honoraires': 'honoraires', 'l-date': 'date',
     'l-date-dec': 'date_dec', 'l-avocat': 'avocat', 'l-avocat-contact': 'avocat_contact', 'l-notes': 'notes' };
   Object.keys(champs).forEach(function (id) { _regEcrire(id, l[champs[id]]); });
@@ -65,7 +67,7 @@ function editLit(i) {
   setSel('l-type-presc', l.type_presc);
   fillCtrSel();
   setSel('l-ctr-sel', l.ctr);
-  var t = _regEl('m-lit-t');
+  const t = _regEl('m-lit-t');
   if (t) t.textContent = 'Modifier le litige';
   setTags('l', 'l-tw', 'l-ti', l.tags);
   _regOuvrirDetails();
@@ -75,21 +77,21 @@ function editLit(i) {
 
 // Ce qui suit l'ouverture du formulaire d'un litige, inscrit par les parties chargées ensuite
 // (l'alerte de conflit d'intérêts).
-var _regApresFormulaireLit = [];
+const _regApresFormulaireLit = [];
 function sjApresFormulaireLitige(etape) { _regApresFormulaireLit.push(etape); }
 
 function saveLit() {
-  var obj = _regLire('l-obj').trim();
+  const obj = _regLire('l-obj').trim();
   if (!obj) { alert('Objet requis'); return; }
-  var champs = {
+  const champs = {
     obj: obj, adv: _regLire('l-adv'), jur: _regLire('l-jur'), rg: _regLire('l-rg'), risque: _regLire('l-risque'),
     honoraires: _regLire('l-honoraires'), niv: _regLire('l-niv'), date: _regLire('l-date'), date_dec: _regLire('l-date-dec'),
     aud: _regLire('l-aud'), aud_heure: _regLire('l-aud-heure'), chambre: _regLire('l-chambre'), notes: _regLire('l-notes'),
     type_presc: _regLire('l-type-presc'), stat: _regLire('l-stat'), ctr: _regLire('l-ctr-sel'),
     avocat: _regLire('l-avocat'), avocat_contact: _regLire('l-avocat-contact'), tags: (tags.l || []).slice(),
   };
-  var fiche = editIdx >= 0 ? DB.lit[editIdx] : null;
-  var cree = !fiche;
+  let fiche = editIdx >= 0 ? DB.lit[editIdx] : null;
+  const cree = !fiche;
   if (fiche) {
     Object.assign(fiche, champs);
     if (!Array.isArray(fiche.events)) fiche.events = [];
@@ -98,18 +100,18 @@ function saveLit() {
     DB.lit.push(fiche);
   }
   // Le dossier montré est retrouvé par sa référence : le tri de la liste peut le déplacer.
-  var pageDossier = _regEl('page-timeline');
-  var dossierMontre = !!(pageDossier && pageDossier.classList.contains('active'));
-  var refMontree = null;
+  const pageDossier = _regEl('page-timeline');
+  const dossierMontre = !!(pageDossier && pageDossier.classList.contains('active'));
+  let refMontree = null;
   if (dossierMontre && typeof currentLitIdx === 'number' && DB.lit[currentLitIdx]) refMontree = DB.lit[currentLitIdx].ref;
-  var ok = _regPersister();
+  const ok = _regPersister();
   closeM('m-lit');
   _regLitGarder = fiche;
   renderLit();
   if (ok) toast(cree ? 'Litige créé' : 'Litige mis à jour');
   if (dossierMontre) {
-    var k = -1;
-    for (var j = 0; j < DB.lit.length; j++) if (DB.lit[j] && DB.lit[j].ref === refMontree) { k = j; break; }
+    let k = -1;
+    for (let j = 0; j < DB.lit.length; j++) if (DB.lit[j] && DB.lit[j].ref === refMontree) { k = j; break; }
     if (k >= 0) openTimeline(k);
   } else {
     sjMontrerLigne('lit', fiche);
@@ -117,7 +119,7 @@ function saveLit() {
 }
 
 function _regTriLit() {
-  var s = typeof sortState === 'object' && sortState && sortState.lit;
+  const s = typeof sortState === 'object' && sortState && sortState.lit;
   if (!s || !s.col) return;
   sjTrierRegistre(DB.lit, function (l) {
     if (!l) return s.col === 'risque' ? 0 : '';
@@ -128,17 +130,17 @@ function _regTriLit() {
 // Les litiges à montrer, épinglés d'abord (chaque groupe dans l'ordre du registre) : [{ r, i, pin }].
 // avance : false pour ignorer les critères de la barre avancée (les cartes).
 function sjListeLit(avance) {
-  var pins = sjPins();
-  var q = _regLire('search-lit').toLowerCase();
-  var stat = _regLire('filter-lit-stat'), niv = _regLire('filter-lit-niv');
-  var epingles = [], autres = [];
+  const pins = sjPins();
+  const q = _regLire('search-lit').toLowerCase();
+  const stat = _regLire('filter-lit-stat'), niv = _regLire('filter-lit-niv');
+  const epingles = [], autres = [];
   (DB.lit || []).forEach(function (l, i) {
     if (!l) return;
-    var pin = pins.indexOf(l.ref) !== -1;
+    const pin = pins.indexOf(l.ref) !== -1;
     (pin ? epingles : autres).push({ r: l, i: i, pin: pin });
   });
   return epingles.concat(autres).filter(function (x) {
-    var l = x.r;
+    const l = x.r;
     if (q && JSON.stringify(l).toLowerCase().indexOf(q) === -1) return false;
     if (stat && l.stat !== stat) return false;
     if (niv && l.niv !== niv) return false;
@@ -149,12 +151,12 @@ function sjListeLit(avance) {
 }
 
 function _regLigneLit(x) {
-  var l = x.r, i = x.i;
-  var ctr = l.ctr ? html`<span class="lien reg-lien">${l.ctr}</span>` : '–';
-  var montant = _regMontant(l.risque);
-  var risque = html`${montant ? html`<div>${_regEuros(montant)}</div>` : ''}${rb(l.niv)}`;
-  var titrePin = x.pin ? 'Désépingler' : 'Épingler';
-  var pin = html`<button type="button" class="pin-btn${x.pin ? ' pinned' : ''}" data-act="pin" data-idx="${i}" title="${titrePin}" aria-label="${titrePin}">📌</button>`;
+  const l = x.r, i = x.i;
+  const ctr = l.ctr ? html`<span class="lien reg-lien">${l.ctr}</span>` : '–';
+  const montant = _regMontant(l.risque);
+  const risque = html`${montant ? html`<div>${_regEuros(montant)}</div>` : ''}${rb(l.niv)}`;
+  const titrePin = x.pin ? 'Désépingler' : 'Épingler';
+  const pin = html`<button type="button" class="pin-btn${x.pin ? ' pinned' : ''}" data-act="pin" data-idx="${i}" title="${titrePin}" aria-label="${titrePin}">📌</button>`;
   return html`<tr data-reg="lit" data-idx="${i}"><td><code class="reg-code">${l.ref}</code>${
     x.pin ? html` <span title="Épinglé">📌</span>` : ''}</td><td>${l.obj}${l.aud ? html` ${jxBadge(l.aud)}` : ''}</td><td>${
     l.adv}</td><td>${l.jur || '–'}</td><td>${ctr}</td><td>${renderTagBadges(l.tags)}</td><td>${risque}</td><td>${
@@ -163,10 +165,10 @@ function _regLigneLit(x) {
 
 // Le registre ne dessine d'abord que les REG_LIT_PAS premières lignes ; tri, filtres et recherche
 // portent toujours sur tout le registre. Deux mille litiges dessinés d'un coup gelaient la page.
-var REG_LIT_PAS = 100;
-var _regLitMax = REG_LIT_PAS;
-var _regLitCriteres = '';
-var _regLitGarder = null;  // fiche qui doit rester dessinée (celle qu'on vient d'enregistrer)
+const REG_LIT_PAS = 100;
+let _regLitMax = REG_LIT_PAS;
+let _regLitCriteres = '';
+let _regLitGarder = null;  // fiche qui doit rester dessinée (celle qu'on vient d'enregistrer)
 
 function _regGrouper(n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u00a0'); }
 
@@ -175,20 +177,20 @@ function renderLit() {
   _popJur();
   _regTriLit();
   _regDessinerPuces('tag-filters-lit', DB.lit, litTagFilter);
-  var liste = sjListeLit();
+  const liste = sjListeLit();
   // D'autres critères : on repart des premières lignes.
-  var criteres = JSON.stringify([_regLire('search-lit'), _regLire('filter-lit-stat'), _regLire('filter-lit-niv'), litTagFilter,
+  const criteres = JSON.stringify([_regLire('search-lit'), _regLire('filter-lit-stat'), _regLire('filter-lit-niv'), litTagFilter,
     typeof sortState === 'object' && sortState ? sortState.lit : null, _regLire('fadv-lit-jur'), _regLire('fadv-lit-from'),
     _regLire('fadv-lit-to'), typeof _echAvance === 'object' && _echAvance ? _echAvance.tous : null]);
   if (criteres !== _regLitCriteres) { _regLitCriteres = criteres; _regLitMax = REG_LIT_PAS; }
   if (_regLitGarder) {
-    for (var k = 0; k < liste.length; k++) if (liste[k].r === _regLitGarder) { _regLitMax = Math.max(_regLitMax, k + 1); break; }
+    for (let k = 0; k < liste.length; k++) if (liste[k].r === _regLitGarder) { _regLitMax = Math.max(_regLitMax, k + 1); break; }
     _regLitGarder = null;
   }
-  var corps = _regEl('list-lit');
+  const corps = _regEl('list-lit');
   if (corps) {
-    var montres = liste.slice(0, _regLitMax);
-    var reste = liste.length - montres.length;
+    const montres = liste.slice(0, _regLitMax);
+    const reste = liste.length - montres.length;
     corps.innerHTML = liste.length ? html`${montres.map(_regLigneLit)}${reste > 0 ? html`<tr class="reg-plus"><td colspan="9">
 <button type="button" class="btn btn-sm btn-o" data-plus="lit">Afficher ${_regGrouper(Math.min(REG_LIT_PAS, reste))} litiges de plus</button>
 <span class="aide-champ">${_regGrouper(montres.length)} sur ${_regGrouper(liste.length)} affichés</span></td></tr>` : ''}` :
@@ -198,19 +200,19 @@ function renderLit() {
 }
 
 // Ce qui suit le dessin de la liste, inscrit par les parties chargées ensuite (les cartes).
-var _regApresRenduLit = [];
+const _regApresRenduLit = [];
 function sjApresRenduLit(etape) { _regApresRenduLit.push(etape); }
 
 (function () {
-  var corps = _regEl('list-lit');
+  const corps = _regEl('list-lit');
   if (corps) corps.addEventListener('click', function (e) {
-    var b = e.target && e.target.closest ? e.target.closest('[data-plus="lit"]') : null;
+    const b = e.target && e.target.closest ? e.target.closest('[data-plus="lit"]') : null;
     if (!b) return;
     _regLitMax += REG_LIT_PAS;
     renderLit();
     // La suite commence sous la dernière ligne déjà vue : le focus va à la première nouvelle ligne.
-    var lignes = corps.querySelectorAll('tr[data-reg="lit"]');
-    var premiere = lignes[_regLitMax - REG_LIT_PAS];
+    const lignes = corps.querySelectorAll('tr[data-reg="lit"]');
+    const premiere = lignes[_regLitMax - REG_LIT_PAS];
     if (premiere) { premiere.setAttribute('tabindex', '-1'); premiere.focus({ preventScroll: true }); }
   });
 })();

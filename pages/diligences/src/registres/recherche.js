@@ -1,15 +1,17 @@
 // Page Recherche : un mot cherché dans les quatre registres du profil ouvert, classé par score.
 // Publie : sjTexteRecherche, sjScoreRecherche, sjResultatsRecherche, renderRecherche, sjVue360Societe.
+// Interne : _regSurligner.
 // Lit à l'appel : DB, esc, fmtDate, sjJours, sb, rb, goPage, sjExecuter, loadVue360.
+'use strict';
 
-var _regRech = { filtre: 'all', q: '', focus: -1 };
+const _regRech = { filtre: 'all', q: '', focus: -1 };
 
 // Le texte cherché d'une fiche : ses valeurs de premier niveau dans l'ordre des champs, listes de
 // textes jointes par « , » ; les listes de fiches (événements, pièces…) et objets imbriqués n'y sont pas.
 function sjTexteRecherche(r) {
-  var morceaux = [];
+  const morceaux = [];
   Object.keys(r || {}).forEach(function (k) {
-    var v = r[k];
+    const v = r[k];
     if (typeof v === 'string' || typeof v === 'number' || typeof v === 'boolean') morceaux.push(String(v));
     else if (Array.isArray(v) && v.every(function (x) { return typeof x === 'string' || typeof x === 'number'; })) morceaux.push(v.join(','));
   });
@@ -17,7 +19,7 @@ function sjTexteRecherche(r) {
 }
 
 function _regOccurrences(texte, q) {
-  var n = 0, k = texte.indexOf(q);
+  let n = 0, k = texte.indexOf(q);
   while (k !== -1) { n++; k = texte.indexOf(q, k + q.length); }
   return n;
 }
@@ -26,18 +28,18 @@ function _regMin(v) { return v === null || v === undefined ? '' : String(v).toLo
 
 // Score d'une fiche pour une requête déjà en minuscules ; 0 quand elle n'y figure pas.
 function sjScoreRecherche(r, q) {
-  var texte = sjTexteRecherche(r);
+  const texte = sjTexteRecherche(r);
   if (!q || texte.indexOf(q) === -1) return 0;
-  var s = 0;
+  let s = 0;
   if (_regMin(r.ref).indexOf(q) !== -1) s += 10;
-  var nom = r.titre !== undefined && r.titre !== null ? r.titre : r.obj !== undefined && r.obj !== null ? r.obj : r.nom;
+  const nom = r.titre !== undefined && r.titre !== null ? r.titre : r.obj !== undefined && r.obj !== null ? r.obj : r.nom;
   if (_regMin(nom).indexOf(q) !== -1) s += 8;
   if (_regMin(r.stat).indexOf(q) !== -1) s += 4;
   if (Array.isArray(r.tags) && r.tags.join(' ').toLowerCase().indexOf(q) !== -1) s += 5;
   return s + _regOccurrences(texte, q);
 }
 
-var _REG_SECTIONS = [
+const _REG_SECTIONS = [
   { reg: 'ctr', libelle: 'Contrats', icone: '' },
   { reg: 'lit', libelle: 'Litiges', icone: '' },
   { reg: 'soc', libelle: 'Sociétés', icone: '🏢 ' },
@@ -47,10 +49,10 @@ var _REG_SECTIONS = [
 // Par section permise par le filtre : les fiches de score positif, du plus fort au plus faible.
 function sjResultatsRecherche(db, q, filtre) {
   return _REG_SECTIONS.filter(function (s) { return filtre === 'all' || filtre === s.reg; }).map(function (s) {
-    var liste = [];
+    const liste = [];
     (db[s.reg] || []).forEach(function (r, i) {
       if (!r) return;
-      var score = sjScoreRecherche(r, q);
+      const score = sjScoreRecherche(r, q);
       if (score > 0) liste.push({ r: r, i: i, score: score });
     });
     liste.sort(function (a, b) { return b.score - a.score || a.i - b.i; });
@@ -66,8 +68,8 @@ function _regSurligner(texte, q) {
   texte = texte === null || texte === undefined ? '' : String(texte);
   if (!texte) return html`—`;
   if (!q) return html`${texte}`;
-  var re = new RegExp(_regEchRegex(q), 'gi');
-  var out = [], k = 0, m;
+  const re = new RegExp(_regEchRegex(q), 'gi');
+  let out = [], k = 0, m;
   while ((m = re.exec(texte)) !== null) {
     out.push(html`${texte.slice(k, m.index)}<mark class="srch-hl">${m[0]}</mark>`);
     k = m.index + m[0].length;
@@ -79,17 +81,17 @@ function _regSurligner(texte, q) {
 // Les actions des lignes ne portent que des numéros : une référence importée n'entre jamais dans
 // un texte d'action.
 function sjVue360Societe(i) {
-  var s = DB.soc[i];
+  const s = DB.soc[i];
   if (s && typeof window.loadVue360 === 'function') window.loadVue360(i);
 }
 
 function _regLigneRecherche(reg, x, q) {
-  var r = x.r, titre, sous, badge, extra = '', icone = '', action;
+  let r = x.r, titre, sous, badge, extra = '', icone = '', action;
   if (reg === 'ctr') {
     titre = _regTexte(r.ref) + '  ' + _regTexte(r.titre);
     sous = _regTexte(r.type) + (r.partie ? ' · ' + r.partie : '') + (r.val ? ' · ' + _regEuros(_regMontant(r.val)) : '');
     badge = sb(r.stat);
-    var d = r.fin ? sjJours(r.fin) : NaN;
+    const d = r.fin ? sjJours(r.fin) : NaN;
     if (d <= 7) extra = html`<span class="srch-echeance">⏰ ${d}j</span>`;
     action = "goPage('contrats')";
   } else if (reg === 'lit') {
@@ -116,24 +118,24 @@ function _regLigneRecherche(reg, x, q) {
     _regSurligner(sous, q)}</span></span><span class="srch-marques">${badge}${extra}</span></div>`;
 }
 
-var _REG_NBSP = '\u00a0';
+const _REG_NBSP = '\u00a0';
 
 function renderRecherche() {
-  var zone = _regEl('srch-resultats');
+  const zone = _regEl('srch-resultats');
   if (!zone) return;
-  var q = _regRech.q;
+  const q = _regRech.q;
   if (q.length < 2) {
     zone.innerHTML = '<p class="srch-vide">Saisissez au moins 2 caractères…</p>' +
       '<p class="srch-astuce">Astuce : appuyez sur <kbd>F</kbd> depuis n\'importe quelle page pour lancer une recherche</p>';
     return;
   }
-  var sections = sjResultatsRecherche(DB, q, _regRech.filtre);
+  const sections = sjResultatsRecherche(DB, q, _regRech.filtre);
   if (!sections.length) {
     zone.innerHTML = html`<p class="srch-vide">Aucun résultat pour « <strong>${q}</strong> »</p><p class="srch-astuce">Essayez une référence, un nom ou un tag</p>`;
     return;
   }
-  var total = sections.reduce(function (n, s) { return n + s.resultats.length; }, 0);
-  var sep = _REG_NBSP + '·' + _REG_NBSP;
+  const total = sections.reduce(function (n, s) { return n + s.resultats.length; }, 0);
+  const sep = _REG_NBSP + '·' + _REG_NBSP;
   zone.innerHTML = html`<div class="srch-resume"><span>${
     total} résultat${total > 1 ? 's' : ''} pour « ${q} »</span><span class="srch-aide">↑↓ naviguer${
     sep}Entrée ouvrir${sep}Échap effacer</span></div>${sections.map(function (s) {
@@ -146,15 +148,15 @@ function renderRecherche() {
 }
 
 function _regLancerAction(ligne) {
-  var action = ligne && ligne.getAttribute('data-onclick');
+  const action = ligne && ligne.getAttribute('data-onclick');
   if (!action) return;
   try { sjExecuter(action); } catch (e) { console.warn('[Ordalis] action de recherche impossible :', e); }
 }
 
 function _regMarquerFocus() {
-  var lignes = document.querySelectorAll('#srch-resultats .srch-row');
+  const lignes = document.querySelectorAll('#srch-resultats .srch-row');
   Array.prototype.forEach.call(lignes, function (l, k) {
-    var on = k === _regRech.focus;
+    const on = k === _regRech.focus;
     l.classList.toggle('srch-focus', on);
     l.setAttribute('aria-selected', on ? 'true' : 'false');
     l.style.outline = on ? '2px solid var(--gold)' : '';
@@ -163,7 +165,7 @@ function _regMarquerFocus() {
 }
 
 (function () {
-  var champ = _regEl('search-global');
+  const champ = _regEl('search-global');
   if (champ) {
     champ.addEventListener('input', function () {
       _regRech.q = champ.value.trim().toLowerCase();
@@ -171,7 +173,7 @@ function _regMarquerFocus() {
       renderRecherche();
     });
     champ.addEventListener('keydown', function (e) {
-      var n = document.querySelectorAll('#srch-resultats .srch-row').length;
+      const n = document.querySelectorAll('#srch-resultats .srch-row').length;
       if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
         e.preventDefault();
         if (!n) return;
@@ -190,10 +192,10 @@ function _regMarquerFocus() {
       }
     });
   }
-  var filtres = _regEl('srch-filtres');
+  const filtres = _regEl('srch-filtres');
   if (filtres) {
     filtres.addEventListener('click', function (e) {
-      var b = e.target && e.target.closest ? e.target.closest('[data-srch]') : null;
+      const b = e.target && e.target.closest ? e.target.closest('[data-srch]') : null;
       if (!b) return;
       Array.prototype.forEach.call(filtres.querySelectorAll('[data-srch]'), function (x) { x.classList.toggle('active', x === b); });
       _regRech.filtre = b.getAttribute('data-srch');
@@ -201,23 +203,23 @@ function _regMarquerFocus() {
       renderRecherche();
     });
   }
-  var zone = _regEl('srch-resultats');
+  const zone = _regEl('srch-resultats');
   if (zone) {
     zone.addEventListener('click', function (e) {
-      var l = e.target && e.target.closest ? e.target.closest('.srch-row') : null;
+      const l = e.target && e.target.closest ? e.target.closest('.srch-row') : null;
       if (l) _regLancerAction(l);
     });
   }
   // F, avec ou sans touche de modification, hors des champs : la page Recherche, champ prêt.
   document.addEventListener('keydown', function (e) {
     if (e.key !== 'f' && e.key !== 'F') return;
-    var a = document.activeElement;
-    var tag = a && a.tagName;
+    const a = document.activeElement;
+    const tag = a && a.tagName;
     if (tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || (a && a.isContentEditable)) return;
     e.preventDefault();
     e.stopImmediatePropagation();
     goPage('recherche');
-    setTimeout(function () { var c = _regEl('search-global'); if (c) c.focus(); }, 50);
+    setTimeout(function () { const c = _regEl('search-global'); if (c) c.focus(); }, 50);
   });
   renderRecherche();
 })();

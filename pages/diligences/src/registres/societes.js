@@ -1,22 +1,23 @@
 // Page Sociétés : formulaire, enregistrement, liste filtrée et cartes.
 // Publie : socTagFilter, nouvelleSoc, editSoc, saveSoc, renderSoc, sjApresRenduSoc, sjListeSoc.
 // Lit à l'appel : DB, editIdx, tags, persist, openM, closeM, toast, esc, sb, renderTagBadges, emptyRow.
+'use strict';
 
-var socTagFilter = [];
+const socTagFilter = [];
 
 function nouvelleSoc() {
   editIdx = -1;
   ['s-nom', 's-siren', 's-adresse', 's-capital'].forEach(function (id) { _regEcrire(id, ''); });
   _regEcrire('s-pays', 'France');
   setSel('s-statut', 'Active');
-  var t = _regEl('m-soc-t');
+  const t = _regEl('m-soc-t');
   if (t) t.textContent = 'Nouvelle société';
   setTags('s', 's-tw', 's-ti', []);
   openM('m-soc');
 }
 
 function editSoc(i) {
-  var s = DB.soc[i];
+  const s = DB.soc[i];
   if (!s) return;
   editIdx = i;
   _regEcrire('s-nom', s.nom);
@@ -26,26 +27,26 @@ function editSoc(i) {
   _regEcrire('s-adresse', s.adresse);
   _regEcrire('s-capital', s.capital);
   setSel('s-statut', s.stat);
-  var t = _regEl('m-soc-t');
+  const t = _regEl('m-soc-t');
   if (t) t.textContent = 'Modifier la société';
   setTags('s', 's-tw', 's-ti', s.tags);
   openM('m-soc');
 }
 
 function saveSoc() {
-  var nom = _regLire('s-nom').trim();
+  const nom = _regLire('s-nom').trim();
   if (!nom) { alert('Nom requis'); return; }
-  var pays = _regLire('s-pays');
-  var champs = {
+  const pays = _regLire('s-pays');
+  const champs = {
     nom: nom, forme: _regLire('s-forme'), siren: _regLire('s-siren'),
     pays: pays.trim() === '' ? 'France' : pays, adresse: _regLire('s-adresse'),
     capital: _regLire('s-capital'), stat: _regLire('s-statut'), tags: (tags.s || []).slice(),
   };
-  var fiche = editIdx >= 0 ? DB.soc[editIdx] : null;
-  var cree = !fiche;
+  let fiche = editIdx >= 0 ? DB.soc[editIdx] : null;
+  const cree = !fiche;
   if (fiche) Object.assign(fiche, champs);
   else { fiche = Object.assign({ ref: sjRefSuivante('soc') }, champs); DB.soc.push(fiche); }
-  var ok = _regPersister();
+  const ok = _regPersister();
   closeM('m-soc');
   renderSoc();
   // Après un échec, l'alerte de persist a parlé : pas de message de réussite par-dessus.
@@ -55,9 +56,9 @@ function saveSoc() {
 
 // Les sociétés que les filtres, la recherche et les puces laissent passer : [{ r, i }] dans l'ordre.
 function sjListeSoc() {
-  var q = _regLire('search-soc');
-  var forme = _regLire('filter-soc-forme'), stat = _regLire('filter-soc-stat'), pays = _regLire('filter-soc-pays');
-  var out = [];
+  const q = _regLire('search-soc');
+  const forme = _regLire('filter-soc-forme'), stat = _regLire('filter-soc-stat'), pays = _regLire('filter-soc-pays');
+  const out = [];
   (DB.soc || []).forEach(function (s, i) {
     if (!s) return;
     if (!_regContient(s, q)) return;
@@ -72,13 +73,13 @@ function sjListeSoc() {
 
 // Le filtre des pays se remplit une fois, tant qu'il n'offre que « Tous les pays ».
 function _regRemplirPays() {
-  var sel = _regEl('filter-soc-pays');
+  const sel = _regEl('filter-soc-pays');
   if (!sel || sel.options.length > 1) return;
-  var vus = [];
+  const vus = [];
   (DB.soc || []).forEach(function (s) { if (s && s.pays && vus.indexOf(s.pays) === -1) vus.push(s.pays); });
   vus.sort(function (a, b) { return a < b ? -1 : a > b ? 1 : 0; });
   vus.forEach(function (p) {
-    var o = document.createElement('option');
+    const o = document.createElement('option');
     o.value = p;
     o.textContent = p;
     sel.appendChild(o);
@@ -87,28 +88,28 @@ function _regRemplirPays() {
 
 // Contrats et litiges rattachés à une société (par son nom ou sa référence ; adversaire = son nom).
 function _regLiensSoc(s) {
-  var ctr = (DB.ctr || []).filter(function (c) { return c && c.soc && (c.soc === s.nom || c.soc === s.ref); }).length;
-  var lit = (DB.lit || []).filter(function (l) { return l && l.adv && l.adv === s.nom; }).length;
+  const ctr = (DB.ctr || []).filter(function (c) { return c && c.soc && (c.soc === s.nom || c.soc === s.ref); }).length;
+  const lit = (DB.lit || []).filter(function (l) { return l && l.adv && l.adv === s.nom; }).length;
   return { ctr: ctr, lit: lit };
 }
 
 function renderSoc() {
   _regRemplirPays();
   _regDessinerPuces('tag-filters-soc', DB.soc, socTagFilter);
-  var liste = sjListeSoc();
-  var corps = _regEl('list-soc');
+  const liste = sjListeSoc();
+  const corps = _regEl('list-soc');
   if (corps) {
     corps.innerHTML = liste.length ? html`${liste.map(function (x) {
-      var s = x.r;
+      const s = x.r;
       return html`<tr data-reg="soc" data-idx="${x.i}"><td><strong>${s.nom}</strong></td><td>${
         s.forme}</td><td>${s.siren || '–'}</td><td>${s.pays}</td><td>${renderTagBadges(s.tags)}</td><td>${
         sb(s.stat)}</td>${_regBoutonsLigne(x.i)}</tr>`;
     })}` : html`${emptyRow(7, 'Aucune société trouvée')}`;
   }
-  var cartes = _regEl('soc-crd-wrap');
+  const cartes = _regEl('soc-crd-wrap');
   if (cartes) {
     cartes.innerHTML = liste.length ? html`${liste.map(function (x) {
-      var s = x.r, n = _regLiensSoc(s);
+      const s = x.r, n = _regLiensSoc(s);
       return html`<div class="data-card" data-card-reg="soc" data-idx="${x.i}" tabindex="0"><h3>🏢 ${
         s.nom}</h3><p>${s.forme} — ${s.pays}</p><p>SIREN: ${s.siren || '–'}${s.capital ? ' · Capital: ' + s.capital : ''}</p><div class="reg-carte-pied">${
         renderTagBadges(s.tags)}<span title="Contrats · Litiges">${n.ctr} contrat(s) · ${n.lit} litige(s)</span></div><div class="reg-carte-statut">${
@@ -119,7 +120,7 @@ function renderSoc() {
 }
 
 // Ce qui suit le dessin de la liste, inscrit par les parties chargées ensuite (les « ▸ » des lignes).
-var _regApresRenduSoc = [];
+const _regApresRenduSoc = [];
 function sjApresRenduSoc(etape) { _regApresRenduSoc.push(etape); }
 
 function _regReinitSoc() {
@@ -130,10 +131,10 @@ function _regReinitSoc() {
 
 // Une carte ouvre la fenêtre de détail.
 function _regClicCarte(wrapId, type) {
-  var el = _regEl(wrapId);
+  const el = _regEl(wrapId);
   if (!el) return;
   el.addEventListener('click', function (e) {
-    var c = e.target && e.target.closest ? e.target.closest('[data-card-reg="' + type + '"]') : null;
+    const c = e.target && e.target.closest ? e.target.closest('[data-card-reg="' + type + '"]') : null;
     if (c && typeof window.showDetailModal === 'function') window.showDetailModal(type, +c.getAttribute('data-idx'));
   });
 }
