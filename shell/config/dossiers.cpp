@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "config/configuration.h"
-#include "config/droits.h"
 
 namespace ordalis::config {
 
@@ -37,16 +36,18 @@ std::optional<Chemin> dossier_donnees_utilisateur(const Environnement& env) {
   return std::nullopt;
 }
 
-Resultat<Chemin> dossier_donnees(const Environnement& env) {
+Resultat<Chemin> dossier_donnees(plateforme::Fichiers& fichiers, const Environnement& env) {
   std::optional<Chemin> base = dossier_donnees_utilisateur(env);
   if (!base) return Statut::erreur(kTexteIntrouvable);
   Chemin dossier = *base / std::string(kIdentifiant);
-  Statut cree = creer_dossier_prive(dossier);
+  Statut cree = fichiers.creer_dossier(dossier);
   if (!cree.est_ok()) return cree;
   return dossier;
 }
 
-Resultat<Chemin> dossier_donnees() { return dossier_donnees(environnement_du_processus()); }
+Resultat<Chemin> dossier_donnees(plateforme::Fichiers& fichiers) {
+  return dossier_donnees(fichiers, environnement_du_processus());
+}
 
 std::optional<Chemin> dossier_local(const Environnement& env) {
   std::optional<std::string> local = env("LOCALAPPDATA");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "plateforme/fichiers.h"
 #include "plateforme/statut.h"
 
 namespace ordalis::config {
@@ -20,12 +21,11 @@ Environnement environnement_du_processus();
 // $HOME/.local/share, sinon le dossier personnel du compte. Rien si aucun ne se détermine.
 std::optional<Chemin> dossier_donnees_utilisateur(const Environnement& env);
 
-// Le dossier de l'application (données utilisateur + identifiant), créé avec ses parents à
-// chaque appel (lui-même 0700, ramené à 0700 s'il était plus ouvert), jamais mis en cache.
-// Erreur : « dossier de données introuvable » ou le texte du
-// système quand la création échoue.
-Resultat<Chemin> dossier_donnees();
-Resultat<Chemin> dossier_donnees(const Environnement& env);
+// Le dossier de l'application (données utilisateur + identifiant), créé par `fichiers` avec ses
+// parents à chaque appel (lui-même 0700, ramené à 0700 s'il était plus ouvert), jamais mis en cache.
+// Erreur : « dossier de données introuvable » ou le texte du système quand la création échoue.
+Resultat<Chemin> dossier_donnees(plateforme::Fichiers& fichiers);
+Resultat<Chemin> dossier_donnees(plateforme::Fichiers& fichiers, const Environnement& env);
 
 // Le dossier local qui porte le profil du moteur web : LOCALAPPDATA s'il est défini, sinon le
 // dossier des données de l'utilisateur ; joint à l'identifiant. Rien n'est créé.

@@ -144,4 +144,16 @@ EtatFenetre etat_a_sauver(const std::optional<EtatFenetre>& precedent, const Geo
   return EtatFenetre{g.x / s, g.y / s, g.largeur / s, g.hauteur / s, g.agrandie};
 }
 
+std::optional<EtatFenetre> lire_fichier_etat_fenetre(plateforme::Fichiers& fichiers, const plateforme::Chemin& dossier) {
+  Resultat<std::string> texte = fichiers.lire(dossier / kFichierEtatFenetre);
+  if (!texte.est_ok()) return std::nullopt;
+  return lire_etat_fenetre(texte.valeur());
+}
+
+Statut ecrire_fichier_etat_fenetre(plateforme::Fichiers& fichiers, const plateforme::Chemin& dossier,
+                                   const EtatFenetre& etat) {
+  // Droits privés : un fichier d'une version d'avant a pu rester lisible par tous.
+  return fichiers.ecrire(dossier / kFichierEtatFenetre, ecrire_etat_fenetre(etat), plateforme::Droits::prives);
+}
+
 }  // namespace ordalis::config

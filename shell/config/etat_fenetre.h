@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "plateforme/fichiers.h"
+
 namespace ordalis::config {
 
 inline constexpr char kFichierEtatFenetre[] = "fenetre.json";
@@ -26,6 +28,14 @@ std::optional<EtatFenetre> lire_etat_fenetre(std::string_view texte);
 
 // JSON compact, clés dans l'ordre x, y, largeur, hauteur, agrandie ; 1280 s'écrit 1280.0.
 std::string ecrire_etat_fenetre(const EtatFenetre& etat);
+
+// Le fenetre.json de `dossier` (celui de l'application) : l'état qu'il décrit, ou rien quand il
+// manque, ne se lit pas ou est illisible.
+std::optional<EtatFenetre> lire_fichier_etat_fenetre(plateforme::Fichiers& fichiers, const plateforme::Chemin& dossier);
+// Écrit le fenetre.json de `dossier` en place (0600), sans fichier temporaire : un fichier tronqué
+// sera ignoré au démarrage suivant. Erreur : le texte du système.
+Statut ecrire_fichier_etat_fenetre(plateforme::Fichiers& fichiers, const plateforme::Chemin& dossier,
+                                   const EtatFenetre& etat);
 
 // Un écran entier (pas sa zone de travail), en pixels physiques du bureau.
 struct Ecran {

@@ -56,6 +56,9 @@ class Fichiers {
   virtual Statut supprimer(const Chemin& fichier) = 0;
   // Force sur le disque les renommages et suppressions faits dans le dossier.
   virtual Statut forcer_dossier(const Chemin& dossier) = 0;
+  // Retire tout droit du groupe et des autres au dossier et à tout ce qu'il contient, sans suivre
+  // les liens symboliques. Ce qui ne se lit ou ne se change pas est laissé tel quel, sans erreur.
+  virtual void resserrer(const Chemin& dossier) = 0;
   // Prend sans attendre le verrou exclusif de `fichier` (créé 0600 s'il manque). nullptr quand un
   // autre processus le tient ; une erreur quand le fichier ne peut être ouvert.
   virtual Resultat<std::unique_ptr<Verrou>> verrouiller(const Chemin& fichier) = 0;

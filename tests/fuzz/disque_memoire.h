@@ -60,6 +60,7 @@ class DisqueMemoire final : public plateforme::Fichiers {
     return Statut::ok();
   }
   Statut forcer_dossier(const plateforme::Chemin&) override { return Statut::ok(); }
+  void resserrer(const plateforme::Chemin&) override {}
   Resultat<std::unique_ptr<plateforme::Verrou>> verrouiller(const plateforme::Chemin&) override {
     return std::unique_ptr<plateforme::Verrou>(new plateforme::Verrou);
   }

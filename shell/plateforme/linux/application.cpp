@@ -9,7 +9,6 @@
 
 #include "config/configuration.h"
 #include "config/dossiers.h"
-#include "config/droits.h"
 #include "config/pages_embarquees.h"
 #include "config/reprise_profil.h"
 #include "config/verrou_instance.h"
@@ -51,7 +50,7 @@ void detruire_fenetre() {
 void sauver_une_fois() {
   if (s_etat.etat_sauve || s_etat.fenetre == nullptr) return;
   s_etat.etat_sauve = true;
-  sauver_fenetre(s_etat.fenetre);
+  sauver_fenetre(s_etat.fenetre, fichiers_posix());
 }
 
 gboolean sur_delai_fermeture(gpointer) {
@@ -235,12 +234,10 @@ WebKitWebContext* creer_contexte(const config::Environnement& env) {
     const config::Chemin cache = config::Chemin(g_get_user_cache_dir()) / std::string(config::kIdentifiant);
     // Le moteur crée ses dossiers selon le masque du processus : ils sont faits privés d'abord, et
     // ce qu'une version d'avant a laissé ouvert est resserré.
-    (void)config::creer_dossier_prive(*local);
-    (void)config::creer_dossier_prive(web);
-    (void)config::creer_dossier_prive(cache);
-    (void)config::creer_dossier_prive(cache / "web");
-    config::resserrer_droits(*local);
-    config::resserrer_droits(cache);
+    Fichiers& fichiers = fichiers_posix();
+    for (const config::Chemin& d : {*local, web, cache, cache / "web"}) (void)fichiers.creer_dossier(d);
+    fichiers.resserrer(*local);
+    fichiers.resserrer(cache);
     donnees = webkit_website_data_manager_new("base-data-directory", web.c_str(), "base-cache-directory",
                                               (cache / "web").c_str(), nullptr);
   } else {
@@ -301,12 +298,12 @@ void initialiser() {
   std::optional<config::Chemin> dossier;
   if (std::optional<config::Chemin> base = config::dossier_donnees_utilisateur(config::environnement_du_processus())) {
     dossier = *base / std::string(config::kIdentifiant);
-    (void)config::creer_dossier_prive(*dossier);  // un échec laisse le magasin s'ouvrir vide
-    config::resserrer_droits(*dossier);
+    (void)fichiers_posix().creer_dossier(*dossier);  // un échec laisse le magasin s'ouvrir vide
+    fichiers_posix().resserrer(*dossier);
   }
   if (s_etat.branchements->ouvrir_magasin) s_etat.branchements->ouvrir_magasin(dossier);
   chrono::marquer("magasin ouvert");
-  restaurer_fenetre(s_etat.fenetre);
+  restaurer_fenetre(s_etat.fenetre, fichiers_posix());
   chrono::marquer("fenêtre restaurée");
 }
 
@@ -344,7 +341,7 @@ void sur_activation(GtkApplication* application, gpointer) {
 // `unique` faux : une autre instance tient le nom sur un autre dossier de données ; celle-ci
 // vit à côté sans le prendre.
 GtkApplication* nouvelle_application(bool unique) {
-  return gtk_application_new(config::kIdentifiant.data(), unique ? G_APPLICATION_FLAGS_NONE : G_APPLICATION_NON_UNIQUE);
+  return gtk_application_new(config::kIdentifiant.data(), unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
 }
 
 }  // namespace
@@ -418,7 +415,7 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
   std::optional<config::VerrouInstance> verrou;
   bool deja_ouvert = false;
   std::optional<config::Chemin> dossier_verrou;
-  if (Resultat<config::Chemin> dossier = config::dossier_donnees(env); dossier.est_ok()) {
+  if (Resultat<config::Chemin> dossier = config::dossier_donnees(fichiers_posix(), env); dossier.est_ok()) {
     dossier_verrou = dossier.valeur();
     Resultat<config::VerrouInstance> pris = config::VerrouInstance::prendre(fichiers_posix(), dossier.valeur());
     if (pris.est_ok()) verrou.emplace(std::move(pris).valeur());

@@ -1,15 +1,7 @@
 #include "plateforme/linux/etat_fenetre_gtk.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <optional>
-#include <sstream>
-#include <string_view>
 #include <vector>
 
 #include "config/dossiers.h"
@@ -18,15 +10,6 @@
 namespace ordalis::plateforme {
 
 namespace {
-
-std::optional<config::EtatFenetre> lire_fichier(const config::Chemin& chemin) {
-  std::ifstream entree(chemin, std::ios::binary);
-  if (!entree) return std::nullopt;
-  std::ostringstream texte;
-  texte << entree.rdbuf();
-  if (entree.bad()) return std::nullopt;
-  return config::lire_etat_fenetre(texte.str());
-}
 
 std::vector<config::Ecran> ecrans(GtkWindow* fenetre) {
   std::vector<config::Ecran> liste;
@@ -45,10 +28,10 @@ std::vector<config::Ecran> ecrans(GtkWindow* fenetre) {
 
 }  // namespace
 
-void restaurer_fenetre(GtkWindow* fenetre) {
-  Resultat<config::Chemin> dossier = config::dossier_donnees();
+void restaurer_fenetre(GtkWindow* fenetre, Fichiers& fichiers) {
+  Resultat<config::Chemin> dossier = config::dossier_donnees(fichiers);
   if (!dossier.est_ok()) return;
-  std::optional<config::EtatFenetre> etat = lire_fichier(dossier.valeur() / config::kFichierEtatFenetre);
+  std::optional<config::EtatFenetre> etat = config::lire_fichier_etat_fenetre(fichiers, dossier.valeur());
   if (!etat) return;
   const double echelle = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(fenetre)));
   const std::vector<config::Ecran> liste = ecrans(fenetre);
@@ -59,13 +42,12 @@ void restaurer_fenetre(GtkWindow* fenetre) {
   if (plan->agrandir) gtk_window_maximize(fenetre);
 }
 
-void sauver_fenetre(GtkWindow* fenetre) {
-  Resultat<config::Chemin> dossier = config::dossier_donnees();
+void sauver_fenetre(GtkWindow* fenetre, Fichiers& fichiers) {
+  Resultat<config::Chemin> dossier = config::dossier_donnees(fichiers);
   if (!dossier.est_ok()) return;
-  const config::Chemin chemin = dossier.valeur() / config::kFichierEtatFenetre;
   config::GeometrieFenetre g;
   g.agrandie = gtk_window_is_maximized(fenetre);
-  std::optional<config::EtatFenetre> precedent = lire_fichier(chemin);
+  std::optional<config::EtatFenetre> precedent = config::lire_fichier_etat_fenetre(fichiers, dossier.valeur());
   // GTK 3 donne des pixels logiques ; l'échelle (entière) de la fenêtre les rend physiques.
   const int echelle = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(fenetre)));
   int largeur = 0, hauteur = 0, x = 0, y = 0;
@@ -77,19 +59,7 @@ void sauver_fenetre(GtkWindow* fenetre) {
   g.hauteur = std::uint32_t(hauteur * echelle);
   g.x = x * echelle;
   g.y = y * echelle;
-  const std::string texte = config::ecrire_etat_fenetre(config::etat_a_sauver(precedent, g));
-  // Écrit en place, sans fichier temporaire : un fichier tronqué sera ignoré au démarrage suivant.
-  const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  (void)::fchmod(fd, 0600);  // un fichier d'une version d'avant a pu rester lisible par tous
-  std::string_view reste = texte;
-  while (!reste.empty()) {
-    const ssize_t n = ::write(fd, reste.data(), reste.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    reste.remove_prefix(static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  (void)config::ecrire_fichier_etat_fenetre(fichiers, dossier.valeur(), config::etat_a_sauver(precedent, g));
 }
 
 }  // namespace ordalis::plateforme

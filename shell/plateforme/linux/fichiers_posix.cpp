@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace ordalis::plateforme {
 
@@ -73,6 +74,31 @@ Statut forcer_un(const Chemin& fichier) {
   if (fd.get() < 0) return derniere_erreur();
   if (::fdatasync(fd.get()) != 0) return derniere_erreur();
   return fd.fermer();
+}
+
+// Un descripteur ouvert sans suivre de lien : le parcours ne sort jamais du dossier de départ.
+void resserrer_sous(int dossier_fd, int profondeur) {
+  if (profondeur > 64) {
+    ::close(dossier_fd);
+    return;
+  }
+  DIR* d = ::fdopendir(dossier_fd);
+  if (d == nullptr) {
+    ::close(dossier_fd);
+    return;
+  }
+  while (const dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(st.st_mode)) continue;
+    if ((st.st_mode & 077) != 0) (void)::fchmodat(::dirfd(d), e->d_name, st.st_mode & 07700, 0);
+    if (S_ISDIR(st.st_mode)) {
+      const int fd = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd >= 0) resserrer_sous(fd, profondeur + 1);
+    }
+  }
+  ::closedir(d);
 }
 
 // Le verrou flock tient tant que le descripteur reste ouvert.
@@ -180,6 +206,14 @@ class FichiersPosix final : public Fichiers {
     if (fd.get() < 0) return derniere_erreur();
     if (::fsync(fd.get()) != 0) return derniere_erreur();
     return fd.fermer();
+  }
+
+  void resserrer(const Chemin& dossier) override {
+    struct stat st;
+    if (::lstat(dossier.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if ((st.st_mode & 077) != 0) (void)::chmod(dossier.c_str(), st.st_mode & 07700);
+    const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) resserrer_sous(fd, 0);
   }
 
   Resultat<std::unique_ptr<Verrou>> verrouiller(const Chemin& fichier) override {

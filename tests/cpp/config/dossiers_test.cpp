@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <map>
 
+#include "faux/fichiers_faillibles.h"
+#include "plateforme/linux/fichiers_posix.h"
+
 namespace ordalis::config {
 namespace {
 
@@ -38,12 +41,12 @@ TEST(Dossiers, DonneesUtilisateur) {
 TEST(Dossiers, DossierDeLApplicationCreeAChaqueAppel) {
   const fs::path t = temporaire();
   const Environnement env = faux({{"XDG_DATA_HOME", (t / "a" / "b").string()}});
-  Resultat<Chemin> d = dossier_donnees(env);
+  Resultat<Chemin> d = dossier_donnees(plateforme::fichiers_posix(), env);
   ASSERT_TRUE(d.est_ok());
   EXPECT_EQ(d.valeur(), t / "a" / "b" / "com.ordalis.ordalis");
   EXPECT_TRUE(fs::is_directory(d.valeur()));
   fs::remove_all(t / "a");
-  ASSERT_TRUE(dossier_donnees(env).est_ok());  // rien en cache : recréé
+  ASSERT_TRUE(dossier_donnees(plateforme::fichiers_posix(), env).est_ok());  // rien en cache : recréé
   EXPECT_TRUE(fs::is_directory(d.valeur()));
   fs::remove_all(t);
 }
@@ -51,9 +54,16 @@ TEST(Dossiers, DossierDeLApplicationCreeAChaqueAppel) {
 TEST(Dossiers, DossierImpossibleACreer) {
   const fs::path t = temporaire();
   { std::FILE* f = std::fopen((t / "fichier").c_str(), "w"); std::fclose(f); }
-  Resultat<Chemin> d = dossier_donnees(faux({{"XDG_DATA_HOME", (t / "fichier").string()}}));
+  Resultat<Chemin> d = dossier_donnees(plateforme::fichiers_posix(), faux({{"XDG_DATA_HOME", (t / "fichier").string()}}));
   ASSERT_FALSE(d.est_ok());
   EXPECT_NE(d.texte().find("(os error 20)"), std::string::npos) << d.texte();  // ENOTDIR
+  // Le dossier est créé par le disque qu'on lui donne, et son refus est rendu tel quel.
+  faux::FichiersFaillibles refus;
+  refus.faire_echouer("creer_dossier", "com.ordalis.ordalis", EACCES);
+  d = dossier_donnees(refus, faux({{"XDG_DATA_HOME", (t / "data").string()}}));
+  ASSERT_FALSE(d.est_ok());
+  EXPECT_EQ(d.texte(), erreur_systeme(EACCES).texte());
+  EXPECT_FALSE(fs::exists(t / "data" / "com.ordalis.ordalis"));
   fs::remove_all(t);
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <vector>
+
+#include "faux/dossier_temporaire.h"
+#include "faux/fichiers_faillibles.h"
 
 namespace ordalis::config {
 namespace {
@@ -106,6 +111,31 @@ TEST(EtatFenetre, Sauvegarde) {
   EXPECT_EQ(etat_a_sauver(std::nullopt, {1, 1920, 1061, 0, 0, true}), (EtatFenetre{0, 0, 1920, 1061, true}));
   // Normale : la géométrie actuelle ÷ l'échelle.
   EXPECT_EQ(etat_a_sauver(avant, {2, 2000, 1400, -20, 300, false}), (EtatFenetre{-10, 150, 1000, 700, false}));
+}
+
+// fenetre.json sur le disque qu'on lui donne : écrit privé et relu tel quel ; un fichier absent,
+// illisible ou tronqué ne donne rien ; un disque qui refuse l'écriture le dit.
+TEST(EtatFenetre, FichierSurLeDisqueDonne) {
+  faux::DossierTemporaire dossier;
+  faux::FichiersFaillibles fichiers;
+  const plateforme::Chemin& d = dossier.chemin();
+  EXPECT_FALSE(lire_fichier_etat_fenetre(fichiers, d).has_value());
+
+  const EtatFenetre etat{-10.5, 150, 1000, 700, true};
+  ASSERT_TRUE(ecrire_fichier_etat_fenetre(fichiers, d, etat).est_ok());
+  EXPECT_EQ(lire_fichier_etat_fenetre(fichiers, d), etat);
+  struct stat st;
+  ASSERT_EQ(::stat((d / kFichierEtatFenetre).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  fichiers.faire_echouer("lire", kFichierEtatFenetre);
+  EXPECT_FALSE(lire_fichier_etat_fenetre(fichiers, d).has_value());
+  fichiers.reparer();
+  ASSERT_TRUE(fichiers.ecrire(d / kFichierEtatFenetre, R"({"x":1,"y":2,"larg)", plateforme::Droits::prives).est_ok());
+  EXPECT_FALSE(lire_fichier_etat_fenetre(fichiers, d).has_value());
+
+  fichiers.faire_echouer("ecrire", kFichierEtatFenetre, ENOSPC);
+  EXPECT_EQ(ecrire_fichier_etat_fenetre(fichiers, d, etat).texte(), erreur_systeme(ENOSPC).texte());
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ class FichiersRelais : public plateforme::Fichiers {
   Statut renommer(const Chemin& de, const Chemin& vers) override { return reel().renommer(de, vers); }
   Statut supprimer(const Chemin& f) override { return reel().supprimer(f); }
   Statut forcer_dossier(const Chemin& d) override { return reel().forcer_dossier(d); }
+  void resserrer(const Chemin& d) override { reel().resserrer(d); }
   Resultat<std::unique_ptr<plateforme::Verrou>> verrouiller(const Chemin& f) override { return reel().verrouiller(f); }
   void aleatoire(std::span<unsigned char> octets) override { reel().aleatoire(octets); }
 

@@ -1,5 +1,5 @@
-#include "config/droits.h"
-
+// Tout ce que le programme garde sur le disque n'appartient qu'à l'utilisateur : les dossiers créés
+// et resserrés par le disque réel.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,8 +8,9 @@
 #include <map>
 
 #include "config/dossiers.h"
+#include "plateforme/linux/fichiers_posix.h"
 
-namespace ordalis::config {
+namespace ordalis::plateforme {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,15 +36,15 @@ void fichier(const fs::path& p, unsigned droits) {
 TEST(Droits, DossierDeLApplicationPrive) {
   const mode_t masque = ::umask(022);
   const fs::path t = temporaire();
-  const Environnement env = [&](const char* nom) -> std::optional<std::string> {
+  const config::Environnement env = [&](const char* nom) -> std::optional<std::string> {
     if (std::string(nom) == "XDG_DATA_HOME") return (t / "data").string();
     return std::nullopt;
   };
-  Resultat<Chemin> d = dossier_donnees(env);
+  Resultat<Chemin> d = config::dossier_donnees(fichiers_posix(), env);
   ASSERT_TRUE(d.est_ok());
   EXPECT_EQ(mode(d.valeur()), 0700u);
   ::chmod(d.valeur().c_str(), 0755);  // laissé ouvert par une version d'avant
-  ASSERT_TRUE(dossier_donnees(env).est_ok());
+  ASSERT_TRUE(config::dossier_donnees(fichiers_posix(), env).est_ok());
   EXPECT_EQ(mode(d.valeur()), 0700u);
   ::umask(masque);
   fs::remove_all(t);
@@ -52,13 +53,13 @@ TEST(Droits, DossierDeLApplicationPrive) {
 TEST(Droits, CreerDossierPrive) {
   const mode_t masque = ::umask(022);
   const fs::path t = temporaire();
-  ASSERT_TRUE(creer_dossier_prive(t / "a" / "b").est_ok());
+  ASSERT_TRUE(fichiers_posix().creer_dossier(t / "a" / "b").est_ok());
   EXPECT_EQ(mode(t / "a" / "b"), 0700u);
   ::chmod((t / "a" / "b").c_str(), 0777);
-  ASSERT_TRUE(creer_dossier_prive(t / "a" / "b").est_ok());
+  ASSERT_TRUE(fichiers_posix().creer_dossier(t / "a" / "b").est_ok());
   EXPECT_EQ(mode(t / "a" / "b"), 0700u);
   fichier(t / "f", 0644);
-  Statut pas_un_dossier = creer_dossier_prive(t / "f");
+  Statut pas_un_dossier = fichiers_posix().creer_dossier(t / "f");
   ASSERT_FALSE(pas_un_dossier.est_ok());
   EXPECT_NE(pas_un_dossier.texte().find("(os error 20)"), std::string::npos);
   ::umask(masque);
@@ -84,7 +85,7 @@ TEST(Droits, ResserrerToutLeContenuSansSuivreLesLiens) {
   fs::create_symlink(t / "dehors" / "document", app / "lien");
   fs::create_directory_symlink(t / "dehors", app / "lien-dossier");
 
-  resserrer_droits(app);
+  fichiers_posix().resserrer(app);
 
   EXPECT_EQ(mode(app), 0700u);
   EXPECT_EQ(mode(app / "web"), 0700u);
@@ -97,9 +98,9 @@ TEST(Droits, ResserrerToutLeContenuSansSuivreLesLiens) {
   EXPECT_EQ(mode(t / "dehors"), 0755u);
   EXPECT_EQ(mode(t / "dehors" / "document"), 0644u);
 
-  resserrer_droits(t / "absent");  // rien à faire, aucune erreur
+  fichiers_posix().resserrer(t / "absent");  // rien à faire, aucune erreur
   fs::remove_all(t);
 }
 
 }  // namespace
-}  // namespace ordalis::config
+}  // namespace ordalis::plateforme
