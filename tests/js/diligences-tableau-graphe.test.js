@@ -49,7 +49,7 @@ test('graphe : la grille voit chaque paire à portée, même à cheval sur des c
   const soc = Array.from({ length: 6 }, (_, i) => ({ ref: 'SOC-' + i, nom: 'Société ' + i }));
   const ctr = Array.from({ length: 12 }, (_, i) => ({ ref: 'CTR-' + i, soc: 'Aucune' }));
   const lit = Array.from({ length: 30 }, (_, i) => ({ ref: 'LIT-' + i, adv: 'Personne' }));
-  const e = w._tbGraphePlacer({ soc, ctr, lit }, 2400, 1500);
+  const e = w.sjInterne._tbGraphePlacer({ soc, ctr, lit }, 2400, 1500);
   const n = e.X.length;
   // Chaque nœud k < n/2 forme une paire avec k + n/2, décalée presque à la portée ((ri + rj)·3).
   for (let k = 0; k < n / 2; k++) {
@@ -60,7 +60,7 @@ test('graphe : la grille voit chaque paire à portée, même à cheval sur des c
   }
   e.A = new Int32Array(0); e.B = new Int32Array(0);
   const X = Float64Array.from(e.X), Y = Float64Array.from(e.Y);
-  w._tbGrapheAvancer(e, 1);
+  w.sjInterne._tbGrapheAvancer(e, 1);
   repulsionParPaires(X, Y, e.R);
   for (let k = 0; k < n; k++) {
     X[k] = Math.min(Math.max(X[k], e.R[k] + 10), 2400 - e.R[k] - 10);
@@ -77,10 +77,10 @@ test('graphe : placement par tranches identique au placement d’un coup', () =>
   const lit = Array.from({ length: 300 }, (_, i) => ({ ref: 'LIT-' + i, adv: i % 3 ? 'Société ' + (i % 12) : 'Autre ' + i, ctr: i % 4 ? '' : 'CTR-' + (i % 90) }));
   const d = w.tbGrapheConstruire({ soc, ctr, lit }, 520, 340, 40);
   // Une horloge qui avance à chaque lecture : des tranches de quelques nœuds.
-  const e = w._tbGraphePlacer({ soc, ctr, lit }, 520, 340);
+  const e = w.sjInterne._tbGraphePlacer({ soc, ctr, lit }, 520, 340);
   let horloge = 0, tranches = 0;
   w.performance = { now: () => horloge++ };
-  while (!w._tbGrapheAvancer(e, 40, horloge + 7)) tranches++;
+  while (!w.sjInterne._tbGrapheAvancer(e, 40, horloge + 7)) tranches++;
   assert.ok(tranches > 40, 'coupé en tranches');
   egal(d.noeuds.map((x) => x.x), Array.from(e.X));
   egal(d.noeuds.map((x) => x.y), Array.from(e.Y));

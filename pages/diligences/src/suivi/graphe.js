@@ -1,14 +1,16 @@
 // « Graphe des relations » : sociétés, contrats et litiges en réseau, placés par une petite simulation
 // de forces sans hasard (même base, même taille : même dessin), avec zoom, déplacement, recherche,
 // filtre de type et fenêtre de détail au double clic. Rien n'est écrit.
-// Publie : gNodes, gEdges, renderGraph, buildGraph, tbGrapheConstruire. Attend à l'appel : DB, esc,
-// showDetailModal.
+// Publie : gNodes, gEdges, renderGraph, buildGraph, tbGrapheConstruire.
+// Interne : _tbGraphePlacer, _tbGrapheAvancer.
+// Attend à l'appel : DB, esc, showDetailModal.
+'use strict';
 
-var gNodes = [];
-var gEdges = [];
-var _tbVueGraphe = { zoom: 1, px: 0, py: 0, tire: null, dx: 0, dy: 0, pan: null, W: 800, H: 500 };
+let gNodes = [];
+let gEdges = [];
+const _tbVueGraphe = { zoom: 1, px: 0, py: 0, tire: null, dx: 0, dy: 0, pan: null, W: 800, H: 500 };
 
-var TB_GRAPHE_TYPES = {
+const TB_GRAPHE_TYPES = {
   soc: { r: 22, couleur: '#63b3ed', halo: 'rgba(99,179,237,.12)', lettre: 'B', taille: 12, etiquette: 11 },
   ctr: { r: 11, couleur: '#c9a84c', halo: 'rgba(80,52,220,.12)', lettre: 'C', taille: 9, etiquette: 9 },
   lit: { r: 13, couleur: '#fc8181', halo: 'rgba(252,129,129,.12)', lettre: 'L', taille: 9, etiquette: 9 },
@@ -80,7 +82,7 @@ function _tbGraphePlacer(db, W, H) {
 // sont refaites au début de chaque tour ; dans un tour, chaque paire est vue une fois (i < j), les
 // cases dans leur ordre, et les positions changent sur place comme avant. Toutes les paires d'un
 // portefeuille de 2 000 litiges prendraient des secondes.
-var TB_GRAPHE_CASE = 40;
+const TB_GRAPHE_CASE = 40;
 
 function _tbGrilleNeuve(e) {
   const { R, W, H } = e, n = R.length;
@@ -174,8 +176,8 @@ function _tbGrapheCle(db, W, H) {
     b.lit.map((l) => [l.ref, l.adv, l.ctr, l.obj, l.niv, l.stat])]);
 }
 
-var _tbGrapheCache = null;  // dernier placement terminé : { cle, noeuds, liens, W, H } et son dessin
-var _tbGrapheTache = 0;     // numéro du placement en cours ; un nouveau rend les anciens caducs
+let _tbGrapheCache = null;  // dernier placement terminé : { cle, noeuds, liens, W, H } et son dessin
+let _tbGrapheTache = 0;     // numéro du placement en cours ; un nouveau rend les anciens caducs
 
 // Le dessin paraît 200 ms après l'appel (la page a pris sa taille) ; le placement, invisible,
 // commence tout de suite.
@@ -252,11 +254,11 @@ function buildGraph(apres) {
   };
   tranche();
 }
-var _tbGrapheEnCours = null;  // { cle } du placement en cours
+let _tbGrapheEnCours = null;  // { cle } du placement en cours
 
 // Poids d'un paquet d'éléments (un lien compte pour 1, un nœud pour 4, ses deux textes coûtant
 // le plus à poser).
-var TB_GRAPHE_PAQUET = 300;
+const TB_GRAPHE_PAQUET = 300;
 
 // Fait les `total` étapes en `images` images à peu près égales. Chaque image repeint tout le dessin
 // déjà là : moins d'images, c'est moins de travail en tout, et sous charge le temps d'une image ne
@@ -365,7 +367,7 @@ function _tbRemettre(r) {
 // lit la géométrie de la page). Les paquets sont donc retirés quand l'onglet est caché, et rendus
 // un par image quand il revient, tels quels (un groupe seulement caché garde, dans certains
 // moteurs, style et géométrie de ses enfants à refaire).
-var _tbGrapheRetraits = 0;
+let _tbGrapheRetraits = 0;
 function _tbRetirer(r) {
   _tbSurvol(null);
   if (r.survol) { for (const el of [r.survol.voileLiens, r.survol.voileNoeuds, r.survol.dessus]) el.remove(); r.survol = null; }
@@ -549,7 +551,7 @@ function _tbFiltrerType() {
   svg.addEventListener('mouseleave', fin);
   svg.addEventListener('dblclick', ev => {
     const n = _tbNoeudDe(ev);
-    if (n && typeof window.showDetailModal === 'function') window.showDetailModal(n.type, n.idx);
+    if (n) showDetailModal(n.type, n.idx);
   });
   svg.addEventListener('contextmenu', ev => ev.preventDefault());
   svg.addEventListener('wheel', ev => {
