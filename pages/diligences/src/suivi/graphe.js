@@ -263,16 +263,18 @@ const TB_GRAPHE_PAQUET = 300;
 // Fait les `total` étapes en `images` images à peu près égales. Chaque image repeint tout le dessin
 // déjà là : moins d'images, c'est moins de travail en tout, et sous charge le temps d'une image ne
 // dit rien de ce qu'on peut y mettre. Une fenêtre qui ne donne plus d'images (cachée, ou que le
-// moteur ralentit) ne suspend pas le dessin : au plus tard 50 ms après, l'image suivante vient
-// quand même. Un petit graphe, qui tient dans une image, est fait sur-le-champ ; sinon la première
+// moteur ralentit) ne suspend pas le dessin : 50 ms après, l'étape suivante vient quand même ; tant
+// que les images viennent, ce délai passe à 250 ms, pour ne pas mettre deux étapes dans une image
+// en retard. Un petit graphe, qui tient dans une image, est fait sur-le-champ ; sinon la première
 // image attend la suivante, pour ne pas s'ajouter à celle du changement d'onglet.
 function _tbParImages(vivant, etape, fin, total, images) {
   const parImage = Math.max(2, Math.ceil(total / images));
+  let imagesViennent = false;
   const plusTard = (f) => {
     let venu = false;
-    const une = () => { if (!venu) { venu = true; clearTimeout(minuterie); f(); } };
-    const minuterie = setTimeout(une, 50);
-    requestAnimationFrame(une);
+    const une = (parRaf) => { if (!venu) { venu = true; imagesViennent = parRaf; clearTimeout(minuterie); f(); } };
+    const minuterie = setTimeout(() => une(false), imagesViennent ? 250 : 50);
+    requestAnimationFrame(() => une(true));
   };
   const image = () => {
     if (!vivant()) return;
