@@ -23,7 +23,7 @@ const texte = (html) => String(html).replace(/<[^>]+>/g, '').replace(/&#39;/g, "
 const jour = (n) => P.pdIso(new Date(2026, 0, 10 + n));
 
 test('résumé : statut, niveau, audience, montant, événements', () => {
-  const r = P._litResume({
+  const r = P.sjInterne._litResume({
     stat: 'Actif', niv: 'Modere', aud: jour(3), aud_heure: '14:30', chambre: '3e chambre', risque: '15000.5',
     events: [{ date: '2024-12-01', type: 'Assignation' }, { date: '2025-01-10', type: 'Audience' }, { date: '', type: 'Autre', desc: 'x' }],
   }, T);
@@ -47,32 +47,32 @@ test('résumé : l’audience et le conseil « À faire »', () => {
     [{ stat: 'Cloture - perdu', events: [{}] }, null, ''],
   ];
   for (const [l, ligne, conseil] of cas) {
-    const r = P._litResume(l, T);
+    const r = P.sjInterne._litResume(l, T);
     const lignes = r.lignes.map(texte);
     if (ligne) assert.ok(lignes.includes(ligne), `${JSON.stringify(l)} → ${lignes.join(' | ')}`);
     else assert.equal(lignes.length, 2, lignes.join(' | '));
     assert.ok(r.conseil.startsWith(conseil) && (conseil || !r.conseil), `${JSON.stringify(l)} → ${r.conseil}`);
   }
-  assert.equal(texte(P._litResume({ stat: '', niv: 'Inconnu', events: [{ type: '', date: '' }] }, T).lignes[0]), 'Statut : — · niveau de risque Inconnu');
-  assert.equal(texte(P._litResume({ events: [{ type: '', date: '' }] }, T).lignes.at(-1)), '1 événement enregistré · le dernier : Événement');
+  assert.equal(texte(P.sjInterne._litResume({ stat: '', niv: 'Inconnu', events: [{ type: '', date: '' }] }, T).lignes[0]), 'Statut : — · niveau de risque Inconnu');
+  assert.equal(texte(P.sjInterne._litResume({ events: [{ type: '', date: '' }] }, T).lignes.at(-1)), '1 événement enregistré · le dernier : Événement');
 });
 
 test('résumé : le texte des données est échappé', () => {
-  const r = P._litResume({ stat: '<img src=x onerror=alert(1)>', events: [{ type: '<b>x</b>', date: '2025-01-01' }] }, T);
+  const r = P.sjInterne._litResume({ stat: '<img src=x onerror=alert(1)>', events: [{ type: '<b>x</b>', date: '2025-01-01' }] }, T);
   assert.ok(!r.lignes.join('').includes('<img'));
   assert.ok(r.lignes.join('').includes('&lt;b&gt;x&lt;/b&gt;'));
 });
 
 test('formulaire en ligne : date ou description requise', () => {
-  assert.equal(P._litEvenementDuFormulaire({ date: '', desc: '  ' }).erreur, 'Date ou description requise');
-  const seulDate = P._litEvenementDuFormulaire({ date: '2026-03-05', type: 'Assignation', desc: '', docs: [{ nom: 'a', url: '' }], attachments: [{ id: 'pj-1' }] });
+  assert.equal(P.sjInterne._litEvenementDuFormulaire({ date: '', desc: '  ' }).erreur, 'Date ou description requise');
+  const seulDate = P.sjInterne._litEvenementDuFormulaire({ date: '2026-03-05', type: 'Assignation', desc: '', docs: [{ nom: 'a', url: '' }], attachments: [{ id: 'pj-1' }] });
   assert.deepEqual(JSON.parse(JSON.stringify(seulDate.ev)), { date: '2026-03-05', type: 'Assignation', desc: '', docs: [{ nom: 'a', url: '' }], attachments: [{ id: 'pj-1' }] });
-  assert.equal(P._litEvenementDuFormulaire({ desc: 'Relance', type: 'Autre' }).ev.date, '');
+  assert.equal(P.sjInterne._litEvenementDuFormulaire({ desc: 'Relance', type: 'Autre' }).ev.date, '');
 });
 
 test('seules les adresses web deviennent des liens', () => {
   for (const [url, lien] of [['https://exemple.fr/a', true], ['HTTP://x', true], ['javascript:alert(1)', false], [' data:text/html,x', false], ['', false]]) {
-    assert.equal(P._litLienSur(url), lien, url);
+    assert.equal(P.sjInterne._litLienSur(url), lien, url);
   }
 });
 

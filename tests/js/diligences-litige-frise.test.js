@@ -11,21 +11,21 @@ const jour = (n) => P.pdIso(new Date(2026, 0, 10 + n));
 
 test('filtre, fenêtre de temps et messages', () => {
   const evs = [{ date: jour(-40), type: 'Assignation', desc: 'Signifiée' }, { date: '', type: 'Autre' }, { date: jour(5), type: 'Audience', desc: 'Plaidoiries' }];
-  const g = P._tlGarder(evs, { q: '', type: '' }, 0, AUJ);
+  const g = P.sjInterne._tlGarder(evs, { q: '', type: '' }, 0, AUJ);
   assert.deepEqual(simple(g.garde.map((x) => x.idx)), [1, 0, 2], 'triés par date, sans date d’abord, chacun avec sa place dans events');
-  assert.deepEqual(simple(P._tlGarder(evs, { q: '', type: '' }, 7, AUJ).garde.map((x) => x.idx)), [2]);
-  assert.deepEqual(simple(P._tlGarder(evs, { q: '', type: '' }, 30, AUJ).garde.map((x) => x.idx)), [2]);
-  assert.deepEqual(simple(P._tlGarder(evs, { q: '', type: '' }, 90, AUJ).garde.map((x) => x.idx)), [0, 2]);
-  assert.equal(P._tlGarder([evs[0], evs[1]], {}, 7, AUJ).message,
+  assert.deepEqual(simple(P.sjInterne._tlGarder(evs, { q: '', type: '' }, 7, AUJ).garde.map((x) => x.idx)), [2]);
+  assert.deepEqual(simple(P.sjInterne._tlGarder(evs, { q: '', type: '' }, 30, AUJ).garde.map((x) => x.idx)), [2]);
+  assert.deepEqual(simple(P.sjInterne._tlGarder(evs, { q: '', type: '' }, 90, AUJ).garde.map((x) => x.idx)), [0, 2]);
+  assert.equal(P.sjInterne._tlGarder([evs[0], evs[1]], {}, 7, AUJ).message,
     'Aucun des 2 événements du dossier ne tombe dans les 7 jours autour d\'aujourd\'hui. Choisissez « Tout » pour les revoir.');
-  assert.equal(P._tlGarder([], {}, 0, AUJ).message, 'Aucun événement');
-  assert.equal(P._tlGarder([], {}, 7, AUJ).message, 'Aucun événement');
-  assert.deepEqual(simple(P._tlGarder(evs, { q: 'plaid', type: '' }, 0, AUJ).garde.map((x) => x.idx)), [2]);
-  assert.deepEqual(simple(P._tlGarder(evs, { q: '', type: 'Assignation' }, 0, AUJ).garde.map((x) => x.idx)), [0]);
-  assert.equal(P._tlGarder(evs, { q: '', type: 'Jugement' }, 0, AUJ).message, 'Aucun événement');
+  assert.equal(P.sjInterne._tlGarder([], {}, 0, AUJ).message, 'Aucun événement');
+  assert.equal(P.sjInterne._tlGarder([], {}, 7, AUJ).message, 'Aucun événement');
+  assert.deepEqual(simple(P.sjInterne._tlGarder(evs, { q: 'plaid', type: '' }, 0, AUJ).garde.map((x) => x.idx)), [2]);
+  assert.deepEqual(simple(P.sjInterne._tlGarder(evs, { q: '', type: 'Assignation' }, 0, AUJ).garde.map((x) => x.idx)), [0]);
+  assert.equal(P.sjInterne._tlGarder(evs, { q: '', type: 'Jugement' }, 0, AUJ).message, 'Aucun événement');
 });
 
-const mesurer = (evs, z = 1) => P._tlMesures(P._tlGarder(evs, {}, 0, AUJ).garde, z, AUJ);
+const mesurer = (evs, z = 1) => P.sjInterne._tlMesures(P.sjInterne._tlGarder(evs, {}, 0, AUJ).garde, z, AUJ);
 
 test('positions : proportionnelles au temps avec deux dates ou plus', () => {
   const m = mesurer([{ date: '2025-01-01', type: 'A' }, { date: '2025-12-27', type: 'B' }, { date: '2025-07-01', type: 'C' }]);
@@ -60,7 +60,7 @@ test('positions : par rang avec une seule date, et pour les événements sans da
 });
 
 test('cartes : côté préféré, autre côté, niveaux', () => {
-  const niveaux = (xs) => simple(P._tlNiveaux(xs.map((x, rang) => ({ x, rang }))).map((p) => p.cote + p.niveau));
+  const niveaux = (xs) => simple(P.sjInterne._tlNiveaux(xs.map((x, rang) => ({ x, rang }))).map((p) => p.cote + p.niveau));
   assert.deepEqual(niveaux([100, 100]), ['haut0', 'bas0'], 'même jour : de part et d’autre de l’axe');
   assert.deepEqual(niveaux([100, 100, 100]), ['haut0', 'bas0', 'haut1']);
   assert.deepEqual(niveaux([100, 268, 436]), ['haut0', 'bas0', 'haut0'], '168 px d’écart : même niveau');

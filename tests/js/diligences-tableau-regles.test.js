@@ -217,12 +217,12 @@ test('fenêtres des cartes graphiques et des lignes d’alerte', () => {
   const w = page();
   const db = { ctr: [{ type: 'NDA' }, { type: '' }, { type: 'NDA' }, { ref: 'CTR-0004', titre: 'Bail', type: 'Bail commercial', stat: 'En cours', fin: jour(5) }],
     lit: [{ ref: 'LIT-0001', obj: 'Loyers', niv: 'Critique', stat: 'Actif', risque: '1500', date: '2025-12-02' }] };
-  const types = w.tbPopGraphique('types', db, T).lignes.map((l) => [l.l, l.v, l.c]);
+  const types = w.sjInterne.tbPopGraphique('types', db, T).lignes.map((l) => [l.l, l.v, l.c]);
   egal(types, [['NDA', '2', 'c-blue'], ['—', '1', 'c-blue'], ['Bail commercial', '1', 'c-blue'], ['Total', '4', 'c-gold']]);
-  egal(w.tbPopGraphique('types', { ctr: [] }, T).lignes.map((l) => l.l), ['Aucun contrat', 'Total']);
-  const niv = w.tbPopGraphique('niveaux', db, T).lignes.map((l) => [l.l, l.v, l.c]);
+  egal(w.sjInterne.tbPopGraphique('types', { ctr: [] }, T).lignes.map((l) => l.l), ['Aucun contrat', 'Total']);
+  const niv = w.sjInterne.tbPopGraphique('niveaux', db, T).lignes.map((l) => [l.l, l.v, l.c]);
   egal(niv.slice(0, 2), [['Critique', '1', 'c-red'], ['Eleve', '0', '']]);
-  const act = w.tbPopGraphique('activite', db, T).lignes.map((l) => [l.l, l.v]);
+  const act = w.sjInterne.tbPopGraphique('activite', db, T).lignes.map((l) => [l.l, l.v]);
   egal(act, [['12 derniers mois', '4 contrats, 1 litiges'], ['déc. 25', 'Contrats: 0 | Litiges: 1']]);
   const lit = w.tbPopAlerte('lit', 0, db, T);
   assert.equal(lit.actions[0].fn, "goPage('litiges');openTimeline(0)");

@@ -3,9 +3,10 @@
 // Le titre est un texte, ou un fragment html`…` quand il porte une icône ; libellés et valeurs des
 // lignes sont posés comme texte : ils viennent souvent d'une importation et ne deviennent jamais du
 // balisage.
+'use strict';
 
-var _tbPop = null;
-var _tbPopDehors = null;
+let _tbPop = null;
+let _tbPopDehors = null;
 
 // Position d'une boîte (largeur l, hauteur h) près d'une ancre, dans une vue (largeur V.w, hauteur V.h).
 function tbPlacerPop(ancre, l, h, V) {

@@ -1,15 +1,17 @@
 // La fiche d'un litige (page « timeline ») : en-tête, onglets, résumé, cartes, formulaire d'événement.
 // Publie : openTimeline, window._openTimeline, sjApresOuvertureFiche, sjFicheOnglet, sjFicheResume, clearEvForm,
-
-// editEvHandler, delEvHandler, teDocsTemp, tePjTemp, EV_TYPES.
+// editEvHandler, delEvHandler, teDocsTemp, tePjTemp, EV_TYPES, _litMontant, _litAUnMontant, _litRetour,
+// _litModifier, _litAjouterDoc, _litEnregistrerEvenement, _litAction (les cinq derniers : boutons de la page).
+// Interne : _litResume, _litLienSur, _litEvenementDuFormulaire.
 // Attend (à l'appel) : DB, persist, toast, esc, fmtDate, jxBadge, goPage, sb, sjOuvert, editLit,
 // currentLitIdx, editEvIdx, prescNom, detectType, renderTL, addHist, openEvModal.
+'use strict';
 
-var EV_TYPES = ['Assignation', 'Audience', 'Jugement', 'Appel', 'Expertise', 'Mise en demeure', 'Transaction', 'Autre'];
-var teDocsTemp = [];   // documents nommés dans le formulaire en ligne, en attente
-var tePjTemp = [];     // PDF en attente dans le formulaire en ligne
+const EV_TYPES = ['Assignation', 'Audience', 'Jugement', 'Appel', 'Expertise', 'Mise en demeure', 'Transaction', 'Autre'];
+let teDocsTemp = [];   // documents nommés dans le formulaire en ligne, en attente
+let tePjTemp = [];     // PDF en attente dans le formulaire en ligne
 
-var _LIT_NIVEAUX = { Faible: 'faible', Modere: 'modéré', Eleve: 'élevé', Critique: 'critique' };
+const _LIT_NIVEAUX = { Faible: 'faible', Modere: 'modéré', Eleve: 'élevé', Critique: 'critique' };
 
 function _litEl(id) { return document.getElementById(id); }
 
@@ -140,7 +142,7 @@ window._openTimeline = function (i) { return openTimeline(i); };
 
 // Les étapes suivantes de l'ouverture, inscrites par les parties chargées ensuite, dans l'ordre de
 // chargement : notes et historique, checklist, pièces jointes, temps passé.
-var _ficheApresOuverture = [];
+const _ficheApresOuverture = [];
 function sjApresOuvertureFiche(etape) { _ficheApresOuverture.push(etape); }
 
 function _litRetour() {

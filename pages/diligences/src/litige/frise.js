@@ -1,8 +1,11 @@
 // La frise des événements d'un litige : placement dans le temps, cartes au-dessus et au-dessous de l'axe.
-// Publie : renderTL, tlPlacement, tlHauteurs (purs), sjApresFrise, sjC, SJ_CLAIR, TL_COULEURS.
+// Publie : renderTL, tlPlacement, tlHauteurs (purs), sjApresFrise, sjC, SJ_CLAIR, TL_COULEURS, _tlFiltrer,
+// _tlPreset (boutons de la page).
+// Interne : _tlGarder, _tlMesures, _tlNiveaux.
 // Attend (à l'appel) : DB, currentLitIdx, tlFilter, esc, fmtDate, renderPointDossier, editEvHandler.
+'use strict';
 
-var TL_COULEURS = {
+const TL_COULEURS = {
   'Audience': '#f6ad55', 'Jugement': '#c9a84c', 'Assignation': '#fc8181', 'Mise en demeure': '#f687b3',
   'Appel': '#b794f4', 'Expertise': '#63b3ed', 'Transaction': '#48bb78', 'Conciliation': '#38b2ac',
   'Mediation': '#4fd1c5', 'Correspondance': '#90cdf4', 'Email': '#76e4f7', 'Courrier': '#90cdf4',
@@ -10,7 +13,7 @@ var TL_COULEURS = {
 };
 
 // Teintes plus sombres pour le thème clair (contraste d'au moins 4,5:1 sur blanc).
-var SJ_CLAIR = {
+const SJ_CLAIR = {
   '#fc8181': '#C53030', '#f6ad55': '#A04D06', '#f687b3': '#B83280', '#a0aec0': '#4A5568', '#63b3ed': '#2B6CB0',
   '#48bb78': '#276749', '#b794f4': '#6B46C1', '#4fd1c5': '#24696A', '#c9a84c': '#806018', '#ed8936': '#A64A12',
   '#e53e3e': '#C53030', '#fbd38d': '#975A16', '#68d391': '#276749',
@@ -180,7 +183,7 @@ function _tlPreset(jours) {
   renderTL();
 }
 
-var _tlRelacher = null;   // écouteur de fin de glissé posé sur la fenêtre par la dernière frise
+let _tlRelacher = null;   // écouteur de fin de glissé posé sur la fenêtre par la dernière frise
 
 // La chronologie complète pour le papier (ni filtre ni zoom) : datés par date, puis les étapes sans date.
 function _tlListeImpression(l) {
@@ -312,11 +315,11 @@ function renderTL() {
 }
 
 // Ce qui suit le dessin d'une frise, inscrit par les parties chargées ensuite (le compte des pièces).
-var _tlApresFrise = [];
+const _tlApresFrise = [];
 function sjApresFrise(etape) { _tlApresFrise.push(etape); }
 
 // Les teintes de la frise suivent le thème : elle se redessine quand il change.
 sjApresTheme(function () {
-  var page = document.getElementById('page-timeline');
+  const page = document.getElementById('page-timeline');
   if (page && page.classList.contains('active')) renderTL();
 });

@@ -1,8 +1,10 @@
 // Délais de prescription d'un litige : la règle (type), la date de référence, la fin du délai.
-// Publie : PRESC, PRESC_NOMS, prescNom, detectType, getDateRef, calcPresc, pdDuree, pdRel, pdIso.
+// Publie : PRESC, PRESC_NOMS, prescNom, detectType, getDateRef, calcPresc, pdDuree, pdRel, pdIso,
+// _litDate, _litMinuit, _litEcart (dates des fragments du litige).
 // Pur : rien ici ne lit le document ni le stockage ; « aujourd'hui » peut être passé en argument.
+'use strict';
 
-var PRESC = {
+const PRESC = {
   Civil: { y: 5, l: '5 ans — art. 2224 C.civ. (droit commun)' },
   Commercial: { y: 5, l: '5 ans — L.110-4 C.com. (obligations commerciales)' },
   Social: { y: 1, m: 12, l: '12 mois — L.1471-1 al. 2 C.trav. (contestation rupture)' },
@@ -15,7 +17,7 @@ var PRESC = {
   GarantieParfaitAchevement: { y: 1, l: '1 an depuis réception — art. 1792-6 C.civ. (parfait achèvement)' },
 };
 
-var PRESC_NOMS = {
+const PRESC_NOMS = {
   ViceCache: 'Vices cachés',
   NonConformite: 'Non-conformité (fournisseur)',
   GarantieDecennale: 'Garantie décennale',
@@ -35,7 +37,7 @@ function _litPlat(v) {
 }
 
 // Règles de détection, la première qui s'applique gagne. j : la juridiction, n : notes et objet.
-var _LIT_DETECTION = [
+const _LIT_DETECTION = [
   ['Social', (j, n) => j.includes('prud') || n.includes('prud') || n.includes('travail')],
   ['PI', (j, n) => ['brevet', 'contrefaçon', 'propriete intellectuelle'].some((m) => n.includes(_litPlat(m)))],
   ['ViceCache', (j, n) => ['vice cach', 'vices cach', 'malfaçon fournisseur', 'vice rédhibitoire'].some((m) => n.includes(_litPlat(m)))],

@@ -1,8 +1,10 @@
 // Accueil de Zezevovovo (page « dashboard ») : tuiles, salutation, alertes, graphiques, tableaux,
 // finances, actions en attente. Tout est recalculé depuis DB à chaque rendu ; rien n'est écrit.
-// Publie : renderDash, sjAccueil, barChart, renderActivityChart, attachDashStep2, tbMorceauxHtml.
+// Publie : renderDash, sjAccueil, barChart, renderActivityChart, attachDashStep2, tbMorceauxHtml, _tbNomProfil.
+// Interne : tbPopGraphique.
 // Attend à l'appel : DB, KPI_DEFS, kpiVis, kpiOrd, saveKpi, jxBadge, sb, rb, goPage, fmPopShow,
 // showDetailModal, openTimeline, renderUrgences, attachKpiListeners.
+'use strict';
 
 function _tbEl(id) { return document.getElementById(id); }
 
@@ -82,7 +84,7 @@ function _tbTuiles() {
     grille.appendChild(tuile);
   }
 }
-var _tbTuileTiree = null;
+let _tbTuileTiree = null;
 
 // Barres horizontales : comptes de `items` par `field` sur la liste fixe `keys`.
 function barChart(id, items, field, keys, colors) {
@@ -98,7 +100,7 @@ function barChart(id, items, field, keys, colors) {
   })}`;
 }
 
-var _TB_INITIALES = ['J', 'F', 'M', 'A', 'M', 'J', 'J', 'A', 'S', 'O', 'N', 'D'];
+const _TB_INITIALES = ['J', 'F', 'M', 'A', 'M', 'J', 'J', 'A', 'S', 'O', 'N', 'D'];
 
 function renderActivityChart() {
   const el = _tbEl('chart-activity');
@@ -248,7 +250,7 @@ function attachDashStep2() {
 
 // Actions rapides, bloc repliable des statistiques et panneau des alertes (délégation : les éléments
 // sont dans la page avant les scripts, mais rien ne suppose leur présence).
-var _TB_ACTIONS = { soc: ['societes', 'btn-new-soc'], ctr: ['contrats', 'btn-new-ctr'], lit: ['litiges', 'btn-new-lit'],
+const _TB_ACTIONS = { soc: ['societes', 'btn-new-soc'], ctr: ['contrats', 'btn-new-ctr'], lit: ['litiges', 'btn-new-lit'],
   cons: ['consultations', 'btn-new-cons'], presc: ['prescription', ''] };
 
 document.addEventListener('click', ev => {

@@ -1,6 +1,7 @@
 // Alertes de l'accueil : la liste, le deuxième encadré « Alertes du jour », le compteur, et la fenêtre
 // de détail d'une ligne. Rien n'est stocké : tout est recalculé à chaque rendu.
 // Publie : _tbAlertesDash, _tbPopAlerte, tbPopAlerte. Attend à l'appel : DB, fmPopShow, rb.
+'use strict';
 
 function _tbAlertesDash() {
   const t = new Date();

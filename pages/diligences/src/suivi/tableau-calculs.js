@@ -1,7 +1,9 @@
 // Tableau de bord — ce que l'accueil affiche, calculé depuis une base et la date du jour.
 // Publie : tbNomAffiche, tbAccueil, tbFinsContrat, tbLitigesActifs, tbBarres, tbActivite, tbFinances,
-// tbEnAttente, tbAlertesListe, tbAlertesBoite, tbAlertesJour, tbProchaines, tbDeplacerTuile, tbTexte.
+// tbEnAttente, tbAlertesListe, tbAlertesBoite, tbAlertesJour, tbProchaines, tbDeplacerTuile, tbTexte,
+// TB_TYPES_CONTRAT, TB_COULEURS_TYPES, TB_NIVEAUX, TB_COULEURS_NIVEAUX, _tbListes, _tbJJMMAAAA.
 // Les textes sortent en morceaux { t, b } (b : en gras) : seul le dessin les met en balisage, échappés.
+'use strict';
 
 const TB_TYPES_CONTRAT = ['Fourniture', 'Prestation de services', 'Distribution', 'Bail commercial', 'NDA', 'Partenariat', 'Cession'];
 const TB_COULEURS_TYPES = ['#63b3ed', '#48bb78', '#f6ad55', '#b794f4', '#fc8181', '#c9a84c', '#4fd1c5'];

@@ -1,7 +1,8 @@
 // Tableau de bord — règles pures partagées par l'accueil, les alertes, le calendrier et les analyses.
 // Publie (préfixe tb) : tbJour, tbEcart, tbDansFenetre, tbNombre, tbEuros, tbEurosArrondis, tbCourant,
-// tbOuvertL, tbDenonce, tbCompter, tbPlusFrequent, tbCouper, tbTrierStable.
+// tbOuvertL, tbDenonce, tbCompter, tbPlusFrequent, tbCouper, tbTrierStable, tbNombreFr.
 // Rien ici ne touche le document, le stockage ni l'horloge : « aujourd'hui » est toujours un argument.
+'use strict';
 
 // Date locale « AAAA-MM-JJ » d'un objet Date.
 function tbJour(d) { return sjIso(d); }
