@@ -249,11 +249,10 @@ function aiAccord(provider) {
     const avant = document.activeElement;
     const fond = document.createElement('div');
     fond.id = 'ai-accord-fond';
-    fond.setAttribute('style', 'position:fixed;inset:0;z-index:2147483000;background:rgba(4,8,16,.78);display:flex;align-items:center;justify-content:center;padding:16px');
-    fond.innerHTML = html`<div id="ai-accord" role="dialog" aria-modal="true" aria-labelledby="ai-accord-titre" style="max-width:520px;width:100%;max-height:92vh;overflow:auto;background:var(--card,#1b1b22);color:var(--text,#eee);border:1px solid var(--border2,#444);border-radius:16px;padding:24px 26px;box-shadow:var(--ombre-fenetre,0 20px 60px rgba(0,0,0,.5))"><h3 id="ai-accord-titre" style="margin:0 0 12px">Envoyer votre question à ${
+    fond.innerHTML = html`<div id="ai-accord" role="dialog" aria-modal="true" aria-labelledby="ai-accord-titre"><h3 id="ai-accord-titre">Envoyer votre question à ${
       nom} ?</h3><p>L'assistant n'est pas dans Ordalis : votre question part <b>par internet</b> vers ${soc} (${lieu}), avec votre propre clé, pour qu'il rédige une réponse.</p><ul><li><b>Ce qui est envoyé :</b> le texte que vous écrivez et les derniers échanges de la conversation. Ordalis n'ajoute jamais, de lui-même, le contenu de vos dossiers.</li><li><b>Ce qui reste chez vous :</b> votre clé, qui n'est transmise qu'à ${
       soc}, et toutes vos données. L'éditeur d’Ordalis ne reçoit rien.</li><li><b>Prudence :</b> n'écrivez pas d'informations confidentielles ou permettant d'identifier un client (secret professionnel, RGPD). Leur traitement dépend des conditions de ${
-      soc}.</li><li><b>Réponses :</b> générées automatiquement, elles peuvent être inexactes et ne constituent pas un conseil juridique. Vérifiez-les.</li></ul><p><a href="confidentialite.html#ia" target="_blank" rel="noopener">Lire la politique de confidentialité</a></p><div class="ma" style="display:flex;gap:8px;justify-content:flex-end;flex-wrap:wrap"><button type="button" class="btn btn-e" id="ai-accord-non">Annuler</button><button type="button" class="btn btn-g" id="ai-accord-oui">J'autorise l'envoi à ${
+      soc}.</li><li><b>Réponses :</b> générées automatiquement, elles peuvent être inexactes et ne constituent pas un conseil juridique. Vérifiez-les.</li></ul><p><a href="confidentialite.html#ia" target="_blank" rel="noopener">Lire la politique de confidentialité</a></p><div class="ma"><button type="button" class="btn btn-e" id="ai-accord-non">Annuler</button><button type="button" class="btn btn-g" id="ai-accord-oui">J'autorise l'envoi à ${
       nom}</button></div></div>`;
     function finir(ok) {
       if (!_aiDialogue || _aiDialogue.fond !== fond) return;
@@ -423,7 +422,7 @@ function aiAddBubble(role, markup) {
   const moi = role === 'user';
   const m = document.createElement('div');
   m.className = moi ? 'ai-msg user ai-msg-user' : 'ai-msg assistant ai-msg-assistant';
-  m.innerHTML = html`<span class="ai-av" aria-hidden="true">${moi ? 'Moi' : '★'}</span><div class="ai-bulle" style="max-width:85%">${markup}</div>`;
+  m.innerHTML = html`<span class="ai-av" aria-hidden="true">${moi ? 'Moi' : '★'}</span><div class="ai-bulle ai-echange">${markup}</div>`;
   zone.appendChild(m);
   zone.scrollTop = zone.scrollHeight;
   return m;
@@ -442,7 +441,7 @@ function _aiMessageErreur(message, nom) {
 }
 
 function _aiDanger(balisage) {
-  return html`<span style="color:var(--danger)">${balisage}</span>`;
+  return html`<span class="ai-erreur">${balisage}</span>`;
 }
 
 function _aiRemettreChamp(champ) {

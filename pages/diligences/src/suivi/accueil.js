@@ -107,11 +107,11 @@ function renderActivityChart() {
   if (!el) return;
   const a = tbActivite(window.DB, new Date());
   const haut = n => Math.round(n / a.top * 70);
-  el.innerHTML = html`<div class="act-bars" style="display:flex;align-items:flex-end;gap:6px;height:90px">${
-    a.mois.map(x => html`<div class="act-mois" style="flex:1;display:flex;flex-direction:column;align-items:center;gap:4px"><div style="display:flex;align-items:flex-end;gap:2px;height:70px"><span class="act-c" title="Contrats: ${
-      x.n}" style="width:8px;height:${haut(x.n)}px;background:var(--info,#63b3ed);border-radius:2px"></span><span class="act-l" title="Litiges: ${
-      x.m}" style="width:8px;height:${haut(x.m)}px;background:var(--danger,#fc8181);border-radius:2px"></span></div><span class="act-lbl">${
-      _TB_INITIALES[x.mois]}</span></div>`)}</div><div class="act-legende"><span style="color:var(--info,#63b3ed)">■ Contrats</span> <span style="color:var(--danger,#fc8181)">■ Litiges</span></div>`;
+  el.innerHTML = html`<div class="act-bars">${
+    a.mois.map(x => html`<div class="act-mois"><div class="act-paire"><span class="act-c" title="Contrats: ${
+      x.n}" style="height:${haut(x.n)}px"></span><span class="act-l" title="Litiges: ${
+      x.m}" style="height:${haut(x.m)}px"></span></div><span class="act-lbl">${
+      _TB_INITIALES[x.mois]}</span></div>`)}</div><div class="act-legende"><span class="act-legende-c">■ Contrats</span> <span class="act-legende-l">■ Litiges</span></div>`;
 }
 
 function _tbTableaux() {

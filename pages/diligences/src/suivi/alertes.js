@@ -10,7 +10,7 @@ function _tbAlertesDash() {
   if (el) {
     el.innerHTML = liste.length ? html`${liste.map(a => html`<div class="al ${a.cls}" role="button" tabindex="0" data-type="${a.type}" data-i="${a.i}">${
       a.cls === 'al-r' ? _TB_ICONES.alerte : _TB_ICONES.horloge} <span>${tbMorceauxHtml(a.morceaux)}</span></div>`)}`
-      : '<div class="empty" style="text-align:center">Aucune alerte pour le moment</div>';
+      : '<div class="empty empty-centre">Aucune alerte pour le moment</div>';
   }
   const boite = tbAlertesBoite(window.DB, t);
   const enc = document.getElementById('smart-banner');

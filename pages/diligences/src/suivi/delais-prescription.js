@@ -53,8 +53,8 @@ function _tbCartePresc(x) {
     (x.l.ref || '') + ' — ' + tbCouper(x.l.obj, 40)}</strong></div><div>Type : <strong>${_tbPrescNom(s.type)}</strong> — ${s.rule ? s.rule.l : ''}</div>${
     s.dateRef
       ? html`<div>${s.interrompue ? 'Assignation' : s.dateRefLabel} : ${_tbDateFr(s.interrompue ? s.acte : s.dateRef)} ${_TB_ICONES.horloge} ${
-        _tbDateFr(s.presc)}</div><div style="color:${c};font-weight:650">${s.expired ? html`${_TB_ICONES.alerte} ` : ''}${_tbResteTexte(s)} <span>${
-        pc}%</span></div><div class="presc-bar" style="height:5px;background:var(--card2,#222);border-radius:3px"><div style="width:${pc}%;height:5px;background:${c};border-radius:3px"></div></div>`
+        _tbDateFr(s.presc)}</div><div class="presc-reste" style="color:${c}">${s.expired ? html`${_TB_ICONES.alerte} ` : ''}${_tbResteTexte(s)} <span>${
+        pc}%</span></div><div class="presc-bar"><div class="presc-bar-rempli" style="width:${pc}%;background:${c}"></div></div>`
       : html`<div>${_TB_ICONES.alerte} Date manquante</div>`}</div>`;
 }
 
@@ -64,8 +64,8 @@ function _tbLignePresc(x) {
   const pc = Math.round((s.pct || 0) * 100);
   return html`<tr data-i="${x.i}"><td><code>${x.l.ref}</code></td><td>${tbCouper(x.l.obj, 35)}</td><td>${s.type}${
     x.l.type_presc ? html` <span title="Type choisi dans la fiche">★</span>` : ''}</td><td>${s.dateRef ? (x.l.date_dec ? 'Déc: ' : '') + _tbDateFr(s.dateRef) : '–'}</td><td>${
-    s.dateRef ? _tbDateFr(s.presc) : '–'}</td><td style="color:${c}">${!s.dateRef ? '–' : _tbResteTexte(s, true)}</td><td><div style="width:80px;height:5px;background:var(--card2,#222);border-radius:3px"><div style="width:${
-    s.dateRef ? pc : 0}%;height:5px;background:${c};border-radius:3px"></div></div></td></tr>`;
+    s.dateRef ? _tbDateFr(s.presc) : '–'}</td><td style="color:${c}">${!s.dateRef ? '–' : _tbResteTexte(s, true)}</td><td><div class="presc-bar presc-bar-courte"><div class="presc-bar-rempli" style="width:${
+    s.dateRef ? pc : 0}%;background:${c}"></div></div></td></tr>`;
 }
 
 // Seule la vue montrée est dessinée, et d'abord ses TB_PRESC_PAS premiers litiges : les cartes et

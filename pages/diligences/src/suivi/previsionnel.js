@@ -112,7 +112,7 @@ function renderForecast() {
     graphe.innerHTML = !m.avecFin ? '<div class="empty">Aucun contrat avec échéance</div>' : html`${m.mois.map((x, k2) => {
       const d = new Date(x.annee, x.mois, 1);
       return html`<div class="fc-col" title="${_tbMoisLong.format(d) + ' : ' + x.n + ' échéance(s)'}"><div class="fc-n">${x.n || ''}</div><div class="fc-bar" style="height:${
-        x.hauteur.toFixed(1)}px;background:${_TB_TEINTES[x.teinte]}"></div><div class="fc-mois"${k2 === 0 ? html` style="color:var(--gold,#5034dc);font-weight:700"` : ''}>${
+        x.hauteur.toFixed(1)}px;background:${_TB_TEINTES[x.teinte]}"></div><div class="fc-mois${k2 === 0 ? ' fc-mois-courant' : ''}">${
         _tbMoisCourt.format(d)}</div><div class="fc-an">${String(x.annee % 100).padStart(2, '0')}</div></div>`;
     })}`;
   }

@@ -34,7 +34,7 @@ function renderDonut(id, labels, values, colors) {
     x.longueur.toFixed(3)} ${(a.tour - x.longueur).toFixed(3)}" stroke-dashoffset="${(-x.debut).toFixed(3)}" transform="rotate(-90 45 45)"/>`);
   el.innerHTML = html`<div class="donut"><svg width="90" height="90" viewBox="0 0 90 90" role="img" aria-label="Total ${a.total}">${
     arcs}<text x="45" y="50" text-anchor="middle" font-size="15" font-weight="700" fill="currentColor">${a.total}</text></svg><ul class="donut-legende">${
-    a.arcs.map(x => html`<li><span class="dot" style="display:inline-block;width:10px;height:10px;border-radius:50%;background:${x.couleur}"></span> ${
+    a.arcs.map(x => html`<li><span class="dot" style="background:${x.couleur}"></span> ${
       labels[x.i]} (${values[x.i]})</li>`)}</ul></div>`;
 }
 
@@ -138,7 +138,7 @@ function renderStats() {
   if (el('st-budget-total')) el('st-budget-total').textContent = tbEuros(s.budget.total);
   if (el('st-budget-list')) {
     el('st-budget-list').innerHTML = s.budget.lignes.length ? html`${s.budget.lignes.map(x => html`<div class="bar-row"><span class="bar-lbl">${
-      x.ref}</span><span class="bar-track"><span class="bar-fill" style="width:${x.pc}%;background:var(--gold,#5034dc)"></span></span><span class="bar-val">${
+      x.ref}</span><span class="bar-track"><span class="bar-fill bar-fill-or" style="width:${x.pc}%"></span></span><span class="bar-val">${
       tbEuros(x.v)}</span></div>`)}` : '<div class="empty">Aucun honoraire saisi</div>';
   }
   const r = s.risque;
