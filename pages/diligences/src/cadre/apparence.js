@@ -1,6 +1,7 @@
 // Apparence : teinte d'accent, palettes de nuit, page « Apparence & Configuration ».
 // Préférences de la machine, hors des profils. Publie : ACCENTS, curHue, applyHue, applyPalette,
 // renderSettings.
+// Attend à l'appel : sjSaveTheme, sjIconeTheme, KPI_DEFS, kpiVis, saveKpi (suivi/indicateurs.js).
 'use strict';
 
 const ACCENTS = [
@@ -112,10 +113,8 @@ function renderSettings() {
   if (valeur) valeur.textContent = curHue + '°';
   const puces = document.getElementById('kpi-cfg');
   if (puces) {
-    const defs = Array.isArray(window.KPI_DEFS) ? window.KPI_DEFS : [];
-    const vis = Array.isArray(window.kpiVis) ? window.kpiVis : [];
-    puces.innerHTML = html`${defs.map(function (k, i) {
-      const on = vis.indexOf(k.id) !== -1;
+    puces.innerHTML = html`${KPI_DEFS.map(function (k, i) {
+      const on = kpiVis.indexOf(k.id) !== -1;
       return html`<button type="button" class="kpi-toggle-chip${on ? ' on' : ''}" data-i="${i}" aria-pressed="${on}">${k.lbl}</button>`;
     })}`;
   }
@@ -144,10 +143,10 @@ document.addEventListener('click', function (e) {
     applyHue(245, true);
     renderSettings();
   } else if (b.classList.contains('kpi-toggle-chip')) {
-    const def = Array.isArray(window.KPI_DEFS) ? window.KPI_DEFS[Number(b.dataset.i)] : null;
-    if (!def || !Array.isArray(window.kpiVis)) return;
-    const pos = window.kpiVis.indexOf(def.id);
-    if (pos === -1) window.kpiVis.push(def.id); else window.kpiVis.splice(pos, 1);
+    const def = KPI_DEFS[Number(b.dataset.i)];
+    if (!def) return;
+    const pos = kpiVis.indexOf(def.id);
+    if (pos === -1) kpiVis.push(def.id); else kpiVis.splice(pos, 1);
     saveKpi();
     renderSettings();
   }

@@ -524,7 +524,7 @@ function sjVerifierReponseIA() {
 }
 
 function sjCopierPromptIA() {
-  const texte = window.SJ_PROMPTS && window.SJ_PROMPTS.all ? window.SJ_PROMPTS.all : '';
+  const texte = SJ_PROMPTS.all;
   const copie = texte ? _echCopierTexte(texte) : Promise.reject(new Error('prompt absent'));
   return copie.then(() => {
     const bloc = document.getElementById('json-paste-bloc');

@@ -59,9 +59,8 @@ function _echNomDe(v) {
 function sjTypePrescription(v) {
   const t = String(v === undefined || v === null ? '' : v).trim();
   if (!t) return '';
-  const table = typeof PRESC === 'object' && PRESC ? PRESC : {};
   const cle = sjKey(t).replace(/[\s_]/g, '');
-  return Object.keys(table).find((k) => sjKey(k).replace(/[\s_]/g, '') === cle);
+  return Object.keys(PRESC).find((k) => sjKey(k).replace(/[\s_]/g, '') === cle);
 }
 
 // Une valeur d'un champ de forme connue, convertie ; lève quand elle ne peut l'être sans deviner.
@@ -106,7 +105,7 @@ function _echTyperValeur(forme, v, ou, champ) {
     const type = sjTypePrescription(v);
     if (type === undefined) {
       throw _echTypeErreur(ou, champ, 'type de prescription inconnu « ' + v.slice(0, 40) + ' » (attendu : vide ou ' +
-        Object.keys(typeof PRESC === 'object' && PRESC ? PRESC : {}).join(', ') + ')');
+        Object.keys(PRESC).join(', ') + ')');
     }
     return type;
   }

@@ -370,7 +370,7 @@ function _echBrancherAvance() {
 // --- Tri et largeur des colonnes ---------------------------------------------------------------
 
 function _echMarquerTri(table, reg) {
-  const etat = typeof sortState === 'object' && sortState && sortState[reg];
+  const etat = sortState[reg];
   table.querySelectorAll('th[data-sort]').forEach((th) => {
     let m = th.querySelector('.ech-tri');
     if (!m) {
@@ -394,7 +394,6 @@ function _echBrancherTri(tableId, reg) {
   table.addEventListener('click', (e) => {
     const th = e.target && e.target.closest ? e.target.closest('th[data-sort]') : null;
     if (!th || e.target.closest('.col-resize-h')) return;
-    if (typeof sortState !== 'object' || !sortState) return;
     const col = th.getAttribute('data-sort');
     const etat = sortState[reg] || (sortState[reg] = { col: null, dir: 1 });
     if (etat.col === col) etat.dir = etat.dir === -1 ? 1 : -1;
