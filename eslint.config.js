@@ -9,7 +9,8 @@ const globals = require('globals');
 const listes = { ...require('./tests/js/noms-publies.json'), ...require('./tests/js/noms-publies-diligences.json') };
 const publies = (filtre) => Object.fromEntries(Object.entries(listes).filter(([f]) => filtre(f))
   .flatMap(([, noms]) => noms.map((n) => [n, 'readonly'])));
-// Zezevovovo's scripts share one scope and extend each other's functions by rebinding their names.
+// Zezevovovo's fragments are each wrapped in a function (tools/gen-diligences.js): only the names
+// their headers list reach window, and other fragments write the shared state (DB, editIdx…) there.
 const DILIGENCES = 'pages/diligences/[1-6]-*.js';
 const deDiligences = publies((f) => f.startsWith('pages/diligences/'));
 
@@ -46,13 +47,13 @@ module.exports = [
   },
   {
     // The top-level names of these scripts are the ones other scripts call (listed as published).
-    files: [DILIGENCES, 'pages/quantieme-referentiel.js'],
+    files: ['pages/quantieme-referentiel.js'],
     rules: { 'no-implicit-globals': 'off' },
   },
   {
     files: [DILIGENCES],
     languageOptions: { globals: Object.fromEntries(Object.keys(deDiligences).map((n) => [n, 'writable'])) },
-    rules: { 'no-global-assign': 'off' },
+    rules: { 'no-global-assign': 'off', 'no-var': 'error', 'no-implicit-globals': ['error', { lexicalBindings: true }] },
   },
   {
     files: ['tools/**/*.js', 'eslint.config.js'],
