@@ -337,8 +337,9 @@ function _tbDessinerGraphe(r, tache) {
     r.paquets.push(p);
     return k < total;
   };
-  // Un paquet neuf coûte au moteur plus du triple d'un paquet remontré (premier style, textes à
-  // mettre en forme) : dix images pour le premier dessin, quatre au retour sur l'onglet.
+  // Dix images pour le premier dessin, huit au retour sur l'onglet (style et géométrie y sont à
+  // refaire presque autant ; seuls la création des éléments et la mise en forme des textes sont
+  // épargnées).
   _tbParImages(() => tache === _tbGrapheTache, paquet, () => {
     r.complet = true;
     _tbRemettre(r);
@@ -388,7 +389,7 @@ function _tbRemontrer(r) {
   }, () => {
     r.reveil = 0;
     if (zone) zone.removeAttribute('aria-busy');
-  }, r.paquets.length, 4);
+  }, r.paquets.length, 8);
 }
 
 function _tbOpacite(x, v) { if (x.op !== v) { x.op = v; x.el.style.opacity = v; } }
