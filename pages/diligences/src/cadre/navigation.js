@@ -15,13 +15,13 @@ Object.keys(SJ_GROUPES).forEach(function (g) {
   SJ_GROUPES[g].forEach(function (o) { SJ_GROUPE_DE[o[0]] = g; });
 });
 
-// Le nom de la fonction qui dessine chaque page : il est relu à chaque changement, pour atteindre la
-// version courante (éventuellement enveloppée) de la fonction.
+// Le dessin de chaque page ; ces fonctions viennent des scripts suivants, appelées au changement.
 const _navRedessins = {
-  dashboard: 'renderDash', societes: 'renderSoc', contrats: 'renderCtr', litiges: 'renderLit',
-  consultations: 'renderCons', calendrier: 'renderCal', stats: 'renderStats', kanban: 'renderKanban',
-  previsionnel: 'renderForecast', prescription: 'renderPrescription', graphe: 'renderGraph',
-  vue360: 'renderV360Sel', journal: 'renderJournal', settings: 'renderSettings',
+  dashboard: () => renderDash(), societes: () => renderSoc(), contrats: () => renderCtr(), litiges: () => renderLit(),
+  consultations: () => renderCons(), calendrier: () => renderCal(), stats: () => renderStats(),
+  kanban: () => renderKanban(), previsionnel: () => renderForecast(), prescription: () => renderPrescription(),
+  graphe: () => renderGraph(), vue360: () => renderV360Sel(), journal: () => renderJournal(),
+  settings: () => renderSettings(),
 };
 
 // Registres : lignes d'attente montrées tout de suite, le temps du redessin.
@@ -67,11 +67,9 @@ function _navMarquerMenu(page) {
 
 // Le changement proprement dit : redessin 80 ms plus tard, retour en haut de la fenêtre.
 function _navBasculer(page) {
-  const nom = _navRedessins[page];
-  if (nom) {
+  const dessin = _navRedessins[page];
+  if (dessin) {
     setTimeout(function () {
-      const dessin = window[nom];
-      if (typeof dessin !== 'function') return;
       // Un dessin qui échoue laisse la section et ses lignes d'attente ; les autres n'en pâtissent pas.
       try { dessin(); } catch (e) { console.error('[Ordalis] dessin de « ' + page + ' » impossible :', e); }
     }, 80);
@@ -94,7 +92,7 @@ function goPage(page) {
   _navMarquerMenu(page);
   if (SJ_GROUPE_DE[page]) sjMajOnglets(page);
   const attente = _navAttente[page];
-  if (attente && typeof window.skeletonTable === 'function') window.skeletonTable(attente[0], attente[1]);
+  if (attente) skeletonTable(attente[0], attente[1]);
   if (avant && avant !== cible) {
     avant.style.opacity = '1';
     avant.style.transform = 'none';

@@ -135,7 +135,7 @@ function _regClicCarte(wrapId, type) {
   if (!el) return;
   el.addEventListener('click', function (e) {
     const c = e.target && e.target.closest ? e.target.closest('[data-card-reg="' + type + '"]') : null;
-    if (c && typeof window.showDetailModal === 'function') window.showDetailModal(type, +c.getAttribute('data-idx'));
+    if (c) showDetailModal(type, +c.getAttribute('data-idx'));
   });
 }
 

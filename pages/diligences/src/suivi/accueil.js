@@ -230,10 +230,10 @@ function attachDashStep2() {
   });
   _tbUneFois(_tbEl('dash-alerts'), 'click', ev => {
     const ligne = ev.target.closest('.al[data-type]');
-    if (ligne && typeof window._tbPopAlerte === 'function') window._tbPopAlerte(ligne);
+    if (ligne) _tbPopAlerte(ligne);
   });
   _tbUneFois(_tbEl('dash-ech'), 'click', ev => {
-    if (ev.target.closest('tr[data-i]') && typeof window.goPage === 'function') window.goPage('contrats');
+    if (ev.target.closest('tr[data-i]')) goPage('contrats');
   });
   _tbUneFois(_tbEl('dash-lit'), 'click', ev => {
     const tr = ev.target.closest('tr[data-i]');
@@ -244,7 +244,7 @@ function attachDashStep2() {
   });
   _tbUneFois(_tbEl('dash-pending-checks'), 'click', ev => {
     const l = ev.target.closest('[data-i]');
-    if (l && typeof window.showDetailModal === 'function') window.showDetailModal('lit', +l.dataset.i);
+    if (l) showDetailModal('lit', +l.dataset.i);
   });
 }
 

@@ -29,20 +29,11 @@ function tbNombreFr(n, decimales) { return sjNombreTexte(n || 0, decimales); }
 // Contrat en cours : statut exactement « En cours ».
 function tbCourant(c) { return !!c && c.stat === 'En cours'; }
 
-// Litige ouvert : la règle unique des registres quand elle est là ; sinon la même règle, pour que le
-// tableau reste lisible avant leur arrivée (statut dont la clé ne commence pas par « cloture »).
-function tbOuvertL(l) {
-  if (typeof window.sjOuvert === 'function') return !!window.sjOuvert(l);
-  const cle = String((l && l.stat) || '').normalize('NFD').replace(/[\u0300-\u036f]/g, '')
-    .replace(/[-\u2010-\u2015]/g, ' ').replace(/\s+/g, ' ').trim().toLowerCase();
-  return !cle.startsWith('cloture');
-}
+// Litige ouvert : la règle unique des registres.
+function tbOuvertL(l) { return !!sjOuvert(l); }
 
 // Dernier jour pour dénoncer un contrat (registre des contrats), ou '' quand il n'y en a pas.
-function tbDenonce(c) {
-  if (typeof window.sjDenonciation !== 'function') return '';
-  try { return window.sjDenonciation(c) || ''; } catch (e) { return ''; }
-}
+function tbDenonce(c) { return sjDenonciation(c) || ''; }
 
 // Compte des éléments vérifiant `f`.
 function tbCompter(liste, f) {
