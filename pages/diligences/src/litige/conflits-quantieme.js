@@ -60,7 +60,7 @@ function sjMajConflit() {
   const liste = sjConflits(champ.value);
   if (!liste.length) { bandeau.hidden = true; bandeau.style.display = 'none'; bandeau.innerHTML = ''; return; }
   bandeau.hidden = false;
-  bandeau.style.cssText = 'display:block;margin-top:6px;padding:8px 10px;border:1px solid var(--danger);color:var(--danger);background:var(--danger-bg);border-radius:8px;font-size:.8125rem';
+  bandeau.style.display = '';
   bandeau.innerHTML = html`<b>Conflit d'intérêts possible :</b> l'adversaire correspond à ${liste.join(', ')}.`;
 }
 

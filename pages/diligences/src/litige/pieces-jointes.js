@@ -393,7 +393,6 @@ sjApresFrise(() => {
     if (!n || !badge) return;
     const ligne = document.createElement('div');
     ligne.className = 'tl-pj';
-    ligne.style.cssText = 'font-size:.75rem;color:var(--text2);margin-top:3px';
     ligne.innerHTML = html`${_PJ_TROMBONE}${n} PJ`;
     badge.appendChild(ligne);
     ajout = true;

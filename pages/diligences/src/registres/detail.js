@@ -139,12 +139,11 @@ function showDetailModal(type, index) {
   d.lignes.forEach(([libelle, valeur]) => {
     const ligne = document.createElement('div');
     ligne.className = 'detail-ligne';
-    ligne.style.cssText = 'display:flex;justify-content:space-between;gap:12px;padding:7px 0;border-bottom:1px solid var(--border)';
     const l = document.createElement('span');
-    l.style.color = 'var(--text2)';
+    l.className = 'detail-libelle';
     l.textContent = libelle;
     const v = document.createElement('strong');
-    v.style.cssText = 'max-width:60%;text-align:right;overflow-wrap:anywhere;white-space:pre-wrap';
+    v.className = 'detail-valeur';
     v.textContent = valeur;
     ligne.append(l, v);
     boite.appendChild(ligne);

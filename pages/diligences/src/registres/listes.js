@@ -282,7 +282,6 @@ function _echApresRendu(reg, cartes) {
         const f = document.createElement('span');
         f.className = 'ech-fleche';
         f.setAttribute('aria-hidden', 'true');
-        f.style.cssText = 'color:var(--gold);margin-left:6px';
         f.textContent = '▸';
         td.appendChild(f);
       }
