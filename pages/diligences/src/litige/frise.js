@@ -1,5 +1,5 @@
 // La frise des événements d'un litige : placement dans le temps, cartes au-dessus et au-dessous de l'axe.
-// Publie : renderTL, tlPlacement, tlHauteurs (purs), sjApresFrise, sjC, SJ_CLAIR, TL_COULEURS, _tlFiltrer,
+// Publie : renderTL, tlPlacement, tlHauteurs (purs), sjApresFrise, sjC, SJ_CLAIR, _tlFiltrer,
 // _tlPreset (boutons de la page).
 // Interne : _tlGarder, _tlMesures, _tlNiveaux.
 // Attend (à l'appel) : DB, currentLitIdx, tlFilter, esc, fmtDate, renderPointDossier, editEvHandler.

@@ -2,7 +2,7 @@
 // ou écrit. Quand l'autre onglet l'a changé, celui-ci relit la base (événement « storage ») ; un
 // enregistrement fait par-dessus une base plus récente est refusé, jamais écrit à sa place, et la base
 // à jour est relue.
-// Publie : _sjBaseConnue, _sjBaseChangeeAilleurs, _sjConflitOnglets, _sjRecharger.
+// Publie : _sjBaseConnue, _sjBaseChangeeAilleurs, _sjConflitOnglets.
 // Appelle au moment voulu : pfLoadData, pfShowScreen, _pfFermer, _pfTrouver, sjRead, sjEstChiffre,
 // sjDechiffrerAvec, _sjCleDe, toast, openTimeline, les dessins des registres et du tableau de bord.
 'use strict';

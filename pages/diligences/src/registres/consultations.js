@@ -1,5 +1,5 @@
 // Page Consultations : formulaire, enregistrement, liste simple.
-// Publie : nouvelleCons, editCons, saveCons, renderCons.
+// Publie : editCons, renderCons.
 // Lit à l'appel : DB, editIdx, tags, persist, openM, closeM, toast, esc, fmtDate, sb, pb,
 // renderTagBadges, emptyRow.
 'use strict';

@@ -1,5 +1,5 @@
 // Page Contrats : formulaire, enregistrement, duplication, tri, liste filtrée.
-// Publie : nouveauCtr, editCtr, saveCtr, dupCtr, renderCtr, sjApresRenduCtr, sjListeCtr, sjTrierRegistre,
+// Publie : editCtr, dupCtr, renderCtr, sjApresRenduCtr, sjListeCtr, sjTrierRegistre,
 // _regTexte.
 // Lit à l'appel : DB, editIdx, tags, sortState, ctrTagFilter, persist, openM, closeM, toast, esc,
 // fmtDate, jxBadge, sb, renderTagBadges, emptyRow.

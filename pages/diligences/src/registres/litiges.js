@@ -1,7 +1,6 @@
 // Page Litiges : formulaire, enregistrement (et retour au dossier ouvert), liste avec épingles,
 // recherche, filtres, puces et tri.
-// Publie : litTagFilter, fillCtrSel, nouveauLit, editLit, sjApresFormulaireLitige, saveLit, renderLit, sjApresRenduLit,
-// sjListeLit, sjPins, REG_LIT_PAS.
+// Publie : litTagFilter, fillCtrSel, editLit, sjApresFormulaireLitige, renderLit, sjApresRenduLit, sjListeLit.
 // Interne : _regLigneLit.
 // Lit à l'appel : DB, editIdx, tags, sortState, currentLitIdx, sjRead, pfDataKey, persist, openM,
 // closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline ; s'ils existent,

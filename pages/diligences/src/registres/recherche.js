@@ -1,5 +1,5 @@
 // Page Recherche : un mot cherché dans les quatre registres du profil ouvert, classé par score.
-// Publie : sjTexteRecherche, sjScoreRecherche, sjResultatsRecherche, renderRecherche, sjVue360Societe.
+// Publie : sjTexteRecherche, sjScoreRecherche, sjResultatsRecherche.
 // Interne : _regSurligner.
 // Lit à l'appel : DB, esc, fmtDate, sjJours, sb, rb, goPage, sjExecuter, loadVue360.
 'use strict';
@@ -80,11 +80,6 @@ function _regSurligner(texte, q) {
 
 // Les actions des lignes ne portent que des numéros : une référence importée n'entre jamais dans
 // un texte d'action.
-function sjVue360Societe(i) {
-  const s = DB.soc[i];
-  if (s && typeof window.loadVue360 === 'function') window.loadVue360(i);
-}
-
 function _regLigneRecherche(reg, x, q) {
   let r = x.r, titre, sous, badge, extra = '', icone = '', action;
   if (reg === 'ctr') {

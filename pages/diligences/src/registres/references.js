@@ -1,5 +1,5 @@
 // Registres : références, compteurs et passes de réparation.
-// Publie : SJ_REGISTRES, sjFormatRef, sjRefNumero, sjRefSuivante, sjSyncCounters, sjNormalize, setSel.
+// Publie : sjFormatRef, sjRefNumero, sjRefSuivante, sjSyncCounters, sjNormalize, setSel.
 // Lit à l'appel : DB, CNT, sjKey (profils).
 'use strict';
 

@@ -1,5 +1,5 @@
 // Page Sociétés : formulaire, enregistrement, liste filtrée et cartes.
-// Publie : socTagFilter, nouvelleSoc, editSoc, saveSoc, renderSoc, sjApresRenduSoc, sjListeSoc.
+// Publie : socTagFilter, editSoc, renderSoc, sjApresRenduSoc.
 // Lit à l'appel : DB, editIdx, tags, persist, openM, closeM, toast, esc, sb, renderTagBadges, emptyRow.
 'use strict';
 
