@@ -1,8 +1,8 @@
 // Navigation entre les sections : menu latéral, groupes de pages et leurs onglets, goPage avec son
 // fondu et ses redessins, et l'interprète des actions écrites en texte.
 // Publie : SJ_GROUPES, SJ_GROUPE_DE, goPage, window._goPage, sjMajOnglets, sjExecuter.
-// Appelle au moment voulu, quand elles existent : skeletonTable, les fonctions de dessin de chaque
-// page (renderDash, renderSoc…), openRapport.
+// Appelle au moment voulu : skeletonTable, les fonctions de dessin de chaque page (renderDash,
+// renderSoc…), openRapport.
 'use strict';
 
 // Pages montrées sous une même entrée du menu, avec une rangée d'onglets en tête de chacune.

@@ -5,7 +5,7 @@
 // _sjEnchainer, _sjApresEcritures, _sjChangementEnCours, _sjCleDe, _sjLacherCle, _sjOublierCle,
 // _sjPrendreCle.
 // La clé ne vit qu'en mémoire ; ni le code ni la clé ne sont jamais écrits.
-// Appelle au moment voulu (gardés) : PJStore, allPj (pièces jointes).
+// Appelle au moment voulu : PJStore, allPj (pièces jointes).
 'use strict';
 
 const SJ_ITER = 310000;

@@ -3,8 +3,8 @@
 // Publie : litTagFilter, fillCtrSel, editLit, sjApresFormulaireLitige, renderLit, sjApresRenduLit, sjListeLit.
 // Interne : _regLigneLit.
 // Lit à l'appel : DB, editIdx, tags, sortState, currentLitIdx, sjRead, pfDataKey, persist, openM,
-// closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline ; s'ils existent,
-// window._popJur et window._litAdvFilter (barre avancée).
+// closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline,
+// _popJur et _litAdvFilter (barre avancée).
 'use strict';
 
 const litTagFilter = [];
