@@ -207,21 +207,22 @@ test('deux onglets : chacun voit ce que l’autre enregistre, et aucun n’effac
   await b.goto(nav.base + 'diligences.html');
   await b.waitForFunction(() => window._pfActive === 'p1');
   const refs = (page, r) => page.evaluate((reg) => window.DB[reg].map((x) => x.ref), r);
-  const stockees = async (r) => JSON.parse(await lire(a, 'sjp-p1-data'))[r].map((x) => x.ref);
+  // Chaque onglet lit le stockage tel que lui le voit : l'écriture de l'autre lui parvient un peu après.
+  const stockees = async (page, r) => JSON.parse(await lire(page, 'sjp-p1-data'))[r].map((x) => x.ref);
   // Un litige créé dans A apparaît dans B ; un contrat créé ensuite dans B garde le litige de A.
   await a.evaluate(() => { window.DB.lit.push({ ref: 'LIT-0002', obj: 'Créé dans A', events: [] }); window.persist(); });
   await b.waitForFunction(() => window.DB.lit.length === 2);
   await b.evaluate(() => { window.DB.ctr.push({ ref: 'CTR-0001', titre: 'Créé dans B' }); window.persist(); });
-  assert.deepEqual([await stockees('lit'), await stockees('ctr')], [['LIT-0001', 'LIT-0002'], ['CTR-0001']]);
+  assert.deepEqual([await stockees(b, 'lit'), await stockees(b, 'ctr')], [['LIT-0001', 'LIT-0002'], ['CTR-0001']]);
   await a.waitForFunction(() => window.DB.ctr.length === 1);
   // B a un formulaire ouvert quand A enregistre : l'enregistrement de B est refusé, dit, puis B relit.
   await b.evaluate(() => openM('m-ctr'));
   await a.evaluate(() => { window.DB.lit.push({ ref: 'LIT-0003', obj: 'Encore A', events: [] }); window.persist(); });
-  await b.waitForTimeout(300);
+  await b.waitForFunction(() => (localStorage.getItem('sjp-p1-data') || '').includes('LIT-0003'));
   const ok = await b.evaluate(() => { window.DB.ctr.push({ ref: 'CTR-0002', titre: 'Par-dessus' }); return window.persist(); });
   assert.equal(ok, false);
-  assert.deepEqual(await stockees('lit'), ['LIT-0001', 'LIT-0002', 'LIT-0003']);
-  assert.deepEqual(await stockees('ctr'), ['CTR-0001']);
+  assert.deepEqual(await stockees(b, 'lit'), ['LIT-0001', 'LIT-0002', 'LIT-0003']);
+  assert.deepEqual(await stockees(b, 'ctr'), ['CTR-0001']);
   assert.equal(alertesB.length, 1);
   assert.match(alertesB[0], /^Ce profil a été modifié dans un autre onglet : votre dernière modification n'a pas été enregistrée ici/);
   await b.waitForFunction(() => window.DB.lit.length === 3);
@@ -229,8 +230,8 @@ test('deux onglets : chacun voit ce que l’autre enregistre, et aucun n’effac
   // Relue, la base de B s'enregistre de nouveau.
   await b.evaluate(() => closeM('m-ctr'));
   assert.equal(await b.evaluate(() => { window.DB.ctr.push({ ref: 'CTR-0002', titre: 'Après relecture' }); return window.persist(); }), true);
-  assert.deepEqual(await stockees('ctr'), ['CTR-0001', 'CTR-0002']);
-  assert.deepEqual(await stockees('lit'), ['LIT-0001', 'LIT-0002', 'LIT-0003']);
+  assert.deepEqual(await stockees(b, 'ctr'), ['CTR-0001', 'CTR-0002']);
+  assert.deepEqual(await stockees(b, 'lit'), ['LIT-0001', 'LIT-0002', 'LIT-0003']);
   assert.equal(a.erreurs, undefined);
   assert.equal(b.erreurs, undefined);
   await a.context().close();
