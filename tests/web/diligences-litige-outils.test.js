@@ -92,7 +92,7 @@ test('temps et honoraires : saisie, totaux, relevé dans un cadre d’impression
   // Le relevé est écrit dans un cadre invisible ; l'impression elle-même est neutralisée.
   await page.evaluate(() => {
     document.getElementById('tps-releve').click();
-    const cadre = [...document.querySelectorAll('iframe')].find((f) => f.style.width === '0px');
+    const cadre = document.querySelector('iframe.sj-cadre-impression');
     cadre.contentWindow.print = () => { window.__imprime = true; };
     window.__cadre = cadre;
   });

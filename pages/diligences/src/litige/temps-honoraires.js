@@ -271,7 +271,7 @@ const _SJ_STYLE_IMPRESSION = html`@page{size:A4;margin:18mm 16mm}body{font-famil
 function sjImprimer(titre, corps) {
   const cadre = document.createElement('iframe');
   cadre.setAttribute('aria-hidden', 'true');
-  cadre.style.cssText = 'position:fixed;right:0;bottom:0;width:0;height:0;border:0';
+  cadre.className = 'sj-cadre-impression';
   document.body.appendChild(cadre);
   let retire = false;
   const retirer = () => { if (!retire) { retire = true; cadre.remove(); } };

@@ -415,9 +415,8 @@ function _echPoignee(table, ths, k) {
   const p = document.createElement('span');
   p.className = 'col-resize-h';
   p.setAttribute('aria-hidden', 'true');
-  p.style.cssText = 'position:absolute;top:0;bottom:0;right:-4px;width:8px;cursor:col-resize;z-index:2;display:flex;justify-content:center';
   const trait = document.createElement('span');
-  trait.style.cssText = 'width:2px;height:100%;background:var(--border)';
+  trait.className = 'col-resize-trait';
   p.appendChild(trait);
   p.addEventListener('mouseenter', () => { trait.style.background = 'var(--gold)'; });
   p.addEventListener('mouseleave', () => { if (!p._echGlisse) trait.style.background = 'var(--border)'; });

@@ -280,7 +280,7 @@ function _rxCopier() {
       const zone = document.createElement('textarea');
       zone.value = texte;
       zone.setAttribute('readonly', '');
-      zone.style.cssText = 'position:fixed;left:-9999px;top:0';
+      zone.className = 'rx-copie-secours';
       document.body.appendChild(zone);
       zone.select();
       document.execCommand('copy');
