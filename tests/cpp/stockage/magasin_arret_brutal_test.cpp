@@ -31,8 +31,10 @@ constexpr const char* kVariable = "ORDALIS_RAFALE_DOSSIER";
 constexpr int kAcquits = 3;  // descripteur des acquittements de l'enfant (sa sortie standard est celle de gtest)
 constexpr int kCles = 24;
 // Une sauvegarde commence une période après l'acquittement, ou dès la fin de celle en cours (elles ne
-// se chevauchent jamais) ; la marge couvre ces deux durées sur un disque lent ou une machine chargée.
-constexpr auto kAcquiseSure = kDelaiSauvegarde + 1500ms;
+// se chevauchent jamais) ; la marge couvre ces deux durées sur un disque lent ou une machine chargée
+// (au-delà de quelques fichiers, la sauvegarde force tout le système de fichiers, et d'autres
+// programmes qui écrivent beaucoup l'allongent d'autant : vu jusqu'à plus de deux secondes sous ASan).
+constexpr auto kAcquiseSure = kDelaiSauvegarde + 3000ms;
 
 long long maintenant_ns() {
   timespec t;
@@ -169,12 +171,12 @@ TEST(ArretBrutal, RafalesTueesAuHasard) {
     }
     std::vector<std::thread> lecteurs;
     for (auto& c : courses) lecteurs.emplace_back([&c] { lire_tout(*c); });
-    // Les vies couvrent 0,3 à 4 s après la première écriture (avant, pendant et après une ou
+    // Les vies couvrent 0,3 à 6 s après la première écriture (avant, pendant et après une ou
     // plusieurs sauvegardes), avec un peu de hasard pour tomber ailleurs dans une sauvegarde à chaque
     // passage. Un enfant lent à démarrer (machine chargée) est attendu jusqu'à 10 s.
     for (int c = 0; c < kEnParallele; ++c) {
       const int rang = c * kTours + tour;
-      courses[c]->vie = std::chrono::milliseconds(300 + rang * 3700 / (kTours * kEnParallele) + hasard() % 100);
+      courses[c]->vie = std::chrono::milliseconds(300 + rang * 5700 / (kTours * kEnParallele) + hasard() % 100);
     }
     std::vector<Course*> par_echeance;
     for (auto& c : courses) par_echeance.push_back(c.get());
