@@ -1,7 +1,8 @@
 // Registres : règles communes aux listes (dernier jour pour dénoncer, montants, recherche dans une fiche).
-// Publie : sjDenonciation, _regMontant, _regEuros, _regContient, _regATags, _regTagsDistincts
-// (les _reg… servent aux pages des registres).
+// Publie : sjRegistres, sjDenonciation (sjRegistres : les outils _reg… que se partagent les pages
+// des registres, remplis par chacun de leurs fragments).
 'use strict';
+const sjRegistres = {};
 
 function _regIso(d) { return sjIso(d); }
 
@@ -53,3 +54,5 @@ function _regTagsDistincts(liste) {
   });
   return vus;
 }
+
+Object.assign(sjRegistres, { _regATags, _regContient, _regEuros, _regMontant, _regTagsDistincts });

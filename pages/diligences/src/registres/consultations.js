@@ -3,6 +3,7 @@
 // Lit à l'appel : DB, editIdx, tags, persist, openM, closeM, toast, esc, fmtDate, sb, pb,
 // renderTagBadges, emptyRow.
 'use strict';
+const { _regBoutonsLigne, _regEcrire, _regEl, _regLire, _regPersister, _regSurClic } = sjRegistres;
 
 function nouvelleCons() {
   editIdx = -1;

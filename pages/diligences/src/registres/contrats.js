@@ -1,9 +1,9 @@
 // Page Contrats : formulaire, enregistrement, duplication, tri, liste filtrée.
-// Publie : editCtr, dupCtr, renderCtr, sjApresRenduCtr, sjListeCtr, sjTrierRegistre,
-// _regTexte.
+// Publie : editCtr, dupCtr, renderCtr, sjApresRenduCtr, sjListeCtr, sjTrierRegistre.
 // Lit à l'appel : DB, editIdx, tags, sortState, ctrTagFilter, persist, openM, closeM, toast, esc,
 // fmtDate, jxBadge, sb, renderTagBadges, emptyRow.
 'use strict';
+const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regContient, _regDessinerPuces, _regEcrire, _regEl, _regLire, _regPersister, _regSurChangement, _regSurClic } = sjRegistres;
 
 function nouveauCtr() {
   editIdx = -1;
@@ -166,3 +166,5 @@ _regSurChangement('search-ctr', 'input', function () { renderCtr(); });
   _regSurChangement(id, 'change', function () { renderCtr(); });
 });
 _regBrancherPuces('tag-filters-ctr', function () { return ctrTagFilter; }, function () { renderCtr(); });
+
+Object.assign(sjRegistres, { _regTexte });

@@ -1,9 +1,8 @@
 // Registres : petits outils des formulaires et des listes (lecture des champs, puces de filtre,
 // ligne ramenée à la vue).
-// Publie : sjMontrer, sjMontrerLigne, _regEl, _regLire, _regEcrire, _regSurClic, _regSurChangement,
-// _regPersister, _regDessinerPuces, _regBrancherPuces, _regBoutonsLigne (les _reg… servent aux pages
-// des registres).
+// Publie : sjMontrer, sjMontrerLigne. Range ses _reg… dans sjRegistres.
 'use strict';
+const { _regTagsDistincts } = sjRegistres;
 
 function _regEl(id) { return document.getElementById(id); }
 
@@ -103,3 +102,5 @@ function sjMontrerLigne(reg, fiche) {
   ligne.scrollIntoView({ block: 'center', behavior: _regMouvementReduit() ? 'auto' : 'smooth' });
   sjMontrer(ligne);
 }
+
+Object.assign(sjRegistres, { _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regLire, _regPersister, _regSurChangement, _regSurClic });

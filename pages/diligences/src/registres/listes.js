@@ -3,7 +3,7 @@
 // tri et largeur des colonnes.
 // Publie : attachTableActions, togglePin, attachTableStep3, renderCtrCards, renderLitCards,
 //   window._popJur, window._litAdvFilter, initColResize, sjPopoverContrat, sjPopoverSociete,
-//   sjLitigePasseAvance, _echEuros, _echVue360, _echAvance, _ECH_ICONE_SOCIETE.
+//   sjLitigePasseAvance, _echVue360.
 // Interne : sjLargeursGlissees.
 // Inscrit après le dessin des listes des sociétés, des
 //   contrats et des litiges (sjApresRenduSoc, sjApresRenduCtr, sjApresRenduLit) les cartes et les « ▸ ».
@@ -507,3 +507,5 @@ _echBrancherAvance();
 _echBrancherTri('tbl-ctr', 'ctr');
 _echBrancherTri('tbl-lit', 'lit');
 _echBrancherColonnes();
+
+Object.assign(sjRegistres, { _echAvance, _echEuros, _ECH_ICONE_SOCIETE });

@@ -6,6 +6,7 @@
 // closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline,
 // _popJur et _litAdvFilter (barre avancée).
 'use strict';
+const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regEuros, _regLire, _regMontant, _regPersister, _regSurChangement, _regSurClic, _regTexte } = sjRegistres;
 
 const litTagFilter = [];
 
@@ -180,7 +181,7 @@ function renderLit() {
   // D'autres critères : on repart des premières lignes.
   const criteres = JSON.stringify([_regLire('search-lit'), _regLire('filter-lit-stat'), _regLire('filter-lit-niv'), litTagFilter,
     typeof sortState === 'object' && sortState ? sortState.lit : null, _regLire('fadv-lit-jur'), _regLire('fadv-lit-from'),
-    _regLire('fadv-lit-to'), typeof _echAvance === 'object' && _echAvance ? _echAvance.tous : null]);
+    _regLire('fadv-lit-to'), typeof sjRegistres._echAvance === 'object' && sjRegistres._echAvance ? sjRegistres._echAvance.tous : null]);
   if (criteres !== _regLitCriteres) { _regLitCriteres = criteres; _regLitMax = REG_LIT_PAS; }
   if (_regLitGarder) {
     for (let k = 0; k < liste.length; k++) if (liste[k].r === _regLitGarder) { _regLitMax = Math.max(_regLitMax, k + 1); break; }

@@ -3,6 +3,7 @@
 // Interne : _regSurligner.
 // Lit à l'appel : DB, esc, fmtDate, sjJours, sb, rb, goPage, sjExecuter, loadVue360.
 'use strict';
+const { _regEl, _regEuros, _regMontant, _regTexte } = sjRegistres;
 
 const _regRech = { filtre: 'all', q: '', focus: -1 };
 

@@ -2,6 +2,7 @@
 // Publie : socTagFilter, editSoc, renderSoc, sjApresRenduSoc.
 // Lit à l'appel : DB, editIdx, tags, persist, openM, closeM, toast, esc, sb, renderTagBadges, emptyRow.
 'use strict';
+const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regContient, _regDessinerPuces, _regEcrire, _regEl, _regLire, _regPersister, _regSurChangement, _regSurClic } = sjRegistres;
 
 const socTagFilter = [];
 
