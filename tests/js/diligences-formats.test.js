@@ -37,7 +37,7 @@ test('« 1200,50 » vaut 1 200 € dans la liste, les cartes, la fiche et l’ac
   const ligne = String(w.sjInterne._regLigneLit({ r: l, i: 0, pin: false }));
   assert.ok(ligne.includes(`<div>1${NB}200 €</div>`), ligne);
   assert.equal(w.sjRegistres._echEuros(l.risque), `1${NB}200 €`);             // carte du registre
-  assert.equal(w._litMontant(l.risque), `1${NB}200 €`);           // fiche : « Risque estimé »
+  assert.equal(w.sjLitige._litMontant(l.risque), `1${NB}200 €`);           // fiche : « Risque estimé »
   const resume = w.sjInterne._litResume(l, new Date(2026, 0, 10)).lignes.map(String);
   assert.ok(resume.includes(`Montant en jeu : <b>1${NB}200 €</b>`), resume.join(' | '));
   const db = { soc: [], ctr: [], cons: [], lit: [l] };

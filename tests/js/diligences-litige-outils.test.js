@@ -87,7 +87,7 @@ test('historique : en tête, 50 au plus, horodaté', () => {
   assert.equal(h[0].type, 'add');
   assert.equal(h[1].type, 'info');
   assert.match(h[0].date, /^\d{2}\/\d{2}\/\d{4} \d{2}:\d{2}$/);
-  assert.equal(P._histHorodatage(new Date(2026, 2, 5, 9, 7)), '05/03/2026 09:07');
+  assert.equal(P.sjLitige._histHorodatage(new Date(2026, 2, 5, 9, 7)), '05/03/2026 09:07');
   P.currentLitIdx = -1;
   assert.equal(P.addHist('rien'), false);
 });

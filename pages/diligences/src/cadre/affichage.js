@@ -1,7 +1,9 @@
 // Services d'affichage partagés par toute la page : message bref, fenêtres modales, lignes d'attente
 // des tableaux (l'échappement et les dates lisibles sont dans formats).
-// Publie : toast, sjApresMessage, openM, closeM, skeletonTable, _sjToutLiberer.
+// sjCadre : aides du cadre partagées entre ses fragments.
+// Publie : sjCadre, toast, sjApresMessage, openM, closeM, skeletonTable.
 'use strict';
+const sjCadre = {};
 
 let _sjToastMinuterie = null;
 
@@ -167,3 +169,5 @@ document.addEventListener('click', function (e) {
   const bouton = cible.closest && cible.closest('button[id]');
   if (bouton && _SJ_ANNULER[bouton.id]) closeM(_SJ_ANNULER[bouton.id]);
 });
+
+Object.assign(sjCadre, { _sjToutLiberer });

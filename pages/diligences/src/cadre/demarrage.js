@@ -2,6 +2,7 @@
 // des fenêtres au chargement, lien profond vers une fiche, listes d'abréviations des praticiens.
 // Publie : sjOuvrirAncre.
 'use strict';
+const { _sjToutLiberer } = sjCadre;
 
 function _sjRangerPied() {
   const main = document.getElementById('main');

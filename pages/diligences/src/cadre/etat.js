@@ -1,9 +1,11 @@
 // État partagé de la page et lectures tolérantes du stockage.
-// Publie : _PRELOAD_DB, _PRELOAD_CNT, DB, CNT, sortState, editIdx, editEvIdx, currentLitIdx,
-// ctrTagFilter, tlFilter, tags, sjRead, sjKey, _sjBaseComplete, _sjCompteurs.
+// sjProfils : aides des profils partagées entre leurs fragments.
+// Publie : sjProfils, _PRELOAD_DB, _PRELOAD_CNT, DB, CNT, sortState, editIdx, editEvIdx, currentLitIdx,
+// ctrTagFilter, tlFilter, tags, sjRead, sjKey.
 // Rien ici ne touche le document : DB et CNT ne sont que des valeurs d'attente jusqu'à l'ouverture
 // d'un profil (pfActivate).
 'use strict';
+const sjProfils = {};
 
 const _PRELOAD_DB = { soc: [], ctr: [], lit: [], cons: [] };
 const _PRELOAD_CNT = { s: 1, c: 1, l: 1, k: 1 };
@@ -64,3 +66,5 @@ let currentLitIdx = -1;
 const ctrTagFilter = [];
 let tlFilter = { q: '', type: '' };
 let tags = { s: [], c: [], l: [], k: [] };
+
+Object.assign(sjProfils, { _sjBaseComplete, _sjCompteurs });

@@ -1,6 +1,7 @@
 // La palette gagne quatre entrées de pages, glissées à partir de la sixième place ; douze au plus.
 // Inscrite par sjAjoutPalette (4-outils).
 'use strict';
+const { _NAV_FOND_PAGE, _NAV_ICONES } = sjCadre;
 
 const _NAV_PAGES_PLUS = [
   ['Relations (Graphe)', 'Réseau interactif', 'graphe', ''],

@@ -1,7 +1,6 @@
 // Palette de commandes (Ctrl/⌘+K) : pages, dossiers du profil ouvert, autres outils de la suite et
 // résultats de la recherche commune ; premier gestionnaire des raccourcis clavier.
-// Publie : buildCmdItems, sjAjoutPalette, renderCmdResults, openCmd, closeCmd, cmdSelIdx, _NAV_ICONES,
-// _NAV_FOND_PAGE, _navCouvert, _navDansChamp, _navCliquerPlusTard.
+// Publie : buildCmdItems, sjAjoutPalette, renderCmdResults, openCmd, closeCmd, cmdSelIdx.
 // Attend : esc, goPage (2-interface), DB ; appelle au moment voulu openTimeline, editCtr,
 // window.OrdalisFouille quand ils existent.
 'use strict';
@@ -261,3 +260,5 @@ document.addEventListener('keydown', function (e) {
   else if (touche === 'n') { e.preventDefault(); window.goPage('contrats'); _navCliquerPlusTard('btn-new-ctr', 120); }
   else if (e.key === '?') { e.preventDefault(); openCmd(); }
 });
+
+Object.assign(sjCadre, { _NAV_FOND_PAGE, _NAV_ICONES, _navCliquerPlusTard, _navCouvert, _navDansChamp });

@@ -66,7 +66,7 @@ function fmPopShow(anchor, title, rows, actions) {
       const b = document.createElement('button');
       b.type = 'button';
       b.className = 'btn btn-sm';
-      if (a.icone && window._TB_ICONES && _TB_ICONES[a.icone]) b.innerHTML = html`${_TB_ICONES[a.icone]} `;
+      if (a.icone && sjSuivi._TB_ICONES && sjSuivi._TB_ICONES[a.icone]) b.innerHTML = html`${sjSuivi._TB_ICONES[a.icone]} `;
       b.appendChild(document.createTextNode(a.label));
       b.addEventListener('click', () => {
         fmPopClose();

@@ -2,6 +2,7 @@
 // Publie : _navAideClavier. Attend : _navDansChamp, _navCouvert, _navCliquerPlusTard, closeCmd
 // (4-outils) ; appelle au moment voulu fmPopClose et closeEvModal.
 'use strict';
+const { _navCliquerPlusTard, _navCouvert, _navDansChamp } = sjCadre;
 
 // Montre (true), cache (false) ou bascule (sans argument) l'aide des raccourcis.
 function _navAideClavier(montrer) {

@@ -4,6 +4,7 @@
 // Publie : window.SJ_PROMPTS (soc, ctr, lit, all), SJ_PROMPTS_CSV, SJ_PROMPTS_EXCEL.
 // Appelle à l'appel : _echCopierTexte, _echSur.
 'use strict';
+const { _echCopierTexte } = sjEchanges;
 
 const _ECH_BARRE = '════════════';
 

@@ -2,6 +2,7 @@
 // Publie : toCSV, downloadCSV, sjCsvContrats, sjCsvLitiges, sjExporterCsvContrats, sjExporterCsvLitiges.
 // Appelle à l'appel : DB, sjIso, toast, _echTelecharger, ecritureCsv (ecriture-csv.js).
 'use strict';
+const { _echSur, _echTelecharger } = sjEchanges;
 
 // L'écriture commune (ecriture-csv.js) : chaque cellule entre guillemets, gardée des formules sauf un
 // simple nombre (-500 reste un montant), titres sans guillemets, LF entre les lignes et pas après la

@@ -5,6 +5,7 @@
 // Appelle à l'appel : DB, sjKey, sjNormalize, sjSyncCounters, persist, sjRefSure, _echTags,
 //   _echRedessinerListes, sjVerifierDates.
 'use strict';
+const { _ECH_DATES, _echRedessinerListes, _echTags, _echZoneDepot } = sjEchanges;
 
 const _ECH_ALIAS_CSV = {
   'reference': 'ref', 'objet': 'obj', 'adversaire': 'adv', 'juridiction': 'jur', 'risque': 'risque',

@@ -1,15 +1,17 @@
 // Sauvegarde JSON du profil ouvert et import JSON (sauvegarde à restaurer, ou lot extrait par une IA
 // à ajouter). Le fichier importé vient de dehors : il est lu, vérifié et remis en forme AVANT de
 // toucher à DB ; un fichier refusé ne change rien et dit pourquoi.
-// Publie : sjLireJSON, sjTypeDeListe, sjDeciderImport, sjValiderSauvegarde, sjAjouterLot,
+// sjEchanges : aides _ech… des échanges partagées entre leurs fragments.
+// Publie : sjEchanges, sjLireJSON, sjTypeDeListe, sjDeciderImport, sjValiderSauvegarde, sjAjouterLot,
 //   sjRestaurerSauvegarde, sjContenuSauvegarde, sjExporterJSON, sjRefSure, sjVerifierDates,
-//   _processImportPayload, _pendingImport, _echTelecharger, _echSur, _echCopierTexte, _echRedessinerListes,
-//   _ECH_DATES, _echTags, _echZoneDepot.
+//   _processImportPayload, _pendingImport.
 // Interne : sjConfirmerImport.
 // Appelle à l'appel : DB, CNT, persist, sjRead, pfDataKey, sjNormalize, sjSyncCounters, sjIso, toast,
 //   goPage, sjDbWithPj, pjStash, renderSoc, renderCtr, renderLit, renderCons, sjDateReelle,
 //   sjHeureReelle.
 'use strict';
+const { _pfTrouver, _sjBaseConnue, _sjCleDe, _sjEnchainer } = sjProfils;
+const sjEchanges = {};
 
 let _pendingImport = null;
 
@@ -577,3 +579,5 @@ _echSur('btn-json-verifier', 'click', () => sjVerifierReponseIA());
 _echSur('btn-prompt-ia', 'click', () => sjCopierPromptIA());
 _echSur('btn-import-ok', 'click', () => sjConfirmerImport());
 _echSur('btn-import-annuler', 'click', () => sjAnnulerImport());
+
+Object.assign(sjEchanges, { _ECH_DATES, _echCopierTexte, _echRedessinerListes, _echSur, _echTags, _echTelecharger, _echZoneDepot });

@@ -4,6 +4,7 @@
 // Appelle à l'appel : DB, CNT, persist, pfDataKey, sjDbWithPj, sjIso, toast, goPage, renderDash,
 //   renderSoc, renderCtr, renderLit, renderCons, _echTelecharger, _echSur.
 'use strict';
+const { _echSur, _echTelecharger } = sjEchanges;
 
 // JSON posé dans un élément script : aucun « < » (ni « </script », ni « <!-- » qui ferait avaler la
 // suite au lecteur HTML), et les séparateurs de ligne U+2028/U+2029 écrits en échappement, pour que

@@ -6,6 +6,7 @@
 // Attend (à l'appel) : DB, _pfActive, persist, sjRead, sjKey, editIdx, tpsLit, sjAujourdhui,
 // fmtDate, toast, esc, addHist (format de l'historique).
 'use strict';
+const { _litDate, _litAUnMontant, _litMontant, _histHorodatage } = sjLitige;
 
 const SJ_MOTS_VIDES = ['sas', 'sasu', 'sarl', 'eurl', 'sa', 'sci', 'snc', 'scp', 'selarl', 'selas', 'gie', 'sca', 'scs', 'ei', 'eirl',
   'ste', 'societe', 'groupe', 'holding', 'cie', 'compagnie', 'et', 'de', 'la', 'le', 'les', 'des', 'du', 'd', 'l', 'm', 'mme', 'monsieur', 'madame'];

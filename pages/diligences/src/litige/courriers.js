@@ -4,6 +4,7 @@
 // Attend (à l'appel) : DB, tpsLit, sjParametres, sjProfil, sjClientDe, sjEuros, sjDateLongue,
 // sjAujourdhui, sjTelecharger, sjImprimer, openM, closeM, toast, esc, fmtDate, sjKey, persist.
 'use strict';
+const { _litDate, _litAUnMontant } = sjLitige;
 
 // Paragraphes séparés par une ligne vide ; \n est un retour à la ligne dans un paragraphe.
 const SJ_MODELES = [

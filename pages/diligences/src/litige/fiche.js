@@ -1,11 +1,12 @@
 // La fiche d'un litige (page « timeline ») : en-tête, onglets, résumé, cartes, formulaire d'événement.
 // Publie : openTimeline, window._openTimeline, sjApresOuvertureFiche, sjFicheOnglet, sjFicheResume, clearEvForm,
-// editEvHandler, delEvHandler, teDocsTemp, tePjTemp, _litMontant, _litAUnMontant, _litRetour,
+// editEvHandler, delEvHandler, teDocsTemp, tePjTemp, _litRetour,
 // _litModifier, _litAjouterDoc, _litEnregistrerEvenement, _litAction (les cinq derniers : boutons de la page).
 // Interne : _litResume, _litLienSur, _litEvenementDuFormulaire.
 // Attend (à l'appel) : DB, persist, toast, esc, fmtDate, jxBadge, goPage, sb, sjOuvert, editLit,
 // currentLitIdx, editEvIdx, prescNom, detectType, renderTL, addHist, openEvModal.
 'use strict';
+const { _litDate, _litEcart } = sjLitige;
 
 let teDocsTemp = [];   // documents nommés dans le formulaire en ligne, en attente
 let tePjTemp = [];     // PDF en attente dans le formulaire en ligne
@@ -247,3 +248,5 @@ function _litAction(nom) {
   const action = { sjVersQuantieme, crOuvrir, printFiche }[nom];
   if (action) action();
 }
+
+Object.assign(sjLitige, { _litAUnMontant, _litMontant });

@@ -4,6 +4,7 @@
 // Interne : _tlGarder, _tlMesures, _tlNiveaux.
 // Attend (à l'appel) : DB, currentLitIdx, tlFilter, esc, fmtDate, renderPointDossier, editEvHandler.
 'use strict';
+const { _litDate, _litEcart, _litMinuit } = sjLitige;
 
 const TL_COULEURS = {
   'Audience': '#f6ad55', 'Jugement': '#c9a84c', 'Assignation': '#fc8181', 'Mise en demeure': '#f687b3',

@@ -1,6 +1,6 @@
 // Modèles de procédure, historique des modifications et notes d'un litige.
 // Publie : TEMPLATES, addHist, renderHist, _litOuvrirModeles, _litAppliquerModele, _histVider,
-// _litEnregistrerNotes, _histHorodatage. Inscrit à l'ouverture d'une fiche (sjApresOuvertureFiche) les notes,
+// _litEnregistrerNotes. Inscrit à l'ouverture d'une fiche (sjApresOuvertureFiche) les notes,
 // l'historique et « Fiche consultée ».
 // Attend (à l'appel) : DB, currentLitIdx, persist, toast, esc, openM, closeM, renderTL.
 'use strict';
@@ -116,3 +116,5 @@ sjApresOuvertureFiche((i) => {
   const dernier = Array.isArray(l.hist) && l.hist[0] ? l.hist[0].txt : '';
   if (dernier !== 'Fiche consultée' && dernier !== 'Fiche consultee') addHist('Fiche consultée', 'info');
 });
+
+Object.assign(sjLitige, { _histHorodatage });

@@ -7,6 +7,7 @@
 // Attend (à l'appel) : ordalisOuvrirPJ (migration.js), DB, currentLitIdx, persist, toast, esc,
 // sjCle, _pfActive, sjChiffrerAvec, sjDechiffrerAvec, sjEstChiffre, tePjTemp, evmPjTemp.
 'use strict';
+const { _litDate } = sjLitige;
 
 const PJ_MAX_SIZE = 10 * 1024 * 1024;
 

@@ -2,6 +2,7 @@
 // Publie : pdConstats (pur), renderPointDossier. Attend : calcPresc, pdRel, _litDate, _litEcart
 // (3-dossiers), sjOuvert, sjKey, sjNivLabel, fmtDate, esc, editLit, currentLitIdx.
 'use strict';
+const { _litDate, _litEcart } = sjLitige;
 
 // Jours entiers d'aujourd'hui à la date iso (positif : à venir), NaN sans date.
 function _pdJours(iso, auj) {

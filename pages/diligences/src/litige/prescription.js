@@ -1,8 +1,9 @@
 // Délais de prescription d'un litige : la règle (type), la date de référence, la fin du délai.
-// Publie : PRESC, PRESC_NOMS, prescNom, detectType, getDateRef, calcPresc, pdDuree, pdRel, pdIso,
-// _litDate, _litMinuit, _litEcart (dates des fragments du litige).
+// Publie : sjLitige, PRESC, PRESC_NOMS, prescNom, detectType, getDateRef, calcPresc, pdDuree, pdRel,
+// pdIso (sjLitige : les aides _lit… que se partagent les fragments du litige, dont ses dates).
 // Pur : rien ici ne lit le document ni le stockage ; « aujourd'hui » peut être passé en argument.
 'use strict';
+const sjLitige = {};
 
 const PRESC = {
   Civil: { y: 5, l: '5 ans — art. 2224 C.civ. (droit commun)' },
@@ -157,3 +158,4 @@ function pdRel(n) {
 
 function pdIso(d) { return sjIso(d); }
 
+Object.assign(sjLitige, { _litDate, _litEcart, _litMinuit });

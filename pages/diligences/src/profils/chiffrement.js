@@ -1,12 +1,11 @@
 // Chiffrement d'un profil protégé par un code : dérivation de la clé, enveloppes, file des écritures
 // chiffrées, pose, changement et retrait du code, reconnaissance des codes des anciennes versions.
 // Publie : SJ_ITER, sjCle, sjEcriture, sjCryptoDispo, sjDeriver, sjChiffrerAvec, sjDechiffrerAvec,
-// sjEstChiffre, sjProfilChiffre, sjEcrireChiffre, sjVerifierPin, sjAppliquerPin, pfHash, sjCodeJuste,
-// _sjEnchainer, _sjApresEcritures, _sjChangementEnCours, _sjCleDe, _sjLacherCle, _sjOublierCle,
-// _sjPrendreCle.
+// sjEstChiffre, sjProfilChiffre, sjEcrireChiffre, sjVerifierPin, sjAppliquerPin, pfHash, sjCodeJuste.
 // La clé ne vit qu'en mémoire ; ni le code ni la clé ne sont jamais écrits.
 // Appelle au moment voulu : PJStore, allPj (pièces jointes).
 'use strict';
+const { _pfTrouver } = sjProfils;
 
 const SJ_ITER = 310000;
 const _SJ_ITER_MAX = 10000000;   // un nombre lu plus grand figerait la page
@@ -144,7 +143,7 @@ function sjEcrireChiffre(pid, storageKey, json) {
     if (!p) return;
     if (!p.chiffre) {
       localStorage.setItem(storageKey, json);
-      if (storageKey === 'sjp-' + pid + '-data') _sjBaseConnue(pid, json);
+      if (storageKey === 'sjp-' + pid + '-data') sjProfils._sjBaseConnue(pid, json);
       return;
     }
     const key = _sjCleDe(pid);
@@ -153,10 +152,10 @@ function sjEcrireChiffre(pid, storageKey, json) {
       if (!_pfTrouver(pid)) return;
       const base = storageKey === 'sjp-' + pid + '-data';
       // Un autre onglet a écrit la base pendant le chiffrement : elle n'est pas écrasée.
-      if (base && _sjBaseChangeeAilleurs(pid)) { _sjConflitOnglets(pid); return; }
+      if (base && sjProfils._sjBaseChangeeAilleurs(pid)) { sjProfils._sjConflitOnglets(pid); return; }
       const texte = JSON.stringify(env);
       localStorage.setItem(storageKey, texte);
-      if (base) _sjBaseConnue(pid, texte);
+      if (base) sjProfils._sjBaseConnue(pid, texte);
     });
   }).catch(function (e) { sjAlerteNonEnregistre(e); });
 }
@@ -277,7 +276,7 @@ async function _sjAppliquer(pid, code, cleActuelle, baseOuverte) {
     }
     if (nouveauTexte !== null) localStorage.setItem(cleData, nouveauTexte);
     pfSave(liste);
-    _sjBaseConnue(pid);
+    sjProfils._sjBaseConnue(pid);
   } catch (e) {
     try {
       if (ancienTexte === null) localStorage.removeItem(cleData); else localStorage.setItem(cleData, ancienTexte);
@@ -338,3 +337,5 @@ if (typeof addEventListener === 'function') {
     }
   });
 }
+
+Object.assign(sjProfils, { _sjApresEcritures, _sjChangementEnCours, _sjCleDe, _sjEnchainer, _sjLacherCle, _sjOublierCle, _sjPrendreCle });

@@ -2,10 +2,11 @@
 // ou écrit. Quand l'autre onglet l'a changé, celui-ci relit la base (événement « storage ») ; un
 // enregistrement fait par-dessus une base plus récente est refusé, jamais écrit à sa place, et la base
 // à jour est relue.
-// Publie : _sjBaseConnue, _sjBaseChangeeAilleurs, _sjConflitOnglets.
+// Range _sjBaseConnue, _sjBaseChangeeAilleurs et _sjConflitOnglets dans sjProfils.
 // Appelle au moment voulu : pfLoadData, pfShowScreen, _pfFermer, _pfTrouver, sjRead, sjEstChiffre,
 // sjDechiffrerAvec, _sjCleDe, toast, openTimeline, les dessins des registres et du tableau de bord.
 'use strict';
+const { _pfFermer, _pfTrouver, _sjCleDe } = sjProfils;
 
 const _sjTexteConnu = {};   // pid -> texte de sjp-<pid>-data que cet onglet a lu ou écrit en dernier
 
@@ -96,3 +97,5 @@ if (typeof window !== 'undefined' && typeof window.addEventListener === 'functio
     toast('Ce profil vient de changer dans un autre onglet : la page montre ses données à jour');
   });
 }
+
+Object.assign(sjProfils, { _sjBaseChangeeAilleurs, _sjBaseConnue, _sjConflitOnglets });

@@ -2,6 +2,7 @@
 // suppression).
 // Publie : pinOpen, pinClose, pinKey, pinErreur, pinUpdateDots.
 'use strict';
+const { _pfEl, _pfMessage, _sjApresEcritures, _sjPrendreCle } = sjProfils;
 
 const _pin = { profil: null, chiffres: '', occupe: false, apres: null, auto: null, flash: null, essai: 0 };
 const _PIN_LIGNE = 'Entrez votre code PIN';

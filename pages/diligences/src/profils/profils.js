@@ -4,11 +4,12 @@
 // Publie : PF_COLORS, _pfActive, pfAll, pfSave, pfDataKey, pfInitials, pfActivate, pfLoadData,
 // pfShowScreen, pfRenderScreen, pfUpdateSidebar, pfModalOpen, pfModalClose, pfModalSave,
 // pfDeleteFromScreen, pfExecuteDelete, pfDelete, pfMigrate, pfInit, persist, sjApresEnregistrement, sjEnregistrerDb,
-// sjAlerteNonEnregistre, sjAuChangementDeProfil, _pfMessage, _pfEl, _pfTrouver, _pfFermer.
+// sjAlerteNonEnregistre, sjAuChangementDeProfil.
 // Appelle au moment voulu : toast, esc, renderDash, renderSoc, renderCtr, renderLit,
 // renderCons, checkNotifs, sjNormalize, sjSyncCounters, sjMigratePj, sjRecevoirQuantieme,
 // sjOuvrirAncre ; et le code et le chiffrement du fragment suivant.
 'use strict';
+const { _sjBaseComplete, _sjCompteurs } = sjProfils;
 
 const PF_COLORS = ['#2E7D52', '#C5963A', '#2E5090', '#8B5CF6', '#DC2626', '#059669', '#D97706', '#7C3AED', '#0891B2', '#BE185D'];
 const PF_MAX = 5;
@@ -134,8 +135,8 @@ function sjEnregistrerDb() {
   const pid = _pfActive;
   if (!pid) return false;
   // Un autre onglet a écrit la base depuis : l'écrire d'ici effacerait son travail.
-  if (_sjBaseChangeeAilleurs(pid)) {
-    _sjConflitOnglets(pid);
+  if (sjProfils._sjBaseChangeeAilleurs(pid)) {
+    sjProfils._sjConflitOnglets(pid);
     return false;
   }
   try {
@@ -143,12 +144,12 @@ function sjEnregistrerDb() {
     const texte = JSON.stringify(DB);
     const p = _pfTrouver(pid);
     // Protégé, ou un premier code en cours de pose : la file décide au moment d'écrire.
-    if ((p && p.chiffre) || _sjChangementEnCours(pid)) {
+    if ((p && p.chiffre) || sjProfils._sjChangementEnCours(pid)) {
       sjEcrireChiffre(pid, 'sjp-' + pid + '-data', texte);
       return true;
     }
     localStorage.setItem('sjp-' + pid + '-data', texte);
-    _sjBaseConnue(pid, texte);
+    sjProfils._sjBaseConnue(pid, texte);
     return true;
   } catch (e) {
     sjAlerteNonEnregistre(e);
@@ -175,7 +176,7 @@ function persist() {
 function pfLoadData(dbDechiffre) {
   const pid = _pfActive;
   const cleBase = 'sjp-' + pid + '-data';
-  _sjBaseConnue(pid);
+  sjProfils._sjBaseConnue(pid);
   const lu = dbDechiffre !== undefined && dbDechiffre !== null ? dbDechiffre : sjRead(cleBase, _PRELOAD_DB);
   // Jamais une base vide à la place d'une base chiffrée : le prochain enregistrement l'écraserait.
   if (sjEstChiffre(lu)) throw new Error('profil chiffré : code requis');
@@ -224,7 +225,7 @@ function pfActivate(pid, dbDechiffre) {
     pinOpen(p);
     return false;
   }
-  if (sjCle && sjCle.pid !== pid) _sjLacherCle();
+  if (sjCle && sjCle.pid !== pid) sjProfils._sjLacherCle();
   _pfActive = pid;
   try { localStorage.setItem('sj-last-pf', pid); } catch (e) { console.warn('sj-last-pf :', e); }
   try {
@@ -248,7 +249,7 @@ function pfActivate(pid, dbDechiffre) {
 // Plus de profil ouvert : ni clé, ni base (rien ne sera enregistré jusqu'au prochain).
 function _pfFermer() {
   _pfActive = null;
-  _sjLacherCle();
+  sjProfils._sjLacherCle();
   DB = _sjBaseComplete(_PRELOAD_DB);
   CNT = _sjCompteurs(_PRELOAD_CNT);
   _sjAuChangementDeProfil.forEach(function (etape) { etape(null); });
@@ -385,7 +386,7 @@ function pfRenderScreen() {
 // Un choix sur l'écran : le code est redemandé pour un profil protégé, même déjà ouvert.
 function _pfChoisir(p) {
   if (p.pin) { pinOpen(p); return; }
-  _sjApresEcritures(function () { pfActivate(p.id); });
+  sjProfils._sjApresEcritures(function () { pfActivate(p.id); });
 }
 
 function pfUpdateSidebar() {
@@ -597,7 +598,7 @@ function pfExecuteDelete(p) {
     return;
   }
   // Une écriture encore en file pour ce profil trouvera son entrée absente et n'écrira rien.
-  _sjOublierCle(p.id);
+  sjProfils._sjOublierCle(p.id);
   const prefixe = 'sjp-' + p.id + '-';
   const cles = [];
   for (let i = 0; i < localStorage.length; i++) {
@@ -667,3 +668,5 @@ if (typeof document !== 'undefined' && document.addEventListener) {
     _pfClic({ target: t, stopPropagation: function () {} });
   });
 }
+
+Object.assign(sjProfils, { _pfEl, _pfFermer, _pfMessage, _pfTrouver });

@@ -4,6 +4,7 @@
 // Appelle à l'appel : DB, esc, fmtDate, sjJours, openM, closeM, editSoc, editCtr, editLit,
 //   window._openTimeline, _echEuros, _echCopierTexte.
 'use strict';
+const { _echCopierTexte } = sjEchanges;
 const { _echEuros, _ECH_ICONE_SOCIETE } = sjRegistres;
 
 window._editSoc = function (i) { return editSoc(i); };

@@ -11,6 +11,7 @@
 //   fmPopShow, openTimeline, editSoc, editCtr, editLit, editCons, renderSoc, renderCtr, renderLit,
 //   renderCons, renderTagBadges, rb, sb, sjListeCtr, sjListeLit, sortState, goPage, loadVue360.
 'use strict';
+const { _echSur } = sjEchanges;
 
 const _ECH_ICONE_SOCIETE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" aria-hidden="true"><path d="M4 21V5l8-3v19M12 8h8v13M8 9h.01M8 13h.01M8 17h.01M16 12h.01M16 16h.01M2 21h20"/></svg>`;
 

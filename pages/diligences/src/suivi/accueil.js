@@ -1,10 +1,11 @@
 // Accueil de Zezevovovo (page « dashboard ») : tuiles, salutation, alertes, graphiques, tableaux,
 // finances, actions en attente. Tout est recalculé depuis DB à chaque rendu ; rien n'est écrit.
-// Publie : renderDash, sjAccueil, barChart, renderActivityChart, attachDashStep2, tbMorceauxHtml, _tbNomProfil.
+// Publie : renderDash, sjAccueil, barChart, renderActivityChart, attachDashStep2, tbMorceauxHtml.
 // Interne : tbPopGraphique.
 // Attend à l'appel : DB, KPI_DEFS, kpiVis, kpiOrd, saveKpi, jxBadge, sb, rb, goPage, fmPopShow,
 // showDetailModal, openTimeline, renderUrgences, attachKpiListeners.
 'use strict';
+const { _tbJJMMAAAA } = sjSuivi;
 
 function _tbEl(id) { return document.getElementById(id); }
 
@@ -51,7 +52,7 @@ function _tbTuiles() {
     tuile.draggable = true;
     tuile.tabIndex = 0;
     tuile.innerHTML = html`<button type="button" class="kpi-hide" title="Masquer ce widget" aria-label="Masquer ce widget">${
-      _TB_ICONES.croix}</button><div class="kpi-lbl">${k.lbl}</div><div class="kpi-val${k.small ? ' small' : ''}">${
+      sjSuivi._TB_ICONES.croix}</button><div class="kpi-lbl">${k.lbl}</div><div class="kpi-val${k.small ? ' small' : ''}">${
       k.fmt ? k.fmt(v) : String(v)}</div><div class="kpi-sub">${k.sub(window.DB, t)}</div>`;
     tuile.querySelector('.kpi-hide').addEventListener('click', ev => {
       ev.stopPropagation();
@@ -170,7 +171,7 @@ function _tbCablerTitres() {
 function renderDash() {
   _tbTuiles();
   sjAccueil();
-  _tbAlertesDash();
+  sjSuivi._tbAlertesDash();
   renderUrgences();
   barChart('chart-c', window.DB && window.DB.ctr, 'type', TB_TYPES_CONTRAT, TB_COULEURS_TYPES);
   barChart('chart-l', window.DB && window.DB.lit, 'niv', TB_NIVEAUX, TB_COULEURS_NIVEAUX);
@@ -230,7 +231,7 @@ function attachDashStep2() {
   });
   _tbUneFois(_tbEl('dash-alerts'), 'click', ev => {
     const ligne = ev.target.closest('.al[data-type]');
-    if (ligne) _tbPopAlerte(ligne);
+    if (ligne) sjSuivi._tbPopAlerte(ligne);
   });
   _tbUneFois(_tbEl('dash-ech'), 'click', ev => {
     if (ev.target.closest('tr[data-i]')) goPage('contrats');
@@ -283,3 +284,5 @@ document.addEventListener('click', ev => {
 })();
 
 window.addEventListener('load', () => setTimeout(_tbCablerTitres, 500));
+
+Object.assign(sjSuivi, { _tbNomProfil });

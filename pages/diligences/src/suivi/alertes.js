@@ -1,7 +1,8 @@
 // Alertes de l'accueil : la liste, le deuxième encadré « Alertes du jour », le compteur, et la fenêtre
 // de détail d'une ligne. Rien n'est stocké : tout est recalculé à chaque rendu.
-// Publie : _tbAlertesDash, _tbPopAlerte, tbPopAlerte. Attend à l'appel : DB, fmPopShow, rb.
+// Publie : tbPopAlerte. Attend à l'appel : DB, fmPopShow, rb.
 'use strict';
+const { _tbJJMMAAAA } = sjSuivi;
 
 function _tbAlertesDash() {
   const t = new Date();
@@ -9,7 +10,7 @@ function _tbAlertesDash() {
   const el = document.getElementById('dash-alerts');
   if (el) {
     el.innerHTML = liste.length ? html`${liste.map(a => html`<div class="al ${a.cls}" role="button" tabindex="0" data-type="${a.type}" data-i="${a.i}">${
-      a.cls === 'al-r' ? _TB_ICONES.alerte : _TB_ICONES.horloge} <span>${tbMorceauxHtml(a.morceaux)}</span></div>`)}`
+      a.cls === 'al-r' ? sjSuivi._TB_ICONES.alerte : sjSuivi._TB_ICONES.horloge} <span>${tbMorceauxHtml(a.morceaux)}</span></div>`)}`
       : '<div class="empty empty-centre">Aucune alerte pour le moment</div>';
   }
   const boite = tbAlertesBoite(window.DB, t);
@@ -53,5 +54,7 @@ function tbPopAlerte(type, i, db, t) {
 function _tbPopAlerte(ligne) {
   const p = tbPopAlerte(ligne.dataset.type, +ligne.dataset.i);
   if (!p) return;
-  fmPopShow(ligne, html`${_TB_ICONES[p.icone]} ${p.titre}`, p.lignes, p.actions);
+  fmPopShow(ligne, html`${sjSuivi._TB_ICONES[p.icone]} ${p.titre}`, p.lignes, p.actions);
 }
+
+Object.assign(sjSuivi, { _tbAlertesDash, _tbPopAlerte });

@@ -5,6 +5,7 @@
 // showDetailModal.
 // Attend à l'appel : DB, calcPresc, prescNom, esc, openM, closeM.
 'use strict';
+const { _tbJJMMAAAA, _tbNiveau, _TB_ICONES } = sjSuivi;
 
 let _tbVuePresc = 'cartes';
 

@@ -2,8 +2,9 @@
 // page, communes à tous les profils), et le contenu des fenêtres de détail de chaque indicateur.
 // Publie : KPI_DEFS, kpiVis, kpiOrd, saveKpi, tbPopIndicateur, attachKpiListeners, kpiPopContrats,
 // kpiPopLitiges, kpiPopEcheances, kpiPopRisque, kpiPopSocietes, kpiPopCritiques, kpiPopConsultations,
-// kpiPopHonoraires, _TB_ICONES. Attend à l'appel : DB, fmPopShow, renderDash.
+// kpiPopHonoraires. Attend à l'appel : DB, fmPopShow, renderDash.
 'use strict';
+const { _tbJJMMAAAA } = sjSuivi;
 
 function _tbPluriel(n, un, plusieurs) { return n > 1 ? plusieurs : un; }
 
@@ -182,3 +183,5 @@ function attachKpiListeners() {
     });
   });
 }
+
+Object.assign(sjSuivi, { _TB_ICONES });

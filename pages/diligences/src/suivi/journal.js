@@ -1,8 +1,9 @@
 // Journal d'activité : une ligne par création, modification, suppression ou import annoncé, et par
 // note rapide ; sa page.
-// Publie : _sjLog (window._sjLog), renderJournal, sjJournalType, _sjIconeDe. Inscrit après chaque message
+// Publie : _sjLog (window._sjLog), renderJournal, sjJournalType. Inscrit après chaque message
 // (sjApresMessage) une ligne de journal choisie d'après ses mots.
 'use strict';
+const { _pfMessage } = sjProfils;
 
 // L'icône d'une ligne est tirée de son type à l'affichage : le balisage stocké dans la base (qui peut
 // venir d'une sauvegarde importée) n'est jamais rendu.
@@ -120,3 +121,5 @@ if (typeof document !== 'undefined' && document.addEventListener) {
 }
 
 if (!Array.isArray(DB._journal)) DB._journal = [];
+
+Object.assign(sjSuivi, { _sjIconeDe });

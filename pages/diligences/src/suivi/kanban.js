@@ -5,6 +5,7 @@
 // Interne : _tbChangerStatut.
 // Attend à l'appel : DB, persist, toast, esc, sjC, sjJours, openTimeline, showDetailModal.
 'use strict';
+const { _tbNiveau } = sjSuivi;
 
 const KANBAN_COLS = [
   { stat: 'Actif', label: 'Actif', color: '#fc8181' },
@@ -168,7 +169,7 @@ function attachKanbanColHeaders() {
     const tete = ev.target.closest('.kanban-col-head');
     if (!tete) return;
     const p = tbPopColonne(window.DB, tete.parentElement.dataset.stat);
-    fmPopShow(tete, html`${_TB_ICONES[p.icone]} ${p.titre}`, p.lignes, p.actions);
+    fmPopShow(tete, html`${sjSuivi._TB_ICONES[p.icone]} ${p.titre}`, p.lignes, p.actions);
   });
 }
 attachKanbanColHeaders();

@@ -5,6 +5,8 @@
 // Publie : sjNoteOuvrir, sjNoteFermer, sjNoteEnregistrer, renderNotesRecentes, sjNoteCible,
 //   sjNoteOuvrirLien.
 'use strict';
+const { _pfMessage } = sjProfils;
+const { _sjIconeDe } = sjSuivi;
 
 function _sjNoteEl(id) {
   return typeof document !== 'undefined' ? document.getElementById(id) : null;

@@ -1,6 +1,6 @@
 // Page « Statistiques » : quatre anneaux, le budget juridique et le risque des litiges actifs, chaque
 // carte ouvrant sa fenêtre de détail. Rien n'est écrit.
-// Publie : renderStats, renderDonut, attachStats, tbAnneau, tbStats, tbPopStats, _tbNiveau.
+// Publie : renderStats, renderDonut, attachStats, tbAnneau, tbStats, tbPopStats.
 // Attend à l'appel : DB, fmPopShow, sjNivLabel.
 'use strict';
 
@@ -163,8 +163,10 @@ function attachStats() {
     carte.dataset.tbCable = '1';
     carte.addEventListener('click', () => {
       const p = tbPopStats(+carte.dataset.stat, window.DB);
-      if (p) fmPopShow(carte, html`${p.icone ? html`${_TB_ICONES[p.icone]} ` : ''}${p.titre}`, p.lignes, p.actions);
+      if (p) fmPopShow(carte, html`${p.icone ? html`${sjSuivi._TB_ICONES[p.icone]} ` : ''}${p.titre}`, p.lignes, p.actions);
     });
   });
 }
 attachStats();
+
+Object.assign(sjSuivi, { _tbNiveau });

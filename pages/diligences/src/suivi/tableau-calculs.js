@@ -1,9 +1,11 @@
 // Tableau de bord — ce que l'accueil affiche, calculé depuis une base et la date du jour.
-// Publie : tbNomAffiche, tbAccueil, tbFinsContrat, tbLitigesActifs, tbBarres, tbActivite, tbFinances,
+// sjSuivi : aides _tb… du suivi partagées entre ses fragments.
+// Publie : sjSuivi, tbNomAffiche, tbAccueil, tbFinsContrat, tbLitigesActifs, tbBarres, tbActivite, tbFinances,
 // tbEnAttente, tbAlertesListe, tbAlertesBoite, tbAlertesJour, tbProchaines, tbDeplacerTuile, tbTexte,
-// TB_TYPES_CONTRAT, TB_COULEURS_TYPES, TB_NIVEAUX, TB_COULEURS_NIVEAUX, _tbListes, _tbJJMMAAAA.
+// TB_TYPES_CONTRAT, TB_COULEURS_TYPES, TB_NIVEAUX, TB_COULEURS_NIVEAUX, _tbListes.
 // Les textes sortent en morceaux { t, b } (b : en gras) : seul le dessin les met en balisage, échappés.
 'use strict';
+const sjSuivi = {};
 
 const TB_TYPES_CONTRAT = ['Fourniture', 'Prestation de services', 'Distribution', 'Bail commercial', 'NDA', 'Partenariat', 'Cession'];
 const TB_COULEURS_TYPES = ['#63b3ed', '#48bb78', '#f6ad55', '#b794f4', '#fc8181', '#c9a84c', '#4fd1c5'];
@@ -232,3 +234,5 @@ function tbDeplacerTuile(ordre, d, x) {
   o.splice(cible, 0, d);
   return o;
 }
+
+Object.assign(sjSuivi, { _tbJJMMAAAA });

@@ -1,6 +1,7 @@
 // Urgences : les deux cartes « prochaine échéance » de l'accueil et le bandeau quotidien d'un profil.
 // Publie : renderUrgences, checkNotifs. Attend à l'appel : DB, goPage, openTimeline.
 'use strict';
+const { _tbJJMMAAAA } = sjSuivi;
 
 function _tbCarteUrgence(etiquette, p, titre, sous, vide) {
   if (!p) return html`<div class="urg-card"><div class="urg-lbl">${etiquette}</div><div class="urg-vide">${vide}</div></div>`;
@@ -37,7 +38,7 @@ function checkNotifs() {
   const liste = document.getElementById('notif-list');
   const bandeau = document.getElementById('notif-banner');
   if (!liste || !bandeau) return;
-  liste.innerHTML = html`${lignes.map(m => html`<li>${_TB_ICONES.eclair} <span>${tbMorceauxHtml(m)}</span></li>`)}`;
+  liste.innerHTML = html`${lignes.map(m => html`<li>${sjSuivi._TB_ICONES.eclair} <span>${tbMorceauxHtml(m)}</span></li>`)}`;
   bandeau.classList.add('show');
   _tbBandeauPlacer();
 }
