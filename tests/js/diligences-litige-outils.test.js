@@ -27,8 +27,8 @@ test('modèles de procédure : des étapes sans date ajoutées, rien de remplac�
   P.renderTL = () => {};
   assert.deepEqual(simple(Object.fromEntries(Object.entries(P.TEMPLATES).map(([k, t]) => [k, t.etapes.length]))),
     { commercial: 5, appel: 4, expertise: 5, prud: 4, recouvrement: 4, transaction: 3 });
-  P._litAppliquerModele('commercial');
-  P._litAppliquerModele('commercial');
+  P.sjInterne._litAppliquerModele('commercial');
+  P.sjInterne._litAppliquerModele('commercial');
   const evs = P.DB.lit[0].events;
   assert.equal(evs.length, 11);
   assert.deepEqual(simple(evs[1]), { type: 'Mise en demeure', desc: 'Envoi mise en demeure recommandée', date: '', doc: '', url: '' });

@@ -1,6 +1,6 @@
 // La checklist d'un litige : tâches par phase, progression, modèles.
 // Publie : CHK_TPLS, getChecklist, renderChecklist, _chkBasculerForm, _chkAjouter, _chkVider,
-// _chkOuvrirModeles, _chkAppliquer.
+// _chkOuvrirModeles.
 // Interne : _chkEtat, _chkTexte.
 // Inscrit la checklist à l'ouverture d'une fiche (sjApresOuvertureFiche).
 // Attend (à l'appel) : DB, currentLitIdx, persist, toast, esc, openM, closeM, renderPointDossier.

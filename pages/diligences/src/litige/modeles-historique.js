@@ -1,6 +1,7 @@
 // Modèles de procédure, historique des modifications et notes d'un litige.
-// Publie : TEMPLATES, addHist, renderHist, _litOuvrirModeles, _litAppliquerModele, _histVider,
-// _litEnregistrerNotes. Inscrit à l'ouverture d'une fiche (sjApresOuvertureFiche) les notes,
+// Publie : TEMPLATES, addHist, renderHist, _litOuvrirModeles, _histVider, _litEnregistrerNotes.
+// Interne : _litAppliquerModele.
+// Inscrit à l'ouverture d'une fiche (sjApresOuvertureFiche) les notes,
 // l'historique et « Fiche consultée ».
 // Attend (à l'appel) : DB, currentLitIdx, persist, toast, esc, openM, closeM, renderTL.
 'use strict';

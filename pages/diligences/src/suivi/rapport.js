@@ -1,6 +1,6 @@
 // « Rapport de situation » : une note d'une page sur le profil ouvert, en phrases puis en tableaux,
 // imprimable et copiable. Lit la base, n'écrit rien.
-// Publie : RX_NIVEAUX, _rxJours, openRapport, closeRapport, rxTexte, rxDate, rxMin, rxEuros, rxPl,
+// Publie : RX_NIVEAUX, openRapport, closeRapport, rxTexte, rxDate, rxMin, rxEuros, rxPl,
 // rxUrgence, rxNiveau, rxConsOuverte, rxCalendrier, rxProchaine, rxManques, rxBref, rxContenu.
 // Attend à l'appel : DB, esc, toast, tpsFormat, tpsTotaux, sjNivLabel.
 'use strict';
