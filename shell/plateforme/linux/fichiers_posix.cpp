@@ -8,15 +8,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace ordalis::plateforme {
 
 namespace {
 
-// Au-delà, un seul syncfs coûte bien moins qu'un fdatasync par fichier (un commit de journal chacun).
+// Jusque-là, les fichiers sont forcés l'un après l'autre sur le fil appelant.
 constexpr std::size_t kForcerUnParUn = 16;
+// Au-delà, des fils forcent en même temps : le journal du système de fichiers regroupe leurs
+// fdatasync dans un même commit. Un syncfs ferait payer aussi les données des autres programmes.
+constexpr unsigned kFilsForcer = 8;
 
 Statut derniere_erreur() { return erreur_systeme(errno); }
 
@@ -74,6 +82,49 @@ Statut forcer_un(const Chemin& fichier) {
   if (fd.get() < 0) return derniere_erreur();
   if (::fdatasync(fd.get()) != 0) return derniere_erreur();
   return fd.fermer();
+}
+
+// Lance l'écriture du contenu vers le disque sans l'attendre, pour que les fdatasync qui suivent
+// trouvent les blocs déjà placés ; ne garantit rien, fdatasync seul rend durable.
+Statut amorcer_un(const Chemin& fichier) {
+  Descripteur fd(::open(fichier.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return derniere_erreur();
+  (void)::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  return fd.fermer();
+}
+
+// Beaucoup de fichiers : chaque fil prend le suivant, d'abord pour l'amorcer, puis pour le forcer.
+// La première erreur arrête tous les fils et revient.
+Statut forcer_en_parallele(const std::vector<Chemin>& fichiers) {
+  std::atomic<std::size_t> suivant{0};
+  std::atomic<bool> echec{false};
+  std::mutex verrou;
+  std::optional<Statut> erreur;
+  const auto passe = [&](Statut (*operation)(const Chemin&)) {
+    const auto travail = [&] {
+      for (std::size_t i = suivant++; i < fichiers.size() && !echec.load(); i = suivant++) {
+        Statut s = operation(fichiers[i]);
+        if (s.est_ok()) continue;
+        std::lock_guard<std::mutex> garde(verrou);
+        if (!erreur) erreur = std::move(s);
+        echec = true;
+      }
+    };
+    suivant = 0;
+    std::vector<std::thread> fils;
+    for (unsigned n = 1; n < kFilsForcer; ++n) {
+      try {
+        fils.emplace_back(travail);
+      } catch (const std::system_error&) {
+        break;  // pas de fil de plus : ceux qui tournent, et l'appelant, font le reste
+      }
+    }
+    travail();
+    for (std::thread& f : fils) f.join();
+  };
+  passe(amorcer_un);
+  if (!echec) passe(forcer_un);
+  return erreur ? *erreur : Statut::ok();
 }
 
 // Un descripteur ouvert sans suivre de lien : le parcours ne sort jamais du dossier de départ.
@@ -185,10 +236,7 @@ class FichiersPosix final : public Fichiers {
       }
       return Statut::ok();
     }
-    Descripteur fd(::open(fichiers.front().c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return derniere_erreur();
-    if (::syncfs(fd.get()) != 0) return derniere_erreur();
-    return fd.fermer();
+    return forcer_en_parallele(fichiers);
   }
 
   Statut renommer(const Chemin& de, const Chemin& vers) override {

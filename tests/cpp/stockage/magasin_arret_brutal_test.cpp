@@ -32,8 +32,7 @@ constexpr int kAcquits = 3;  // descripteur des acquittements de l'enfant (sa so
 constexpr int kCles = 24;
 // Une sauvegarde commence une période après l'acquittement, ou dès la fin de celle en cours (elles ne
 // se chevauchent jamais) ; la marge couvre ces deux durées sur un disque lent ou une machine chargée
-// (au-delà de quelques fichiers, la sauvegarde force tout le système de fichiers, et d'autres
-// programmes qui écrivent beaucoup l'allongent d'autant : vu jusqu'à plus de deux secondes sous ASan).
+// (vu jusqu'à plus de deux secondes sous ASan, quand d'autres programmes chargent le disque).
 constexpr auto kAcquiseSure = kDelaiSauvegarde + 3000ms;
 
 long long maintenant_ns() {
