@@ -1,6 +1,7 @@
-// Loads Zezevovovo's six served scripts (joined from their fragments first) into a vm context with a
-// forgiving stand-in document: enough for the scripts' load-time wiring (listeners, lookups) to run,
-// so that their functions can be called from Node. Behaviour that needs real layout or events is
+// Loads Zezevovovo's six served scripts (joined from their fragments first) into a vm context. The
+// scripts load without any document (they touch none until started); a forgiving stand-in document is
+// put in afterwards, so that their functions can be called from Node, and the page's wiring (listeners,
+// first drawings) runs only when a test asks for it. Behaviour that needs real layout or events is
 // tested in Chromium (tests/web/).
 'use strict';
 const path = require('path');
@@ -62,16 +63,19 @@ function documentFactice(options = {}) {
   };
 }
 
-// options: { stockage, globals, elements: { id: {props} } }. Returns the context (the page's window).
+// La page charge les écritures communes des agendas et des CSV avant ses propres scripts.
+const FICHIERS = ['pages/agenda-ics.js', 'pages/ecriture-csv.js', ...SCRIPTS.map((s) => path.join('pages', 'diligences', s + '.js'))];
+
+// options: { stockage, globals, elements: { id: {props} }, demarrer }. globals.document, when given,
+// replaces the stand-in; like it, it is put in only once the scripts are loaded. demarrer: run the
+// page's wiring against that document, as the page does at the end of its last script.
+// Returns the context (the page's window).
 function chargerDiligences(options = {}) {
   joindre();
-  const document = documentFactice(options);
-  // La page charge les écritures communes des agendas et des CSV avant ses propres scripts.
-  const fichiers = ['pages/agenda-ics.js', 'pages/ecriture-csv.js', ...SCRIPTS.map((s) => path.join('pages', 'diligences', s + '.js'))];
-  return charger(fichiers, {
+  const { document, ...globals } = options.globals || {};
+  const ctx = charger(FICHIERS, {
     stockage: options.stockage,
     globals: {
-      document,
       addEventListener() {}, removeEventListener() {},
       matchMedia: () => ({ matches: false, addEventListener() {}, addListener() {} }),
       innerWidth: 1280, innerHeight: 860,
@@ -80,9 +84,12 @@ function chargerDiligences(options = {}) {
       history: { replaceState() {}, pushState() {} },
       crypto: require('crypto').webcrypto,
       atob, btoa,
-      ...options.globals,
+      ...globals,
     },
   });
+  ctx.document = document || documentFactice(options);
+  if (options.demarrer) ctx.sjInterne.sjDemarrer();
+  return ctx;
 }
 
-module.exports = { chargerDiligences, documentFactice, elementFactice, RACINE };
+module.exports = { chargerDiligences, documentFactice, elementFactice, FICHIERS, RACINE };

@@ -62,7 +62,7 @@ async function pageChargee(globals = {}, horloge = null) {
   };
   const appels = [];
   const espion = (nom) => (...args) => appels.push([nom, ...args]);
-  const ctx = chargerDiligences({ globals: { document, scrollTo() {}, ...globals } });
+  const ctx = chargerDiligences({ globals: { document, scrollTo() {}, ...globals }, demarrer: true });
   // les enveloppes posées juste après le chargement d'abord, les espions ensuite
   if (horloge) await avancer(horloge, 20); else await attendre(20);
   for (const nom of ['openTimeline', 'renderLit', 'renderStats', 'renderGraph', 'skeletonTable', 'loadVue360', 'openRapport', 'showDetailModal']) {

@@ -232,12 +232,14 @@ function aiSaveKey() {
 let _aiDialogue = null;  // { fond, finir(resultat) } pendant qu'une demande d'accord est ouverte
 
 // Échap est pris avant tout autre gestionnaire de la page, et gardé, tant que l'accord est demandé.
-window.addEventListener('keydown', function (e) {
-  if (!_aiDialogue || e.key !== 'Escape') return;
-  e.preventDefault();
-  e.stopImmediatePropagation();
-  _aiDialogue.finir(false);
-}, true);
+sjAuDemarrage(function () {
+  window.addEventListener('keydown', function (e) {
+    if (!_aiDialogue || e.key !== 'Escape') return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    _aiDialogue.finir(false);
+  }, true);
+});
 
 function aiAccord(provider) {
   if (aiAccords[provider]) return Promise.resolve(true);
@@ -497,7 +499,7 @@ function _aiEffacer() {
 }
 
 // Branchements de la page, puis réglages et clés à l'ouverture du document.
-(function () {
+sjAuDemarrage(function () {
   Array.prototype.forEach.call(document.querySelectorAll('.ai-model-option'), function (o) {
     o.addEventListener('click', function () { aiSelectModel(o); });
     o.addEventListener('keydown', function (e) {
@@ -542,4 +544,4 @@ function _aiEffacer() {
   document.addEventListener('DOMContentLoaded', function () {
     if (document.getElementById('page-ai')) aiLoadSavedSettings();
   });
-})();
+});

@@ -162,12 +162,14 @@ function skeletonTable(tbodyId, cols) {
 // Un clic sur le fond d'une fenêtre (pas sur son contenu) la ferme ; les boutons « Annuler » des
 // quatre registres ferment la leur.
 const _SJ_ANNULER = { 'btn-soc-cancel': 'm-soc', 'btn-ctr-cancel': 'm-ctr', 'btn-lit-cancel': 'm-lit', 'btn-cons-cancel': 'm-cons' };
-document.addEventListener('click', function (e) {
-  const cible = e.target;
-  if (!cible || cible.nodeType !== 1) return;
-  if (cible.classList.contains('modal-bg') && cible.id) { closeM(cible.id); return; }
-  const bouton = cible.closest && cible.closest('button[id]');
-  if (bouton && _SJ_ANNULER[bouton.id]) closeM(_SJ_ANNULER[bouton.id]);
+sjAuDemarrage(function () {
+  document.addEventListener('click', function (e) {
+    const cible = e.target;
+    if (!cible || cible.nodeType !== 1) return;
+    if (cible.classList.contains('modal-bg') && cible.id) { closeM(cible.id); return; }
+    const bouton = cible.closest && cible.closest('button[id]');
+    if (bouton && _SJ_ANNULER[bouton.id]) closeM(_SJ_ANNULER[bouton.id]);
+  });
 });
 
 Object.assign(sjCadre, { _sjToutLiberer });

@@ -81,11 +81,13 @@ function applyPalette(name, chosen) {
   });
 }
 
-applyHue(curHue);
+sjAuDemarrage(function () {
+  applyHue(curHue);
 
-window.addEventListener('load', function () {
-  const nom = _sjLire('sj-palette-choisie') === '1' ? (_sjLire('sj-palette') || 'encre') : 'encre';
-  applyPalette(nom);
+  window.addEventListener('load', function () {
+    const nom = _sjLire('sj-palette-choisie') === '1' ? (_sjLire('sj-palette') || 'encre') : 'encre';
+    applyPalette(nom);
+  });
 });
 
 const _SJ_COCHE = html`<svg viewBox="0 0 24 24" width="16" height="16" fill="none" stroke="#fff" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M5 12l5 5 9-10"/></svg>`;
@@ -121,42 +123,44 @@ function renderSettings() {
 }
 
 // Boutons de la page : délégation, la page pouvant être redessinée à tout moment.
-document.addEventListener('click', function (e) {
-  const cible = e.target && e.target.closest ? e.target : null;
-  if (!cible) return;
-  const b = cible.closest('#page-settings button, #page-settings .accent-sw');
-  if (!b) return;
-  const corps = document.body.classList;
-  if (b.id === 'set-dark' || b.id === 'set-blue' || b.id === 'set-grey') {
-    corps.remove('light');
-    sjSaveTheme();
-    applyPalette(b.id === 'set-blue' ? 'blue' : b.id === 'set-grey' ? 'grey' : 'encre', true);
-    sjIconeTheme();
-  } else if (b.id === 'set-light') {
-    corps.add('light');
-    sjSaveTheme();
-    sjIconeTheme();
-  } else if (b.classList.contains('accent-sw')) {
-    applyHue(Number(b.dataset.h), true);
-    renderSettings();
-  } else if (b.id === 'reset-accent') {
-    applyHue(245, true);
-    renderSettings();
-  } else if (b.classList.contains('kpi-toggle-chip')) {
-    const def = KPI_DEFS[Number(b.dataset.i)];
-    if (!def) return;
-    const pos = kpiVis.indexOf(def.id);
-    if (pos === -1) kpiVis.push(def.id); else kpiVis.splice(pos, 1);
-    saveKpi();
-    renderSettings();
-  }
-});
+sjAuDemarrage(function () {
+  document.addEventListener('click', function (e) {
+    const cible = e.target && e.target.closest ? e.target : null;
+    if (!cible) return;
+    const b = cible.closest('#page-settings button, #page-settings .accent-sw');
+    if (!b) return;
+    const corps = document.body.classList;
+    if (b.id === 'set-dark' || b.id === 'set-blue' || b.id === 'set-grey') {
+      corps.remove('light');
+      sjSaveTheme();
+      applyPalette(b.id === 'set-blue' ? 'blue' : b.id === 'set-grey' ? 'grey' : 'encre', true);
+      sjIconeTheme();
+    } else if (b.id === 'set-light') {
+      corps.add('light');
+      sjSaveTheme();
+      sjIconeTheme();
+    } else if (b.classList.contains('accent-sw')) {
+      applyHue(Number(b.dataset.h), true);
+      renderSettings();
+    } else if (b.id === 'reset-accent') {
+      applyHue(245, true);
+      renderSettings();
+    } else if (b.classList.contains('kpi-toggle-chip')) {
+      const def = KPI_DEFS[Number(b.dataset.i)];
+      if (!def) return;
+      const pos = kpiVis.indexOf(def.id);
+      if (pos === -1) kpiVis.push(def.id); else kpiVis.splice(pos, 1);
+      saveKpi();
+      renderSettings();
+    }
+  });
 
-document.addEventListener('input', function (e) {
-  if (!e.target || e.target.id !== 'hue-slider') return;
-  const h = Number(e.target.value);
-  applyHue(h, true);
-  const valeur = document.getElementById('hue-val');
-  if (valeur) valeur.textContent = curHue + '°';
-  _sjMarquerTeinte();
+  document.addEventListener('input', function (e) {
+    if (!e.target || e.target.id !== 'hue-slider') return;
+    const h = Number(e.target.value);
+    applyHue(h, true);
+    const valeur = document.getElementById('hue-val');
+    if (valeur) valeur.textContent = curHue + '°';
+    _sjMarquerTeinte();
+  });
 });

@@ -2,7 +2,7 @@
 // Le moteur de bureau (WebKitGTK) se présente comme Safari sans en avoir les manques : il est
 // écarté par « Linux », sinon les cales Safari changeraient ses glisser-déposer et ses champs.
 'use strict';
-(function () {
+sjAuDemarrage(function () {
   const ua = (window.navigator && navigator.userAgent) || '';
   const safari = /^((?!chrome|android).)*safari/i.test(ua) && !/linux/i.test(ua);
   const mac = /Macintosh/.test(ua);
@@ -87,4 +87,4 @@
       });
     }
   });
-})();
+});

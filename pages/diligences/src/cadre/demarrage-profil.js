@@ -1,6 +1,8 @@
 // Premier temps du démarrage, inscrit avant tout autre à l'événement « document prêt » : le choix du
 // profil (pfInit) passe avant l'assistant et les cales qui attendent ce même événement.
 'use strict';
-document.addEventListener('DOMContentLoaded', function () {
-  try { pfInit(); } catch (e) { console.error('[Ordalis] démarrage des profils :', e); }
+sjAuDemarrage(function () {
+  document.addEventListener('DOMContentLoaded', function () {
+    try { pfInit(); } catch (e) { console.error('[Ordalis] démarrage des profils :', e); }
+  });
 });

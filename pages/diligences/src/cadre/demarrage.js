@@ -9,32 +9,35 @@ function _sjRangerPied() {
   const pied = document.getElementById('sj-pied');
   if (main && pied) main.appendChild(pied);
 }
-_sjRangerPied();
-
-document.addEventListener('DOMContentLoaded', function () {
-  const main = document.getElementById('main');
-  const ai = document.getElementById('page-ai');
-  if (main && ai && !main.contains(ai)) main.appendChild(ai);
-  _sjRangerPied();
-});
 
 // Le lien profond attend la fermeture forcée du chargement : une fenêtre qu'il ouvre reste ouverte.
 let _sjChargementFini = false;
 let _sjAncreEnAttente = false;
 
-window.addEventListener('load', function () {
-  ['ev-modal-overlay', 'rapport-overlay'].forEach(function (id) {
-    const el = document.getElementById(id);
-    if (el) el.style.display = 'none';
+sjAuDemarrage(function () {
+  _sjRangerPied();
+
+  document.addEventListener('DOMContentLoaded', function () {
+    const main = document.getElementById('main');
+    const ai = document.getElementById('page-ai');
+    if (main && ai && !main.contains(ai)) main.appendChild(ai);
+    _sjRangerPied();
   });
-  Array.prototype.forEach.call(document.querySelectorAll('.modal-bg'), function (el) { el.classList.remove('open'); });
-  _sjToutLiberer();
-  if (typeof window._evModalLitIdx !== 'undefined') window._evModalLitIdx = -1;
-  if (typeof window._evModalEvIdx !== 'undefined') window._evModalEvIdx = -1;
-  if (document.body) document.body.style.overflow = '';
-  _sjChargementFini = true;
-  if (_sjAncreEnAttente) { _sjAncreEnAttente = false; sjOuvrirAncre(); }
-  setTimeout(_sjRangerPied, 0);
+
+  window.addEventListener('load', function () {
+    ['ev-modal-overlay', 'rapport-overlay'].forEach(function (id) {
+      const el = document.getElementById(id);
+      if (el) el.style.display = 'none';
+    });
+    Array.prototype.forEach.call(document.querySelectorAll('.modal-bg'), function (el) { el.classList.remove('open'); });
+    _sjToutLiberer();
+    if (typeof window._evModalLitIdx !== 'undefined') window._evModalLitIdx = -1;
+    if (typeof window._evModalEvIdx !== 'undefined') window._evModalEvIdx = -1;
+    if (document.body) document.body.style.overflow = '';
+    _sjChargementFini = true;
+    if (_sjAncreEnAttente) { _sjAncreEnAttente = false; sjOuvrirAncre(); }
+    setTimeout(_sjRangerPied, 0);
+  });
 });
 
 // Lien profond : diligences.html#pf=<profil>&lit=<référence> (ou ctr=, soc=, cons=).
@@ -67,11 +70,15 @@ function sjOuvrirAncre() {
 }
 
 // Les praticiens (profil d'accueil « exercer ») n'ont pas besoin des listes d'abréviations.
-(function () {
+sjAuDemarrage(function () {
   try {
     if (localStorage.getItem('ordalis_profil') !== 'exercer') return;
     const regle = document.createElement('style');
     regle.textContent = '.lexique{display:none!important}';
     (document.head || document.documentElement).appendChild(regle);
   } catch (e) { /* réglage illisible : les listes restent */ }
-})();
+});
+
+// Dans une page, tout se branche ici, à la fin du dernier script. Chargés hors d'une page (essais sous
+// Node), les scripts s'arrêtent à leurs définitions ; l'essai démarre lui-même avec son document.
+if (typeof document !== 'undefined') sjInterne.sjDemarrer();

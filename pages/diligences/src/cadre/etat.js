@@ -1,11 +1,37 @@
 // État partagé de la page et lectures tolérantes du stockage.
 // sjProfils : aides des profils partagées entre leurs fragments.
 // Publie : sjProfils, _PRELOAD_DB, _PRELOAD_CNT, DB, CNT, sortState, editIdx, editEvIdx, currentLitIdx,
-// ctrTagFilter, tlFilter, tags, sjRead, sjKey.
+// ctrTagFilter, tlFilter, tags, sjRead, sjKey, sjAuDemarrage.
+// Interne : sjDemarrer.
 // Rien ici ne touche le document : DB et CNT ne sont que des valeurs d'attente jusqu'à l'ouverture
 // d'un profil (pfActivate).
 'use strict';
 const sjProfils = {};
+
+// Ce que chaque fragment branche sur la page (écouteurs, éléments cherchés, premiers dessins) est
+// inscrit ici et ne s'exécute qu'au démarrage, lancé à la fin du dernier script, dans l'ordre des
+// fragments : charger les scripts ne touche jamais le document.
+const _sjEtapesDemarrage = [];
+let _sjDemarre = false;
+function sjAuDemarrage(etape) {
+  if (_sjDemarre) etape();
+  else _sjEtapesDemarrage.push(etape);
+}
+
+// Une étape qui échoue n'empêche pas les suivantes de se brancher ; la première erreur remonte ensuite.
+function sjDemarrer() {
+  if (_sjDemarre) return;
+  _sjDemarre = true;
+  let erreur = null;
+  for (const etape of _sjEtapesDemarrage) {
+    try { etape(); } catch (e) {
+      console.error('[SJ] démarrage :', e);
+      if (!erreur) erreur = e;
+    }
+  }
+  _sjEtapesDemarrage.length = 0;
+  if (erreur) throw erreur;
+}
 
 const _PRELOAD_DB = { soc: [], ctr: [], lit: [], cons: [] };
 const _PRELOAD_CNT = { s: 1, c: 1, l: 1, k: 1 };

@@ -25,7 +25,7 @@ function animCount(el, target, duration, suffix) {
 }
 
 // Menu réduit : l'état enregistré est remis dès le chargement, avant le premier dessin.
-(function () {
+sjAuDemarrage(function () {
   const barre = document.getElementById('sidebar');
   try {
     if (localStorage.getItem('sj-sb-collapsed') === '1') {
@@ -42,7 +42,7 @@ function animCount(el, target, duration, suffix) {
       try { localStorage.setItem('sj-sb-collapsed', reduit ? '1' : '0'); } catch (e) { /* gardé pour la séance */ }
     });
   }
-})();
+});
 
 // Menu des écrans étroits : le bouton ouvre et ferme le tiroir, le voile et un choix le ferment.
 function _sjMenuMobile(ouvert) {
@@ -55,7 +55,7 @@ function _sjMenuMobile(ouvert) {
   if (bouton) bouton.setAttribute('aria-expanded', ouvert ? 'true' : 'false');
   document.body.style.overflow = ouvert ? 'hidden' : '';
 }
-(function () {
+sjAuDemarrage(function () {
   const bouton = document.getElementById('mobile-menu-btn');
   const voile = document.getElementById('sb-overlay');
   const barre = document.getElementById('sidebar');
@@ -68,4 +68,4 @@ function _sjMenuMobile(ouvert) {
   window.addEventListener('resize', function () {
     if (window.innerWidth > 768 && barre && barre.classList.contains('mobile-open')) _sjMenuMobile(false);
   });
-})();
+});

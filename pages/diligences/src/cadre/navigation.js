@@ -112,7 +112,7 @@ window._goPage = function (page) { return window.goPage(page); };
 
 // Menu : chaque entrée est un bouton au clavier ; une entrée porte une page (data-page) ou
 // l'action du rapport de situation (data-action="rapport").
-(function () {
+sjAuDemarrage(function () {
   const entrees = document.querySelectorAll('#nav .nav-item');
   Array.prototype.forEach.call(entrees, function (n) {
     if (!n.getAttribute('role')) n.setAttribute('role', 'button');
@@ -133,7 +133,7 @@ window._goPage = function (page) { return window.goPage(page); };
       window.goPage(page);
     });
   });
-})();
+});
 
 // ---- Interprète des actions écrites en texte ----
 // Les popovers et la page de recherche écrivent leurs actions en texte (« goPage('litiges') ») ; la

@@ -190,7 +190,7 @@ function _navCmdLancer(i) {
   if (it && typeof it.action === 'function') it.action();
 }
 
-(function () {
+sjAuDemarrage(function () {
   const champ = document.getElementById('cmd-input');
   const liste = document.getElementById('cmd-results');
   const fond = document.getElementById('cmd-overlay');
@@ -223,7 +223,7 @@ function _navCmdLancer(i) {
     });
   }
   if (fond) fond.addEventListener('click', function (e) { if (e.target === fond) closeCmd(); });
-})();
+});
 
 // ---- Raccourcis (gestionnaire de la palette) ----
 
@@ -249,16 +249,18 @@ function _navCliquerPlusTard(id, delai) {
   setTimeout(function () { const b = document.getElementById(id); if (b) b.click(); }, delai);
 }
 
-document.addEventListener('keydown', function (e) {
-  const touche = String(e.key || '').toLowerCase();
-  if (e.key === 'Escape') { if (_navCmdOuverte()) closeCmd(); return; }
-  if (_navCouvert()) return;
-  if (touche === 'k' && (e.ctrlKey || e.metaKey)) { e.preventDefault(); openCmd(); return; }
-  if (_navDansChamp()) return;
-  if (touche === 'd') { e.preventDefault(); window.goPage('dashboard'); }
-  else if (touche === 'l') { e.preventDefault(); window.goPage('litiges'); }
-  else if (touche === 'n') { e.preventDefault(); window.goPage('contrats'); _navCliquerPlusTard('btn-new-ctr', 120); }
-  else if (e.key === '?') { e.preventDefault(); openCmd(); }
+sjAuDemarrage(function () {
+  document.addEventListener('keydown', function (e) {
+    const touche = String(e.key || '').toLowerCase();
+    if (e.key === 'Escape') { if (_navCmdOuverte()) closeCmd(); return; }
+    if (_navCouvert()) return;
+    if (touche === 'k' && (e.ctrlKey || e.metaKey)) { e.preventDefault(); openCmd(); return; }
+    if (_navDansChamp()) return;
+    if (touche === 'd') { e.preventDefault(); window.goPage('dashboard'); }
+    else if (touche === 'l') { e.preventDefault(); window.goPage('litiges'); }
+    else if (touche === 'n') { e.preventDefault(); window.goPage('contrats'); _navCliquerPlusTard('btn-new-ctr', 120); }
+    else if (e.key === '?') { e.preventDefault(); openCmd(); }
+  });
 });
 
 Object.assign(sjCadre, { _NAV_FOND_PAGE, _NAV_ICONES, _navCliquerPlusTard, _navCouvert, _navDansChamp });

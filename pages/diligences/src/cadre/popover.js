@@ -92,4 +92,6 @@ function fmPopShow(anchor, title, rows, actions) {
   }, 50);
 }
 
-document.addEventListener('keydown', (ev) => { if (ev.key === 'Escape' && _tbPop) fmPopClose(); });
+sjAuDemarrage(function () {
+  document.addEventListener('keydown', (ev) => { if (ev.key === 'Escape' && _tbPop) fmPopClose(); });
+});

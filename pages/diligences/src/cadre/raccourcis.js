@@ -26,48 +26,50 @@ function _navChiffre(e) {
   return m && !e.shiftKey ? Number(m[1]) : 0;
 }
 
-document.addEventListener('keydown', function (e) {
-  if (e.key === 'Escape') {
-    closeCmd();
-    fmPopClose();
-    _navAideClavier(false);
-    closeEvModal();
-    return;
-  }
-  if (_navCouvert() || _navDansChamp()) return;
-  const touche = String(e.key || '').toLowerCase();
-  const modif = e.ctrlKey || e.metaKey || e.altKey;
-  const chiffre = _navChiffre(e);
-  if (chiffre) {
-    e.preventDefault();
-    window.goPage(_NAV_CHIFFRES[chiffre - 1]);
-  } else if (touche === 'd') {
-    e.preventDefault();
-    window.goPage('dashboard');
-  } else if (!modif && _NAV_LETTRES[touche]) {
-    e.preventDefault();
-    window.goPage(_NAV_LETTRES[touche]);
-  } else if (touche === 'l') {
-    e.preventDefault();
-    window.goPage('litiges');
-    _navCliquerPlusTard('btn-new-lit', 120);
-  } else if (touche === 'n') {
-    e.preventDefault();
-    const contrats = document.getElementById('page-contrats');
-    if (contrats && contrats.classList.contains('active')) {
-      const b = document.getElementById('btn-new-ctr');
-      if (b) b.click();
-    } else {
-      window.goPage('contrats');
-      _navCliquerPlusTard('btn-new-ctr', 120);
+sjAuDemarrage(function () {
+  document.addEventListener('keydown', function (e) {
+    if (e.key === 'Escape') {
+      closeCmd();
+      fmPopClose();
+      _navAideClavier(false);
+      closeEvModal();
+      return;
     }
-  } else if (e.key === '?') {
-    e.preventDefault();
-    _navAideClavier();
-  }
+    if (_navCouvert() || _navDansChamp()) return;
+    const touche = String(e.key || '').toLowerCase();
+    const modif = e.ctrlKey || e.metaKey || e.altKey;
+    const chiffre = _navChiffre(e);
+    if (chiffre) {
+      e.preventDefault();
+      window.goPage(_NAV_CHIFFRES[chiffre - 1]);
+    } else if (touche === 'd') {
+      e.preventDefault();
+      window.goPage('dashboard');
+    } else if (!modif && _NAV_LETTRES[touche]) {
+      e.preventDefault();
+      window.goPage(_NAV_LETTRES[touche]);
+    } else if (touche === 'l') {
+      e.preventDefault();
+      window.goPage('litiges');
+      _navCliquerPlusTard('btn-new-lit', 120);
+    } else if (touche === 'n') {
+      e.preventDefault();
+      const contrats = document.getElementById('page-contrats');
+      if (contrats && contrats.classList.contains('active')) {
+        const b = document.getElementById('btn-new-ctr');
+        if (b) b.click();
+      } else {
+        window.goPage('contrats');
+        _navCliquerPlusTard('btn-new-ctr', 120);
+      }
+    } else if (e.key === '?') {
+      e.preventDefault();
+      _navAideClavier();
+    }
+  });
 });
 
-(function () {
+sjAuDemarrage(function () {
   const aide = document.getElementById('kb-help-overlay');
   const fermer = document.getElementById('kb-help-close');
   if (fermer) fermer.addEventListener('click', function () { _navAideClavier(false); });
@@ -77,4 +79,4 @@ document.addEventListener('keydown', function (e) {
   const depuisReglages = document.getElementById('set-aide-clavier');
   if (depuisReglages) depuisReglages.addEventListener('click', function () { _navAideClavier(true); });
   if (aide) aide.addEventListener('click', function (e) { if (e.target === aide) _navAideClavier(false); });
-})();
+});

@@ -34,7 +34,7 @@ function sjSaveTheme() {
   try { localStorage.setItem('droit_sombre', clair ? '0' : '1'); } catch (e) { /* idem */ }
 }
 
-{
+sjAuDemarrage(function () {
   const b = document.getElementById('theme-btn');
   if (b) {
     b.addEventListener('click', () => { document.body.classList.toggle('light'); sjIconeTheme(); });
@@ -56,4 +56,4 @@ function sjSaveTheme() {
     else { document.body.classList.toggle('light', clair); if (!suitSysteme) sjSaveTheme(); }
   }
   suitSysteme = false;
-}
+});

@@ -294,6 +294,8 @@ function _echCartePrompts(carteId, table, delai) {
   setTimeout(() => montrer(choisi), delai);
 }
 
-_echCartePrompts('prompts-json', SJ_PROMPTS, 500);
-_echCartePrompts('prompts-csv', SJ_PROMPTS_CSV, 600);
-_echCartePrompts('prompts-excel', SJ_PROMPTS_EXCEL, 700);
+sjAuDemarrage(function () {
+  _echCartePrompts('prompts-json', SJ_PROMPTS, 500);
+  _echCartePrompts('prompts-csv', SJ_PROMPTS_CSV, 600);
+  _echCartePrompts('prompts-excel', SJ_PROMPTS_EXCEL, 700);
+});

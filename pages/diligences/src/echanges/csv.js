@@ -45,5 +45,7 @@ function sjExporterCsvLitiges() {
   return downloadCSV(sjCsvLitiges(DB), 'litiges-' + sjIso(new Date()) + '.csv');
 }
 
-_echSur('btn-export-ctr-csv', 'click', () => sjExporterCsvContrats());
-_echSur('btn-export-lit-csv', 'click', () => sjExporterCsvLitiges());
+sjAuDemarrage(function () {
+  _echSur('btn-export-ctr-csv', 'click', () => sjExporterCsvContrats());
+  _echSur('btn-export-lit-csv', 'click', () => sjExporterCsvLitiges());
+});

@@ -184,4 +184,6 @@ function handleCSV(file) {
   });
 }
 
-_echZoneDepot('csv-dropzone', 'csv-file', handleCSV, null);
+sjAuDemarrage(function () {
+  _echZoneDepot('csv-dropzone', 'csv-file', handleCSV, null);
+});

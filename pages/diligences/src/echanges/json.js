@@ -569,15 +569,17 @@ function _echZoneDepot(zoneId, fichierId, surFichier, nomValide) {
   });
 }
 
-_echZoneDepot('json-dropzone', 'json-file', _echImporterFichierJSON, (f) => {
-  if (/\.json$/i.test(f.name || '')) return true;
-  toast('Fichier .json requis', 'err');
-  return false;
+sjAuDemarrage(function () {
+  _echZoneDepot('json-dropzone', 'json-file', _echImporterFichierJSON, (f) => {
+    if (/\.json$/i.test(f.name || '')) return true;
+    toast('Fichier .json requis', 'err');
+    return false;
+  });
+  _echSur('btn-export-json', 'click', () => sjExporterJSON());
+  _echSur('btn-json-verifier', 'click', () => sjVerifierReponseIA());
+  _echSur('btn-prompt-ia', 'click', () => sjCopierPromptIA());
+  _echSur('btn-import-ok', 'click', () => sjConfirmerImport());
+  _echSur('btn-import-annuler', 'click', () => sjAnnulerImport());
 });
-_echSur('btn-export-json', 'click', () => sjExporterJSON());
-_echSur('btn-json-verifier', 'click', () => sjVerifierReponseIA());
-_echSur('btn-prompt-ia', 'click', () => sjCopierPromptIA());
-_echSur('btn-import-ok', 'click', () => sjConfirmerImport());
-_echSur('btn-import-annuler', 'click', () => sjAnnulerImport());
 
 Object.assign(sjEchanges, { _ECH_DATES, _echCopierTexte, _echRedessinerListes, _echSur, _echTags, _echTelecharger, _echZoneDepot });

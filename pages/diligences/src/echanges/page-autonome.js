@@ -153,5 +153,7 @@ function sjReinitialiser() {
   return true;
 }
 
-_echSur('btn-export-html', 'click', () => exporterHtmlAutonome());
-_echSur('btn-reset-all', 'click', () => sjReinitialiser());
+sjAuDemarrage(function () {
+  _echSur('btn-export-html', 'click', () => exporterHtmlAutonome());
+  _echSur('btn-reset-all', 'click', () => sjReinitialiser());
+});

@@ -65,24 +65,26 @@ function sjMajConflit() {
   bandeau.innerHTML = html`<b>Conflit d'intérêts possible :</b> l'adversaire correspond à ${liste.join(', ')}.`;
 }
 
-document.addEventListener('input', (e) => { if (e.target && e.target.id === 'l-adv') sjMajConflit(); });
+sjAuDemarrage(function () {
+  document.addEventListener('input', (e) => { if (e.target && e.target.id === 'l-adv') sjMajConflit(); });
 
-// Avant le propre gestionnaire du bouton : une création contre un client demande confirmation.
-document.addEventListener('click', (e) => {
-  const bouton = e.target && e.target.closest ? e.target.closest('#btn-lit-save') : null;
-  if (!bouton || !(window.editIdx < 0)) return;
-  const champ = document.getElementById('l-adv');
-  const liste = champ ? sjConflits(champ.value) : [];
-  if (!liste.length) return;
-  if (!confirm('Conflit d\'intérêts possible : l\'adversaire correspond à ' + liste.join(', ') + '.\n\nCréer ce litige quand même ?')) {
-    e.preventDefault();
-    e.stopImmediatePropagation();
-  }
-}, true);
+  // Avant le propre gestionnaire du bouton : une création contre un client demande confirmation.
+  document.addEventListener('click', (e) => {
+    const bouton = e.target && e.target.closest ? e.target.closest('#btn-lit-save') : null;
+    if (!bouton || !(window.editIdx < 0)) return;
+    const champ = document.getElementById('l-adv');
+    const liste = champ ? sjConflits(champ.value) : [];
+    if (!liste.length) return;
+    if (!confirm('Conflit d\'intérêts possible : l\'adversaire correspond à ' + liste.join(', ') + '.\n\nCréer ce litige quand même ?')) {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+    }
+  }, true);
 
-// Après le gestionnaire : l'alerte suit le formulaire qui vient de s'ouvrir pour un nouveau litige.
-document.addEventListener('click', (e) => {
-  if (e.target && e.target.closest && e.target.closest('#btn-new-lit')) setTimeout(sjMajConflit, 0);
+  // Après le gestionnaire : l'alerte suit le formulaire qui vient de s'ouvrir pour un nouveau litige.
+  document.addEventListener('click', (e) => {
+    if (e.target && e.target.closest && e.target.closest('#btn-new-lit')) setTimeout(sjMajConflit, 0);
+  });
 });
 
 sjApresFormulaireLitige(() => sjMajConflit());

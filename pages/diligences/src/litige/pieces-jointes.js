@@ -412,7 +412,9 @@ function _pjBrancher() {
   setupDropzone(document.getElementById('evm-pj-zone'), document.getElementById('evm-pj-input'),
     (fichiers) => processPdfFiles(fichiers, (liste) => { evmPjTemp.push(...liste); renderEvmPjList(); }));
 }
-document.addEventListener('DOMContentLoaded', _pjBrancher);
+sjAuDemarrage(function () {
+  document.addEventListener('DOMContentLoaded', _pjBrancher);
+});
 
 // Ouverture d'une fiche : la liste des pièces.
 sjApresOuvertureFiche((i) => { if (DB.lit[i]) renderPjList(i); });

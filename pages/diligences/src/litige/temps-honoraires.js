@@ -319,4 +319,6 @@ function _tpsTic() {
   const titre = (tourne ? '⏱ ' : '') + _tpsTitre;
   if (document.title !== titre) document.title = titre;
 }
-document.addEventListener('DOMContentLoaded', () => { _tpsTitre = document.title; setInterval(_tpsTic, 1000); });
+sjAuDemarrage(function () {
+  document.addEventListener('DOMContentLoaded', () => { _tpsTitre = document.title; setInterval(_tpsTic, 1000); });
+});

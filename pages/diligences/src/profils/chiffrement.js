@@ -329,13 +329,13 @@ async function _sjPreparerPieces(clair, cleAvant, cleApres) {
 }
 
 // Quitter la page pendant qu'une écriture chiffrée attend la perdrait : on demande confirmation.
-if (typeof addEventListener === 'function') {
+sjAuDemarrage(function () {
   addEventListener('beforeunload', function (e) {
     if (_sjEnAttente > 0) {
       e.preventDefault();
       e.returnValue = '';
     }
   });
-}
+});
 
 Object.assign(sjProfils, { _sjApresEcritures, _sjChangementEnCours, _sjCleDe, _sjEnchainer, _sjLacherCle, _sjOublierCle, _sjPrendreCle });

@@ -84,7 +84,7 @@ function _sjRecharger(pid) {
   });
 }
 
-if (typeof window !== 'undefined' && typeof window.addEventListener === 'function') {
+sjAuDemarrage(function () {
   window.addEventListener('storage', function (e) {
     const pid = _pfActive;
     if (!pid || e.key !== _sjCleBase(pid) || e.newValue === _sjTexteConnu[pid]) return;
@@ -96,6 +96,6 @@ if (typeof window !== 'undefined' && typeof window.addEventListener === 'functio
     _sjRecharger(pid);
     toast('Ce profil vient de changer dans un autre onglet : la page montre ses données à jour');
   });
-}
+});
 
 Object.assign(sjProfils, { _sjBaseChangeeAilleurs, _sjBaseConnue, _sjConflitOnglets });

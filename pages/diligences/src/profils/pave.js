@@ -189,7 +189,7 @@ function _pinClic(e) {
   if (t.closest('#pin-x')) pinClose();
 }
 
-if (typeof document !== 'undefined' && document.addEventListener) {
+sjAuDemarrage(function () {
   document.addEventListener('keydown', _pinClavier, true);
   document.addEventListener('click', _pinClic);
-}
+});

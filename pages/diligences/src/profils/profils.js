@@ -657,7 +657,7 @@ function _pfClic(e) {
   }
 }
 
-if (typeof document !== 'undefined' && document.addEventListener) {
+sjAuDemarrage(function () {
   document.addEventListener('click', _pfClic);
   // Une carte de l'écran se choisit aussi au clavier.
   document.addEventListener('keydown', function (e) {
@@ -667,6 +667,6 @@ if (typeof document !== 'undefined' && document.addEventListener) {
     e.preventDefault();
     _pfClic({ target: t, stopPropagation: function () {} });
   });
-}
+});
 
 Object.assign(sjProfils, { _pfEl, _pfFermer, _pfMessage, _pfTrouver });

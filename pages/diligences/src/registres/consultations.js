@@ -64,5 +64,7 @@ function renderCons() {
     html`${emptyRow(8, 'Aucune consultation à afficher. Notez la première avec « + Nouvelle demande », ou modifiez vos filtres.')}`;
 }
 
-_regSurClic('btn-new-cons', function () { nouvelleCons(); });
-_regSurClic('btn-cons-save', function () { saveCons(); });
+sjAuDemarrage(function () {
+  _regSurClic('btn-new-cons', function () { nouvelleCons(); });
+  _regSurClic('btn-cons-save', function () { saveCons(); });
+});

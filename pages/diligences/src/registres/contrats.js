@@ -158,13 +158,15 @@ function _regReinitCtr() {
   renderCtr();
 }
 
-_regSurClic('btn-new-ctr', function () { nouveauCtr(); });
-_regSurClic('btn-ctr-save', function () { saveCtr(); });
-_regSurClic('fadv-ctr-reset', _regReinitCtr);
-_regSurChangement('search-ctr', 'input', function () { renderCtr(); });
-['filter-ctr-stat', 'filter-ctr-type', 'fadv-ctr-from', 'fadv-ctr-to'].forEach(function (id) {
-  _regSurChangement(id, 'change', function () { renderCtr(); });
+sjAuDemarrage(function () {
+  _regSurClic('btn-new-ctr', function () { nouveauCtr(); });
+  _regSurClic('btn-ctr-save', function () { saveCtr(); });
+  _regSurClic('fadv-ctr-reset', _regReinitCtr);
+  _regSurChangement('search-ctr', 'input', function () { renderCtr(); });
+  ['filter-ctr-stat', 'filter-ctr-type', 'fadv-ctr-from', 'fadv-ctr-to'].forEach(function (id) {
+    _regSurChangement(id, 'change', function () { renderCtr(); });
+  });
+  _regBrancherPuces('tag-filters-ctr', function () { return ctrTagFilter; }, function () { renderCtr(); });
 });
-_regBrancherPuces('tag-filters-ctr', function () { return ctrTagFilter; }, function () { renderCtr(); });
 
 Object.assign(sjRegistres, { _regTexte });

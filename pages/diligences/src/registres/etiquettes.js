@@ -56,7 +56,9 @@ function setupTagInput(key, inputId, wrapId) {
   });
 }
 
-setupTagInput('s', 's-ti', 's-tw');
-setupTagInput('c', 'c-ti', 'c-tw');
-setupTagInput('l', 'l-ti', 'l-tw');
-setupTagInput('k', 'k-ti', 'k-tw');
+sjAuDemarrage(function () {
+  setupTagInput('s', 's-ti', 's-tw');
+  setupTagInput('c', 'c-ti', 'c-tw');
+  setupTagInput('l', 'l-ti', 'l-tw');
+  setupTagInput('k', 'k-ti', 'k-tw');
+});

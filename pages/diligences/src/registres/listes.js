@@ -161,9 +161,10 @@ function _echVue360(i) {
 
 // Clic sur une ligne (hors boutons, liens et champs) : dossier d'un litige, fenêtre d'un contrat
 // ou d'une société. Un seul écouteur pour toute la page.
+let _echLignesCablees = false;
 function attachTableStep3() {
-  if (window._echStep3) return;
-  window._echStep3 = true;
+  if (_echLignesCablees) return;
+  _echLignesCablees = true;
   document.addEventListener('click', (e) => {
     const t = e.target;
     if (!t || !t.closest) return;
@@ -494,19 +495,21 @@ function _echBrancherColonnes() {
 
 // --- Branchements --------------------------------------------------------------------------------
 
-Object.keys(_ECH_REG_DE_CORPS).forEach(attachTableActions);
-attachTableStep3();
 sjApresRenduSoc(() => _echApresRendu('soc', null));
 sjApresRenduCtr(() => _echApresRendu('ctr', renderCtrCards));
 sjApresRenduLit(() => _echApresRendu('lit', renderLitCards));
-['soc', 'ctr', 'lit'].forEach((reg) => {
-  _echSur(reg + '-v-tbl', 'click', () => _echMontrerVue(reg, 'tbl'));
-  _echSur(reg + '-v-crd', 'click', () => _echMontrerVue(reg, 'crd'));
-  _echClicCartes(reg);
+sjAuDemarrage(function () {
+  Object.keys(_ECH_REG_DE_CORPS).forEach(attachTableActions);
+  attachTableStep3();
+  ['soc', 'ctr', 'lit'].forEach((reg) => {
+    _echSur(reg + '-v-tbl', 'click', () => _echMontrerVue(reg, 'tbl'));
+    _echSur(reg + '-v-crd', 'click', () => _echMontrerVue(reg, 'crd'));
+    _echClicCartes(reg);
+  });
+  _echBrancherAvance();
+  _echBrancherTri('tbl-ctr', 'ctr');
+  _echBrancherTri('tbl-lit', 'lit');
+  _echBrancherColonnes();
 });
-_echBrancherAvance();
-_echBrancherTri('tbl-ctr', 'ctr');
-_echBrancherTri('tbl-lit', 'lit');
-_echBrancherColonnes();
 
 Object.assign(sjRegistres, { _echAvance, _echEuros, _ECH_ICONE_SOCIETE });

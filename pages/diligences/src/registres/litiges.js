@@ -203,7 +203,7 @@ function renderLit() {
 const _regApresRenduLit = [];
 function sjApresRenduLit(etape) { _regApresRenduLit.push(etape); }
 
-(function () {
+sjAuDemarrage(function () {
   const corps = _regEl('list-lit');
   if (corps) corps.addEventListener('click', function (e) {
     const b = e.target && e.target.closest ? e.target.closest('[data-plus="lit"]') : null;
@@ -215,12 +215,14 @@ function sjApresRenduLit(etape) { _regApresRenduLit.push(etape); }
     const premiere = lignes[_regLitMax - REG_LIT_PAS];
     if (premiere) { premiere.setAttribute('tabindex', '-1'); premiere.focus({ preventScroll: true }); }
   });
-})();
-
-_regSurClic('btn-new-lit', function () { nouveauLit(); });
-_regSurClic('btn-lit-save', function () { saveLit(); });
-_regSurChangement('search-lit', 'input', function () { renderLit(); });
-['filter-lit-stat', 'filter-lit-niv'].forEach(function (id) {
-  _regSurChangement(id, 'change', function () { renderLit(); });
 });
-_regBrancherPuces('tag-filters-lit', function () { return litTagFilter; }, function () { renderLit(); });
+
+sjAuDemarrage(function () {
+  _regSurClic('btn-new-lit', function () { nouveauLit(); });
+  _regSurClic('btn-lit-save', function () { saveLit(); });
+  _regSurChangement('search-lit', 'input', function () { renderLit(); });
+  ['filter-lit-stat', 'filter-lit-niv'].forEach(function (id) {
+    _regSurChangement(id, 'change', function () { renderLit(); });
+  });
+  _regBrancherPuces('tag-filters-lit', function () { return litTagFilter; }, function () { renderLit(); });
+});

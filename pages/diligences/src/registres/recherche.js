@@ -160,7 +160,7 @@ function _regMarquerFocus() {
   });
 }
 
-(function () {
+sjAuDemarrage(function () {
   const champ = _regEl('search-global');
   if (champ) {
     champ.addEventListener('input', function () {
@@ -218,4 +218,4 @@ function _regMarquerFocus() {
     setTimeout(function () { const c = _regEl('search-global'); if (c) c.focus(); }, 50);
   });
   renderRecherche();
-})();
+});

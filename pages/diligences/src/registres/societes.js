@@ -140,12 +140,14 @@ function _regClicCarte(wrapId, type) {
   });
 }
 
-_regSurClic('btn-new-soc', function () { nouvelleSoc(); });
-_regSurClic('btn-soc-save', function () { saveSoc(); });
-_regSurClic('fadv-soc-reset', _regReinitSoc);
-_regSurChangement('search-soc', 'input', function () { renderSoc(); });
-['filter-soc-forme', 'filter-soc-stat', 'filter-soc-pays'].forEach(function (id) {
-  _regSurChangement(id, 'change', function () { renderSoc(); });
+sjAuDemarrage(function () {
+  _regSurClic('btn-new-soc', function () { nouvelleSoc(); });
+  _regSurClic('btn-soc-save', function () { saveSoc(); });
+  _regSurClic('fadv-soc-reset', _regReinitSoc);
+  _regSurChangement('search-soc', 'input', function () { renderSoc(); });
+  ['filter-soc-forme', 'filter-soc-stat', 'filter-soc-pays'].forEach(function (id) {
+    _regSurChangement(id, 'change', function () { renderSoc(); });
+  });
+  _regBrancherPuces('tag-filters-soc', function () { return socTagFilter; }, function () { renderSoc(); });
+  _regClicCarte('soc-crd-wrap', 'soc');
 });
-_regBrancherPuces('tag-filters-soc', function () { return socTagFilter; }, function () { renderSoc(); });
-_regClicCarte('soc-crd-wrap', 'soc');

@@ -254,25 +254,27 @@ function attachDashStep2() {
 const _TB_ACTIONS = { soc: ['societes', 'btn-new-soc'], ctr: ['contrats', 'btn-new-ctr'], lit: ['litiges', 'btn-new-lit'],
   cons: ['consultations', 'btn-new-cons'], presc: ['prescription', ''] };
 
-document.addEventListener('click', ev => {
-  const b = ev.target.closest && ev.target.closest('[data-acc]');
-  if (b && _TB_ACTIONS[b.dataset.acc]) {
-    const [page, bouton] = _TB_ACTIONS[b.dataset.acc];
-    goPage(page);
-    if (bouton) setTimeout(() => { const el = _tbEl(bouton); if (el) el.click(); }, 120);
-    return;
-  }
-  const tete = ev.target.closest && ev.target.closest('#alerts-toggle');
-  if (tete) {
-    const corps = _tbEl('alerts-body');
-    if (!corps) return;
-    corps.hidden = !corps.hidden;
-    tete.setAttribute('aria-expanded', String(!corps.hidden));
-  }
-  if (ev.target.closest && ev.target.closest('.nav-item, [data-page]')) setTimeout(_tbCablerTitres, 300);
+sjAuDemarrage(function () {
+  document.addEventListener('click', ev => {
+    const b = ev.target.closest && ev.target.closest('[data-acc]');
+    if (b && _TB_ACTIONS[b.dataset.acc]) {
+      const [page, bouton] = _TB_ACTIONS[b.dataset.acc];
+      goPage(page);
+      if (bouton) setTimeout(() => { const el = _tbEl(bouton); if (el) el.click(); }, 120);
+      return;
+    }
+    const tete = ev.target.closest && ev.target.closest('#alerts-toggle');
+    if (tete) {
+      const corps = _tbEl('alerts-body');
+      if (!corps) return;
+      corps.hidden = !corps.hidden;
+      tete.setAttribute('aria-expanded', String(!corps.hidden));
+    }
+    if (ev.target.closest && ev.target.closest('.nav-item, [data-page]')) setTimeout(_tbCablerTitres, 300);
+  });
 });
 
-(function () {
+sjAuDemarrage(function () {
   const bloc = _tbEl('acc-stats');
   if (!bloc) return;
   let etat = null;
@@ -281,8 +283,10 @@ document.addEventListener('click', ev => {
   bloc.addEventListener('toggle', () => {
     try { localStorage.setItem('sj-acc-stats', bloc.open ? 'ouvert' : 'replie'); } catch (e) { /* préférence perdue */ }
   });
-})();
+});
 
-window.addEventListener('load', () => setTimeout(_tbCablerTitres, 500));
+sjAuDemarrage(function () {
+  window.addEventListener('load', () => setTimeout(_tbCablerTitres, 500));
+});
 
 Object.assign(sjSuivi, { _tbNomProfil });

@@ -209,23 +209,25 @@ function _tbCalCsvExporter() {
   downloadCSV(toCSV(r.lignes, r.titres), 'echeances-' + tbJour(new Date()) + '.csv');
 }
 
-document.addEventListener('click', ev => {
-  const cible = ev.target.closest ? ev.target : null;
-  if (!cible) return;
-  const bouton = cible.closest('#btn-cal-prev, #btn-cal-next, #btn-cal-today, #cal-liste-csv, #btn-cal-ics, [data-vue-cal]');
-  if (bouton) {
-    if (bouton.dataset.vueCal) { calVue(bouton.dataset.vueCal, true); return; }
-    switch (bouton.id) {
-      case 'btn-cal-prev': if (--calMonth < 0) { calMonth = 11; calYear--; } renderCal(); return;
-      case 'btn-cal-next': if (++calMonth > 11) { calMonth = 0; calYear++; } renderCal(); return;
-      case 'btn-cal-today': { const t = new Date(); calYear = t.getFullYear(); calMonth = t.getMonth(); renderCal(); return; }
-      case 'cal-liste-csv': _tbCalCsvExporter(); return;
-      case 'btn-cal-ics': sjExporterIcs(); return;
+sjAuDemarrage(function () {
+  document.addEventListener('click', ev => {
+    const cible = ev.target.closest ? ev.target : null;
+    if (!cible) return;
+    const bouton = cible.closest('#btn-cal-prev, #btn-cal-next, #btn-cal-today, #cal-liste-csv, #btn-cal-ics, [data-vue-cal]');
+    if (bouton) {
+      if (bouton.dataset.vueCal) { calVue(bouton.dataset.vueCal, true); return; }
+      switch (bouton.id) {
+        case 'btn-cal-prev': if (--calMonth < 0) { calMonth = 11; calYear--; } renderCal(); return;
+        case 'btn-cal-next': if (++calMonth > 11) { calMonth = 0; calYear++; } renderCal(); return;
+        case 'btn-cal-today': { const t = new Date(); calYear = t.getFullYear(); calMonth = t.getMonth(); renderCal(); return; }
+        case 'cal-liste-csv': _tbCalCsvExporter(); return;
+        case 'btn-cal-ics': sjExporterIcs(); return;
+      }
     }
-  }
-  const jour = cible.closest('#cal-grid .cal-cell[data-date]');
-  if (jour) {
-    const p = tbCalJourPop(window.DB, jour.dataset.date);
-    fmPopShow(jour, p.titre, p.lignes, p.actions);
-  }
+    const jour = cible.closest('#cal-grid .cal-cell[data-date]');
+    if (jour) {
+      const p = tbCalJourPop(window.DB, jour.dataset.date);
+      fmPopShow(jour, p.titre, p.lignes, p.actions);
+    }
+  });
 });

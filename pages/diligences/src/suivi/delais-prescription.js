@@ -131,27 +131,29 @@ function _tbOuvrirPresc(i) {
 // Le genre « presc » s'ajoute à la fenêtre de détail des registres.
 sjGenreDetail('presc', _tbOuvrirPresc);
 
-document.addEventListener('click', ev => {
-  if (!ev.target.closest) return;
-  if (ev.target.closest('#m-presc-fermer')) { closeM('m-presc'); return; }
-  const vue = ev.target.closest('#page-prescription [data-presc-vue]');
-  if (vue) {
-    _tbVuePresc = vue.dataset.prescVue;
-    document.querySelectorAll('#page-prescription [data-presc-vue]').forEach(b => b.setAttribute('aria-pressed', String(b === vue)));
-    renderPrescription();
-    return;
-  }
-  if (ev.target.closest('#presc-plus [data-presc-plus]')) {
-    _tbPrescMax += TB_PRESC_PAS;
-    renderPrescription();
-    const suite = document.querySelector('#presc-plus [data-presc-plus]');
-    if (suite) suite.focus({ preventScroll: true });
-    return;
-  }
-  const el = ev.target.closest('#presc-grid .presc-card[data-i], #presc-tbody tr[data-i]');
-  if (el) window.showDetailModal('presc', +el.dataset.i);
-});
-document.addEventListener('input', ev => { if (ev.target && ev.target.id === 'presc-search') renderPrescription(); });
-document.addEventListener('change', ev => {
-  if (ev.target && (ev.target.id === 'presc-filter-type' || ev.target.id === 'presc-filter-urgency')) renderPrescription();
+sjAuDemarrage(function () {
+  document.addEventListener('click', ev => {
+    if (!ev.target.closest) return;
+    if (ev.target.closest('#m-presc-fermer')) { closeM('m-presc'); return; }
+    const vue = ev.target.closest('#page-prescription [data-presc-vue]');
+    if (vue) {
+      _tbVuePresc = vue.dataset.prescVue;
+      document.querySelectorAll('#page-prescription [data-presc-vue]').forEach(b => b.setAttribute('aria-pressed', String(b === vue)));
+      renderPrescription();
+      return;
+    }
+    if (ev.target.closest('#presc-plus [data-presc-plus]')) {
+      _tbPrescMax += TB_PRESC_PAS;
+      renderPrescription();
+      const suite = document.querySelector('#presc-plus [data-presc-plus]');
+      if (suite) suite.focus({ preventScroll: true });
+      return;
+    }
+    const el = ev.target.closest('#presc-grid .presc-card[data-i], #presc-tbody tr[data-i]');
+    if (el) window.showDetailModal('presc', +el.dataset.i);
+  });
+  document.addEventListener('input', ev => { if (ev.target && ev.target.id === 'presc-search') renderPrescription(); });
+  document.addEventListener('change', ev => {
+    if (ev.target && (ev.target.id === 'presc-filter-type' || ev.target.id === 'presc-filter-urgency')) renderPrescription();
+  });
 });

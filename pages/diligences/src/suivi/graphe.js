@@ -510,7 +510,7 @@ function _tbFiltrerType() {
 }
 
 // Interactions, posées une fois pour la vie de la page, sur le graphe dessiné à ce moment.
-(function () {
+sjAuDemarrage(function () {
   const svg = document.getElementById('graph-svg');
   if (!svg) return;
   const v = _tbVueGraphe;
@@ -596,4 +596,4 @@ function _tbFiltrerType() {
     if (filtre) filtre.value = '';
     _tbFiltrerType();
   });
-})();
+});

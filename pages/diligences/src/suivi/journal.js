@@ -108,7 +108,7 @@ function _sjViderJournal() {
   _pfMessage('Journal vidé');
 }
 
-if (typeof document !== 'undefined' && document.addEventListener) {
+sjAuDemarrage(function () {
   document.addEventListener('input', function (e) {
     if (e.target && e.target.id === 'journal-search') renderJournal();
   });
@@ -118,7 +118,7 @@ if (typeof document !== 'undefined' && document.addEventListener) {
   document.addEventListener('click', function (e) {
     if (e.target && typeof e.target.closest === 'function' && e.target.closest('#journal-clear')) _sjViderJournal();
   });
-}
+});
 
 if (!Array.isArray(DB._journal)) DB._journal = [];
 

@@ -172,17 +172,19 @@ function attachKanbanColHeaders() {
     fmPopShow(tete, html`${sjSuivi._TB_ICONES[p.icone]} ${p.titre}`, p.lignes, p.actions);
   });
 }
-attachKanbanColHeaders();
+sjAuDemarrage(function () {
+  attachKanbanColHeaders();
 
-document.addEventListener('click', ev => {
-  const b = ev.target.closest && ev.target.closest('#kbn-btn-all, #kbn-btn-open, #kbn-btn-crit');
-  if (!b) return;
-  kanbanFilter = { 'kbn-btn-all': 'all', 'kbn-btn-open': 'open', 'kbn-btn-crit': 'crit' }[b.id];
-  document.querySelectorAll('#kbn-btn-all, #kbn-btn-open, #kbn-btn-crit').forEach(x => {
-    x.classList.toggle('active', x === b);
-    x.setAttribute('aria-pressed', String(x === b));
+  document.addEventListener('click', ev => {
+    const b = ev.target.closest && ev.target.closest('#kbn-btn-all, #kbn-btn-open, #kbn-btn-crit');
+    if (!b) return;
+    kanbanFilter = { 'kbn-btn-all': 'all', 'kbn-btn-open': 'open', 'kbn-btn-crit': 'crit' }[b.id];
+    document.querySelectorAll('#kbn-btn-all, #kbn-btn-open, #kbn-btn-crit').forEach(x => {
+      x.classList.toggle('active', x === b);
+      x.setAttribute('aria-pressed', String(x === b));
+    });
+    renderKanban();
   });
-  renderKanban();
 });
 
 // Les teintes des colonnes suivent le thème : le tableau se redessine quand il change.

@@ -148,7 +148,7 @@ function sjNoteEnregistrer() {
   return true;
 }
 
-if (typeof document !== 'undefined' && document.addEventListener) {
+sjAuDemarrage(function () {
   document.addEventListener('click', function (e) {
     const t = e.target;
     if (!t || typeof t.closest !== 'function') return;
@@ -163,6 +163,6 @@ if (typeof document !== 'undefined' && document.addEventListener) {
       sjNoteOuvrirLien(Number(t.closest('.note-ouvrir').getAttribute('data-note-i')));
     }
   });
-}
+});
 
 if (!Array.isArray(DB._notes)) DB._notes = [];

@@ -158,21 +158,23 @@ function _tbVuePrevision(vue) {
   if (_tbVuePrev === 'timeline') renderEchTL();
 }
 
-document.addEventListener('click', ev => {
-  if (!ev.target.closest) return;
-  const h = ev.target.closest('.fcr-btn[data-r]');
-  if (h) {
-    fcRange = +h.dataset.r;
-    document.querySelectorAll('.fcr-btn[data-r]').forEach(b => { b.classList.toggle('active', b === h); b.setAttribute('aria-pressed', String(b === h)); });
-    renderForecast();
-    return;
-  }
-  const v = ev.target.closest('#page-previsionnel [data-fv]');
-  if (v) { _tbVuePrevision(v.dataset.fv); return; }
-  const r = ev.target.closest('#fc-tbody tr[data-i]');
-  if (r) { _tbDetail('ctr', +r.dataset.i); return; }
-  const l = ev.target.closest('#fc-lit-tbody tr[data-i]');
-  if (l) { _tbDetail('lit', +l.dataset.i); return; }
-  const it = ev.target.closest('#fc-timeline-view .fc-tl-item');
-  if (it) _tbDetail(it.dataset.genre, +it.dataset.i);
+sjAuDemarrage(function () {
+  document.addEventListener('click', ev => {
+    if (!ev.target.closest) return;
+    const h = ev.target.closest('.fcr-btn[data-r]');
+    if (h) {
+      fcRange = +h.dataset.r;
+      document.querySelectorAll('.fcr-btn[data-r]').forEach(b => { b.classList.toggle('active', b === h); b.setAttribute('aria-pressed', String(b === h)); });
+      renderForecast();
+      return;
+    }
+    const v = ev.target.closest('#page-previsionnel [data-fv]');
+    if (v) { _tbVuePrevision(v.dataset.fv); return; }
+    const r = ev.target.closest('#fc-tbody tr[data-i]');
+    if (r) { _tbDetail('ctr', +r.dataset.i); return; }
+    const l = ev.target.closest('#fc-lit-tbody tr[data-i]');
+    if (l) { _tbDetail('lit', +l.dataset.i); return; }
+    const it = ev.target.closest('#fc-timeline-view .fc-tl-item');
+    if (it) _tbDetail(it.dataset.genre, +it.dataset.i);
+  });
 });

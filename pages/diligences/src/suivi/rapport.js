@@ -294,18 +294,20 @@ function _rxCopier() {
 }
 
 // Le rapport est dans la page après les scripts : les clics sont pris au niveau du document.
-document.addEventListener('click', ev => {
-  if (!ev.target.closest) return;
-  if (ev.target.closest('#btn-rapport')) { openRapport(); return; }
-  const h = ev.target.closest('[data-rx-jours]');
-  if (h) { _rxJours = +h.dataset.rxJours; openRapport(); return; }
-  if (ev.target.closest('#rx-fermer')) { closeRapport(); return; }
-  if (ev.target.closest('#rx-copier')) { _rxCopier(); return; }
-  if (ev.target.closest('#rx-imprimer')) window.print();
-});
-document.addEventListener('keydown', ev => { if (ev.key === 'Escape' && _rxOuvert()) closeRapport(); });
-window.addEventListener('beforeprint', () => {
-  const d = document.getElementById('print-date');
-  if (d) d.textContent = new Intl.DateTimeFormat('fr-FR', { day: '2-digit', month: 'long', year: 'numeric' }).format(new Date());
-  document.body.classList.toggle('rapport-ouvert', _rxOuvert());
+sjAuDemarrage(function () {
+  document.addEventListener('click', ev => {
+    if (!ev.target.closest) return;
+    if (ev.target.closest('#btn-rapport')) { openRapport(); return; }
+    const h = ev.target.closest('[data-rx-jours]');
+    if (h) { _rxJours = +h.dataset.rxJours; openRapport(); return; }
+    if (ev.target.closest('#rx-fermer')) { closeRapport(); return; }
+    if (ev.target.closest('#rx-copier')) { _rxCopier(); return; }
+    if (ev.target.closest('#rx-imprimer')) window.print();
+  });
+  document.addEventListener('keydown', ev => { if (ev.key === 'Escape' && _rxOuvert()) closeRapport(); });
+  window.addEventListener('beforeprint', () => {
+    const d = document.getElementById('print-date');
+    if (d) d.textContent = new Intl.DateTimeFormat('fr-FR', { day: '2-digit', month: 'long', year: 'numeric' }).format(new Date());
+    document.body.classList.toggle('rapport-ouvert', _rxOuvert());
+  });
 });

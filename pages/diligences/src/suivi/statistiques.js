@@ -167,6 +167,8 @@ function attachStats() {
     });
   });
 }
-attachStats();
+sjAuDemarrage(function () {
+  attachStats();
+});
 
 Object.assign(sjSuivi, { _tbNiveau });

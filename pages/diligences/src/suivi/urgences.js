@@ -61,11 +61,13 @@ function _tbBandeauPlacer() {
   bandeau.style.setProperty('--notif-haut', haut + 'px');
   bandeau.style.setProperty('--notif-droite', droite + 'px');
 }
-window.addEventListener('scroll', _tbBandeauPlacer, { passive: true });
-window.addEventListener('resize', _tbBandeauPlacer);
+sjAuDemarrage(function () {
+  window.addEventListener('scroll', _tbBandeauPlacer, { passive: true });
+  window.addEventListener('resize', _tbBandeauPlacer);
 
-document.addEventListener('click', ev => {
-  if (!ev.target.closest || !ev.target.closest('#notif-close-btn')) return;
-  const bandeau = document.getElementById('notif-banner');
-  if (bandeau) bandeau.classList.remove('show');
+  document.addEventListener('click', ev => {
+    if (!ev.target.closest || !ev.target.closest('#notif-close-btn')) return;
+    const bandeau = document.getElementById('notif-banner');
+    if (bandeau) bandeau.classList.remove('show');
+  });
 });

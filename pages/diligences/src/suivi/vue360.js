@@ -71,20 +71,22 @@ function loadVue360(ref) {
   }, 80);
 }
 
-document.addEventListener('change', ev => { if (ev.target && ev.target.id === 'v360-sel') renderV360(ev.target.value); });
-document.addEventListener('click', ev => {
-  if (!ev.target.closest) return;
-  const voir = ev.target.closest('#v360-content .v360-voir');
-  if (voir) {
-    const i = +voir.dataset.i;
-    goPage('contrats');
-    editCtr(i);
-    return;
-  }
-  const tl = ev.target.closest('#v360-content .v360-tl');
-  if (tl) {
-    const i = +tl.dataset.i;
-    goPage('litiges');
-    setTimeout(() => { openTimeline(i); }, 100);
-  }
+sjAuDemarrage(function () {
+  document.addEventListener('change', ev => { if (ev.target && ev.target.id === 'v360-sel') renderV360(ev.target.value); });
+  document.addEventListener('click', ev => {
+    if (!ev.target.closest) return;
+    const voir = ev.target.closest('#v360-content .v360-voir');
+    if (voir) {
+      const i = +voir.dataset.i;
+      goPage('contrats');
+      editCtr(i);
+      return;
+    }
+    const tl = ev.target.closest('#v360-content .v360-tl');
+    if (tl) {
+      const i = +tl.dataset.i;
+      goPage('litiges');
+      setTimeout(() => { openTimeline(i); }, 100);
+    }
+  });
 });
