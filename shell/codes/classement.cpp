@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "codes/base.h"
 #include "codes/instruction.h"
@@ -113,113 +117,205 @@ void mettre_a_jour(Longueurs& l) {
   l.version = version;
 }
 
-// La position de la ligne courante dans la table, ou -1.
+// La position de la ligne dans la table, ou -1.
 std::ptrdiff_t position(const Longueurs& l, sqlite3_int64 id) {
   auto it = std::lower_bound(l.ids.begin(), l.ids.end(), id);
   if (it == l.ids.end() || *it != id) return -1;
   return it - l.ids.begin();
 }
 
-// Ce que bm25 calcule une fois par requête : la longueur moyenne et l'IDF de chaque phrase.
-struct DonneesRequete {
-  double avgdl = 0;
-  std::vector<double> idf, freq;
+struct Rang {
+  sqlite3_int64 id;
+  double bm25;
 };
 
-int compter(const Fts5ExtensionApi*, Fts5Context*, void* n) {
-  ++*static_cast<sqlite3_int64*>(n);
+// Ce que le premier appel d'ordalis_rang calcule pour toute la requête : les lignes gardées, par
+// rowid croissant.
+struct Classement {
+  std::vector<Rang> gardes;
+};
+
+// Une ligne trouvée par une phrase : rowid et fréquence pondérée ; pour la première phrase, aussi
+// la longueur de la ligne et si son code est demandé.
+struct Trouvee {
+  sqlite3_int64 id;
+  double freq;
+  int jetons = 0;
+  bool voulue = true;
+};
+
+struct Visite {
+  const Longueurs* longueurs;
+  const std::vector<double>* poids;
+  bool premiere;
+  const std::vector<bool>* codes_voulus;       // nul : tous les codes
+  const std::vector<std::string>* slugs_voulus;  // pour une ligne absente de la table
+  std::vector<Trouvee> lignes;
+};
+
+// Appelée pour chaque ligne d'une phrase, par rowid croissant (xQueryPhrase).
+int visiter(const Fts5ExtensionApi* api, Fts5Context* fts, void* donnees) {
+  auto& v = *static_cast<Visite*>(donnees);
+  Trouvee t{api->xRowid(fts), 0.0};
+  Fts5PhraseIter it;
+  int colonne = -1, decalage = 0;
+  int rc = api->xPhraseFirst(fts, 0, &it, &colonne, &decalage);
+  for (; rc == SQLITE_OK && colonne >= 0; api->xPhraseNext(fts, &it, &colonne, &decalage)) {
+    const auto c = static_cast<std::size_t>(colonne);
+    t.freq += c < v.poids->size() ? (*v.poids)[c] : 1.0;
+  }
+  if (rc != SQLITE_OK || !v.premiere) {
+    if (rc == SQLITE_OK) v.lignes.push_back(t);
+    return rc;
+  }
+  const std::ptrdiff_t k = position(*v.longueurs, t.id);
+  if (k >= 0) t.jetons = v.longueurs->tailles[static_cast<std::size_t>(k)];
+  else rc = api->xColumnSize(fts, -1, &t.jetons);
+  if (rc == SQLITE_OK && v.codes_voulus) {
+    const std::uint32_t code = k >= 0 ? v.longueurs->codes[static_cast<std::size_t>(k)] : kSansSlug;
+    if (code != kSansSlug) {
+      t.voulue = (*v.codes_voulus)[code];
+    } else {
+      const char* texte = nullptr;
+      int octets = 0;
+      rc = api->xColumnText(fts, 0, &texte, &octets);
+      const std::string_view slug(texte ? texte : "", static_cast<std::size_t>(texte ? octets : 0));
+      t.voulue = texte && std::find(v.slugs_voulus->begin(), v.slugs_voulus->end(), slug) != v.slugs_voulus->end();
+    }
+  }
+  if (rc == SQLITE_OK) v.lignes.push_back(t);
+  return rc;
+}
+
+// Les `lignes` meilleures parmi `rangs` (dans l'ordre des rowid), rendues par rowid croissant. À
+// rang égal, les premières dans l'ordre des rowid, comme le tri par rang de FTS5.
+std::vector<Rang> meilleures(std::vector<Rang> rangs, std::size_t lignes) {
+  if (rangs.size() <= lignes) return rangs;
+  if (lignes == 0) return {};
+  std::vector<Rang> tries = rangs;
+  std::nth_element(tries.begin(), tries.begin() + static_cast<std::ptrdiff_t>(lignes) - 1, tries.end(),
+                   [](const Rang& a, const Rang& b) { return a.bm25 < b.bm25; });
+  const double seuil = tries[lignes - 1].bm25;
+  std::size_t mieux = 0;
+  for (const Rang& x : rangs) mieux += x.bm25 < seuil;
+  std::size_t egales = lignes - mieux;
+  std::vector<Rang> gardes;
+  gardes.reserve(lignes);
+  for (const Rang& x : rangs) {
+    if (x.bm25 < seuil || (x.bm25 == seuil && egales > 0 && egales--)) gardes.push_back(x);
+  }
+  return gardes;
+}
+
+// Le bm25 de FTS5 (k1 = 1,2, b = 0,75, IDF plancher 1e-6), opération pour opération, pour chaque
+// ligne de la requête, puis les meilleures. Chaque phrase est parcourue une fois, par xQueryPhrase
+// (ce que bm25 fait déjà pour son IDF) : ce parcours donne aussi ses fréquences, et les lignes de
+// la requête sont celles de toutes ses phrases non vides, comme FTS5 le fait pour un ET.
+int classer(const Fts5ExtensionApi* api, Fts5Context* fts, int n_val, sqlite3_value** val, Classement& sortie) {
+  const double k1 = 1.2;
+  const double b = 0.75;
+  auto* longueurs = static_cast<Longueurs*>(api->xUserData(fts));
+  mettre_a_jour(*longueurs);
+  const sqlite3_int64 demandees = sqlite3_value_int64(val[0]);
+  std::optional<std::vector<std::string>> slugs;
+  if (sqlite3_value_type(val[1]) != SQLITE_NULL) {
+    const auto* texte = reinterpret_cast<const char*>(sqlite3_value_text(val[1]));
+    nlohmann::json liste = nlohmann::json::parse(texte ? texte : "", nullptr, false);
+    if (!liste.is_array()) return SQLITE_MISMATCH;
+    slugs.emplace();
+    for (const auto& s : liste)
+      if (s.is_string()) slugs->push_back(s.get<std::string>());
+  }
+  std::vector<bool> codes_voulus;
+  if (slugs) {
+    for (const std::string& s : longueurs->slugs)
+      codes_voulus.push_back(std::find(slugs->begin(), slugs->end(), s) != slugs->end());
+  }
+  std::vector<double> poids;
+  for (int k = 2; k < n_val; ++k) poids.push_back(sqlite3_value_double(val[k]));
+
+  sqlite3_int64 lignes_table = 0, jetons = 0;
+  int rc = api->xRowCount(fts, &lignes_table);
+  if (rc == SQLITE_OK) rc = api->xColumnTotalSize(fts, -1, &jetons);
+  if (rc != SQLITE_OK) return rc;
+  const double avgdl = static_cast<double>(jetons) / static_cast<double>(lignes_table);
+
+  // Les lignes de la première phrase non vide, puis, phrase après phrase, celles qui y sont aussi.
+  const int phrases = api->xPhraseCount(fts);
+  std::vector<Trouvee> candidates;
+  std::vector<std::vector<double>> freq;  // par phrase non vide, alignée sur candidates
+  std::vector<double> idf;
+  for (int i = 0; i < phrases; ++i) {
+    if (api->xPhraseSize(fts, i) == 0) continue;  // sans jeton : ni ligne ni score, pour FTS5 non plus
+    Visite v{longueurs, &poids, freq.empty(), slugs ? &codes_voulus : nullptr, slugs ? &*slugs : nullptr, {}};
+    rc = api->xQueryPhrase(fts, i, &v, visiter);
+    if (rc != SQLITE_OK) return rc;
+    const auto touches = static_cast<sqlite3_int64>(v.lignes.size());
+    double x = std::log((lignes_table - touches + 0.5) / (touches + 0.5));
+    if (x <= 0.0) x = 1e-6;
+    idf.push_back(x);
+    if (freq.empty()) {
+      candidates = std::move(v.lignes);
+      freq.emplace_back();
+      for (const Trouvee& t : candidates) freq.back().push_back(t.freq);
+      continue;
+    }
+    // Fusion de deux listes par rowid croissant ; une candidate absente de cette phrase sort.
+    std::vector<Trouvee> restantes;
+    std::vector<std::vector<double>> freq_restantes(freq.size() + 1);
+    std::size_t j = 0;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      while (j < v.lignes.size() && v.lignes[j].id < candidates[c].id) ++j;
+      if (j == v.lignes.size()) break;
+      if (v.lignes[j].id != candidates[c].id) continue;
+      restantes.push_back(candidates[c]);
+      for (std::size_t p = 0; p < freq.size(); ++p) freq_restantes[p].push_back(freq[p][c]);
+      freq_restantes.back().push_back(v.lignes[j].freq);
+    }
+    candidates = std::move(restantes);
+    freq = std::move(freq_restantes);
+  }
+
+  std::vector<Rang> rangs;
+  for (std::size_t c = 0; c < candidates.size(); ++c) {
+    if (!candidates[c].voulue) continue;
+    const double D = static_cast<double>(candidates[c].jetons);
+    double score = 0.0;
+    for (std::size_t p = 0; p < idf.size(); ++p) {
+      const double f = freq[p][c];
+      score += idf[p] * ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / avgdl)));
+    }
+    rangs.push_back({candidates[c].id, -1.0 * score});
+  }
+  sortie.gardes = meilleures(std::move(rangs), demandees > 0 ? static_cast<std::size_t>(demandees) : 0);
   return SQLITE_OK;
 }
 
-int preparer_requete(const Fts5ExtensionApi* api, Fts5Context* fts, DonneesRequete** sortie) {
-  auto* longueurs = static_cast<Longueurs*>(api->xUserData(fts));
-  mettre_a_jour(*longueurs);
-  auto d = std::make_unique<DonneesRequete>();
-  const int phrases = api->xPhraseCount(fts);
-  d->idf.assign(static_cast<std::size_t>(phrases), 0.0);
-  d->freq.assign(static_cast<std::size_t>(phrases), 0.0);
-  sqlite3_int64 lignes = 0, jetons = 0;
-  int rc = api->xRowCount(fts, &lignes);
-  if (rc == SQLITE_OK) rc = api->xColumnTotalSize(fts, -1, &jetons);
-  if (rc == SQLITE_OK) d->avgdl = static_cast<double>(jetons) / static_cast<double>(lignes);
-  for (int i = 0; rc == SQLITE_OK && i < phrases; ++i) {
-    sqlite3_int64 touches = 0;
-    rc = api->xQueryPhrase(fts, i, &touches, compter);
-    if (rc == SQLITE_OK) {
-      double idf = std::log((lignes - touches + 0.5) / (touches + 0.5));
-      if (idf <= 0.0) idf = 1e-6;
-      d->idf[static_cast<std::size_t>(i)] = idf;
-    }
-  }
-  if (rc != SQLITE_OK) return rc;
-  *sortie = d.get();
-  return api->xSetAuxdata(fts, d.release(), [](void* p) { delete static_cast<DonneesRequete*>(p); });
-}
-
-// Le calcul même de bm25 dans FTS5 (k1 = 1,2, b = 0,75, poids par colonne, IDF plancher 1e-6),
-// opération pour opération, pour rendre le même double.
-void bm25(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int n_val, sqlite3_value** val) {
-  const double k1 = 1.2;
-  const double b = 0.75;
-  auto* d = static_cast<DonneesRequete*>(api->xGetAuxdata(fts, 0));
-  int rc = d ? SQLITE_OK : preparer_requete(api, fts, &d);
-  const sqlite3_int64 id = api->xRowid(fts);
-  int n_inst = 0;
-  if (rc == SQLITE_OK) {
-    std::fill(d->freq.begin(), d->freq.end(), 0.0);
-    rc = api->xInstCount(fts, &n_inst);
-  }
-  for (int i = 0; rc == SQLITE_OK && i < n_inst; ++i) {
-    int phrase, colonne, decalage;
-    rc = api->xInst(fts, i, &phrase, &colonne, &decalage);
-    if (rc == SQLITE_OK) {
-      double w = (n_val > colonne) ? sqlite3_value_double(val[colonne]) : 1.0;
-      d->freq[static_cast<std::size_t>(phrase)] += w;
-    }
-  }
-  double D = 0.0;
-  if (rc == SQLITE_OK) {
-    const auto* longueurs = static_cast<const Longueurs*>(api->xUserData(fts));
-    std::ptrdiff_t k = position(*longueurs, id);
-    int jetons = 0;
-    if (k >= 0) jetons = longueurs->tailles[static_cast<std::size_t>(k)];
-    else rc = api->xColumnSize(fts, -1, &jetons);
-    D = static_cast<double>(jetons);
-  }
-  if (rc != SQLITE_OK) {
-    sqlite3_result_error_code(ctx, rc);
+// ordalis_rang(art, lignes, slugs, poids…) : le bm25 de la ligne si elle est parmi les `lignes`
+// meilleures des codes `slugs` (tableau JSON, ou NULL pour tous), NULL sinon.
+void rang(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int n_val, sqlite3_value** val) {
+  if (n_val < 2) {
+    sqlite3_result_error(ctx, "ordalis_rang : arguments manquants", -1);
     return;
   }
-  double score = 0.0;
-  for (std::size_t i = 0; i < d->idf.size(); ++i) {
-    score += d->idf[i] * ((d->freq[i] * (k1 + 1.0)) / (d->freq[i] + k1 * (1 - b + b * D / d->avgdl)));
-  }
-  sqlite3_result_double(ctx, -1.0 * score);
-}
-
-void slug(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int, sqlite3_value**) {
-  auto* longueurs = static_cast<Longueurs*>(api->xUserData(fts));
-  if (api->xGetAuxdata(fts, 0) == nullptr) {
-    mettre_a_jour(*longueurs);
-    static int marque;
-    int rc = api->xSetAuxdata(fts, &marque, nullptr);
+  auto* classement = static_cast<Classement*>(api->xGetAuxdata(fts, 0));
+  if (classement == nullptr) {
+    auto nouveau = std::make_unique<Classement>();
+    int rc = classer(api, fts, n_val, val, *nouveau);
+    if (rc == SQLITE_OK) {
+      classement = nouveau.get();
+      rc = api->xSetAuxdata(fts, nouveau.release(), [](void* p) { delete static_cast<Classement*>(p); });
+    }
     if (rc != SQLITE_OK) {
       sqlite3_result_error_code(ctx, rc);
       return;
     }
   }
-  std::ptrdiff_t k = position(*longueurs, api->xRowid(fts));
-  if (k >= 0 && longueurs->codes[static_cast<std::size_t>(k)] != kSansSlug) {
-    const std::string& s = longueurs->slugs[longueurs->codes[static_cast<std::size_t>(k)]];
-    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    return;
-  }
-  const char* texte = nullptr;
-  int octets = 0;
-  int rc = api->xColumnText(fts, 0, &texte, &octets);
-  if (rc != SQLITE_OK) sqlite3_result_error_code(ctx, rc);
-  else if (texte == nullptr) sqlite3_result_null(ctx);
-  else sqlite3_result_text(ctx, texte, octets, SQLITE_TRANSIENT);
+  const sqlite3_int64 id = api->xRowid(fts);
+  auto it = std::lower_bound(classement->gardes.begin(), classement->gardes.end(), id,
+                             [](const Rang& r, sqlite3_int64 x) { return r.id < x; });
+  if (it == classement->gardes.end() || it->id != id) sqlite3_result_null(ctx);
+  else sqlite3_result_double(ctx, it->bm25);
 }
 
 void texte_article(sqlite3_context* ctx, int, sqlite3_value** val) {
@@ -295,14 +391,12 @@ Statut installer_fonctions(sqlite3* db) {
   if (!api.est_ok()) return api.statut();
   auto* longueurs = new Longueurs;
   longueurs->db = db;
-  r = api.valeur()->xCreateFunction(api.valeur(), "ordalis_bm25", longueurs, bm25,
+  r = api.valeur()->xCreateFunction(api.valeur(), "ordalis_rang", longueurs, rang,
                                     [](void* p) { delete static_cast<Longueurs*>(p); });
   if (r != SQLITE_OK) {
     delete longueurs;
     return Statut::erreur(erreur_texte(db, r));
   }
-  r = api.valeur()->xCreateFunction(api.valeur(), "ordalis_slug", longueurs, slug, nullptr);
-  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
   return Statut::ok();
 }
 

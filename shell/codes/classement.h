@@ -1,8 +1,9 @@
 // Les fonctions SQL propres à l'index, posées sur sa connexion à l'ouverture :
 // - `ordalis_texte(blob)` : le texte d'un article, gardé compressé dans `textes` ;
-// - `ordalis_bm25(art, poids…)` : le bm25 de FTS5, au bit près, mais qui lit la longueur de chaque
-//   ligne dans une table en mémoire au lieu d'une requête sur art_docsize par ligne classée ;
-// - `ordalis_slug(art)` : le slug de la ligne, lu dans la même table plutôt que dans son contenu.
+// - `ordalis_rang(art, lignes, slugs, poids…)` : pour une ligne parmi les `lignes` meilleures (bm25
+//   de FTS5, au bit près, mêmes poids) des codes `slugs` (tableau JSON, NULL pour tous), son bm25 ;
+//   NULL pour toute autre ligne. Le classement se fait au premier appel de la requête ; la longueur
+//   et le slug de chaque ligne se lisent dans une table en mémoire plutôt que dans la base.
 // La table en mémoire est relue dès que la base a changé (par cette connexion ou une autre).
 #pragma once
 
@@ -16,7 +17,7 @@ struct sqlite3;
 
 namespace ordalis::codes {
 
-// Enregistre les trois fonctions sur `db` ; à faire avant tout usage de `art`.
+// Enregistre les deux fonctions sur `db` ; à faire avant tout usage de `art`.
 Statut installer_fonctions(sqlite3* db);
 
 // La forme gardée d'un texte d'article : sa longueur (4 octets, petit-boutiste) puis le flux zlib.

@@ -1,4 +1,4 @@
-// Le classement de l'index : ordalis_bm25 rend au bit près le bm25 de FTS5, même quand la base
+// Le classement de l'index : ordalis_rang rend au bit près le bm25 de FTS5, même quand la base
 // change sous lui ; le texte gardé compressé se relit tel quel ; une base de l'ancienne forme est
 // reprise vide.
 #include "codes/classement.h"
@@ -28,11 +28,12 @@ std::string code_varie(const std::string& slug, const std::string& version, int 
   return json{{"slug", slug}, {"version", version}, {"sections", sections}, {"articles", articles}}.dump();
 }
 
-// Pour chaque ligne trouvée : le bm25 de FTS5 et celui d'ordalis_bm25, qui doivent être égaux.
+// Toutes les lignes gardées (la limite dépasse leur nombre) : pour chaque ligne trouvée, le bm25 de
+// FTS5 et celui d'ordalis_rang, qui doivent être égaux.
+const std::string kRangTous = "ordalis_rang(art, 1000000, NULL, 0.0, 0.0, 2.0, 1.0, 5.0)";
 std::string ecarts(BaseCodes& base, const std::string& requete) {
-  return essai::lignes(base, "SELECT rowid, bm25(art, 0.0, 0.0, 2.0, 1.0, 5.0), ordalis_bm25(art, 0.0, 0.0, 2.0, 1.0, 5.0) "
-                             "FROM art WHERE art MATCH '" + requete + "' AND bm25(art, 0.0, 0.0, 2.0, 1.0, 5.0) "
-                             "IS NOT ordalis_bm25(art, 0.0, 0.0, 2.0, 1.0, 5.0)");
+  return essai::lignes(base, "SELECT rowid, bm25(art, 0.0, 0.0, 2.0, 1.0, 5.0), " + kRangTous + " FROM art WHERE art MATCH '" +
+                                 requete + "' AND bm25(art, 0.0, 0.0, 2.0, 1.0, 5.0) IS NOT " + kRangTous);
 }
 
 const char* const kRequetes[] = {"\"contrat\"*", "\"bail\"* \"rural\"*", "\"l\"* \"contrat\"*", "\"chapitre\"*",
@@ -60,11 +61,13 @@ TEST(Classement, Bm25AuBitPresMemeQuandLaBaseChange) {
   }
   ASSERT_EQ(essai::lignes(base, "SELECT min(rowid), max(rowid) FROM nums WHERE slug = 'b'"), rowids);
   for (const char* q : kRequetes) EXPECT_EQ(ecarts(base, q), "") << q;
-  const std::string slugs = essai::lignes(base, "SELECT ordalis_slug(art), slug FROM art WHERE art MATCH 'contrat'");
-  EXPECT_EQ(std::count(slugs.begin(), slugs.end(), ';'), 119);
-  for (const char* paire : {"a|a", "b|b"}) EXPECT_NE(slugs.find(paire), std::string::npos);
-  EXPECT_EQ(slugs.find("a|b"), std::string::npos);
-  EXPECT_EQ(slugs.find("b|a"), std::string::npos);
+  // Le filtre des codes suit lui aussi : chaque code rend ses 60 lignes, et elles seules.
+  for (const std::string code : {"a", "b"}) {
+    EXPECT_EQ(essai::lignes(base, "SELECT count(*), sum(slug = '" + code + "') FROM art WHERE art MATCH 'contrat' AND "
+                                  "ordalis_rang(art, 1000000, '[\"" + code + "\"]', 0.0, 0.0, 2.0, 1.0, 5.0) IS NOT NULL"),
+              "60|60")
+        << code;
+  }
 }
 
 TEST(Classement, TexteGardeSeRelitTelQuel) {

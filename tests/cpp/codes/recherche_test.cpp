@@ -20,6 +20,26 @@ std::string code_synthetique(const std::string& slug, int n, const std::string& 
   return json{{"slug", slug}, {"version", "1"}, {"sections", json::array({json::array({"Titre", -1})})}, {"articles", articles}}.dump();
 }
 
+// Les cas difficiles du classement : mots très courants, égalités en nombre (textes identiques),
+// accents et casse, mots composés, termes dans les numéros et les titres, longueurs variées.
+std::string code_divers() {
+  json sections = json::array({json::array({"Titre I : Salariés et délais", -1}), json::array({"Chapitre : contrat-type", 0})});
+  json articles = json::array();
+  for (int i = 0; i < 300; ++i) {
+    std::string texte;
+    switch (i % 6) {
+      case 0: texte = "Le salarié bénéficie d'un délai de prévenance."; break;
+      case 1: texte = "Délai, délai et encore DÉLAI : la salariée attend" + std::string(2 * (i % 13), ' ') + " ici."; break;
+      case 2: texte = "Le contrat-type fixe les salaires et le salariat."; break;
+      case 3: texte = "Aucun terme commun ici, sauf réparation."; break;
+      case 4: texte = "Les salariés"; for (int k = 0; k < i % 7; ++k) texte += " délai"; break;
+      default: texte = "Texte long"; for (int k = 0; k < 50 + i; ++k) texte += " mot"; texte += " délai final."; break;
+    }
+    articles.push_back({"L. " + std::to_string(i), texte, "", "", i % 3 - 1});
+  }
+  return json{{"slug", "divers"}, {"version", "1"}, {"sections", sections}, {"articles", articles}}.dump();
+}
+
 class Recherche : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -29,6 +49,7 @@ class Recherche : public ::testing::Test {
     ASSERT_TRUE(tache_indexer(*base_, code_synthetique("fort", 900, "clause clause clause")).est_ok());
     ASSERT_TRUE(tache_indexer(*base_, code_synthetique("faible", 1,
         "Une clause " + std::string(2000, 'x') + " perdue dans un texte très long, bien après le reste")).est_ok());
+    ASSERT_TRUE(tache_indexer(*base_, code_divers()).est_ok());
   }
   static void TearDownTestSuite() {
     delete base_;
@@ -96,13 +117,21 @@ TEST_F(Recherche, MemesReponsesQueLeBm25DeFts5) {
     std::vector<std::string> slugs;
     std::uint64_t limite;
   };
+  // « ःः » (deux signes qui ne font aucun jeton) : une phrase vide, que FTS5 ignore pour trouver les
+  // lignes mais compte parmi les phrases du bm25.
   const Cas cas[] = {{"clause", {}, 60}, {"clause", {}, 1}, {"clause", {"faible"}, 60}, {"clause", {"fort"}, 200},
-                     {"clause perdue", {}, 60}, {"réparer homme", {"fort", "faible"}, 60}, {"licenciement", {}, 2}};
+                     {"clause perdue", {}, 60}, {"réparer homme", {"fort", "faible"}, 60}, {"licenciement", {}, 2},
+                     {"salarié", {}, 60}, {"salarié", {}, 1}, {"SALARIÉE", {"divers"}, 5}, {"salar", {}, 60},
+                     {"contrat-type", {}, 60}, {"« contrat » type", {}, 3}, {"délai délai", {}, 60},
+                     {"délai salarié", {"divers", "fort"}, 2}, {"\u0903\u0903 délai", {}, 60}, {"12", {}, 60},
+                     {"titre chapitre", {}, 200}, {"chapitre délai", {"divers"}, 1}, {"clause n°1", {}, 7},
+                     {"réparation", {"divers", "faible"}, 60}};
   for (const Cas& c : cas) {
     auto hits = chercher(c.q, std::nullopt, c.slugs, c.limite);
     EXPECT_FALSE(hits.empty()) << c.q;
     EXPECT_EQ(essai::resume(hits), essai::resume(essai::reference_fts5(*base_, c.q, c.slugs, c.limite))) << c.q;
   }
+  EXPECT_TRUE(chercher("\u0903\u0903", std::nullopt, {}, 60).empty());
 }
 
 TEST_F(Recherche, FormeDuResultat) {
