@@ -66,6 +66,11 @@ int main(int argc, char** argv) {
   const double remplacement = sauvegarde(*magasin, 2);
   std::filesystem::remove_all(dossier / "reference");
   ref = std::min(ref, reference(dossier / "reference"));
+  // Les anciennes entrées sont libérées après la sauvegarde, sur un fil à part : la destruction
+  // l'attend, et sa durée est dite à part.
+  auto debut_vidage = Horloge::now();
+  magasin.reset();
+  const double vidage = ms_depuis(debut_vidage);
   std::filesystem::remove_all(dossier);
   double charge[3] = {0, 0, 0};
   if (::getloadavg(charge, 3) != 3) charge[0] = charge[1] = charge[2] = -1;
@@ -75,6 +80,7 @@ int main(int argc, char** argv) {
   std::printf("  remplacement      : %8.1f ms   (cible < 2000 ms : %s)\n", remplacement,
               remplacement < 2000 ? "tenue" : "MANQUÉE");
   std::printf("  référence (écriture simple, ni temporaire ni forçage) : %8.1f ms\n", ref);
+  std::printf("  reste du vidage des anciennes entrées, après la référence : %8.1f ms\n", vidage);
   std::printf("  rapports : première %.2f×, remplacement %.2f× la référence\n", premiere / ref, remplacement / ref);
   std::printf("charge de la machine (1, 5, 15 min) : %.2f %.2f %.2f\n", charge[0], charge[1], charge[2]);
   return 0;

@@ -52,6 +52,9 @@ class Fichiers {
   virtual Statut forcer(const std::vector<Chemin>& fichiers) = 0;
   // Remplace `vers` par `de`, d'un seul coup.
   virtual Statut renommer(const Chemin& de, const Chemin& vers) = 0;
+  // Donne au fichier `existant` le second nom `nouveau` (un lien physique, dans le même système de
+  // fichiers) ; un nom déjà pris est une erreur. Rien n'est forcé.
+  virtual Statut lier(const Chemin& existant, const Chemin& nouveau) = 0;
   // Supprime le fichier (jamais un dossier) ; un fichier déjà absent n'est pas une erreur.
   virtual Statut supprimer(const Chemin& fichier) = 0;
   // Force sur le disque les renommages et suppressions faits dans le dossier.

@@ -13,6 +13,9 @@ namespace ordalis::stockage {
 namespace {
 
 constexpr std::size_t kValeurEnLigne = 200000;  // au-delà, `all` donne null et la page la lit à part
+// Au-delà de ce nombre d'entrées remplacées d'un coup, les anciennes passent par la corbeille.
+constexpr std::size_t kRemplacementsSansCorbeille = 16;
+constexpr char kCorbeille[] = ".corbeille";
 
 // Rempli une fois, jamais vidé : lu sans verrou par le protocole.
 std::atomic<Magasin*> s_magasin{nullptr};
@@ -67,6 +70,8 @@ std::unique_ptr<Magasin> Magasin::charger(plateforme::Fichiers& disque, const Ch
     auto entree = lire_entree(nom, std::move(contenu).valeur());
     if (entree) magasin->valeurs_.insert_or_assign(std::move(entree->first), std::move(entree->second));
   }
+  Resultat<std::vector<std::string>> restes = disque.lister(magasin->dossier_ / kCorbeille);
+  if (restes.est_ok() && !restes.valeur().empty()) magasin->vider_corbeille();
   return magasin;
 }
 
@@ -243,8 +248,17 @@ void Magasin::sauver() {
     }
     ecrites.clear();
   }
+  // Le second nom garde l'ancienne entrée en vie : le renommage ne la libère plus lui-même. Sans
+  // lui (échec, entrée nouvelle), le renommage la libère comme d'habitude.
+  const bool corbeille = ecrites.size() > kRemplacementsSansCorbeille &&
+                         disque_.creer_dossier(dossier_ / kCorbeille).est_ok();
+  bool a_vider = false;
   for (std::size_t i : ecrites) {
     const std::string& cle = a_ecrire[i].first;
+    if (corbeille) {
+      const Chemin entree = chemin_entree(dossier_, cle);
+      a_vider = disque_.lier(entree, dossier_ / kCorbeille / entree.filename()).est_ok() || a_vider;
+    }
     Statut renomme = disque_.renommer(chemin_temporaire(dossier_, cle), chemin_entree(dossier_, cle));
     if (!renomme.est_ok()) {
       noter(std::move(renomme));
@@ -262,6 +276,46 @@ void Magasin::sauver() {
   }
   (void)disque_.forcer_dossier(dossier_);
   noter_issue(premiere_erreur);
+  if (a_vider) vider_corbeille();
+}
+
+void Magasin::vider_corbeille() {
+  {
+    std::lock_guard<std::mutex> verrou(verrou_);
+    if (vidage_en_cours_) {
+      vidage_a_refaire_ = true;  // des noms ajoutés après sa liste
+      return;
+    }
+    vidage_en_cours_ = true;
+    ++fils_en_vie_;
+  }
+  const auto vider = [this] {
+    const Chemin dossier = dossier_ / kCorbeille;
+    for (;;) {
+      Resultat<std::vector<std::string>> noms = disque_.lister(dossier);
+      // Un nom qui ne part pas reste pour le prochain vidage : il n'occupe que de la place.
+      if (noms.est_ok()) {
+        for (const std::string& nom : noms.valeur()) (void)disque_.supprimer(dossier / nom);
+      }
+      std::lock_guard<std::mutex> verrou(verrou_);
+      if (!vidage_a_refaire_) {
+        vidage_en_cours_ = false;
+        --fils_en_vie_;
+        fils_finis_.notify_all();
+        return;
+      }
+      vidage_a_refaire_ = false;
+    }
+  };
+  try {
+    std::thread(vider).detach();
+  } catch (const std::system_error&) {
+    // Pas de fil : la corbeille attend le prochain démarrage.
+    std::lock_guard<std::mutex> verrou(verrou_);
+    vidage_en_cours_ = false;
+    --fils_en_vie_;
+    fils_finis_.notify_all();
+  }
 }
 
 void Magasin::noter_issue(const std::optional<Statut>& erreur) {

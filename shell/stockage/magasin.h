@@ -5,6 +5,10 @@
 // modification non sauvegardée sur un fil éphémère, écrit toutes les clés marquées. Une clé dont
 // l'écriture ou la suppression échoue reste marquée pour la sauvegarde suivante. Les sauvegardes ne
 // se chevauchent jamais, et aucune ne tient le verrou pendant qu'elle touche au disque.
+//
+// Une sauvegarde qui remplace beaucoup d'entrées garde un second nom des anciennes dans
+// Magasin/.corbeille : libérer des milliers de fichiers coûte au système de fichiers bien plus que
+// les écrire, et ce travail, qui ne protège rien, se fait ensuite sur un fil à part.
 #pragma once
 
 #include <atomic>
@@ -44,7 +48,8 @@ std::string motif_d_echec(const Statut& erreur);
 class Magasin {
  public:
   // Lit <dossier_app>/Magasin. Un dossier absent ou illisible donne un magasin vide ; un fichier
-  // illisible, étranger ou qui n'est pas de l'UTF-8 est passé sans bruit. Ne crée rien.
+  // illisible, étranger ou qui n'est pas de l'UTF-8 est passé sans bruit. Ne crée rien ; une
+  // corbeille restée d'un arrêt est vidée sur un fil à part.
   // `disque` doit survivre au magasin.
   static std::unique_ptr<Magasin> charger(plateforme::Fichiers& disque, const Chemin& dossier_app,
                                           std::chrono::milliseconds delai = kDelaiSauvegarde,
@@ -56,7 +61,7 @@ class Magasin {
   static Magasin* ouvert();
 
   // Réveille les fils de sauvegarde endormis (chacun sauve une dernière fois, sans nouvel essai) et
-  // attend leur fin ; le magasin du processus n'est jamais détruit.
+  // attend leur fin, et celle du vidage de la corbeille ; le magasin du processus n'est jamais détruit.
   ~Magasin();
   Magasin(const Magasin&) = delete;
   Magasin& operator=(const Magasin&) = delete;
@@ -101,6 +106,7 @@ class Magasin {
   void planifier(std::chrono::milliseconds attente);
   void attendre_puis_sauver(std::chrono::milliseconds attente);
   void noter_issue(const std::optional<Statut>& erreur);
+  void vider_corbeille();  // sur un fil à part ; un vidage déjà en cours repasse une fois de plus
 
   plateforme::Fichiers& disque_;
   const Chemin dossier_;
@@ -114,6 +120,8 @@ class Magasin {
   bool sauvegarde_prevue_ = false;                         // gardé par verrou_
   int fils_en_vie_ = 0;                                    // gardé par verrou_
   bool arret_ = false;                                     // gardé par verrou_
+  bool vidage_en_cours_ = false;                           // gardé par verrou_
+  bool vidage_a_refaire_ = false;                          // gardé par verrou_
   std::optional<EchecEnregistrement> echec_;               // gardé par verrou_
   std::condition_variable fils_finis_;
   std::condition_variable reveil_;  // réveille les fils endormis à la destruction

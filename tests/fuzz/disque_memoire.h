@@ -54,6 +54,14 @@ class DisqueMemoire final : public plateforme::Fichiers {
     fichiers_.erase(de);
     return Statut::ok();
   }
+  Statut lier(const plateforme::Chemin& existant, const plateforme::Chemin& nouveau) override {
+    std::lock_guard<std::mutex> v(verrou_);
+    auto it = fichiers_.find(existant);
+    if (it == fichiers_.end()) return Statut::erreur("No such file or directory (os error 2)");
+    if (fichiers_.count(nouveau) > 0) return Statut::erreur("File exists (os error 17)");
+    fichiers_[nouveau] = it->second;
+    return Statut::ok();
+  }
   Statut supprimer(const plateforme::Chemin& fichier) override {
     std::lock_guard<std::mutex> v(verrou_);
     fichiers_.erase(fichier);

@@ -243,6 +243,10 @@ class FichiersPosix final : public Fichiers {
     return ::rename(de.c_str(), vers.c_str()) == 0 ? Statut::ok() : derniere_erreur();
   }
 
+  Statut lier(const Chemin& existant, const Chemin& nouveau) override {
+    return ::link(existant.c_str(), nouveau.c_str()) == 0 ? Statut::ok() : derniere_erreur();
+  }
+
   Statut supprimer(const Chemin& fichier) override {
     // unlink et non remove : un dossier qui porterait le nom d'un de nos fichiers n'est pas à nous.
     if (::unlink(fichier.c_str()) == 0 || errno == ENOENT) return Statut::ok();

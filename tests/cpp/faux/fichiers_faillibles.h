@@ -27,6 +27,7 @@ class FichiersRelais : public plateforme::Fichiers {
   Statut ecrire(const Chemin& f, std::string_view o, plateforme::Droits d) override { return reel().ecrire(f, o, d); }
   Statut forcer(const std::vector<Chemin>& fichiers) override { return reel().forcer(fichiers); }
   Statut renommer(const Chemin& de, const Chemin& vers) override { return reel().renommer(de, vers); }
+  Statut lier(const Chemin& de, const Chemin& vers) override { return reel().lier(de, vers); }
   Statut supprimer(const Chemin& f) override { return reel().supprimer(f); }
   Statut forcer_dossier(const Chemin& d) override { return reel().forcer_dossier(d); }
   void resserrer(const Chemin& d) override { reel().resserrer(d); }
@@ -42,7 +43,7 @@ class FichiersFaillibles final : public FichiersRelais {
  public:
   // Fait échouer `operation` (« lister », « lire », « ecrire », « forcer », « renommer »,
   // « supprimer », « creer_dossier »…) pour tout chemin contenant `fragment` (vide : tous). Pour
-  // « renommer », le chemin est la destination ; « ouvrir » fait échouer une lecture avant qu'elle
+  // « renommer » et « lier », le chemin est le nouveau nom ; « ouvrir » fait échouer une lecture avant qu'elle
   // commence (Statut::non_ouvert).
   void faire_echouer(std::string operation, std::string fragment = "", int numero = EIO) {
     std::lock_guard<std::mutex> v(verrou_);
@@ -88,6 +89,10 @@ class FichiersFaillibles final : public FichiersRelais {
   Statut renommer(const Chemin& de, const Chemin& vers) override {
     if (auto s = panne("renommer", vers)) return *s;
     return reel().renommer(de, vers);
+  }
+  Statut lier(const Chemin& de, const Chemin& vers) override {
+    if (auto s = panne("lier", vers)) return *s;
+    return reel().lier(de, vers);
   }
   Statut supprimer(const Chemin& f) override {
     if (auto s = panne("supprimer", f)) return *s;

@@ -28,7 +28,9 @@ TEST(FichiersPosix, ForcerVoitChaqueFichier) {
       liste.push_back(dossier.chemin() / ("f" + std::to_string(i) + ".tmp"));
       ASSERT_TRUE(disque.ecrire(liste.back(), "valeur " + std::to_string(i), Droits::prives).est_ok());
     }
-    if (c.absent) ASSERT_TRUE(disque.supprimer(liste[*c.absent]).est_ok());
+    if (c.absent) {
+      ASSERT_TRUE(disque.supprimer(liste[*c.absent]).est_ok());
+    }
     const Statut s = disque.forcer(liste);
     const std::string libelle = std::to_string(c.fichiers) + (c.absent ? " sans " + std::to_string(*c.absent) : "");
     if (c.absent) {

@@ -190,6 +190,49 @@ TEST_F(Persistance, DisqueEnPanne) {
   }
 }
 
+// Beaucoup d'entrées remplacées d'un coup : les anciennes gardent un second nom dans la corbeille,
+// vidée ensuite ; un second nom refusé ne change rien à ce qui est écrit.
+TEST_F(Persistance, CorbeilleDesEntreesRemplacees) {
+  const auto cle = [](int i) { return "k" + std::to_string(i); };
+  for (const bool refuse : {false, true}) {
+    const std::string cas = refuse ? "second nom refusé" : "second nom";
+    if (refuse) disque_.faire_echouer("lier");
+    {
+      auto magasin = ouvrir();
+      for (int i = 0; i < 40; ++i) magasin->ecrire(cle(i), "v1-" + std::to_string(i));
+      magasin->sauver();
+      for (int i = 0; i < 40; ++i) magasin->ecrire(cle(i), "v2-" + std::to_string(i));
+      magasin->supprimer(cle(0));
+      magasin->sauver();
+      EXPECT_FALSE(magasin->echec()) << cas;
+    }  // la destruction attend la fin du vidage
+    auto relu = ouvrir();
+    EXPECT_EQ(relu->lire(cle(0)), std::nullopt) << cas;
+    for (int i = 1; i < 40; ++i) EXPECT_EQ(relu->lire(cle(i)), "v2-" + std::to_string(i)) << cas;
+    ASSERT_TRUE(std::filesystem::is_directory(m() / ".corbeille")) << cas;
+    EXPECT_TRUE(std::filesystem::is_empty(m() / ".corbeille")) << cas;
+    relu.reset();
+    disque_.reparer();
+    std::filesystem::remove_all(m());
+  }
+}
+
+// Un arrêt avant le vidage laisse la corbeille pleine : rien n'en est lu, elle est vidée à
+// l'ouverture suivante, et les entrées restent.
+TEST_F(Persistance, CorbeilleResteeDUnArret) {
+  std::filesystem::create_directories(m() / ".corbeille");
+  ecrire_fichier(m() / "k.v", "actuelle");
+  ecrire_fichier(m() / ".corbeille" / "k.v", "ancienne");
+  ecrire_fichier(m() / ".corbeille" / "fantome.v", "x");
+  {
+    auto magasin = ouvrir();
+    EXPECT_EQ(magasin->lire("k"), "actuelle");
+    EXPECT_EQ(magasin->lire("fantome"), std::nullopt);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(m() / ".corbeille"));
+  EXPECT_EQ(lire_fichier(m() / "k.v"), "actuelle");
+}
+
 // Un disque plein ou en lecture seule : la valeur reste en mémoire et lisible, l'échec est connu
 // de chaque réponse, aucun temporaire ne reste, et un nouvel essai l'écrit seul une fois le
 // disque réparé.
