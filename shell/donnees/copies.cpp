@@ -1,5 +1,7 @@
 #include "donnees/copies.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 
@@ -13,9 +15,21 @@ using pont::JsonOrdonne;
 
 constexpr const char* kNomInvalide = "nom de copie invalide";
 constexpr const char* kPasUtf8 = "stream did not contain valid UTF-8";
+constexpr const char* kMorceauInvalide = "morceau de copie invalide";
+constexpr const char* kMorceauInattendu = "morceau de copie inattendu";
+constexpr const char* kCopieIncomplete = "copie incomplète";
 
 // Deux écritures du même nom partagent le même temporaire : une seule écriture à la fois.
-std::mutex s_verrou_copies;  // garde toute l'écriture d'une copie, interne et externe
+std::mutex s_verrou_copies;  // garde toute l'écriture d'une copie, interne et externe, et s_envoi
+
+// L'envoi par morceaux en cours : ce qui est déjà dans son temporaire.
+struct Envoi {
+  std::string id;
+  std::string nom;
+  Chemin temporaire;
+  std::uint64_t recus = 0;
+};
+std::optional<Envoi> s_envoi;  // sous s_verrou_copies
 
 // L'en-tête est pris octet pour octet : ni décodage %, ni rognage ; seuls tabulation et 32 à 126.
 bool entete_visible(std::string_view valeur) {
@@ -23,6 +37,107 @@ bool entete_visible(std::string_view valeur) {
     if (c != '\t' && (c < 32 || c > 126)) return false;
   }
   return true;
+}
+
+bool identifiant_valide(std::string_view id) {
+  if (id.empty() || id.size() > 64) return false;
+  return std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// Un nombre d'octets écrit en chiffres décimaux seuls ; 19 chiffres au plus, qui tiennent sur 64 bits.
+bool lire_nombre(std::string_view texte, std::uint64_t& n) {
+  if (texte.empty() || texte.size() > 19) return false;
+  n = 0;
+  for (char c : texte) {
+    if (c < '0' || c > '9') return false;
+    n = 10 * n + static_cast<std::uint64_t>(c - '0');
+  }
+  return true;
+}
+
+// Abandonne l'envoi en cours : son temporaire n'est plus à personne.
+void abandonner(Fichiers& fichiers) {
+  if (!s_envoi) return;
+  (void)fichiers.supprimer(s_envoi->temporaire);
+  s_envoi.reset();
+}
+
+void signaler_echec(std::string_view nom, const Chemin& dossier, const Statut& s) {
+  std::fprintf(stderr, "[Ordalis] copie de sécurité %.*s non écrite dans %s : %s\n", static_cast<int>(nom.size()),
+               nom.data(), dossier.c_str(), s.texte().c_str());
+}
+
+// Ce qui suit l'écriture de la copie interne : l'élagage, la seconde copie et la réponse.
+pont::Reponse copie_faite(const EnvironnementCopies& env, const Chemin& dossier, const std::string& nom,
+                          const std::function<Resultat<std::string_view>()>& octets) {
+  elaguer_copies(env.fichiers, dossier, kCopiesGardees, nom);
+  JsonOrdonne resultat = JsonOrdonne::object();
+  resultat["interne"] = true;
+  resultat["externe"] = copie_externe(env, nom, octets);
+  return resultat;
+}
+
+// Un morceau d'un envoi (voir copies.h), sous le verrou des copies.
+pont::Reponse ecrire_morceau(const EnvironnementCopies& env, const std::string& nom, const pont::Appel& appel,
+                             const std::string& id) {
+  std::optional<std::string> position_texte = pont::lire_entete(appel, "x-position");
+  std::optional<std::string> total_texte = pont::lire_entete(appel, "x-total");
+  std::uint64_t position = 0, total = 0;
+  const bool dernier = total_texte.has_value();
+  if (!identifiant_valide(id) || !position_texte || !lire_nombre(*position_texte, position) ||
+      (dernier && !lire_nombre(*total_texte, total))) {
+    return Statut::erreur(kMorceauInvalide);
+  }
+  if (!appel.corps) return Statut::erreur("contenu manquant");
+  const std::string_view octets = *appel.corps;
+  Fichiers& fichiers = env.fichiers;
+
+  const bool meme_envoi = s_envoi && s_envoi->id == id && s_envoi->nom == nom;
+  if (position != 0 && (!meme_envoi || s_envoi->recus != position)) {
+    // Un morceau perdu ou en retard : ce qui suivrait ne serait plus la copie.
+    if (meme_envoi) abandonner(fichiers);
+    return Statut::erreur(kMorceauInattendu);
+  }
+  Resultat<Chemin> dossier = dossier_copies(env);
+  if (!dossier.est_ok()) {
+    if (meme_envoi) abandonner(fichiers);
+    return dossier.statut();
+  }
+  const Chemin cible = dossier.valeur() / nom;
+  Statut s = Statut::ok();
+  if (position == 0) {
+    // Un envoi qui commence remplace celui qui était en cours, jamais fini.
+    if (s_envoi && s_envoi->temporaire != temporaire_de_copie(cible)) abandonner(fichiers);
+    s_envoi = Envoi{id, nom, temporaire_de_copie(cible), 0};
+    s = fichiers.ecrire(s_envoi->temporaire, octets, plateforme::Droits::prives);
+  } else {
+    s = fichiers.ajouter(s_envoi->temporaire, octets);
+  }
+  if (!s.est_ok()) {
+    abandonner(fichiers);
+    signaler_echec(nom, dossier.valeur(), s);
+    return s;
+  }
+  s_envoi->recus += octets.size();
+  if (!dernier) return JsonOrdonne(nullptr);
+  if (total != s_envoi->recus) {
+    abandonner(fichiers);
+    return Statut::erreur(kCopieIncomplete);
+  }
+  const Chemin temporaire = s_envoi->temporaire;
+  s_envoi.reset();
+  s = plateforme::installer_temporaire(fichiers, temporaire, cible);
+  if (!s.est_ok()) {
+    signaler_echec(nom, dossier.valeur(), s);
+    return s;
+  }
+  std::string relus;
+  return copie_faite(env, dossier.valeur(), nom, [&]() -> Resultat<std::string_view> {
+    Resultat<std::string> lu = fichiers.lire(cible);
+    if (!lu.est_ok()) return lu.statut();
+    relus = std::move(lu).valeur();
+    return std::string_view(relus);
+  });
 }
 
 }  // namespace
@@ -39,21 +154,20 @@ Resultat<Chemin> dossier_copies(const EnvironnementCopies& env) {
 pont::Reponse copie_ecrire(const EnvironnementCopies& env, const pont::Appel& appel) {
   std::optional<std::string> nom = pont::lire_entete(appel, "x-nom");
   if (!nom || !entete_visible(*nom) || !nom_de_copie_valide(*nom)) return Statut::erreur(kNomInvalide);
-  if (!appel.corps) return Statut::erreur("contenu manquant");
+  std::optional<std::string> id = pont::lire_entete(appel, "x-copie");
   std::lock_guard<std::mutex> garde(s_verrou_copies);
+  if (id) return ecrire_morceau(env, *nom, appel, *id);
+  if (!appel.corps) return Statut::erreur("contenu manquant");
   Resultat<Chemin> dossier = dossier_copies(env);
   if (!dossier.est_ok()) return dossier.statut();
+  // Le temporaire du même nom va être réécrit : l'envoi qui s'en servait ne peut plus finir.
+  if (s_envoi && s_envoi->nom == *nom) s_envoi.reset();
   Statut s = ecrire_copie(env.fichiers, dossier.valeur() / *nom, *appel.corps);
   if (!s.est_ok()) {
-    std::fprintf(stderr, "[Ordalis] copie de sécurité %s non écrite dans %s : %s\n", nom->c_str(),
-                 dossier.valeur().c_str(), s.texte().c_str());
+    signaler_echec(*nom, dossier.valeur(), s);
     return s;
   }
-  elaguer_copies(env.fichiers, dossier.valeur(), kCopiesGardees, *nom);
-  JsonOrdonne resultat = JsonOrdonne::object();
-  resultat["interne"] = true;
-  resultat["externe"] = copie_externe(env, *nom, *appel.corps);
-  return resultat;
+  return copie_faite(env, dossier.valeur(), *nom, [&]() -> Resultat<std::string_view> { return std::string_view(*appel.corps); });
 }
 
 bool copie_chiffree(Fichiers& fichiers, const Chemin& fichier) {

@@ -35,10 +35,22 @@ struct EnvironnementCopies {
 Resultat<Chemin> dossier_copies(const EnvironnementCopies& env);
 
 // La seconde copie, dans le dossier externe choisi : « ok », « aucun », ou le texte de l'erreur.
-std::string copie_externe(const EnvironnementCopies& env, std::string_view nom, std::string_view octets);
+// `octets` (le contenu de la copie) n'est demandé que quand un dossier externe est choisi.
+std::string copie_externe(const EnvironnementCopies& env, std::string_view nom,
+                          const std::function<Resultat<std::string_view>()>& octets);
 
 // Les commandes. copie_ecrire et dossier_externe_choisir bloquent : à lancer sur un fil de travail.
 // Deux copie_ecrire ne se chevauchent jamais (un verrou pour tout le processus, copie externe comprise).
+//
+// copie_ecrire reçoit une copie entière, ou un morceau d'une copie envoyée en plusieurs fois (la page
+// n'a alors jamais à poster des dizaines de Mo d'un coup). Un morceau porte, en plus de x-nom :
+// x-copie, l'identifiant de l'envoi (1 à 64 lettres ou chiffres ASCII, tiré par la page) ; x-position,
+// le rang de son premier octet dans la copie ; et, sur le dernier seulement, x-total, la taille de la
+// copie entière. Les morceaux s'ajoutent dans l'ordre au temporaire de la copie, qui ne remplace la
+// copie d'avant qu'à l'arrivée du dernier, quand tout est là ; la réponse est alors celle d'une copie
+// entière, et null pour les autres morceaux. Un morceau hors de son rang, une taille qui ne tombe pas
+// juste ou une écriture ratée abandonnent l'envoi et suppriment son temporaire ; un seul envoi est
+// en cours à la fois : en commencer un autre abandonne le précédent.
 pont::Reponse copie_ecrire(const EnvironnementCopies& env, const pont::Appel& appel);
 pont::Reponse copies_lister(const EnvironnementCopies& env, const pont::Appel& appel);
 pont::Reponse copie_lire(const EnvironnementCopies& env, const pont::Appel& appel);

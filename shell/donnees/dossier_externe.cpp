@@ -16,7 +16,8 @@ std::string inaccessible(const std::string& raison) {
 
 }  // namespace
 
-std::string copie_externe(const EnvironnementCopies& env, std::string_view nom, std::string_view octets) {
+std::string copie_externe(const EnvironnementCopies& env, std::string_view nom,
+                          const std::function<Resultat<std::string_view>()>& octets) {
   Resultat<Chemin> app = env.dossier_donnees();
   if (!app.est_ok()) return app.texte();
   // Seule l'existence du fichier dit qu'un dossier est choisi ; rien n'est gardé en mémoire.
@@ -31,7 +32,9 @@ std::string copie_externe(const EnvironnementCopies& env, std::string_view nom, 
   if (dossier_texte.empty()) return "aucun";
   Chemin dossier(dossier_texte);
   if (!dossier.is_absolute()) return inaccessible("chemin relatif refusé");
-  Statut ecrit = ecrire_copie(env.fichiers, dossier / nom, octets);
+  Resultat<std::string_view> lus = octets();
+  if (!lus.est_ok()) return lus.texte();
+  Statut ecrit = ecrire_copie(env.fichiers, dossier / nom, lus.valeur());
   if (!ecrit.est_ok()) return inaccessible(ecrit.texte());
   elaguer_copies(env.fichiers, dossier, kCopiesGardeesExterne, nom);
   return "ok";

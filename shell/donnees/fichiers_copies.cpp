@@ -8,9 +8,13 @@
 namespace ordalis::donnees {
 
 Statut ecrire_copie(Fichiers& fichiers, const Chemin& cible, std::string_view octets) {
+  return plateforme::ecrire_atomique(fichiers, cible, temporaire_de_copie(cible), octets, plateforme::Droits::prives);
+}
+
+Chemin temporaire_de_copie(const Chemin& cible) {
   Chemin temporaire = cible;
   temporaire.replace_extension("tmp");
-  return plateforme::ecrire_atomique(fichiers, cible, temporaire, octets, plateforme::Droits::prives);
+  return temporaire;
 }
 
 std::vector<std::string> lister_copies(Fichiers& fichiers, const Chemin& dossier) {

@@ -18,6 +18,9 @@ using plateforme::Fichiers;
 // cible garde alors son contenu d'avant, et le temporaire est supprimé.
 Statut ecrire_copie(Fichiers& fichiers, const Chemin& cible, std::string_view octets);
 
+// Le temporaire de ecrire_copie pour « cible ».
+Chemin temporaire_de_copie(const Chemin& cible);
+
 // Les noms de copie valides du dossier, du plus récent au plus ancien (ordre des octets inversé),
 // quel que soit le type d'entrée. Un dossier illisible donne une liste vide.
 std::vector<std::string> lister_copies(Fichiers& fichiers, const Chemin& dossier);

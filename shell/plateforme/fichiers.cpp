@@ -18,9 +18,17 @@ std::string aleatoire_hexa(Fichiers& fichiers, std::size_t octets) {
 Statut ecrire_atomique(Fichiers& fichiers, const Chemin& cible, const Chemin& temporaire, std::string_view octets,
                        Droits droits) {
   Statut s = fichiers.ecrire(temporaire, octets, droits);
+  if (!s.est_ok()) {
+    (void)fichiers.supprimer(temporaire);
+    return s;
+  }
+  return installer_temporaire(fichiers, temporaire, cible);
+}
+
+Statut installer_temporaire(Fichiers& fichiers, const Chemin& temporaire, const Chemin& cible) {
   // Sans forcer avant de renommer, une panne juste après peut laisser un fichier vide sous le nom de
   // la cible (une copie du jour vide, que la reprise prendrait pour la plus récente).
-  if (s.est_ok()) s = fichiers.forcer({temporaire});
+  Statut s = fichiers.forcer({temporaire});
   if (s.est_ok()) s = fichiers.renommer(temporaire, cible);
   // Un temporaire à moitié écrit (disque plein) garderait la place prise et des données en clair.
   if (!s.est_ok()) {

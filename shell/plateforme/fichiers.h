@@ -48,6 +48,8 @@ class Fichiers {
   // Crée ou tronque le fichier, sans suivre de lien, et y écrit tous les octets ; ne force rien
   // sur le disque.
   virtual Statut ecrire(const Chemin& fichier, std::string_view octets, Droits droits) = 0;
+  // Écrit tous les octets à la fin du fichier, qui doit exister, sans suivre de lien ; ne force rien.
+  virtual Statut ajouter(const Chemin& fichier, std::string_view octets) = 0;
   // Force sur le disque le contenu des fichiers déjà écrits, avant qu'on les renomme.
   virtual Statut forcer(const std::vector<Chemin>& fichiers) = 0;
   // Remplace `vers` par `de`, d'un seul coup.
@@ -77,5 +79,10 @@ std::string aleatoire_hexa(Fichiers& fichiers, std::size_t octets);
 // première étape ratée ; la cible garde son contenu d'avant et le temporaire est supprimé.
 Statut ecrire_atomique(Fichiers& fichiers, const Chemin& cible, const Chemin& temporaire, std::string_view octets,
                        Droits droits);
+
+// La fin de ecrire_atomique, pour un temporaire déjà écrit : forcé, renommé sur la cible, puis le
+// dossier forcé. Échec : l'erreur de la première étape ratée ; la cible garde son contenu d'avant et
+// le temporaire est supprimé.
+Statut installer_temporaire(Fichiers& fichiers, const Chemin& temporaire, const Chemin& cible);
 
 }  // namespace ordalis::plateforme

@@ -45,6 +45,13 @@ class DisqueMemoire final : public plateforme::Fichiers {
     fichiers_[fichier] = std::string(octets);
     return Statut::ok();
   }
+  Statut ajouter(const plateforme::Chemin& fichier, std::string_view octets) override {
+    std::lock_guard<std::mutex> v(verrou_);
+    auto it = fichiers_.find(fichier);
+    if (it == fichiers_.end()) return Statut::erreur("No such file or directory (os error 2)");
+    it->second.append(octets);
+    return Statut::ok();
+  }
   Statut forcer(const std::vector<plateforme::Chemin>&) override { return Statut::ok(); }
   Statut renommer(const plateforme::Chemin& de, const plateforme::Chemin& vers) override {
     std::lock_guard<std::mutex> v(verrou_);

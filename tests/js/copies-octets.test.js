@@ -1,6 +1,7 @@
-// Le corps d'une copie de sécurité, fait par tranches (donnees.js) : en clair, les octets mêmes de
-// JSON.stringify du paquet ; protégé, une enveloppe dont le Base64 est canonique, par le Base64 de
-// la page comme par celui du moteur. Le magasin est celui du moteur (pas de façade : ni ping ni all).
+// Le corps d'une copie de sécurité, fait par tranches et envoyé en morceaux (donnees.js) : en clair,
+// les octets mêmes de JSON.stringify du paquet ; protégé, une enveloppe dont le Base64 est canonique,
+// par le Base64 de la page comme par celui du moteur. Le magasin est celui du moteur (pas de
+// façade : ni ping ni all).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -23,13 +24,20 @@ function magasin(decalage = 0) {
   return s;
 }
 
-// La page, son pont factice et les corps que copie_ecrire a reçus.
-function page({ mdp = null, base64Natif = false, decalage = 0 } = {}) {
-  const corps = [];
+// La page, son pont factice et les morceaux que copie_ecrire a reçus ({ entetes, octets }, les
+// octets recopiés à l'arrivée). `refuser(n)` : vrai quand le n-ième morceau reçu (depuis 0) doit
+// échouer.
+function page({ mdp = null, base64Natif = false, decalage = 0, refuser = () => false } = {}) {
+  const morceaux = [];
+  let recus = 0;
   const ordalisNatif = {
-    invoke(commande, args) {
+    invoke(commande, args, options) {
       if (commande === 'secret_lire') return Promise.resolve(mdp);
-      if (commande === 'copie_ecrire') { corps.push(Buffer.from(args.buffer, args.byteOffset, args.byteLength)); return Promise.resolve({ interne: true, externe: 'aucun' }); }
+      if (commande === 'copie_ecrire') {
+        morceaux.push({ entetes: { ...options.headers }, octets: Buffer.from(Buffer.from(args.buffer, args.byteOffset, args.byteLength)) });
+        if (refuser(recus++)) return Promise.reject('No space left on device (os error 28)');
+        return Promise.resolve(options.headers['x-total'] ? { interne: true, externe: 'aucun' } : null);
+      }
       return Promise.reject(new Error('commande inattendue : ' + commande));
     },
   };
@@ -41,7 +49,33 @@ function page({ mdp = null, base64Natif = false, decalage = 0 } = {}) {
     ctx.versBase64DuMoteur = u => Buffer.from(u.buffer, u.byteOffset, u.byteLength).toString('base64');
     vm.runInContext('Uint8Array.prototype.toBase64 = function () { return versBase64DuMoteur(this); };', ctx);
   }
-  return { ctx, corps };
+  return { ctx, morceaux };
+}
+
+// Les copies envoyées, chacune recollée de ses morceaux, après vérification de ce que le shell exige :
+// un identifiant par envoi, des morceaux qui se suivent sans trou depuis 0, la taille entière sur le
+// dernier seul. Aucun morceau ne dépasse 4 Mio (et l'en-tête de l'enveloppe) : la page ne poste
+// jamais une copie d'un bloc.
+function copies(morceaux) {
+  const envois = [];
+  for (const { entetes, octets } of morceaux) {
+    assert.ok(octets.length > 0 && octets.length <= 4 * MIO + 1024, `morceau de ${octets.length} octets`);
+    let e = envois[envois.length - 1];
+    if (!e || e.fini) {
+      assert.match(entetes['x-copie'], /^[0-9a-f]{32}$/);
+      assert.ok(!envois.some(a => a.id === entetes['x-copie']), 'identifiant repris');
+      e = { id: entetes['x-copie'], nom: entetes['x-nom'], parts: [], taille: 0, fini: false };
+      envois.push(e);
+    }
+    assert.deepEqual([entetes['x-copie'], entetes['x-nom'], entetes['x-position']], [e.id, e.nom, String(e.taille)]);
+    e.parts.push(octets);
+    e.taille += octets.length;
+    if ('x-total' in entetes) {
+      assert.equal(entetes['x-total'], String(e.taille));
+      e.fini = true;
+    }
+  }
+  return envois.map(e => ({ nom: e.nom, fini: e.fini, octets: Buffer.concat(e.parts) }));
 }
 
 // Le paquet attendu : celui de JSON.stringify, à la date que la copie a prise.
@@ -53,23 +87,52 @@ function attendu(date, decalage = 0) {
 
 for (const decalage of [0, 1]) {
   test(`sans mot de passe (décalage ${decalage}) : les octets mêmes de JSON.stringify du paquet`, async () => {
-    const { ctx, corps } = page({ decalage });
+    const { ctx, morceaux } = page({ decalage });
     assert.deepEqual({ ...(await ctx.ordalisDonnees.copierMaintenant()) }, { interne: true, externe: 'aucun' });
-    assert.equal(corps.length, 1);
-    const { date } = JSON.parse(corps[0].toString('utf8'));
-    assert.ok(corps[0].equals(Buffer.from(attendu(date, decalage), 'utf8')), 'octets différents de JSON.stringify');
+    assert.ok(morceaux.length > 1, 'en plusieurs morceaux');
+    const [copie, ...autres] = copies(morceaux);
+    assert.deepEqual(autres, []);
+    assert.ok(copie.fini);
+    const { date } = JSON.parse(copie.octets.toString('utf8'));
+    assert.ok(copie.octets.equals(Buffer.from(attendu(date, decalage), 'utf8')), 'octets différents de JSON.stringify');
   });
 }
 
 for (const base64Natif of [false, true]) {
   test(`protégée (Base64 ${base64Natif ? 'du moteur' : 'de la page'}) : l'enveloppe s'ouvre sur le même paquet`, async () => {
-    const { ctx, corps } = page({ mdp: MDP, base64Natif });
+    const { ctx, morceaux } = page({ mdp: MDP, base64Natif });
     await ctx.ordalisDonnees.copierMaintenant();
-    const env = JSON.parse(corps[0].toString('utf8'));
+    const [copie, ...autres] = copies(morceaux);
+    assert.deepEqual(autres, []);
+    const env = JSON.parse(copie.octets.toString('utf8'));
     assert.equal(env.format, 'ordalis-sauvegarde-chiffree');
-    assert.ok(env.donnees.length > 3 * MIO, 'plusieurs tranches de Base64');
+    assert.ok(morceaux.length >= 2, 'en plusieurs morceaux');
     assert.equal(Buffer.from(env.donnees, 'base64').toString('base64'), env.donnees, 'Base64 canonique');
     const paquet = await ctx.ordalisCoffre.dechiffrer(env, MDP);
     assert.equal(JSON.stringify(paquet), attendu(paquet.date));
   });
 }
+
+test('un morceau refusé arrête l\'envoi : rien de plus n\'est posté, la copie n\'est pas notée faite', async () => {
+  const { ctx, morceaux } = page({ mdp: MDP, refuser: n => n === 1 });
+  await assert.rejects(ctx.ordalisDonnees.copierMaintenant(), e => e === 'No space left on device (os error 28)');
+  assert.equal(morceaux.length, 2);
+  assert.equal(ctx.localStorage.getItem('ordalis_auto_derniere'), null);
+  // La suivante repart de zéro, sous un autre identifiant.
+  morceaux.length = 0;
+  await ctx.ordalisDonnees.copierMaintenant();
+  assert.deepEqual(copies(morceaux).map(c => c.fini), [true]);
+  assert.ok(ctx.localStorage.getItem('ordalis_auto_derniere'));
+});
+
+test('deux copies demandées ensemble partent l\'une après l\'autre, jamais mêlées', async () => {
+  const { ctx, morceaux } = page({ mdp: MDP });
+  const [a, b] = await Promise.all([ctx.ordalisDonnees.copierMaintenant(), ctx.ordalisDonnees.copierMaintenant()]);
+  assert.deepEqual([{ ...a }, { ...b }], [{ interne: true, externe: 'aucun' }, { interne: true, externe: 'aucun' }]);
+  const envois = copies(morceaux);
+  assert.deepEqual(envois.map(c => c.fini), [true, true]);
+  for (const c of envois) {
+    const paquet = await ctx.ordalisCoffre.dechiffrer(JSON.parse(c.octets.toString('utf8')), MDP);
+    assert.equal(JSON.stringify(paquet), attendu(paquet.date));
+  }
+});

@@ -81,7 +81,10 @@ test('first copy at 20 s, named by the local date across midnight, then recorded
   await page.clock.runFor(100);
   assert.ok(await attendre(page, async () => (await appels(page, 'copie_ecrire')).length === 1));
   const [copie] = await appels(page, 'copie_ecrire');
-  assert.deepEqual(copie.entetes, { 'x-nom': 'ordalis-auto-2025-03-15.json' });  // still the 14th in UTC
+  // Still the 14th in UTC. A small copy goes in one piece, which is also the last.
+  const { 'x-copie': id, ...entetes } = copie.entetes;
+  assert.match(id, /^[0-9a-f]{32}$/);
+  assert.deepEqual(entetes, { 'x-nom': 'ordalis-auto-2025-03-15.json', 'x-position': '0', 'x-total': String(Buffer.byteLength(copie.args)) });
   const paquet = JSON.parse(copie.args);
   assert.deepEqual(Object.keys(paquet), ['format', 'version', 'date', 'localStorage', 'pieces']);
   assert.equal(paquet.format, 'ordalis-sauvegarde');

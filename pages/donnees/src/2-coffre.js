@@ -26,13 +26,20 @@ function estChiffre(o) {
   return o !== null && typeof o === 'object' && o.format === 'ordalis-sauvegarde-chiffree';
 }
 
-// Le chiffrement d'octets UTF-8 : l'en-tête de l'enveloppe et les octets chiffrés, pas encore en
-// Base64 ; sel et nonce neufs à chaque fois.
-async function chiffrerOctets(clair, mdp) {
+// Le sel, le nonce et la clé d'un chiffrement, neufs à chaque fois. La dérivation (PBKDF2, longue)
+// part tout de suite et tourne hors de la page : une copie la lance avant de bâtir son paquet.
+function preparerChiffrement(mdp) {
   const sel = crypto.getRandomValues(new Uint8Array(16));
   const iv = crypto.getRandomValues(new Uint8Array(12));
-  const cle = await deriverCle(mdp, sel, ITERATIONS);
-  const chiffre = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, tagLength: 128 }, cle, clair);
+  const cle = deriverCle(mdp, sel, ITERATIONS);
+  cle.catch(() => undefined);  // l'erreur revient à qui attend la clé, pas au moteur
+  return { sel, iv, cle };
+}
+// Le chiffrement d'octets UTF-8 : l'en-tête de l'enveloppe et les octets chiffrés, pas encore en
+// Base64.
+async function chiffrerOctets(clair, prepare) {
+  const { sel, iv } = prepare;
+  const chiffre = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, tagLength: 128 }, await prepare.cle, clair);
   const entete = {
     format: 'ordalis-sauvegarde-chiffree', version: 1, date: new Date().toISOString(), kdf: 'PBKDF2-SHA256',
     iterations: ITERATIONS, sel: new TextDecoder().decode(versBase64(sel)), iv: new TextDecoder().decode(versBase64(iv)),
@@ -41,21 +48,30 @@ async function chiffrerOctets(clair, mdp) {
 }
 // chiffrer(texte, mdp) : promesse de l'enveloppe.
 async function chiffrer(texte, mdp) {
-  const { entete, chiffre } = await chiffrerOctets(await versUtf8(texte), mdp);
+  const prepare = preparerChiffrement(mdp);
+  const { entete, chiffre } = await chiffrerOctets(await versUtf8(texte), prepare);
   return { ...entete, donnees: new TextDecoder().decode(await versBase64EnTranches(chiffre)) };
 }
-// Les octets du JSON compact de l'enveloppe d'octets UTF-8, identiques à ceux de JSON.stringify :
-// le Base64 n'a rien à échapper, et s'écrit directement à sa place dans le corps, sans passer par
-// un texte de 70 Mo ni une seconde recopie.
-async function enveloppeEnOctets(clair, mdp) {
-  const { entete, chiffre } = await chiffrerOctets(clair, mdp);
+// Les octets du JSON compact de l'enveloppe d'octets UTF-8, identiques à ceux de JSON.stringify, en
+// morceaux d'environ `taille` octets : { total, morceaux }, morceaux étant un itérateur asynchrone.
+// Le Base64 n'a rien à échapper : il s'écrit directement à sa place, morceau par morceau, sans
+// passer par un texte de 70 Mo ni un corps entier.
+async function enveloppeEnMorceaux(clair, prepare, taille) {
+  const { entete, chiffre } = await chiffrerOctets(clair, prepare);
   const debut = new TextEncoder().encode(JSON.stringify({ ...entete, donnees: '' }).slice(0, -2));
-  const fin = debut.length + Math.ceil(chiffre.length / 3) * 4;
-  const corps = new Uint8Array(fin + 2);
-  corps.set(debut);
-  await versBase64EnTranches(chiffre, corps.subarray(debut.length, fin));
-  corps.set([34, 125], fin);  // "}
-  return corps;
+  const lus = Math.max(3, Math.floor(taille / 4) * 3);  // octets chiffrés par morceau, un multiple de 3
+  async function* morceaux() {
+    for (let i = 0; i < chiffre.length; i += lus) {  // jamais vide : l'étiquette fait 16 octets
+      const part = chiffre.subarray(i, Math.min(i + lus, chiffre.length));
+      const avant = i === 0 ? debut.length : 0, dernier = i + lus >= chiffre.length;
+      const m = new Uint8Array(avant + Math.ceil(part.length / 3) * 4 + (dernier ? 2 : 0));
+      m.set(debut.subarray(0, avant));
+      await versBase64EnTranches(part, m.subarray(avant, m.length - (dernier ? 2 : 0)));
+      if (dernier) m.set([34, 125], m.length - 2);  // "}
+      yield m;
+    }
+  }
+  return { total: debut.length + Math.ceil(chiffre.length / 3) * 4 + 2, morceaux: morceaux() };
 }
 
 // dechiffrer(env, mdp) : promesse de l'objet contenu. Un sel illisible rejette avec l'erreur de

@@ -143,13 +143,6 @@ async function proteger(paquet) {
   const mdp = await motDePassePourCopie();
   return mdp ? chiffrer(JSON.stringify(paquet), mdp) : paquet;
 }
-// Les mêmes octets que l'UTF-8 de JSON.stringify(await proteger(paquet)), sans le détour par un grand
-// texte ni une longue tâche.
-async function protegerEnOctets(paquet) {
-  const mdp = await motDePassePourCopie();
-  const clair = await octets(paquet);
-  return mdp ? enveloppeEnOctets(clair, mdp) : clair;
-}
 // ouvrir(objet, demander) : le contenu lisible d'une sauvegarde ; null si l'utilisateur renonce.
 async function ouvrir(objet, demander) {
   if (!estChiffre(objet)) return objet;
@@ -204,14 +197,52 @@ const pret = magasinNeuf && !aDesDonnees(cles(ls)) && repriseFaite === null
   : Promise.resolve();
 
 // ---- Les copies ----
+// Une copie part au shell en morceaux (voir copie_ecrire) : aucune tâche de la page ne recopie des
+// dizaines de Mo d'un coup, et chaque morceau se prépare pendant que le shell écrit le précédent.
+const TAILLE_MORCEAU = 4 << 20;
+
+// Des octets en morceaux : des vues, sans recopie.
+function enMorceaux(o) {
+  async function* morceaux() {
+    for (let i = 0; i < o.length; i += TAILLE_MORCEAU) yield o.subarray(i, i + TAILLE_MORCEAU);
+  }
+  return { total: o.length, morceaux: morceaux() };
+}
+// Le corps d'une copie d'octets UTF-8 : l'enveloppe quand un chiffrement est préparé, les octets sinon.
+function corpsDeCopie(clair, prepare) {
+  return prepare ? enveloppeEnMorceaux(clair, prepare, TAILLE_MORCEAU) : enMorceaux(clair);
+}
+async function envoyer(nom, { total, morceaux }) {
+  const id = Array.from(crypto.getRandomValues(new Uint8Array(16)), o => o.toString(16).padStart(2, '0')).join('');
+  let position = 0, precedent = null;
+  for await (const m of morceaux) {
+    const entetes = { 'x-nom': nom, 'x-copie': id, 'x-position': String(position) };
+    position += m.length;
+    if (position === total) entetes['x-total'] = String(total);
+    if (precedent) await precedent;
+    precedent = appeler('copie_ecrire', m, { headers: entetes });
+    precedent.catch(() => undefined);  // attendue au tour suivant ou à la fin
+  }
+  return precedent;
+}
+// Un envoi à la fois : celui qui commence abandonnerait, chez le shell, celui qui est en cours.
+let envois = Promise.resolve();
+function envoyerCopie(nom, corps) {
+  const envoi = envois.then(() => envoyer(nom, corps));
+  envois = envoi.catch(() => undefined);
+  return envoi;
+}
+
 async function copierMaintenant() {
   await pret;
   if (!aDesDonnees(cles(ls))) return { ignoree: true };
+  const mdp = await motDePassePourCopie();
+  const prepare = mdp ? preparerChiffrement(mdp) : null;  // la clé se dérive pendant que le paquet se bâtit
   const pieces = await lirePieces();
   const paquet = { format: 'ordalis-sauvegarde', version: 1, date: new Date().toISOString(), localStorage: await instantane(), pieces };
-  const corps = await protegerEnOctets(paquet);
+  const corps = await corpsDeCopie(await octets(paquet), prepare);
   const nom = 'ordalis-auto-' + jour(new Date()) + '.json';
-  const resultat = await appeler('copie_ecrire', corps, { headers: { 'x-nom': nom } });
+  const resultat = await envoyerCopie(nom, corps);
   ecrireCle('ordalis_auto_derniere', paquet.date);
   return resultat;
 }
@@ -243,7 +274,7 @@ async function protegerCopiesAnciennes() {
       let objet = null;
       try { objet = JSON.parse(texte); } catch (e) { continue; }  // illisible : retirée plus bas
       if (estChiffre(objet)) continue;
-      await appeler('copie_ecrire', await enveloppeEnOctets(await versUtf8(texte), mdp), { headers: { 'x-nom': nom } });
+      await envoyerCopie(nom, await corpsDeCopie(await versUtf8(texte), preparerChiffrement(mdp)));
       rechiffrees++;
     }
   }

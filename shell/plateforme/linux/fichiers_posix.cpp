@@ -227,6 +227,14 @@ class FichiersPosix final : public Fichiers {
     return fd.fermer();
   }
 
+  Statut ajouter(const Chemin& fichier, std::string_view octets) override {
+    Descripteur fd(::open(fichier.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0) return derniere_erreur();
+    Statut s = ecrire_tout(fd.get(), octets);
+    if (!s.est_ok()) return s;
+    return fd.fermer();
+  }
+
   Statut forcer(const std::vector<Chemin>& fichiers) override {
     if (fichiers.empty()) return Statut::ok();
     if (fichiers.size() <= kForcerUnParUn) {

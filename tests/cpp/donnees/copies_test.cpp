@@ -50,6 +50,16 @@ class Copies : public ::testing::Test {
     a.entetes["x-nom"] = nom;
     return texte(copie_ecrire(env_, a));
   }
+  // Un morceau d'un envoi (x-copie, x-position, et x-total quand `total` est donné).
+  std::string morceau(const std::string& nom, const std::string& id, const std::string& position,
+                      const std::string& corps, std::optional<std::string> total = std::nullopt) {
+    Appel a;
+    a.commande = "copie_ecrire";
+    a.corps = corps;
+    a.entetes = {{"x-nom", nom}, {"x-copie", id}, {"x-position", position}};
+    if (total) a.entetes["x-total"] = *total;
+    return texte(copie_ecrire(env_, a));
+  }
   static std::string texte(const pont::Reponse& r) { return r.est_ok() ? r.valeur().dump() : "ERREUR: " + r.texte(); }
   static Appel avec(const char* commande, Json arguments = Json::object()) {
     Appel a;
@@ -269,6 +279,102 @@ TEST_F(Copies, DeuxEcrituresDuMemeNomNeSeMelentPas) {
   EXPECT_TRUE(final == a || final == b) << "taille " << final.size();
 }
 
+// Une copie envoyée en morceaux : rien ne remplace la copie d'avant avant le dernier.
+TEST_F(Copies, EnMorceaux) {
+  const std::string ok = R"({"interne":true,"externe":"aucun"})";
+  ASSERT_EQ(ecrire_copie(jour(1), "ancienne"), ok);
+  EXPECT_EQ(morceau(jour(1), "a1", "0", "{\"un\":"), "null");
+  EXPECT_EQ(morceau(jour(1), "a1", "6", "\"deux\""), "null");
+  EXPECT_EQ(lire(sauvegardes() / jour(1)), "ancienne");
+  EXPECT_EQ(morceau(jour(1), "a1", "12", "}", "13"), ok);
+  EXPECT_EQ(lire(sauvegardes() / jour(1)), "{\"un\":\"deux\"}");
+  EXPECT_EQ(noms(sauvegardes()), std::vector<std::string>{jour(1)});
+  struct stat st;
+  ASSERT_EQ(::stat((sauvegardes() / jour(1)).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Un seul morceau, qui est aussi le dernier.
+  EXPECT_EQ(morceau(jour(2), "b", "0", "seul", "4"), ok);
+  EXPECT_EQ(lire(sauvegardes() / jour(2)), "seul");
+  // Le même identifiant repris depuis 0 recommence l'envoi.
+  EXPECT_EQ(morceau(jour(3), "c", "0", "xx"), "null");
+  EXPECT_EQ(morceau(jour(3), "c", "0", "ab"), "null");
+  EXPECT_EQ(morceau(jour(3), "c", "2", "cd", "4"), ok);
+  EXPECT_EQ(lire(sauvegardes() / jour(3)), "abcd");
+}
+
+// Chaque envoi raté : l'erreur, la copie d'avant intacte, aucun temporaire (sauf celui de l'envoi
+// qui a pris la place), et l'envoi fini pour de bon (le morceau qui aurait suivi est refusé).
+TEST_F(Copies, EnvoisRates) {
+  struct Pas { std::string id, position, corps; std::optional<std::string> total; std::string attendu; };
+  struct Cas { const char* quoi; std::vector<Pas> pas; Pas ensuite; bool autre_en_cours = false; };
+  const std::string inattendu = "ERREUR: morceau de copie inattendu";
+  const Cas cas[] = {
+      {"un morceau manque", {{"a", "0", "aaaa", {}, "null"}, {"a", "8", "cccc", {}, inattendu}}, {"a", "4", "bbbb", "8", inattendu}},
+      {"un morceau en retard", {{"a", "0", "aaaa", {}, "null"}, {"a", "4", "bbbb", {}, "null"}, {"a", "4", "bbbb", {}, inattendu}},
+       {"a", "8", "cc", "10", inattendu}},
+      {"une taille fausse", {{"a", "0", "aaaa", {}, "null"}, {"a", "4", "bbbb", "12", "ERREUR: copie incomplète"}},
+       {"a", "8", "cccc", "12", inattendu}},
+      {"un envoi jamais commencé", {{"z", "4", "bbbb", {}, inattendu}}, {"z", "8", "cc", "10", inattendu}},
+      {"un envoi remplacé par un autre", {{"a", "0", "aaaa", {}, "null"}, {"b", "0", "BBBB", {}, "null"}, {"a", "4", "bbbb", {}, inattendu}},
+       {"a", "8", "cc", "10", inattendu}, true},
+  };
+  for (const Cas& c : cas) {
+    ASSERT_EQ(ecrire_copie(jour(1), "ancienne"), R"({"interne":true,"externe":"aucun"})") << c.quoi;
+    for (const Pas& p : c.pas) EXPECT_EQ(morceau(jour(1), p.id, p.position, p.corps, p.total), p.attendu) << c.quoi;
+    const Pas& p = c.ensuite;
+    EXPECT_EQ(morceau(jour(1), p.id, p.position, p.corps, p.total), p.attendu) << c.quoi;
+    EXPECT_EQ(lire(sauvegardes() / jour(1)), "ancienne") << c.quoi;
+    EXPECT_EQ(fs::exists(sauvegardes() / "ordalis-auto-2025-03-01.tmp"), c.autre_en_cours) << c.quoi;
+  }
+}
+
+TEST_F(Copies, EnTetesDeMorceauRefuses) {
+  struct Cas { std::string id, position; std::optional<std::string> total; };
+  const Cas cas[] = {
+      {"", "0", {}}, {"a/b", "0", {}}, {std::string(65, 'a'), "0", {}}, {"a", "", {}}, {"a", "-1", {}},
+      {"a", " 0", {}}, {"a", "99999999999999999999", {}}, {"a", "0", "1e3"}, {"a", "0", ""},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(morceau(jour(1), c.id, c.position, "x", c.total), "ERREUR: morceau de copie invalide") << c.id << "/" << c.position;
+  }
+  EXPECT_EQ(morceau("../x.json", "a", "0", "x", "1"), "ERREUR: nom de copie invalide");
+  EXPECT_TRUE(!fs::exists(sauvegardes()) || fs::is_empty(sauvegardes()));
+  // Un morceau illisible au milieu d'un envoi n'y change rien.
+  EXPECT_EQ(morceau(jour(1), "a", "0", "aa"), "null");
+  EXPECT_EQ(morceau(jour(1), "a", "+2", "xx", "4"), "ERREUR: morceau de copie invalide");
+  EXPECT_EQ(morceau(jour(1), "a", "2", "bb", "4"), R"({"interne":true,"externe":"aucun"})");
+  EXPECT_EQ(lire(sauvegardes() / jour(1)), "aabb");
+}
+
+// Le disque qui refuse en chemin : l'erreur du système, la copie d'avant intacte, aucun temporaire.
+TEST_F(Copies, DisqueQuiRefuseUnMorceau) {
+  for (const char* etape : {"ajouter", "forcer", "renommer"}) {
+    ASSERT_EQ(ecrire_copie(jour(1), "ancienne"), R"({"interne":true,"externe":"aucun"})");
+    fichiers_.faire_echouer(etape, "Sauvegardes", ENOSPC);
+    EXPECT_EQ(morceau(jour(1), "a", "0", "aaaa"), "null") << etape;
+    const std::string deuxieme = morceau(jour(1), "a", "4", "bbbb", "8");
+    EXPECT_EQ(deuxieme, "ERREUR: No space left on device (os error 28)") << etape;
+    fichiers_.reparer();
+    EXPECT_EQ(morceau(jour(1), "a", "8", "cccc", "12"), "ERREUR: morceau de copie inattendu") << etape;
+    EXPECT_EQ(lire(sauvegardes() / jour(1)), "ancienne") << etape;
+    EXPECT_EQ(noms(sauvegardes()), std::vector<std::string>{jour(1)}) << etape;
+  }
+}
+
+// Un envoi jamais fini (la page fermée en chemin) ne laisse son temporaire que jusqu'au suivant ; une
+// copie entière du même nom reprend le temporaire, et l'envoi ne peut plus finir.
+TEST_F(Copies, EnvoiAbandonne) {
+  EXPECT_EQ(morceau(jour(1), "a", "0", "aaaa"), "null");
+  EXPECT_TRUE(fs::exists(sauvegardes() / "ordalis-auto-2025-03-01.tmp"));
+  EXPECT_EQ(morceau(jour(2), "b", "0", "bb", "2"), R"({"interne":true,"externe":"aucun"})");
+  EXPECT_EQ(noms(sauvegardes()), std::vector<std::string>{jour(2)});
+  EXPECT_EQ(morceau(jour(3), "c", "0", "cc"), "null");
+  EXPECT_EQ(ecrire_copie(jour(3), "entière"), R"({"interne":true,"externe":"aucun"})");
+  EXPECT_EQ(morceau(jour(3), "c", "2", "dd", "4"), "ERREUR: morceau de copie inattendu");
+  EXPECT_EQ(lire(sauvegardes() / jour(3)), "entière");
+  EXPECT_EQ(noms(sauvegardes()), (std::vector<std::string>{jour(2), jour(3)}));
+}
+
 // Le dossier externe.
 
 class DossierExterne : public Copies {
@@ -314,6 +420,21 @@ TEST_F(DossierExterne, CopiesClairesRetireesApresProtection) {
   EXPECT_EQ(texte(copies_claires_retirer(env_, avec("copies_claires_retirer", {{"garder", jour(9)}}))),
             R"({"interne":1,"externe":0})");
   EXPECT_EQ(noms(sauvegardes()), std::vector<std::string>{jour(2)});
+}
+
+TEST_F(DossierExterne, CopieEnMorceauxIdentique) {
+  fs::create_directories(ext());
+  choisir_texte(ext().string());
+  EXPECT_EQ(morceau(jour(1), "a", "0", "mor"), "null");
+  EXPECT_TRUE(fs::is_empty(ext()));
+  EXPECT_EQ(morceau(jour(1), "a", "3", "ceaux", "8"), R"({"interne":true,"externe":"ok"})");
+  EXPECT_EQ(lire(ext() / jour(1)), "morceaux");
+  // La copie interne relue pour la seconde copie : un échec de lecture est dit, l'interne reste faite.
+  fichiers_.faire_echouer("lire", "Sauvegardes/" + jour(2), EIO);
+  EXPECT_EQ(morceau(jour(2), "b", "0", "x", "1"), R"j({"interne":true,"externe":"Input/output error (os error 5)"})j");
+  fichiers_.reparer();
+  EXPECT_EQ(lire(sauvegardes() / jour(2)), "x");
+  EXPECT_FALSE(fs::exists(ext() / jour(2)));
 }
 
 TEST_F(DossierExterne, DossierSupprime) {

@@ -25,6 +25,7 @@ class FichiersRelais : public plateforme::Fichiers {
   Resultat<std::uint64_t> taille(const Chemin& f) override { return reel().taille(f); }
   Statut creer_dossier(const Chemin& d) override { return reel().creer_dossier(d); }
   Statut ecrire(const Chemin& f, std::string_view o, plateforme::Droits d) override { return reel().ecrire(f, o, d); }
+  Statut ajouter(const Chemin& f, std::string_view o) override { return reel().ajouter(f, o); }
   Statut forcer(const std::vector<Chemin>& fichiers) override { return reel().forcer(fichiers); }
   Statut renommer(const Chemin& de, const Chemin& vers) override { return reel().renommer(de, vers); }
   Statut lier(const Chemin& de, const Chemin& vers) override { return reel().lier(de, vers); }
@@ -41,7 +42,7 @@ class FichiersRelais : public plateforme::Fichiers {
 // Le disque réel, qui échoue sur demande : opération et fragment de chemin, avec l'errno voulu.
 class FichiersFaillibles final : public FichiersRelais {
  public:
-  // Fait échouer `operation` (« lister », « lire », « ecrire », « forcer », « renommer »,
+  // Fait échouer `operation` (« lister », « lire », « ecrire », « ajouter », « forcer », « renommer »,
   // « supprimer », « creer_dossier »…) pour tout chemin contenant `fragment` (vide : tous). Pour
   // « renommer » et « lier », le chemin est le nouveau nom ; « ouvrir » fait échouer une lecture avant qu'elle
   // commence (Statut::non_ouvert).
@@ -79,6 +80,10 @@ class FichiersFaillibles final : public FichiersRelais {
   Statut ecrire(const Chemin& f, std::string_view o, plateforme::Droits d) override {
     if (auto s = panne("ecrire", f)) return *s;
     return reel().ecrire(f, o, d);
+  }
+  Statut ajouter(const Chemin& f, std::string_view o) override {
+    if (auto s = panne("ajouter", f)) return *s;
+    return reel().ajouter(f, o);
   }
   Statut forcer(const std::vector<Chemin>& fichiers) override {
     for (const Chemin& f : fichiers) {
