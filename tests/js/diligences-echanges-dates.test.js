@@ -67,8 +67,8 @@ test('une date fausse dans une sauvegarde ou une réponse d’IA fait refuser le
       for (const [porte, valeur] of portes) {
         const avant = { soc: [{ ref: 'SOC-1', nom: 'Gardée' }], ctr: [], lit: [], cons: [] };
         const { ctx, messages } = chargerEchanges({ db: avant });
-        assert.equal(ctx._processImportPayload(valeur, 'f.json'), false, `${porte} ${chemin.join('.')} ${JSON.stringify(piege)}`);
-        assert.equal(ctx._pendingImport, null);
+        assert.equal(ctx.sjInterne._processImportPayload(valeur, 'f.json'), false, `${porte} ${chemin.join('.')} ${JSON.stringify(piege)}`);
+        assert.equal(ctx.sjInterne._pendingImport, null);
         eq(messages, [['JSON invalide : ' + message(ou), 'err']], `${porte} ${chemin.join('.')}`);
         eq(ctx.DB, avant);
       }

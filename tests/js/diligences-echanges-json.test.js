@@ -169,16 +169,16 @@ test('une sauvegarde abîmée est remise en forme avant de remplacer quoi que ce
 test('un fichier refusé ne change rien : pas d’import en attente, message en français', () => {
   const avant = { soc: [{ ref: 'SOC-1', nom: 'Gardée' }], ctr: [], lit: [], cons: [] };
   const { ctx, messages } = chargerEchanges({ db: avant });
-  ctx._pendingImport = { mode: 'ajouter', lot: { soc: [{ nom: 'x' }] } };
-  assert.equal(ctx._processImportPayload({ db: 'oui' }, 'f.json'), false);
-  assert.equal(ctx._pendingImport, null);
+  ctx.sjInterne._pendingImport = { mode: 'ajouter', lot: { soc: [{ nom: 'x' }] } };
+  assert.equal(ctx.sjInterne._processImportPayload({ db: 'oui' }, 'f.json'), false);
+  assert.equal(ctx.sjInterne._pendingImport, null);
   eq(messages, [['JSON invalide : sauvegarde illisible : « db » n’est pas un objet', 'err']]);
   eq(JSON.parse(JSON.stringify(ctx.DB)), avant);
 });
 
 test('confirmer un ajout enregistre, annonce le nombre ajouté ; un second clic ne refait rien', async () => {
   const { ctx, messages } = chargerEchanges();
-  assert.equal(ctx._processImportPayload([{ titre: 'A' }, { titre: 'B' }]), true);
+  assert.equal(ctx.sjInterne._processImportPayload([{ titre: 'A' }, { titre: 'B' }]), true);
   assert.equal(await ctx.sjInterne.sjConfirmerImport(), true);
   assert.equal(await ctx.sjInterne.sjConfirmerImport(), false);
   eq(ctx.DB.ctr.map((c) => c.ref), ['CTR-0001', 'CTR-0002']);
@@ -188,7 +188,7 @@ test('confirmer un ajout enregistre, annonce le nombre ajouté ; un second clic 
 
 test('un enregistrement refusé après un ajout n’annonce aucune réussite', async () => {
   const { ctx, messages } = chargerEchanges({}, { persist: () => false });
-  ctx._processImportPayload({ soc: [{ nom: 'A' }] });
+  ctx.sjInterne._processImportPayload({ soc: [{ nom: 'A' }] });
   assert.equal(await ctx.sjInterne.sjConfirmerImport(), false);
   eq(messages, []);
 });
@@ -198,7 +198,7 @@ test('confirmer une restauration annonce les nombres 250 ms plus tard', async (t
   const { ctx, messages } = chargerEchanges({}, { globals: { setTimeout } });
   let page = '';
   ctx.goPage = (p) => { page = p; };
-  ctx._processImportPayload(sauvegarde(), 'f.json');
+  ctx.sjInterne._processImportPayload(sauvegarde(), 'f.json');
   await ctx.sjInterne.sjConfirmerImport();
   assert.equal(page, 'dashboard');
   eq(messages, []);

@@ -31,7 +31,7 @@ test('une écriture refusée en cours de restauration remet base, compteurs et �
   for (const refusee of ['sjp-p1000-cnt', 'sjp-p1000-pins', 'sjp-p1000-data', 'sj-essai-place']) {
     const { w, stockage, messages, photo } = ouvrir();
     const avant = photo();
-    assert.equal(w._processImportPayload(JSON.parse(JSON.stringify(SAUVEGARDE)), 's.json'), true);
+    assert.equal(w.sjInterne._processImportPayload(JSON.parse(JSON.stringify(SAUVEGARDE)), 's.json'), true);
     stockage.refuser((k) => k === refusee);
     assert.equal(await w.sjInterne.sjConfirmerImport(), false, refusee);
     stockage.refuser(null);
@@ -42,7 +42,7 @@ test('une écriture refusée en cours de restauration remet base, compteurs et �
     assert.equal(erreurs.length, 1, refusee);
     assert.match(erreurs[0][0], /^Restauration impossible : .+\. Vos données restent telles qu’elles étaient\.$/);
     assert.ok(!messages.some((m) => /Import réussi/.test(m[0])));
-    assert.equal(w._pendingImport, null);
+    assert.equal(w.sjInterne._pendingImport, null);
   }
 });
 
@@ -53,7 +53,7 @@ test('la place manque : rien n’est écrit, pas même la base, et le message le
   const setItem = stockage.setItem.bind(stockage);
   stockage.setItem = (k, v) => { ecrites.push(k); setItem(k, v); };
   stockage.refuser((k) => k === 'sj-essai-place');
-  assert.equal(w._processImportPayload(JSON.parse(JSON.stringify(SAUVEGARDE)), 's.json'), true);
+  assert.equal(w.sjInterne._processImportPayload(JSON.parse(JSON.stringify(SAUVEGARDE)), 's.json'), true);
   assert.equal(await w.sjInterne.sjConfirmerImport(), false);
   assert.deepEqual(ecrites.filter((k) => k.startsWith('sjp-')), []);
   assert.deepEqual(photo(), avant);
@@ -63,7 +63,7 @@ test('la place manque : rien n’est écrit, pas même la base, et le message le
 
 test('une restauration réussie écrit les trois d’un coup et montre la base restaurée', async () => {
   const { w, messages, photo } = ouvrir();
-  assert.equal(w._processImportPayload(JSON.parse(JSON.stringify(SAUVEGARDE)), 's.json'), true);
+  assert.equal(w.sjInterne._processImportPayload(JSON.parse(JSON.stringify(SAUVEGARDE)), 's.json'), true);
   assert.equal(await w.sjInterne.sjConfirmerImport(), true);
   const [data, cnt, pins] = photo();
   assert.deepEqual(JSON.parse(data).lit.map((l) => l.ref), ['LIT-0007']);

@@ -28,8 +28,8 @@ test('un champ au mauvais type est refusé, la fiche et le champ nommés, rien n
   ];
   for (const [valeur, message] of cas) {
     const { ctx, messages } = chargerEchanges({ db: AVANT });
-    assert.equal(ctx._processImportPayload(valeur, 'f.json'), false, message);
-    assert.equal(ctx._pendingImport, null);
+    assert.equal(ctx.sjInterne._processImportPayload(valeur, 'f.json'), false, message);
+    assert.equal(ctx.sjInterne._pendingImport, null);
     eq(messages, [['JSON invalide : ' + message, 'err']], JSON.stringify(valeur));
     eq(ctx.DB, AVANT);
   }
@@ -37,7 +37,7 @@ test('un champ au mauvais type est refusé, la fiche et le champ nommés, rien n
 
 test('ce qui ne fait pas de doute est converti : nombres en texte, oui/non, étiquettes, prescription', async () => {
   const { ctx } = chargerEchanges({ db: AVANT, cnt: { s: 2, c: 1, l: 2, k: 1 } });
-  assert.equal(ctx._processImportPayload({
+  assert.equal(ctx.sjInterne._processImportPayload({
     soc: [{ nom: 'Acme', siren: 552100554, capital: 10000, tags: 'BTP; export', stat: null }],
     ctr: [{ titre: 'Bail', tacite: 'oui', preavis: 3, tags: ['immo', 7, null] }],
     lit: [{ obj: 'Vice', type_presc: 'vice cache', risque: 12500.5, events: null,
@@ -51,7 +51,7 @@ test('ce qui ne fait pas de doute est converti : nombres en texte, oui/non, éti
   const l = ctx.DB.lit[1];
   eq([l.type_presc, l.risque, l.events, l.temps[0].min], ['ViceCache', '12500.5', [], 90]);
   // Un statut qui porte le nom d'une propriété d'objet reste un texte.
-  assert.equal(ctx._processImportPayload({ ctr: [{ titre: 'P', stat: '__proto__' }, { titre: 'Q', stat: 'constructor' }] }), true);
+  assert.equal(ctx.sjInterne._processImportPayload({ ctr: [{ titre: 'P', stat: '__proto__' }, { titre: 'Q', stat: 'constructor' }] }), true);
   assert.equal(await ctx.sjInterne.sjConfirmerImport(), true);
   eq(ctx.DB.ctr.slice(1).map((x) => x.stat), ['__proto__', 'constructor']);
   const sauvegarde = ctx.sjDeciderImport({ db: { lit: [{ obj: 'P', type_presc: 'penal', taux: '150', tva: '' }] } });

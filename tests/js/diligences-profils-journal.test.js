@@ -83,9 +83,9 @@ test('journal : l\'habillage de toast ajoute les lignes annoncées, texte sans b
 
 test('journal : _sjLog coupe la description à 200 caractères', () => {
   const { w } = pageOuverte();
-  w._sjLog('edit', 'Modification', 'x'.repeat(250));
+  w.sjInterne._sjLog('edit', 'Modification', 'x'.repeat(250));
   assert.equal(w.DB._journal[0].desc.length, 200);
-  w._sjLog('import', 'Import');
+  w.sjInterne._sjLog('import', 'Import');
   assert.equal(w.DB._journal[1].desc, '');
 });
 

@@ -148,13 +148,13 @@ test('frise : même jour au même x, fenêtre de 7 jours, clic sur une carte', a
   await page.evaluate(() => document.querySelector('#tl-bande .tl-noeud[data-ev="2"] .tl-badge').click());
   const f = await page.evaluate(() => ({
     visible: getComputedStyle(document.getElementById('ev-modal-overlay')).display !== 'none',
-    type: document.getElementById('evm-type').value, desc: document.getElementById('evm-desc').value, i: [_evModalLitIdx, _evModalEvIdx],
+    type: document.getElementById('evm-type').value, desc: document.getElementById('evm-desc').value, i: [sjInterne._evModalLitIdx, sjInterne._evModalEvIdx],
   }));
   assert.deepEqual(f, { visible: true, type: 'Référé inconnu', desc: 'Type venu d\'un import', i: [0, 2] });
   await page.fill('#evm-desc', 'Ordonnance rendue');
   await page.evaluate(() => saveEvModal());
   await page.waitForFunction(() => window.__messages.includes('Événement mis à jour'));
-  assert.deepEqual(await page.evaluate(() => [DB.lit[0].events[2].type, DB.lit[0].events[2].desc, _evModalEvIdx]), ['Référé inconnu', 'Ordonnance rendue', -1]);
+  assert.deepEqual(await page.evaluate(() => [DB.lit[0].events[2].type, DB.lit[0].events[2].desc, sjInterne._evModalEvIdx]), ['Référé inconnu', 'Ordonnance rendue', -1]);
 });
 
 // Nombre de clés de la base des pièces.

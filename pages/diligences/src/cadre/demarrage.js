@@ -31,8 +31,6 @@ sjAuDemarrage(function () {
     });
     Array.prototype.forEach.call(document.querySelectorAll('.modal-bg'), function (el) { el.classList.remove('open'); });
     _sjToutLiberer();
-    if (typeof window._evModalLitIdx !== 'undefined') window._evModalLitIdx = -1;
-    if (typeof window._evModalEvIdx !== 'undefined') window._evModalEvIdx = -1;
     if (document.body) document.body.style.overflow = '';
     _sjChargementFini = true;
     if (_sjAncreEnAttente) { _sjAncreEnAttente = false; sjOuvrirAncre(); }

@@ -3,9 +3,8 @@
 // toucher à DB ; un fichier refusé ne change rien et dit pourquoi.
 // sjEchanges : aides _ech… des échanges partagées entre leurs fragments.
 // Publie : sjEchanges, sjLireJSON, sjTypeDeListe, sjDeciderImport, sjValiderSauvegarde, sjAjouterLot,
-//   sjRestaurerSauvegarde, sjContenuSauvegarde, sjExporterJSON, sjRefSure, sjVerifierDates,
-//   _processImportPayload, _pendingImport.
-// Interne : sjConfirmerImport.
+//   sjRestaurerSauvegarde, sjContenuSauvegarde, sjExporterJSON, sjRefSure, sjVerifierDates.
+// Interne : sjConfirmerImport, _processImportPayload, _pendingImport.
 // Appelle à l'appel : DB, CNT, persist, sjRead, pfDataKey, sjNormalize, sjSyncCounters, sjIso, toast,
 //   goPage, sjDbWithPj, pjStash, renderSoc, renderCtr, renderLit, renderCons, sjDateReelle,
 //   sjHeureReelle.

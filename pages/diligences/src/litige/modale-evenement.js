@@ -1,11 +1,17 @@
 // La fenêtre « Modifier l'événement » d'une fiche de litige.
-// Publie : openEvModal, closeEvModal, saveEvModal, _evModalLitIdx, _evModalEvIdx, evmPjTemp.
+// Publie : openEvModal, closeEvModal, saveEvModal, evmPjTemp.
+// Interne : _evModalLitIdx, _evModalEvIdx.
 // Attend (à l'appel) : DB, persist, toast, renderTL, pjStash, renderEvmPjList, renderPjList.
 'use strict';
 
 let _evModalLitIdx = -1;
 let _evModalEvIdx = -1;
 let evmPjTemp = [];   // copies des pièces de l'événement, et celles ajoutées depuis l'ouverture
+
+// Les fenêtres sont fermées de force au chargement (voir cadre/demarrage.js) : l'événement visé est oublié.
+sjAuDemarrage(function () {
+  window.addEventListener('load', function () { _evModalLitIdx = -1; _evModalEvIdx = -1; });
+});
 
 const _EVM_COCHE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" class="evm-coche"><path d="M20 6 9 17l-5-5"/></svg>`;
 

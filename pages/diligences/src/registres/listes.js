@@ -2,9 +2,9 @@
 // fenêtre de détail d'une ligne de contrat ou de société, vue en cartes, barre avancée des litiges,
 // tri et largeur des colonnes.
 // Publie : attachTableActions, togglePin, attachTableStep3, renderCtrCards, renderLitCards,
-//   window._popJur, window._litAdvFilter, initColResize, sjPopoverContrat, sjPopoverSociete,
-//   sjLitigePasseAvance, _echVue360.
+//   initColResize, sjPopoverContrat, sjPopoverSociete, sjLitigePasseAvance, _echVue360.
 // Interne : sjLargeursGlissees.
+// Range dans sjRegistres _popJur et _litAdvFilter (barre avancée des litiges).
 // Inscrit après le dessin des listes des sociétés, des
 //   contrats et des litiges (sjApresRenduSoc, sjApresRenduCtr, sjApresRenduLit) les cartes et les « ▸ ».
 // Appelle à l'appel : DB, persist, sjRead, pfDataKey, esc, fmtDate, sjJours, jxBadge, sjDenonciation,
@@ -326,13 +326,13 @@ function sjLitigePasseAvance(l, criteres) {
   return criteres.tous ? tests.every(Boolean) : tests.some(Boolean);
 }
 
-window._litAdvFilter = function (l) {
+function _litAdvFilter(l) {
   return sjLitigePasseAvance(l || {}, {
     jur: _echValeur('fadv-lit-jur'), du: _echValeur('fadv-lit-from'), au: _echValeur('fadv-lit-to'), tous: _echAvance.tous,
   });
-};
+}
 
-window._popJur = function () {
+function _popJur() {
   const sel = document.getElementById('fadv-lit-jur');
   if (!sel) return;
   const choix = sel.value;
@@ -350,7 +350,7 @@ window._popJur = function () {
     sel.appendChild(o);
   });
   sel.value = jurs.includes(choix) ? choix : '';
-};
+}
 
 function _echBrancherAvance() {
   ['fadv-lit-jur', 'fadv-lit-from', 'fadv-lit-to'].forEach((id) => _echSur(id, 'change', () => renderLit()));
@@ -512,4 +512,4 @@ sjAuDemarrage(function () {
   _echBrancherColonnes();
 });
 
-Object.assign(sjRegistres, { _echAvance, _echEuros, _ECH_ICONE_SOCIETE });
+Object.assign(sjRegistres, { _echAvance, _echEuros, _ECH_ICONE_SOCIETE, _litAdvFilter, _popJur });

@@ -4,7 +4,7 @@
 // Interne : _regLigneLit.
 // Lit à l'appel : DB, editIdx, tags, sortState, currentLitIdx, sjRead, pfDataKey, persist, openM,
 // closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline,
-// _popJur et _litAdvFilter (barre avancée).
+// sjRegistres._popJur et sjRegistres._litAdvFilter (barre avancée).
 'use strict';
 const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regEuros, _regLire, _regMontant, _regPersister, _regSurChangement, _regSurClic, _regTexte } = sjRegistres;
 
@@ -145,7 +145,7 @@ function sjListeLit(avance) {
     if (stat && l.stat !== stat) return false;
     if (niv && l.niv !== niv) return false;
     if (!_regATags(l, litTagFilter)) return false;
-    if (avance !== false && !window._litAdvFilter(l)) return false;
+    if (avance !== false && !sjRegistres._litAdvFilter(l)) return false;
     return true;
   });
 }
@@ -174,7 +174,7 @@ function _regGrouper(n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u0
 
 function renderLit() {
   if (!Array.isArray(DB.lit)) DB.lit = [];
-  _popJur();
+  sjRegistres._popJur();
   _regTriLit();
   _regDessinerPuces('tag-filters-lit', DB.lit, litTagFilter);
   const liste = sjListeLit();

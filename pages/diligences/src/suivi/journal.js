@@ -1,7 +1,8 @@
 // Journal d'activité : une ligne par création, modification, suppression ou import annoncé, et par
 // note rapide ; sa page.
-// Publie : _sjLog (window._sjLog), renderJournal, sjJournalType. Inscrit après chaque message
-// (sjApresMessage) une ligne de journal choisie d'après ses mots.
+// Publie : renderJournal, sjJournalType.
+// Interne : _sjLog.
+// Inscrit après chaque message (sjApresMessage) une ligne de journal choisie d'après ses mots.
 'use strict';
 const { _pfMessage } = sjProfils;
 
@@ -57,7 +58,7 @@ function _sjTexteBrut(msg) {
 sjApresMessage(function (msg) {
   const texte = _sjTexteBrut(msg);
   const type = sjJournalType(texte);
-  if (type) window._sjLog(type, _SJ_TITRES[type], texte);
+  if (type) _sjLog(type, _SJ_TITRES[type], texte);
 });
 
 // ---- La page du journal ----
