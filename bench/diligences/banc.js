@@ -8,7 +8,8 @@
 //   .ics    : le texte du fichier d'agenda ;
 //   graphe  : du premier affichage à la fin du placement, le plus long blocage du fil principal
 //             pendant ce temps, puis un second affichage sans changement de données.
-// Usage : node bench/diligences/banc.js [chromium|bureau|tout] [tours]
+// Usage : node bench/diligences/banc.js [chromium|bureau|tout] [tours] [ecrans,ics,graphe]
+//         (le troisième argument choisit les parties mesurées ; toutes par défaut)
 //         (le bureau demande un écran X et une session D-Bus : sans DISPLAY, il se relance sous
 //          xvfb-run et dbus-run-session)
 'use strict';
@@ -66,7 +67,7 @@ function base(nLitiges) {
 // Appelé avec (tours, partie, fin) ; rend, selon la partie, { ecrans: {nom: ms} }, { ics } ou
 // { graphe: {premier, blocage, second} }. Trois appels courts : le pilote de la fenêtre n'attend pas
 // une réponse plus de quelques minutes.
-const PARTIES = ['ecrans', 'ics', 'graphe'];
+const PARTIES = process.argv[4] ? process.argv[4].split(',') : ['ecrans', 'ics', 'graphe'];
 const MESURE = `
 const [tours, partie, fin] = arguments;
 const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
@@ -114,6 +115,30 @@ const repos = () => new Promise((r) => setTimeout(r, 250));
     goPage('graphe');
     await new Promise((r) => { const voir = () => (prets() && performance.now() - t0 > 250 ? r() : setTimeout(voir, 10)); voir(); });
     graphe[tour] = performance.now() - t0; graphe['blocage_' + tour] = blocage; actif = false;
+  }
+  // Gestes sur le dessin posé : trois crans de molette vers 130 %, puis le survol d'une société et
+  // d'un litige ; le plus long blocage, images comprises.
+  await repos();
+  {
+    let blocage = 0, dernier = performance.now(), actif = true;
+    const canal = new MessageChannel();
+    canal.port1.onmessage = () => { const t = performance.now(); blocage = Math.max(blocage, t - dernier); dernier = t; if (actif) canal.port2.postMessage(0); };
+    canal.port2.postMessage(0);
+    const svg = document.getElementById('graph-svg'), r = svg.getBoundingClientRect();
+    const image = () => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
+    for (let k = 0; k < 3; k++) {
+      svg.dispatchEvent(new WheelEvent('wheel', { deltaY: -100, clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, bubbles: true, cancelable: true }));
+      await image(); await image();
+    }
+    for (const id of ['s0', 'l0']) {
+      const n = svg.querySelector('.g-node[data-id="' + id + '"]');
+      n.firstChild.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
+      await image(); await image();
+      n.firstChild.dispatchEvent(new MouseEvent('mouseout', { bubbles: true }));
+      await image(); await image();
+    }
+    actif = false;
+    graphe.blocage_gestes = blocage;
   }
   fin({ graphe });
 })().catch((e) => fin({ erreur: String(e && e.stack || e) }));`;
@@ -177,12 +202,14 @@ function afficher(moteur, res) {
   console.log(`\n${moteur} — médianes de ${TOURS} tours, en ms (cible entre crochets)`);
   console.log('écran'.padEnd(34) + '100 lit.'.padStart(9) + '2 000 lit.'.padStart(11) + '   cible');
   const ligne = (nom, a, b, cible) => console.log(nom.padEnd(34) + ms(a) + '  ' + ms(b) + '    ' + (b != null && b <= cible ? 'tenue' : 'MANQUÉE') + ` [${cible}]`);
-  for (const k of Object.keys(g.ecrans)) ligne('  ' + k, p.ecrans[k], g.ecrans[k], CIBLES.ecran);
-  ligne('  texte .ics', p.ics, g.ics, CIBLES.ics);
+  if (g.ecrans) for (const k of Object.keys(g.ecrans)) ligne('  ' + k, p.ecrans[k], g.ecrans[k], CIBLES.ecran);
+  if (g.ics != null) ligne('  texte .ics', p.ics, g.ics, CIBLES.ics);
+  if (!g.graphe) return;
   ligne('  graphe : premier affichage', p.graphe.premier, g.graphe.premier, CIBLES.graphe + 250);
   ligne('  graphe : plus long blocage', p.graphe.blocage_premier, g.graphe.blocage_premier, CIBLES.blocage);
   ligne('  graphe : second affichage', p.graphe.second, g.graphe.second, CIBLES.ecran + 250);
   ligne('  graphe : blocage au second', p.graphe.blocage_second, g.graphe.blocage_second, CIBLES.blocage);
+  ligne('  graphe : zoom et survol, blocage', p.graphe.blocage_gestes, g.graphe.blocage_gestes, CIBLES.blocage);
 }
 
 module.exports = { base, stockage, chromium, bureau };
