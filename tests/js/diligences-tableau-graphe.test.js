@@ -100,3 +100,33 @@ test('vue 360° : noms aplatis, étiquettes, contrats liés et consultations', (
   assert.equal(v.risque, 150.5);
   assert.equal(w.tbVue360(db, 5), null);
 });
+
+// Étiquettes lisibles : nœuds de 10 unités de rayon sur une ligne, libellé de 8 caractères (largeur
+// 8 × 12 × 0,6 + 4 = 61,6 px à l'écran, quel que soit le zoom).
+test('graphe : étiquettes posées dans la vue, par rang, sans chevauchement, au plus le maximum', () => {
+  const w = pageTableau();
+  const ligne = (type, n, pas, y = 100) => Array.from({ length: n }, (_, i) => ({ id: type[0] + i, type, label: type.toUpperCase() + '-' + String(i).padStart(4, '0'), x: 40 + i * pas, y, r: 10 }));
+  const ids = (noeuds, vue, rang, max) => w.sjInterne._tbGrapheEtiquettes(noeuds, { px: 0, py: 0, W: 800, H: 500, ...vue }, rang, max).map((n) => n.id);
+  const serres = ligne('lit', 20, 30);
+  const cas = [
+    ['à 100 %, un nom sur trois tient entre ses voisins', serres, { zoom: 1 }, undefined, undefined, ['l0', 'l3', 'l6', 'l9', 'l12', 'l15', 'l18']],
+    ['à 300 %, les nœuds s’écartent : tous ceux de la vue', serres, { zoom: 3 }, undefined, undefined, ['l0', 'l1', 'l2', 'l3', 'l4', 'l5', 'l6', 'l7']],
+    ['déplacé : ceux qui entrent dans la vue, même à moitié', serres, { zoom: 3, px: -900 }, undefined, undefined, ['l9', 'l10', 'l11', 'l12', 'l13', 'l14', 'l15', 'l16', 'l17']],
+    ['une étiquette sous le bas de la vue ne compte pas', serres, { zoom: 1, H: 110 }, undefined, undefined, []],
+    ['au même endroit, la société passe avant, puis le contrat', [...ligne('lit', 3, 100), ...ligne('ctr', 3, 100), ...ligne('soc', 2, 100)], { zoom: 1 }, undefined, undefined, ['s0', 's1', 'c2']],
+    ['le rang donné prime ; négatif, jamais', serres, { zoom: 1 }, (n) => (n.id === 'l1' ? 0 : n.id === 'l0' ? -1 : 3), undefined, ['l1', 'l4', 'l7', 'l10', 'l13', 'l16', 'l19']],
+    ['au plus le maximum, dans l’ordre', serres, { zoom: 3 }, undefined, 4, ['l0', 'l1', 'l2', 'l3']],
+  ];
+  for (const [quoi, noeuds, vue, rang, max, attendu] of cas) egal(ids(noeuds, vue, rang, max), attendu, quoi);
+});
+
+test('graphe : la lettre du type, tracée, tient dans son cercle', () => {
+  const w = pageTableau();
+  for (const [type, r] of [['soc', 22], ['ctr', 11], ['lit', 13]]) {
+    const d = w.sjInterne._tbLettre(type, 300, 200);
+    // Points absolus (M et A) : le début et la fin de chaque trait de la lettre.
+    const points = [...d.matchAll(/M([-\d.]+) ([-\d.]+)|A(?:[-\d.]+ ){5}([-\d.]+) ([-\d.]+)/g)].map((m) => [Number(m[1] || m[3]), Number(m[2] || m[4])]);
+    assert.ok(points.length >= 1 && points.every(([x, y]) => Number.isFinite(x) && Number.isFinite(y)), d);
+    for (const [x, y] of points) assert.ok(Math.hypot(x - 300, y - 200) < r * 0.6, type + ' : ' + d);
+  }
+});

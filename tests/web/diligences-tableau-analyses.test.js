@@ -270,3 +270,58 @@ test('graphe : le survol ne réécrit aucun élément du dessin et rend l’éta
   assert.deepEqual(r.apres, { bulle: true, copies: 0, voiles: 0, s2: '0.1', c0: '0.1', s1: '' });
   await page.context().close();
 });
+
+test('graphe : noms lisibles seulement, d’autres au zoom, toujours au survol et à la recherche', async () => {
+  const page = await ouvrir();
+  await page.evaluate((b) => { window.DB = b; goPage('graphe'); }, baseGraphe());
+  await grapheMontre(page, '250 nœuds · 380 liens');
+  // Les noms du calque (hors copies du survol), leur boîte à l'écran, et ce qui manque à la lecture :
+  // un nom hors du dessin ou sur un autre.
+  const noms = () => page.evaluate(() => {
+    const svg = document.getElementById('graph-svg'), z = svg.getBoundingClientRect();
+    const t = [...svg.querySelectorAll(':scope > g > g > text.g-label')].map((el) => ({ nom: el.textContent, b: el.getBoundingClientRect() }));
+    const defauts = [];
+    t.forEach((a, i) => {
+      if (a.b.right < z.left || a.b.left > z.right || a.b.bottom < z.top || a.b.top > z.bottom) defauts.push(a.nom + ' hors du dessin');
+      for (const b of t.slice(i + 1)) {
+        if (a.b.left < b.b.right - 1 && b.b.left < a.b.right - 1 && a.b.top < b.b.bottom - 1 && b.b.top < a.b.bottom - 1) defauts.push(a.nom + ' sur ' + b.nom);
+      }
+    });
+    return { noms: t.map((x) => x.nom), defauts, taille: t.length ? t[0].b.height : 0 };
+  });
+  const image = () => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  const a = await noms();
+  assert.deepEqual(a.defauts, []);
+  const rangs = a.noms.map((n) => ['Soc', 'CTR', 'LIT'].indexOf(n.slice(0, 3)));
+  assert.deepEqual(rangs, rangs.slice().sort(), 'les sociétés, puis les contrats, puis les litiges');
+  assert.ok(rangs.filter((k) => k === 0).length >= 15, 'les sociétés d’abord : ' + a.noms.slice(0, 20));
+  assert.ok(a.noms.length < 250, 'pas tous les noms à 100 % : ' + a.noms.length);
+  // Zoom à 300 % au centre : d'autres noms, lisibles, de la même taille à l'écran.
+  await page.evaluate(() => {
+    const svg = document.getElementById('graph-svg'), r = svg.getBoundingClientRect();
+    for (let k = 0; k < 20; k++) svg.dispatchEvent(new WheelEvent('wheel', { deltaY: -100, clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, bubbles: true, cancelable: true }));
+  });
+  await image();
+  const b = await noms();
+  assert.deepEqual(b.defauts, []);
+  assert.ok(b.noms.some((n) => !a.noms.includes(n)), 'des noms de plus au zoom');
+  assert.ok(Math.abs(b.taille - a.taille) < 2, a.taille + ' / ' + b.taille);
+  // Un nœud sans nom à l'écran : son nom paraît au survol, et le premier à la recherche.
+  const r = await page.evaluate((montres) => {
+    const svg = document.getElementById('graph-svg');
+    const n = [...svg.querySelectorAll('.g-node[data-id^="l"]')].find((g) => !montres.includes('LIT-' + g.dataset.id.slice(1)));
+    n.firstChild.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
+    const survol = [...svg.querySelectorAll('[pointer-events="none"] > g > text.g-label')].map((t) => t.textContent);
+    n.firstChild.dispatchEvent(new MouseEvent('mouseout', { bubbles: true }));
+    return { id: n.dataset.id, survol };
+  }, b.noms);
+  const nom = 'LIT-' + r.id.slice(1);
+  assert.ok(r.survol.includes(nom), nom + ' au survol : ' + r.survol);
+  await page.evaluate(() => document.getElementById('graph-reset-zoom').click());
+  await page.evaluate((q) => { const s = document.getElementById('graph-search'); s.value = q; s.dispatchEvent(new Event('input')); }, nom);
+  await image();
+  const c = await noms();
+  assert.equal(c.noms[0], nom);
+  assert.deepEqual(c.defauts, []);
+  await page.context().close();
+});

@@ -2,7 +2,7 @@
 // de forces sans hasard (même base, même taille : même dessin), avec zoom, déplacement, recherche,
 // filtre de type et fenêtre de détail au double clic. Rien n'est écrit.
 // Publie : gNodes, gEdges, renderGraph, buildGraph, tbGrapheConstruire.
-// Interne : _tbGraphePlacer, _tbGrapheAvancer.
+// Interne : _tbGraphePlacer, _tbGrapheAvancer, _tbGrapheEtiquettes, _tbLettre.
 // Attend à l'appel : DB, esc, showDetailModal.
 'use strict';
 
@@ -10,11 +10,70 @@ let gNodes = [];
 let gEdges = [];
 const _tbVueGraphe = { zoom: 1, px: 0, py: 0, tire: null, dx: 0, dy: 0, pan: null, W: 800, H: 500 };
 
+// rang : ordre de pose des étiquettes (les sociétés d'abord).
 const TB_GRAPHE_TYPES = {
-  soc: { r: 22, couleur: '#63b3ed', halo: 'rgba(99,179,237,.12)', lettre: 'B', taille: 12, etiquette: 11 },
-  ctr: { r: 11, couleur: '#c9a84c', halo: 'rgba(80,52,220,.12)', lettre: 'C', taille: 9, etiquette: 9 },
-  lit: { r: 13, couleur: '#fc8181', halo: 'rgba(252,129,129,.12)', lettre: 'L', taille: 9, etiquette: 9 },
+  soc: { r: 22, couleur: '#63b3ed', halo: 'rgba(99,179,237,.12)', lettre: 'B', taille: 12, rang: 1 },
+  ctr: { r: 11, couleur: '#c9a84c', halo: 'rgba(80,52,220,.12)', lettre: 'C', taille: 9, rang: 2 },
+  lit: { r: 13, couleur: '#fc8181', halo: 'rgba(252,129,129,.12)', lettre: 'L', taille: 9, rang: 3 },
 };
+
+// La lettre du type, tracée et non écrite : le moteur du programme de bureau repeint chaque texte SVG
+// à chaque image, et des milliers de lettres y coûtaient plus que tout le reste du dessin. Tracés
+// d'une lettre de 8 unités de haut centrée sur (0, 0), mis à l'échelle de la taille du type.
+const TB_GRAPHE_LETTRES = {
+  B: [['M', -2.6, -4], ['v', 8], ['h', 2.9], ['a', 2, 2, 0, 0, 0, 0, -4], ['h', -2.9], ['M', -2.6, -4], ['h', 2.5], ['a', 2, 2, 0, 0, 1, 0, 4]],
+  C: [['M', 2.7, -2.9], ['A', 3.4, 4, 0, 1, 0, 2.7, 2.9]],
+  L: [['M', -2.2, -4], ['v', 8], ['h', 4.6]],
+};
+function _tbLettre(type, x, y) {
+  const t = TB_GRAPHE_TYPES[type], k = t.taille * 0.72 / 8;
+  const arrondi = (v) => Math.round(v * 100) / 100;
+  return TB_GRAPHE_LETTRES[t.lettre].map(([c, ...v]) => {
+    if (c === 'M' || c === 'A') { const n = v.length; v[n - 2] = arrondi(x + v[n - 2] * k); v[n - 1] = arrondi(y + v[n - 1] * k); }
+    if (c === 'a' || c === 'A') { v[0] = arrondi(v[0] * k); v[1] = arrondi(v[1] * k); }
+    if (c === 'a') { v[5] = arrondi(v[5] * k); v[6] = arrondi(v[6] * k); }
+    if (c === 'v' || c === 'h') v[0] = arrondi(v[0] * k);
+    return c + v.join(' ');
+  }).join('');
+}
+
+// Étiquettes : 12 px à l'écran quel que soit le zoom (zoomer écarte les nœuds, et fait place à
+// d'autres noms), posées sous le cercle.
+const TB_GRAPHE_POLICE = 12;
+const TB_GRAPHE_ETIQUETTES = 200;
+function _tbLargeurEtiquette(n) { return n.label.length * TB_GRAPHE_POLICE * 0.6 + 4; }
+
+// Les nœuds dont le nom est écrit, pour une vue { zoom, px, py, W, H } : ceux dont l'étiquette tombe
+// dans la vue, pris par rang (rang(n) ; négatif : jamais), puis dans l'ordre des nœuds, tant que
+// l'étiquette ne chevauche pas une autre déjà posée ; au plus `max`. Un nom illisible sous d'autres
+// n'apprend rien, et chaque texte coûte à chaque image.
+function _tbGrapheEtiquettes(noeuds, vue, rang, max = TB_GRAPHE_ETIQUETTES) {
+  const { zoom, px, py, W, H } = vue, h = TB_GRAPHE_POLICE + 4, C = 64;
+  const candidats = [];
+  noeuds.forEach((n, i) => {
+    const k = rang ? rang(n) : TB_GRAPHE_TYPES[n.type].rang;
+    if (k < 0 || !n.label) return;
+    const l = _tbLargeurEtiquette(n), x = px + n.x * zoom - l / 2, y = py + (n.y + n.r) * zoom + 2;
+    if (x + l < 0 || x > W || y + h < 0 || y > H) return;
+    candidats.push({ n, k, i, x, y, l });
+  });
+  candidats.sort((a, b) => a.k - b.k || a.i - b.i);
+  const cases = new Map(), poses = [];
+  for (const c of candidats) {
+    if (poses.length >= max) break;
+    const x0 = Math.floor(c.x / C), x1 = Math.floor((c.x + c.l) / C), y0 = Math.floor(c.y / C), y1 = Math.floor((c.y + h) / C);
+    let libre = true;
+    for (let cx = x0; cx <= x1 && libre; cx++) {
+      for (let cy = y0; cy <= y1 && libre; cy++) {
+        for (const o of cases.get(cx + ',' + cy) || []) if (o.x < c.x + c.l && c.x < o.x + o.l && o.y < c.y + h && c.y < o.y + h) { libre = false; break; }
+      }
+    }
+    if (!libre) continue;
+    for (let cx = x0; cx <= x1; cx++) for (let cy = y0; cy <= y1; cy++) { const k = cx + ',' + cy; if (!cases.has(k)) cases.set(k, []); cases.get(k).push(c); }
+    poses.push(c.n);
+  }
+  return poses;
+}
 
 // Nœuds, liens et position de départ pour une zone de W × H ; le placement se fait ensuite par tours
 // (_tbGrapheAvancer), d'un coup ou par tranches.
@@ -199,6 +258,57 @@ function _tbAppliquerVue() {
   const v = _tbVueGraphe;
   if (g) _tbAttr(g, 'transform', 'translate(' + v.px + ',' + v.py + ') scale(' + v.zoom + ')');
   _tbTexte(document.getElementById('graph-zoom-lbl'), Math.round(v.zoom * 100) + '%');
+  _tbEtiqueterBientot();
+}
+
+// Les étiquettes suivent la vue à l'image suivante : une rafale de crans de molette ou un
+// déplacement ne les repose qu'une fois par image.
+let _tbEtiquetage = 0;
+function _tbEtiqueterBientot() {
+  if (_tbEtiquetage) return;
+  _tbEtiquetage = requestAnimationFrame(() => { _tbEtiquetage = 0; _tbEtiqueter(); });
+}
+
+// Écarte les nœuds ternis (recherche, filtre) ; ceux que la recherche trouve passent en premier.
+function _tbRangEtiquette(n) {
+  if (n.op) return -1;
+  return n.contour ? 0 : TB_GRAPHE_TYPES[n.type].rang;
+}
+
+function _tbEtiquette(n) {
+  if (!n.etiquette) {
+    n.etiquette = _tbSvg('text', { class: 'g-label', 'text-anchor': 'middle', 'pointer-events': 'none' });
+    if (n.type === 'soc') n.etiquette.setAttribute('font-weight', 'bold');
+    n.etiquette.textContent = n.label;
+  }
+  return n.etiquette;
+}
+// Place et taille d'une étiquette pour le zoom courant (le liseré de la couleur du fond la détache
+// des liens qu'elle croise).
+function _tbPoserEtiquette(n, el) {
+  const z = _tbVueGraphe.zoom;
+  _tbAttr(el, 'x', n.x);
+  _tbAttr(el, 'y', n.y + n.r + (TB_GRAPHE_POLICE + 2) / z);
+  const taille = TB_GRAPHE_POLICE / z + 'px', lisere = 3 / z + 'px';
+  if (el.style.fontSize !== taille) { el.style.fontSize = taille; el.style.strokeWidth = lisere; }
+}
+
+// Les étiquettes lisibles, dans un calque au-dessus de tous les nœuds (sous le voile du survol) :
+// dans le groupe de son nœud, un nom passerait sous les cercles dessinés après lui.
+function _tbEtiqueter() {
+  const r = _tbGrapheCache;
+  if (!r || !r.complet || r.reveil || r.groupe.parentNode !== document.getElementById('graph-svg')) return;
+  if (!r.calque) r.calque = _tbSvg('g', { 'pointer-events': 'none' });
+  if (r.calque.parentNode !== r.groupe) r.groupe.insertBefore(r.calque, r.survol ? r.survol.voileNoeuds : null);
+  const montres = new Set(_tbGrapheEtiquettes(r.noeuds, _tbVueGraphe, _tbRangEtiquette));
+  for (const n of r.etiquetes || []) if (!montres.has(n)) n.etiquette.remove();
+  for (const n of montres) {
+    const el = _tbEtiquette(n);
+    _tbPoserEtiquette(n, el);
+    if (el.parentNode !== r.calque) r.calque.appendChild(el);
+  }
+  r.etiquetes = montres;
+  if (r.survol && r.survol.n) _tbSurvol(r.survol.n);
 }
 
 function _tbInfobulle(n) {
@@ -256,8 +366,7 @@ function buildGraph(apres) {
 }
 let _tbGrapheEnCours = null;  // { cle } du placement en cours
 
-// Poids d'un paquet d'éléments (un lien compte pour 1, un nœud pour 4, ses deux textes coûtant
-// le plus à poser).
+// Poids d'un paquet d'éléments (un lien compte pour 1, un nœud, cercle et lettre, pour 2).
 const TB_GRAPHE_PAQUET = 300;
 
 // Fait les `total` étapes en `images` images à peu près égales. Chaque image repeint tout le dessin
@@ -292,7 +401,7 @@ function _tbDessinerGraphe(r, tache) {
   if (!zone || !svg) return;
   r.tache = tache;
   const g = _tbSvg('g');
-  Object.assign(r, { groupe: g, paquets: [], finLiens: 0, complet: false, survol: null, reveil: 0 });
+  Object.assign(r, { groupe: g, paquets: [], finLiens: 0, complet: false, survol: null, reveil: 0, etiquetes: null, calque: null });
   gNodes = []; gEdges = [];
   Object.assign(_tbVueGraphe, { tire: null, pan: null });
   _tbAttr(svg, 'viewBox', '0 0 ' + r.W + ' ' + r.H);
@@ -309,18 +418,15 @@ function _tbDessinerGraphe(r, tache) {
   const noeud = (p, n) => {
     const t = TB_GRAPHE_TYPES[n.type];
     // Coordonnées portées par chaque élément, sans transformation par nœud : des milliers de
-    // transformations font autant de morceaux de peinture à recomposer à chaque image.
+    // transformations font autant de morceaux de peinture à recomposer à chaque image. L'étiquette
+    // ne vient qu'une fois le dessin fait, dans son calque, si elle est lisible (_tbEtiqueter).
     n.el = _tbSvg('g', { class: 'g-node', 'data-id': n.id });
     n.cercle = _tbSvg('circle', { r: n.r, fill: t.couleur });
     if (n.type === 'soc') { n.cercle.setAttribute('stroke', 'rgba(255,255,255,.3)'); n.cercle.setAttribute('stroke-width', 2); }
-    const lettre = _tbSvg('text', { 'text-anchor': 'middle', dy: '.35em', fill: '#fff', 'font-size': t.taille, 'pointer-events': 'none' });
-    lettre.textContent = t.lettre;
-    const etiquette = _tbSvg('text', { class: 'g-label', 'text-anchor': 'middle', fill: '#e8eaf0', 'font-size': t.etiquette, 'pointer-events': 'none' });
-    if (n.type === 'soc') etiquette.setAttribute('font-weight', 'bold');
-    etiquette.textContent = n.label;
-    n.el.append(n.cercle, lettre, etiquette);
+    const lettre = _tbSvg('path', { fill: 'none', stroke: '#fff', 'stroke-width': n.type === 'soc' ? 1.6 : 1.2, 'stroke-linecap': 'round', 'stroke-linejoin': 'round', 'pointer-events': 'none' });
+    n.el.append(n.cercle, lettre);
     _tbPlacerNoeud(n, n.el);
-    Object.assign(n, { op: '', contour: false });
+    Object.assign(n, { op: '', contour: false, etiquette: null });
     p.appendChild(n.el);
   };
   const nl = r.liens.length, total = nl + r.noeuds.length;
@@ -330,7 +436,7 @@ function _tbDessinerGraphe(r, tache) {
     const p = _tbSvg('g');
     // Un paquet ne mêle pas liens et nœuds : le voile du survol passe entre les deux.
     for (let poids = 0; k < total && poids < TB_GRAPHE_PAQUET && (k !== nl || poids === 0); k++) {
-      if (k < nl) { ligne(p, r.liens[k]); poids += 1; } else { noeud(p, r.noeuds[k - nl]); poids += 4; }
+      if (k < nl) { ligne(p, r.liens[k]); poids += 1; } else { noeud(p, r.noeuds[k - nl]); poids += 2; }
     }
     if (k <= nl) r.finLiens = r.paquets.length + 1;
     g.appendChild(p);
@@ -343,7 +449,7 @@ function _tbDessinerGraphe(r, tache) {
   _tbParImages(() => tache === _tbGrapheTache, paquet, () => {
     r.complet = true;
     _tbRemettre(r);
-  }, Math.ceil((nl + 4 * r.noeuds.length) / TB_GRAPHE_PAQUET) + 1, 10);
+  }, Math.ceil((nl + 2 * r.noeuds.length) / TB_GRAPHE_PAQUET) + 1, 10);
 }
 
 // Remet le dessin posé comme au placement : vue d'origine, places, ni survol, ni recherche, ni
@@ -361,6 +467,7 @@ function _tbRemettre(r) {
   }
   for (const e of r.liens) _tbOpacite(e, '');
   _tbAppliquerVue();
+  _tbEtiqueter();
   if (zone && !r.reveil) zone.removeAttribute('aria-busy');
   _tbTexte(document.getElementById('graph-stats'), gNodes.length + ' nœuds · ' + gEdges.length + ' liens');
 }
@@ -375,6 +482,7 @@ function _tbRetirer(r) {
   _tbSurvol(null);
   if (r.survol) { for (const el of [r.survol.voileLiens, r.survol.voileNoeuds, r.survol.dessus]) el.remove(); r.survol = null; }
   for (const p of r.paquets) p.remove();
+  if (r.calque) r.calque.remove();
   r.reveil = ++_tbGrapheRetraits;
 }
 
@@ -389,6 +497,7 @@ function _tbRemontrer(r) {
   }, () => {
     r.reveil = 0;
     if (zone) zone.removeAttribute('aria-busy');
+    _tbEtiqueter();
   }, r.paquets.length, 8);
 }
 
@@ -417,17 +526,19 @@ function _tbPoint(ev) {
   const v = _tbVueGraphe;
   return { x: (ev.clientX - r.left) * (v.W / (r.width || v.W)), y: (ev.clientY - r.top) * (v.H / (r.height || v.H)) };
 }
-// Centre des cercles (halo compris), lettre au centre, étiquette 14 unités sous le cercle.
+// Centre des cercles (halo compris), lettre au centre, étiquette sous le cercle.
 function _tbPlacerNoeud(n, g) {
   for (const el of g.children) {
     if (el.tagName === 'circle') { el.setAttribute('cx', n.x); el.setAttribute('cy', n.y); }
-    else { el.setAttribute('x', n.x); el.setAttribute('y', el.classList.contains('g-label') ? n.y + n.r + 14 : n.y); }
+    else if (el.tagName === 'path') el.setAttribute('d', _tbLettre(n.type, n.x, n.y));
+    else _tbPoserEtiquette(n, el);
   }
 }
 function _tbDeplacerNoeud(n) {
   const s = _tbGrapheCache && _tbGrapheCache.survol;
   const copie = s && s.copies.get(n.id);
   for (const el of copie ? [n.el, copie] : [n.el]) _tbPlacerNoeud(n, el);
+  if (n.etiquette) _tbPoserEtiquette(n, n.etiquette);
   for (const e of gEdges) {
     const lignes = s && s.lignes.has(e) ? [e.el, s.lignes.get(e)] : [e.el];
     if (e.from === n.id) for (const l of lignes) { l.setAttribute('x1', n.x); l.setAttribute('y1', n.y); }
@@ -464,6 +575,9 @@ function _tbSurvol(n) {
     if (!voisins.has(m.id)) continue;
     const c = m.el.cloneNode(true);
     c.style.opacity = '';
+    const l = _tbEtiquette(m).cloneNode(true);
+    _tbPoserEtiquette(m, l);
+    c.appendChild(l);
     c.removeAttribute('data-id');
     c.removeAttribute('class');
     if (m === n) {
@@ -499,6 +613,7 @@ function _tbFiltrerRecherche() {
   for (const n of gNodes) _tbEtatNoeud(n, garde(n) ? '' : '0.1', !!q && garde(n));
   const parId = new Map(gNodes.map(n => [n.id, n]));
   for (const e of gEdges) _tbOpacite(e, !q ? '' : garde(parId.get(e.from)) || garde(parId.get(e.to)) ? '0.6' : '0.03');
+  _tbEtiqueterBientot();
 }
 
 // Filtre de type : les nœuds du type choisi restent nets ; « Tous les types » rend tout net.
@@ -507,6 +622,7 @@ function _tbFiltrerType() {
   for (const n of gNodes) _tbOpacite(n, !type || n.type === type ? '' : '0.1');
   const parId = new Map(gNodes.map(n => [n.id, n]));
   for (const e of gEdges) _tbOpacite(e, !type ? '' : parId.get(e.from).type === type || parId.get(e.to).type === type ? '0.5' : '0.03');
+  _tbEtiqueterBientot();
 }
 
 // Interactions, posées une fois pour la vie de la page, sur le graphe dessiné à ce moment.
@@ -549,7 +665,7 @@ sjAuDemarrage(function () {
       }
     }
   });
-  const fin = () => { v.tire = null; v.pan = null; };
+  const fin = () => { if (v.tire) _tbEtiqueterBientot(); v.tire = null; v.pan = null; };
   svg.addEventListener('mouseup', fin);
   svg.addEventListener('mouseleave', fin);
   svg.addEventListener('dblclick', ev => {
