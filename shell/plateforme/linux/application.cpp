@@ -37,6 +37,7 @@ struct Etat {
   WebKitWebContext* contexte = nullptr;
   GtkWindow* fenetre = nullptr;
   WebKitWebView* vue = nullptr;
+  bool montree = false;
   bool fermeture_demandee = false;
   bool etat_sauve = false;
   int pdf_en_attente = 0;  // réponses PDF de l'application acceptées, que le lecteur n'a pas encore prises
@@ -254,11 +255,10 @@ WebKitWebContext* creer_contexte(const config::Environnement& env) {
   return contexte;
 }
 
-void creer_fenetre(GtkApplication* application) {
+void creer_fenetre() {
   const config::DefinitionFenetre& def = s_etat.configuration.fenetre;
   GtkWidget* fenetre = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   s_etat.fenetre = GTK_WINDOW(fenetre);
-  gtk_application_add_window(application, s_etat.fenetre);
   gtk_window_set_role(s_etat.fenetre, def.etiquette.c_str());
   gtk_window_set_title(s_etat.fenetre, def.titre.c_str());
   gtk_window_set_default_size(s_etat.fenetre, def.largeur, def.hauteur);
@@ -319,22 +319,30 @@ void dire_deja_ouvert(const config::Chemin& dossier, bool dialogue) {
   gtk_widget_destroy(boite);
 }
 
-// Premier `activate` : la fenêtre `main`, sa vue, le crochet d'installation, puis la première
-// page. Les suivants viennent d'un second lancement : la fenêtre ouverte passe devant.
-void sur_activation(GtkApplication* application, gpointer) {
-  if (s_etat.fenetre != nullptr) {
-    gtk_window_present(s_etat.fenetre);
-    return;
-  }
-  chrono::marquer("activation");
+// La fenêtre `main` et sa vue, le crochet d'installation, puis la première page, avant même que
+// l'application s'inscrive sur le bus : le processus web démarre pendant l'inscription.
+void preparer_fenetre() {
   s_etat.contexte = creer_contexte(*s_etat.env);
   chrono::marquer("contexte web");
-  creer_fenetre(application);
+  creer_fenetre();
   chrono::marquer("fenêtre et vue créées");
   initialiser();
+  webkit_web_view_load_uri(s_etat.vue, kPageDepart);
+  chrono::marquer("première page demandée");
+}
+
+// Premier `activate` : la fenêtre prête rejoint l'application et se montre. Les suivants viennent
+// d'un second lancement : la fenêtre ouverte passe devant.
+void sur_activation(GtkApplication* application, gpointer) {
+  if (s_etat.montree) {
+    if (s_etat.fenetre != nullptr) gtk_window_present(s_etat.fenetre);
+    return;
+  }
+  s_etat.montree = true;
+  chrono::marquer("activation");
+  gtk_application_add_window(application, s_etat.fenetre);
   gtk_widget_show_all(GTK_WIDGET(s_etat.fenetre));
   chrono::marquer("fenêtre montrée");
-  webkit_web_view_load_uri(s_etat.vue, kPageDepart);
 }
 
 // L'application unique de la session : un second lancement réveille la première par D-Bus.
@@ -342,6 +350,14 @@ void sur_activation(GtkApplication* application, gpointer) {
 // vit à côté sans le prendre.
 GtkApplication* nouvelle_application(bool unique) {
   return gtk_application_new(config::kIdentifiant.data(), unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
+}
+
+// La connexion au bus de session (poignée de main, Hello) se fait sur un fil de GLib pendant que
+// GTK s'initialise ; g_application_register reprend ensuite la même connexion partagée, ou attend
+// qu'elle soit établie. Le résultat, bon ou mauvais, est celui qu'il aurait obtenu seul.
+void sur_bus(GObject*, GAsyncResult* resultat, gpointer) {
+  GDBusConnection* bus = g_bus_get_finish(resultat, nullptr);
+  if (bus != nullptr) g_object_unref(bus);
 }
 
 }  // namespace
@@ -400,6 +416,7 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
   chrono::marquer("configuration");
 
   // 3. L'application : GTK, puis un seul processus par dossier de données.
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, sur_bus, nullptr);
   g_set_prgname(config::kIdentifiant.data());
   g_set_application_name(s_etat.configuration.nom.c_str());
   if (!gtk_init_check(&argc, &argv)) {
@@ -422,12 +439,17 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
     else deja_ouvert = pris.texte() == config::kTexteDejaOuvert;
     // Un verrou impossible à créer (dossier en lecture seule) n'empêche pas de s'ouvrir.
   }
+  chrono::marquer("verrou");
+  if (!deja_ouvert) {
+    s_etat.env = &env;
+    preparer_fenetre();
+  }
 
   GtkApplication* application = nouvelle_application(true);
   g_autoptr(GError) erreur = nullptr;
   const bool inscrite = g_application_register(G_APPLICATION(application), nullptr, &erreur);
   const bool distante = inscrite && g_application_get_is_remote(G_APPLICATION(application));
-  chrono::marquer("verrou et application inscrite");
+  chrono::marquer("application inscrite");
   if (deja_ouvert) {
     if (distante) {
       // `activate` part à la première instance ; run attend que le message soit envoyé.
@@ -445,7 +467,6 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
     application = nouvelle_application(false);
   }
 
-  s_etat.env = &env;
   g_signal_connect(application, "activate", G_CALLBACK(sur_activation), nullptr);
   g_unix_signal_add(SIGTERM, sur_signal, nullptr);
   g_unix_signal_add(SIGINT, sur_signal, nullptr);
