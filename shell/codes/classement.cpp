@@ -135,53 +135,62 @@ struct Classement {
   std::vector<Rang> gardes;
 };
 
-// Une ligne trouvée par une phrase : rowid et fréquence pondérée ; pour la première phrase, aussi
-// la longueur de la ligne et si son code est demandé.
+// Une ligne trouvée par une phrase : rowid, fréquence pondérée et longueur de la ligne.
 struct Trouvee {
   sqlite3_int64 id;
   double freq;
   int jetons = 0;
-  bool voulue = true;
 };
 
+// Le parcours d'une phrase. Toutes ses lignes comptent pour son IDF ; seules celles qui peuvent
+// encore être classées sont gardées : pour la première phrase, celles des codes demandés ; pour
+// les suivantes, celles que les phrases d'avant ont gardées.
 struct Visite {
   const Longueurs* longueurs;
   const std::vector<double>* poids;
-  bool premiere;
-  const std::vector<bool>* codes_voulus;       // nul : tous les codes
+  const std::vector<Trouvee>* candidates;        // nul : première phrase
+  const std::vector<bool>* codes_voulus;         // nul : tous les codes
   const std::vector<std::string>* slugs_voulus;  // pour une ligne absente de la table
+  sqlite3_int64 touches = 0;
+  std::size_t suivante = 0;
   std::vector<Trouvee> lignes;
 };
 
 // Appelée pour chaque ligne d'une phrase, par rowid croissant (xQueryPhrase).
 int visiter(const Fts5ExtensionApi* api, Fts5Context* fts, void* donnees) {
   auto& v = *static_cast<Visite*>(donnees);
+  ++v.touches;
   Trouvee t{api->xRowid(fts), 0.0};
+  int rc = SQLITE_OK;
+  if (v.candidates) {
+    const std::vector<Trouvee>& c = *v.candidates;
+    while (v.suivante < c.size() && c[v.suivante].id < t.id) ++v.suivante;
+    if (v.suivante == c.size() || c[v.suivante].id != t.id) return SQLITE_OK;
+  } else {
+    const std::ptrdiff_t k = position(*v.longueurs, t.id);
+    if (k >= 0) t.jetons = v.longueurs->tailles[static_cast<std::size_t>(k)];
+    else rc = api->xColumnSize(fts, -1, &t.jetons);
+    if (rc == SQLITE_OK && v.codes_voulus) {
+      const std::uint32_t code = k >= 0 ? v.longueurs->codes[static_cast<std::size_t>(k)] : kSansSlug;
+      bool voulue;
+      if (code != kSansSlug) {
+        voulue = (*v.codes_voulus)[code];
+      } else {
+        const char* texte = nullptr;
+        int octets = 0;
+        rc = api->xColumnText(fts, 0, &texte, &octets);
+        const std::string_view slug(texte ? texte : "", static_cast<std::size_t>(texte ? octets : 0));
+        voulue = texte && std::find(v.slugs_voulus->begin(), v.slugs_voulus->end(), slug) != v.slugs_voulus->end();
+      }
+      if (rc != SQLITE_OK || !voulue) return rc;
+    }
+  }
   Fts5PhraseIter it;
   int colonne = -1, decalage = 0;
-  int rc = api->xPhraseFirst(fts, 0, &it, &colonne, &decalage);
+  if (rc == SQLITE_OK) rc = api->xPhraseFirst(fts, 0, &it, &colonne, &decalage);
   for (; rc == SQLITE_OK && colonne >= 0; api->xPhraseNext(fts, &it, &colonne, &decalage)) {
     const auto c = static_cast<std::size_t>(colonne);
     t.freq += c < v.poids->size() ? (*v.poids)[c] : 1.0;
-  }
-  if (rc != SQLITE_OK || !v.premiere) {
-    if (rc == SQLITE_OK) v.lignes.push_back(t);
-    return rc;
-  }
-  const std::ptrdiff_t k = position(*v.longueurs, t.id);
-  if (k >= 0) t.jetons = v.longueurs->tailles[static_cast<std::size_t>(k)];
-  else rc = api->xColumnSize(fts, -1, &t.jetons);
-  if (rc == SQLITE_OK && v.codes_voulus) {
-    const std::uint32_t code = k >= 0 ? v.longueurs->codes[static_cast<std::size_t>(k)] : kSansSlug;
-    if (code != kSansSlug) {
-      t.voulue = (*v.codes_voulus)[code];
-    } else {
-      const char* texte = nullptr;
-      int octets = 0;
-      rc = api->xColumnText(fts, 0, &texte, &octets);
-      const std::string_view slug(texte ? texte : "", static_cast<std::size_t>(texte ? octets : 0));
-      t.voulue = texte && std::find(v.slugs_voulus->begin(), v.slugs_voulus->end(), slug) != v.slugs_voulus->end();
-    }
   }
   if (rc == SQLITE_OK) v.lignes.push_back(t);
   return rc;
@@ -247,10 +256,11 @@ int classer(const Fts5ExtensionApi* api, Fts5Context* fts, int n_val, sqlite3_va
   std::vector<double> idf;
   for (int i = 0; i < phrases; ++i) {
     if (api->xPhraseSize(fts, i) == 0) continue;  // sans jeton : ni ligne ni score, pour FTS5 non plus
-    Visite v{longueurs, &poids, freq.empty(), slugs ? &codes_voulus : nullptr, slugs ? &*slugs : nullptr, {}};
+    Visite v{longueurs, &poids, freq.empty() ? nullptr : &candidates, slugs ? &codes_voulus : nullptr,
+             slugs ? &*slugs : nullptr, 0, 0, {}};
     rc = api->xQueryPhrase(fts, i, &v, visiter);
     if (rc != SQLITE_OK) return rc;
-    const auto touches = static_cast<sqlite3_int64>(v.lignes.size());
+    const sqlite3_int64 touches = v.touches;
     double x = std::log((lignes_table - touches + 0.5) / (touches + 0.5));
     if (x <= 0.0) x = 1e-6;
     idf.push_back(x);
@@ -260,7 +270,7 @@ int classer(const Fts5ExtensionApi* api, Fts5Context* fts, int n_val, sqlite3_va
       for (const Trouvee& t : candidates) freq.back().push_back(t.freq);
       continue;
     }
-    // Fusion de deux listes par rowid croissant ; une candidate absente de cette phrase sort.
+    // Les deux listes vont par rowid croissant ; une candidate absente de cette phrase sort.
     std::vector<Trouvee> restantes;
     std::vector<std::vector<double>> freq_restantes(freq.size() + 1);
     std::size_t j = 0;
@@ -278,7 +288,6 @@ int classer(const Fts5ExtensionApi* api, Fts5Context* fts, int n_val, sqlite3_va
 
   std::vector<Rang> rangs;
   for (std::size_t c = 0; c < candidates.size(); ++c) {
-    if (!candidates[c].voulue) continue;
     const double D = static_cast<double>(candidates[c].jetons);
     double score = 0.0;
     for (std::size_t p = 0; p < idf.size(); ++p) {
