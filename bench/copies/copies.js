@@ -86,6 +86,7 @@ const PLUS_LONGUE = MESURER + `
 const DETAIL = MESURER + `
   const d = {};
   let octets, chiffre;
+  // D'un bloc pour mémoire : la copie, elle, encode par tranches et rend la main entre deux.
   d["UTF-8 du paquet (TextEncoder, d'un bloc)"] = await mesurer(async () => { octets = new TextEncoder().encode(window.paquetDuBanc); });
   const cle = await crypto.subtle.importKey('raw', new Uint8Array(32), 'AES-GCM', false, ['encrypt']);
   d['AES-GCM du moteur'] = await mesurer(async () => { chiffre = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv: new Uint8Array(12) }, cle, octets)); });
@@ -95,7 +96,16 @@ const DETAIL = MESURER + `
   });
   d["Base64 natif (toBase64), d'un bloc"] = await mesurer(async () => { if (chiffre.toBase64) chiffre.toBase64(); });
   const corps = new Uint8Array(Math.ceil(chiffre.length / 3) * 4).fill(65);
-  d['pont : copie_ecrire du corps'] = await mesurer(() => window.ordalisNatif.invoke('copie_ecrire', corps, { headers: { 'x-nom': 'ordalis-auto-2000-01-01.json' } }));
+  const nom = 'ordalis-auto-2000-01-01.json';
+  d["pont : copie_ecrire du corps, d'un bloc"] = await mesurer(() => window.ordalisNatif.invoke('copie_ecrire', corps, { headers: { 'x-nom': nom } }));
+  // Comme la copie : des morceaux de 4 Mio, un seul en route à la fois.
+  d['pont : copie_ecrire en morceaux de 4 Mio'] = await mesurer(async () => {
+    for (let p = 0, n = 4 << 20; p < corps.length; p += n) {
+      const h = { 'x-nom': nom, 'x-copie': 'banc', 'x-position': String(p) };
+      if (p + n >= corps.length) h['x-total'] = String(corps.length);
+      await window.ordalisNatif.invoke('copie_ecrire', corps.subarray(p, p + n), { headers: h });
+    }
+  });
   return d;`;
 
 (async () => {

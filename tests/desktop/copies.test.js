@@ -1,11 +1,13 @@
 // Les copies de sécurité dans le vrai programme : le mot de passe des copies va au trousseau et nulle
-// part ailleurs, une copie chiffrée arrive dans Sauvegardes, et un magasin perdu est remis en place
-// depuis la copie la plus récente.
+// part ailleurs, une copie chiffrée arrive dans Sauvegardes (en plusieurs morceaux quand elle est
+// grande, sous le même format qu'avant), et un magasin perdu est remis en place depuis la copie la
+// plus récente.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
+const crypto = require('crypto');
 const { execFileSync } = require('child_process');
 const { demarrer, nouveauDossier } = require('./pilote.js');
 
@@ -65,6 +67,23 @@ test('le mot de passe des copies va au trousseau, et la copie chiffrée dans Sau
   }
 });
 
+// L'enveloppe chiffrée, ouverte et faite ici par node seul, sans le code des pages : PBKDF2-SHA-256,
+// AES-256-GCM (étiquette de 16 octets au bout), Base64 standard.
+function ouvrirEnveloppe(env, mdp) {
+  const cle = crypto.pbkdf2Sync(mdp, Buffer.from(env.sel, 'base64'), env.iterations, 32, 'sha256');
+  const tout = Buffer.from(env.donnees, 'base64');
+  const d = crypto.createDecipheriv('aes-256-gcm', cle, Buffer.from(env.iv, 'base64'));
+  d.setAuthTag(tout.subarray(tout.length - 16));
+  return JSON.parse(Buffer.concat([d.update(tout.subarray(0, tout.length - 16)), d.final()]).toString('utf8'));
+}
+function fermerEnveloppe(paquet, mdp) {
+  const sel = crypto.randomBytes(16), iv = crypto.randomBytes(12);
+  const c = crypto.createCipheriv('aes-256-gcm', crypto.pbkdf2Sync(mdp, sel, 600000, 32, 'sha256'), iv);
+  const donnees = Buffer.concat([c.update(JSON.stringify(paquet), 'utf8'), c.final(), c.getAuthTag()]);
+  return { format: 'ordalis-sauvegarde-chiffree', version: 1, date: paquet.date, kdf: 'PBKDF2-SHA256', iterations: 600000,
+    sel: sel.toString('base64'), iv: iv.toString('base64'), donnees: donnees.toString('base64') };
+}
+
 // Un dossier d'essai dont Sauvegardes tient une copie, et aucun Magasin.
 function dossierAvecCopie(contenu) {
   const d = nouveauDossier();
@@ -110,5 +129,46 @@ test('une copie chiffrée sans mot de passe rangé n’est pas reprise, et rien 
     assert.equal(await o.executer(`return localStorage.getItem('droit_codes')`), null);
   } finally {
     await o.arreter();
+  }
+});
+
+test('une grande copie part en morceaux et garde le format : node l’ouvre, et une copie faite ailleurs est reprise', async () => {
+  // 7 Mo de valeurs : la copie chiffrée en fait plus de 8 Mio, soit trois morceaux au moins.
+  const grandes = { 'sjp-p1-data': 'a'.repeat(5 << 20), 'sjp-p2-data': 'é'.repeat(1 << 20) + '😀"\\' };
+  const o = await demarrer();
+  let copie;
+  try {
+    await promesse(o, `return window.ordalisDonnees.protection.activer(arguments[0]).then(() => 'ok');`, MDP);
+    const r = await promesse(o, `for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);
+      localStorage.setItem('droit_codes', '[]'); return window.ordalisDonnees.copierMaintenant();`, grandes);
+    assert.deepEqual(r, { interne: true, externe: 'aucun' });
+    const sauvegardes = path.join(o.dossierApp, 'Sauvegardes');
+    assert.deepEqual(fs.readdirSync(sauvegardes), [`ordalis-auto-${jourLocal()}.json`]);  // aucun temporaire
+    const texte = fs.readFileSync(path.join(sauvegardes, `ordalis-auto-${jourLocal()}.json`), 'utf8');
+    const env = JSON.parse(texte);
+    assert.equal(texte, JSON.stringify(env), 'le JSON compact de l’enveloppe');
+    assert.ok(texte.length > 8 << 20);
+    copie = ouvrirEnveloppe(env, MDP);
+    assert.deepEqual(Object.keys(copie), ['format', 'version', 'date', 'localStorage', 'pieces']);
+    assert.equal(copie.format, 'ordalis-sauvegarde');
+    for (const [k, v] of Object.entries(grandes)) assert.ok(copie.localStorage[k] === v, k);
+  } finally {
+    await o.arreter();
+  }
+  // Un magasin perdu, une copie chiffrée hors du programme (celles d'avant les morceaux) : reprise.
+  const d = nouveauDossier();
+  const s = path.join(d, 'data', 'com.ordalis.ordalis', 'Sauvegardes');
+  fs.mkdirSync(s, { recursive: true });
+  const reprise = { ...copie, localStorage: { droit_codes: ARTICLES, 'sjp-p1-data': grandes['sjp-p1-data'] } };
+  fs.writeFileSync(path.join(s, 'ordalis-auto-2025-03-13.json'), JSON.stringify(fermerEnveloppe(reprise, MDP)));
+  const p = await demarrer({ dossier: d, attendreChargement: false });
+  try {
+    assert.ok(await p.attendre(() => alerte(p), 30000).catch(() => null), 'reprise annoncée');
+    await p._requete('POST', p._s('/alert/accept'), {});
+    await p.attendre(async () => (await p.executer(`return document.readyState === 'complete' && localStorage.getItem('droit_codes')`)) === ARTICLES, 15000);
+    assert.ok(await p.executer(`return localStorage.getItem('sjp-p1-data') === arguments[0]`, grandes['sjp-p1-data']));
+  } finally {
+    await promesse(p, `return window.ordalisDonnees.protection.retirer();`).catch(() => null);
+    await p.arreter();
   }
 });
