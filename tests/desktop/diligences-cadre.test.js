@@ -39,3 +39,45 @@ test('diligences.html s’ouvre dans la fenêtre', async () => {
     await o.arreter();
   }
 });
+
+// Le moteur de la fenêtre repeint chaque texte SVG à chaque image : le graphe n'écrit que les noms
+// lisibles, et aucun texte dans les nœuds.
+test('graphe : des noms lisibles seulement, d’autres au zoom, le nœud survolé nommé', async () => {
+  const o = await demarrer();
+  try {
+    await o.naviguer('ordalis://localhost/diligences.html');
+    await o.attendre(() => o.executer('return document.readyState === "complete" && typeof window.goPage === "function"'), 15000);
+    const r = await o.executerAsync(`
+      const fin = arguments[arguments.length - 1];
+      window.DB = { soc: Array.from({ length: 20 }, (_, i) => ({ ref: 'SOC-' + i, nom: 'Société ' + i })),
+        ctr: Array.from({ length: 80 }, (_, i) => ({ ref: 'CTR-' + i, soc: 'Société ' + (i % 20) })),
+        lit: Array.from({ length: 150 }, (_, i) => ({ ref: 'LIT-' + i, adv: 'Société ' + (i % 20), ctr: 'CTR-' + (i % 80) })), cons: [] };
+      const b = document.getElementById('notif-banner'); if (b) b.classList.remove('show');
+      goPage('graphe');
+      const svg = document.getElementById('graph-svg');
+      const noms = () => [...svg.querySelectorAll(':scope > g > g > text.g-label')].map((t) => t.textContent);
+      const image = () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+      const pret = () => document.getElementById('graph-stats').textContent === '250 nœuds · 380 liens' && !document.getElementById('graph-zone').hasAttribute('aria-busy');
+      (async () => {
+        for (let k = 0; k < 300 && !pret(); k++) await new Promise((ok) => setTimeout(ok, 50));
+        const a = noms();
+        const textesDansLesNoeuds = svg.querySelectorAll('.g-node text').length;
+        const z = svg.getBoundingClientRect();
+        for (let k = 0; k < 20; k++) svg.dispatchEvent(new WheelEvent('wheel', { deltaY: -100, clientX: z.left + z.width / 2, clientY: z.top + z.height / 2, bubbles: true, cancelable: true }));
+        await image();
+        const b = noms();
+        const n = [...svg.querySelectorAll('.g-node[data-id^="l"]')].find((g) => !b.includes('LIT-' + g.dataset.id.slice(1)));
+        n.firstChild.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
+        const survol = [...svg.querySelectorAll('[pointer-events="none"] > g > text.g-label')].map((t) => t.textContent);
+        fin(JSON.stringify({ pret: pret(), a: a.length, textesDansLesNoeuds, nouveaux: b.filter((x) => !a.includes(x)).length,
+          survolNomme: survol.includes('LIT-' + n.dataset.id.slice(1)) }));
+      })().catch((e) => fin(JSON.stringify({ erreur: String(e) })));`);
+    const v = JSON.parse(r);
+    assert.ok(v.pret && v.a > 20 && v.a < 250, r);
+    assert.equal(v.textesDansLesNoeuds, 0);
+    assert.ok(v.nouveaux > 0, r);
+    assert.equal(v.survolNomme, true);
+  } finally {
+    await o.arreter();
+  }
+});
