@@ -90,3 +90,23 @@ test('animCount : zéro tout de suite, grand nombre en espaces insécables, pas 
   for (let i = 0; i < 100 && court.textContent !== '42 j'; i++) await new Promise(r => setTimeout(r, 20));
   assert.equal(court.textContent, '42 j');
 });
+
+test('redessin des registres : accueil compris ou non, un dessin en panne n\'arrête pas les autres', () => {
+  const cas = [ // options, dessins attendus
+    [undefined, ['renderDash', 'renderSoc', 'renderCtr', 'renderLit', 'renderCons']],
+    [{}, ['renderDash', 'renderSoc', 'renderCtr', 'renderLit', 'renderCons']],
+    [{ accueil: false }, ['renderSoc', 'renderCtr', 'renderLit', 'renderCons']],
+  ];
+  for (const [options, attendus] of cas) {
+    const w = page();
+    const dessins = [];
+    const erreurs = [];
+    for (const nom of ['renderDash', 'renderSoc', 'renderCtr', 'renderLit', 'renderCons']) {
+      w[nom] = { [nom]: () => { dessins.push(nom); if (nom === 'renderCtr') throw new Error('panne'); } }[nom];
+    }
+    w.console = { ...console, error: (...m) => erreurs.push(m.map(String).join(' ')) };
+    w.sjCadre._sjRedessinerRegistres(options);
+    assert.deepEqual(dessins, attendus, JSON.stringify(options));
+    assert.deepEqual(erreurs, ['[SJ] renderCtr : Error: panne']);
+  }
+});

@@ -178,9 +178,13 @@ test('un fichier refusé ne change rien : pas d’import en attente, message en 
 
 test('confirmer un ajout enregistre, annonce le nombre ajouté ; un second clic ne refait rien', async () => {
   const { ctx, messages } = chargerEchanges();
+  // Les listes des registres sont redessinées ; l'accueil, qui n'est pas à l'écran, ne l'est pas.
+  const dessins = [];
+  for (const nom of ['renderDash', 'renderSoc', 'renderCtr', 'renderLit', 'renderCons']) ctx[nom] = () => dessins.push(nom);
   assert.equal(ctx.sjInterne._processImportPayload([{ titre: 'A' }, { titre: 'B' }]), true);
   assert.equal(await ctx.sjInterne.sjConfirmerImport(), true);
   assert.equal(await ctx.sjInterne.sjConfirmerImport(), false);
+  eq(dessins, ['renderSoc', 'renderCtr', 'renderLit', 'renderCons']);
   eq(ctx.DB.ctr.map((c) => c.ref), ['CTR-0001', 'CTR-0002']);
   eq(messages, [['✓ 2 élément(s) ajouté(s) à vos données. Relisez-les', 'ok']]);
   assert.equal(JSON.parse(ctx.localStorage.getItem('sjp-p1-data')).ctr.length, 2);

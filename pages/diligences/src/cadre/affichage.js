@@ -2,6 +2,8 @@
 // des tableaux (l'échappement et les dates lisibles sont dans formats).
 // sjCadre : aides du cadre partagées entre ses fragments.
 // Publie : sjCadre, toast, sjApresMessage, openM, closeM, skeletonTable.
+// Range _sjRedessinerRegistres dans sjCadre.
+// Appelle à l'appel : renderDash, renderSoc, renderCtr, renderLit, renderCons.
 'use strict';
 const sjCadre = {};
 
@@ -172,4 +174,15 @@ sjAuDemarrage(function () {
   });
 });
 
-Object.assign(sjCadre, { _sjToutLiberer });
+// Après un changement de toute la base (relue, importée, vidée) : le tableau de bord puis les quatre
+// registres, ou les registres seuls avec { accueil: false } quand l'accueil n'est pas à l'écran. Un
+// dessin qui échoue n'empêche pas les autres.
+function _sjRedessinerRegistres(options) {
+  const dessins = [renderSoc, renderCtr, renderLit, renderCons];
+  if (!options || options.accueil !== false) dessins.unshift(renderDash);
+  dessins.forEach(function (dessin) {
+    try { dessin(); } catch (e) { console.error('[SJ] ' + dessin.name + ' :', e); }
+  });
+}
+
+Object.assign(sjCadre, { _sjRedessinerRegistres, _sjToutLiberer });

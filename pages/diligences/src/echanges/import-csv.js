@@ -3,9 +3,10 @@
 // remplace jamais une valeur, et un fichier mal formé ne change rien.
 // Publie : parseCSV, handleCSV, sjDecoderTexte, sjTypeCSV, sjFusionnerCSV.
 // Appelle à l'appel : DB, sjKey, sjNormalize, sjSyncCounters, persist, sjRefSure, _echTags,
-//   _echRedessinerListes, sjVerifierDates.
+//   _sjRedessinerRegistres, sjVerifierDates.
 'use strict';
-const { _ECH_DATES, _echRedessinerListes, _echTags, _echZoneDepot } = sjEchanges;
+const { _sjRedessinerRegistres } = sjCadre;
+const { _ECH_DATES, _echTags, _echZoneDepot } = sjEchanges;
 
 const _ECH_ALIAS_CSV = {
   'reference': 'ref', 'objet': 'obj', 'adversaire': 'adv', 'juridiction': 'jur', 'risque': 'risque',
@@ -175,7 +176,7 @@ function handleCSV(file) {
     sjNormalize();
     sjSyncCounters();
     if (persist() === false) return false;
-    _echRedessinerListes();
+    _sjRedessinerRegistres({ accueil: false });
     _echResultatCSV('✓ ' + r.ajoutes + ' ' + _ECH_LIBELLES_CSV[r.type] + ' ajouté(s), ' + r.majs + ' mis à jour (même référence)', true);
     return true;
   }).catch((e) => {

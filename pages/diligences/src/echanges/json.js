@@ -6,10 +6,11 @@
 //   sjRestaurerSauvegarde, sjContenuSauvegarde, sjExporterJSON, sjRefSure, sjVerifierDates.
 // Interne : sjConfirmerImport, _processImportPayload, _pendingImport.
 // Appelle à l'appel : DB, CNT, persist, sjRead, pfDataKey, sjNormalize, sjSyncCounters, sjIso, toast,
-//   goPage, sjDbWithPj, pjStash, renderSoc, renderCtr, renderLit, renderCons, sjDateReelle,
+//   goPage, sjDbWithPj, pjStash, sjCadre._sjRedessinerRegistres, sjDateReelle,
 //   sjHeureReelle.
 'use strict';
 const { _pfTrouver, _sjBaseConnue, _sjCleDe, _sjEnchainer } = sjProfils;
+const { _sjRedessinerRegistres } = sjCadre;
 const sjEchanges = {};
 
 let _pendingImport = null;
@@ -396,12 +397,6 @@ function _processImportPayload(valeur, source) {
   }
 }
 
-function _echRedessinerListes() {
-  [renderSoc, renderCtr, renderLit, renderCons].forEach((dessin) => {
-    try { dessin(); } catch (e) { console.warn('[SJ] ' + dessin.name + ' :', e); }
-  });
-}
-
 // « ✓ Confirmer l'import » : l'import en attente est retiré tout de suite, ce qui rend un second
 // clic sans effet.
 function sjConfirmerImport() {
@@ -414,12 +409,12 @@ function sjConfirmerImport() {
     const zone = document.getElementById('json-paste');
     if (zone) zone.value = '';
     if (persist() === false) return Promise.resolve(false);
-    _echRedessinerListes();
+    _sjRedessinerRegistres({ accueil: false });
     toast('✓ ' + n + ' élément(s) ajouté(s) à vos données. Relisez-les', 'ok');
     return Promise.resolve(true);
   }
   return sjRestaurerSauvegarde(attente.sauvegarde).then(() => {
-    _echRedessinerListes();
+    _sjRedessinerRegistres({ accueil: false });
     goPage('dashboard');
     setTimeout(() => toast('✓ Import réussi — ' + DB.soc.length + ' soc · ' + DB.ctr.length + ' ctr · ' + DB.lit.length + ' lit', 'ok'), 250);
     return true;
@@ -581,4 +576,4 @@ sjAuDemarrage(function () {
   _echSur('btn-import-annuler', 'click', () => sjAnnulerImport());
 });
 
-Object.assign(sjEchanges, { _ECH_DATES, _echCopierTexte, _echRedessinerListes, _echSur, _echTags, _echTelecharger, _echZoneDepot });
+Object.assign(sjEchanges, { _ECH_DATES, _echCopierTexte, _echSur, _echTags, _echTelecharger, _echZoneDepot });

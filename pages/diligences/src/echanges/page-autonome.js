@@ -1,9 +1,10 @@
 // Page HTML autonome (la page avec les données du profil ouvert préchargées, qui s'ouvre seule sur
 // une autre machine) et réinitialisation des données du profil ouvert.
 // Publie : sjJsonPourScript, sjRemplacerPreload, sjPageAutonome, exporterHtmlAutonome, sjReinitialiser.
-// Appelle à l'appel : DB, CNT, persist, pfDataKey, sjDbWithPj, sjIso, toast, goPage, renderDash,
-//   renderSoc, renderCtr, renderLit, renderCons, _echTelecharger, _echSur.
+// Appelle à l'appel : DB, CNT, persist, pfDataKey, sjDbWithPj, sjIso, toast, goPage,
+//   _sjRedessinerRegistres, _echTelecharger, _echSur.
 'use strict';
+const { _sjRedessinerRegistres } = sjCadre;
 const { _echSur, _echTelecharger } = sjEchanges;
 
 // JSON posé dans un élément script : aucun « < » (ni « </script », ni « <!-- » qui ferait avaler la
@@ -145,9 +146,7 @@ function sjReinitialiser() {
   DB = { soc: [], ctr: [], lit: [], cons: [] };
   CNT = { s: 1, c: 1, l: 1, k: 1 };
   persist();
-  [renderDash, renderSoc, renderCtr, renderLit, renderCons].forEach((dessin) => {
-    try { dessin(); } catch (e) { console.warn('[SJ] ' + dessin.name + ' :', e); }
-  });
+  _sjRedessinerRegistres();
   toast('Données réinitialisées', 'err');
   goPage('dashboard');
   return true;

@@ -4,7 +4,7 @@
 // à jour est relue.
 // Range _sjBaseConnue, _sjBaseChangeeAilleurs et _sjConflitOnglets dans sjProfils.
 // Appelle au moment voulu : pfLoadData, pfShowScreen, _pfFermer, _pfTrouver, sjRead, sjEstChiffre,
-// sjDechiffrerAvec, _sjCleDe, toast, openTimeline, les dessins des registres et du tableau de bord.
+// sjDechiffrerAvec, _sjCleDe, toast, openTimeline, sjCadre._sjRedessinerRegistres.
 'use strict';
 const { _pfFermer, _pfTrouver, _sjCleDe } = sjProfils;
 
@@ -52,12 +52,6 @@ function _sjSaisieOuverte() {
   return !!(ev && ev.style.display && ev.style.display !== 'none');
 }
 
-function _sjRedessiner() {
-  [renderDash, renderSoc, renderCtr, renderLit, renderCons].forEach(function (dessin) {
-    try { dessin(); } catch (e) { console.error('[SJ] ' + dessin.name + ' :', e); }
-  });
-}
-
 // Relit la base du profil ouvert depuis le stockage et redessine. Le dossier d'un litige ouvert est
 // rouvert par sa référence (sa position a pu changer), ou refermé s'il n'existe plus.
 function _sjRecharger(pid) {
@@ -67,7 +61,7 @@ function _sjRecharger(pid) {
   const poser = function (base) {
     if (_pfActive !== pid) return;
     pfLoadData(base);
-    _sjRedessiner();
+    sjCadre._sjRedessinerRegistres();
     const fiche = typeof document !== 'undefined' ? document.getElementById('page-timeline') : null;
     if (dossier !== null && fiche && fiche.classList.contains('active')) {
       const i = DB.lit.findIndex(function (l) { return l && l.ref === dossier; });
