@@ -254,7 +254,7 @@ int main() {
   std::unique_ptr<BaseCodes> base;
   for (int tour = 0; tour < 2; ++tour) {
     dossier_lib = dossier_neuf(("lib" + std::to_string(tour)).c_str());
-    base = std::make_unique<BaseCodes>([d = dossier_lib]() -> Resultat<Chemin> { return d; });
+    base = std::make_unique<BaseCodes>(ordalis::plateforme::fichiers_posix(), [d = dossier_lib]() -> Resultat<Chemin> { return d; });
     (void)etat_index(*base);  // ouverture et schéma hors mesure, comme à nu
     auto debut = Horloge::now();
     for (const auto& t : textes) {
@@ -267,7 +267,7 @@ int main() {
     meilleur_lib = std::min(meilleur_lib, ms_depuis(debut));
 
     const fs::path dossier_nu = dossier_neuf(("nu" + std::to_string(tour)).c_str());
-    BaseCodes nue([dossier_nu]() -> Resultat<Chemin> { return dossier_nu; });
+    BaseCodes nue(ordalis::plateforme::fichiers_posix(), [dossier_nu]() -> Resultat<Chemin> { return dossier_nu; });
     (void)etat_index(nue);
     (void)nue.utiliser([&](sqlite3* db) {
       debut = Horloge::now();

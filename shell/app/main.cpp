@@ -31,6 +31,7 @@
 #include "plateforme/linux/client_curl.h"
 #include "plateforme/linux/coffre_libsecret.h"
 #include "plateforme/linux/dialogues_gtk.h"
+#include "plateforme/linux/environnement_posix.h"
 #include "plateforme/linux/fichiers_posix.h"
 #include "plateforme/linux/pont_webkit.h"
 #include "plateforme/linux/schema_magasin.h"
@@ -48,12 +49,17 @@ int main(int argc, char** argv) {
   static ordalis::plateforme::CoffreLibsecret coffre{std::string(ordalis::config::kIdentifiant)};
   static ordalis::plateforme::ClientCurl client;
   // Bibliothèque des codes : l'index s'ouvre à sa première utilisation.
-  static ordalis::codes::EmplacementsProgramme emplacements_codes{ordalis::plateforme::fichiers_posix()};
-  static ordalis::codes::BaseCodes base_codes([] { return emplacements_codes.dossier_donnees(); });
+  static ordalis::codes::EmplacementsProgramme emplacements_codes{ordalis::plateforme::fichiers_posix(),
+                                                                  ordalis::plateforme::environnement_posix()};
+  static ordalis::codes::BaseCodes base_codes(ordalis::plateforme::fichiers_posix(),
+                                                    [] { return emplacements_codes.dossier_donnees(); });
   const ordalis::Statut commandes = ordalis::app::brancher_commandes(
       pont.table(), {ordalis::plateforme::fichiers_posix(), pont.dialogues(), pont.lanceur(), pont.impression(),
                      coffre, client, emplacements_codes, base_codes,
-                     [] { return ordalis::config::dossier_donnees(ordalis::plateforme::fichiers_posix()); }, ordalis::plateforme::texte_du_chemin});
+                     [] {
+                       return ordalis::config::dossier_donnees(ordalis::plateforme::fichiers_posix(),
+                                                               ordalis::plateforme::environnement_posix());
+                     }, ordalis::plateforme::texte_du_chemin});
   if (!commandes.est_ok()) std::fprintf(stderr, "Ordalis : %s\n", commandes.texte().c_str());
 
   // --- 2. Schéma ordalis-data (magasin des pages) ----------------------------------------------

@@ -87,8 +87,8 @@ std::string erreur_texte(sqlite3* db, int code) {
   return "Error code " + std::to_string(code) + ": " + sqlite3_errstr(code);
 }
 
-BaseCodes::BaseCodes(std::function<Resultat<Chemin>()> dossier_donnees)
-    : dossier_donnees_(std::move(dossier_donnees)) {}
+BaseCodes::BaseCodes(plateforme::Fichiers& fichiers, std::function<Resultat<Chemin>()> dossier_donnees)
+    : fichiers_(fichiers), dossier_donnees_(std::move(dossier_donnees)) {}
 
 BaseCodes::~BaseCodes() {
   Verrou* v = emplacement_.load();
@@ -126,9 +126,8 @@ Resultat<BaseCodes::Verrou*> BaseCodes::ouvrir() {
   if (Verrou* v = emplacement_.load(std::memory_order_acquire)) return v;
   auto dossier = dossier_donnees_();
   if (!dossier.est_ok()) return dossier.statut();
-  std::error_code ec;
-  std::filesystem::create_directories(dossier.valeur(), ec);
-  if (ec) return Statut::erreur(ec.message() + " (os error " + std::to_string(ec.value()) + ")");
+  Statut cree = fichiers_.creer_dossier(dossier.valeur());
+  if (!cree.est_ok()) return cree;
 
   const std::string chemin = (dossier.valeur() / "codes.sqlite").string();
   sqlite3* db = nullptr;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "plateforme/fichiers.h"
 #include "plateforme/statut.h"
 #include "codes/emplacements.h"
 
@@ -26,9 +27,9 @@ std::string erreur_texte(sqlite3* db, int code);
 
 class BaseCodes {
  public:
-  // `dossier_donnees` est appelé à chaque tentative d'ouverture (jamais mis en cache) ; il doit
-  // survivre à la base.
-  explicit BaseCodes(std::function<Resultat<Chemin>()> dossier_donnees);
+  // `dossier_donnees` est appelé à chaque tentative d'ouverture (jamais mis en cache), et le
+  // dossier créé par `fichiers` ; tous deux doivent survivre à la base.
+  BaseCodes(plateforme::Fichiers& fichiers, std::function<Resultat<Chemin>()> dossier_donnees);
   ~BaseCodes();
   BaseCodes(const BaseCodes&) = delete;
   BaseCodes& operator=(const BaseCodes&) = delete;
@@ -56,6 +57,7 @@ class BaseCodes {
   };
   Resultat<Verrou*> ouvrir();
 
+  plateforme::Fichiers& fichiers_;
   std::function<Resultat<Chemin>()> dossier_donnees_;
   Statut executer(Verrou& v, const std::function<Statut(sqlite3*)>& travail);
 

@@ -40,6 +40,8 @@ class Fichiers {
   virtual Resultat<std::string> lire_debut(const Chemin& fichier, std::size_t n) = 0;
   // Vrai quand quelque chose existe sous ce nom (liens suivis).
   virtual bool existe(const Chemin& chemin) = 0;
+  // Vrai quand ce nom désigne un dossier (liens suivis).
+  virtual bool est_dossier(const Chemin& chemin) = 0;
   // La taille selon les métadonnées (liens suivis).
   virtual Resultat<std::uint64_t> taille(const Chemin& fichier) = 0;
   // Crée le dossier et ses parents manquants ; le dossier lui-même est réservé à l'utilisateur
@@ -61,6 +63,12 @@ class Fichiers {
   virtual Statut supprimer(const Chemin& fichier) = 0;
   // Force sur le disque les renommages et suppressions faits dans le dossier.
   virtual Statut forcer_dossier(const Chemin& dossier) = 0;
+  // Copie récursive de `source` dans `cible` (créée au besoin) sans jamais rien écraser : un
+  // dossier (jugé par son propre type) est descendu ; un lien est recréé comme lien, jamais suivi ;
+  // un fichier est copié avec ses droits ; ce qui existe déjà à la cible (même un lien cassé) reste
+  // intact ; les fichiers spéciaux (tubes, sockets, périphériques) sont passés. La première erreur
+  // arrête tout et revient ; ce qui a été copié avant reste.
+  virtual Statut copier_dossier(const Chemin& source, const Chemin& cible) = 0;
   // Retire tout droit du groupe et des autres au dossier et à tout ce qu'il contient, sans suivre
   // les liens symboliques. Ce qui ne se lit ou ne se change pas est laissé tel quel, sans erreur.
   virtual void resserrer(const Chemin& dossier) = 0;

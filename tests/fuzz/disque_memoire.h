@@ -29,6 +29,13 @@ class DisqueMemoire final : public plateforme::Fichiers {
     std::lock_guard<std::mutex> v(verrou_);
     return fichiers_.count(chemin) > 0;
   }
+  bool est_dossier(const plateforme::Chemin& chemin) override {
+    std::lock_guard<std::mutex> v(verrou_);
+    for (const auto& [fichier, contenu] : fichiers_) {
+      if (fichier.parent_path() == chemin) return true;
+    }
+    return false;
+  }
   Statut creer_dossier(const plateforme::Chemin&) override { return Statut::ok(); }
   Resultat<std::string> lire_debut(const plateforme::Chemin& fichier, std::size_t n) override {
     Resultat<std::string> tout = lire(fichier);
@@ -75,6 +82,16 @@ class DisqueMemoire final : public plateforme::Fichiers {
     return Statut::ok();
   }
   Statut forcer_dossier(const plateforme::Chemin&) override { return Statut::ok(); }
+  Statut copier_dossier(const plateforme::Chemin& source, const plateforme::Chemin& cible) override {
+    std::lock_guard<std::mutex> v(verrou_);
+    std::map<plateforme::Chemin, std::string> copies;
+    for (const auto& [fichier, contenu] : fichiers_) {
+      const plateforme::Chemin relatif = fichier.lexically_relative(source);
+      if (!relatif.empty() && *relatif.begin() != "..") copies.emplace(cible / relatif, contenu);
+    }
+    fichiers_.insert(copies.begin(), copies.end());  // sans rien écraser
+    return Statut::ok();
+  }
   void resserrer(const plateforme::Chemin&) override {}
   Resultat<std::unique_ptr<plateforme::Verrou>> verrouiller(const plateforme::Chemin&) override {
     return std::unique_ptr<plateforme::Verrou>(new plateforme::Verrou);

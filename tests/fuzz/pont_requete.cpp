@@ -60,7 +60,7 @@ pont::TableCommandes& table() {
   static LanceurMuet lanceur;
   static ImpressionMuette impression;
   static EmplacementsFuzz emplacements;
-  static codes::BaseCodes base([] { return emplacements.dossier_donnees(); });
+  static codes::BaseCodes base(plateforme::fichiers_posix(), [] { return emplacements.dossier_donnees(); });
   static faux::CoffreMemoire coffre;
   static faux::ClientHttpsFaux client(std::string(R"({"version":"9.0","nouveautes":["a"],"date":"2026-01-01"})"));
   static pont::TableCommandes t = [] {

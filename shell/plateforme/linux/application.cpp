@@ -14,6 +14,7 @@
 #include "config/verrou_instance.h"
 #include "config/verrou_navigation.h"
 #include "plateforme/chrono.h"
+#include "plateforme/linux/environnement_posix.h"
 #include "plateforme/linux/fichiers_posix.h"
 #include "plateforme/linux/etat_fenetre_gtk.h"
 #include "plateforme/linux/schema_pages.h"
@@ -296,7 +297,7 @@ void creer_fenetre() {
 // première requête au magasin le trouve ouvert.
 void initialiser() {
   std::optional<config::Chemin> dossier;
-  if (std::optional<config::Chemin> base = config::dossier_donnees_utilisateur(config::environnement_du_processus())) {
+  if (std::optional<config::Chemin> base = config::dossier_donnees_utilisateur(environnement_posix())) {
     dossier = *base / std::string(config::kIdentifiant);
     (void)fichiers_posix().creer_dossier(*dossier);  // un échec laisse le magasin s'ouvrir vide
     fichiers_posix().resserrer(*dossier);
@@ -393,10 +394,10 @@ bool demander_reessai(const std::string& texte) {
 int lancer_application(int argc, char** argv, const Branchements& branchements) {
   chrono::marquer("entrée du programme");
   s_etat.branchements = &branchements;
-  const config::Environnement env = config::environnement_du_processus();
+  const config::Environnement& env = environnement_posix();
 
   // 1. Le profil web de l'identifiant précédent, une fois ; aucune erreur n'arrête le démarrage.
-  config::reprendre_profil(env);
+  config::reprendre_profil(fichiers_posix(), env);
   chrono::marquer("profil d'avant repris");
 
   // 2. La configuration, sur son propre fil à grande pile.

@@ -6,6 +6,7 @@
 
 #include "config/dossiers.h"
 #include "config/etat_fenetre.h"
+#include "plateforme/linux/environnement_posix.h"
 
 namespace ordalis::plateforme {
 
@@ -29,7 +30,7 @@ std::vector<config::Ecran> ecrans(GtkWindow* fenetre) {
 }  // namespace
 
 void restaurer_fenetre(GtkWindow* fenetre, Fichiers& fichiers) {
-  Resultat<config::Chemin> dossier = config::dossier_donnees(fichiers);
+  Resultat<config::Chemin> dossier = config::dossier_donnees(fichiers, environnement_posix());
   if (!dossier.est_ok()) return;
   std::optional<config::EtatFenetre> etat = config::lire_fichier_etat_fenetre(fichiers, dossier.valeur());
   if (!etat) return;
@@ -43,7 +44,7 @@ void restaurer_fenetre(GtkWindow* fenetre, Fichiers& fichiers) {
 }
 
 void sauver_fenetre(GtkWindow* fenetre, Fichiers& fichiers) {
-  Resultat<config::Chemin> dossier = config::dossier_donnees(fichiers);
+  Resultat<config::Chemin> dossier = config::dossier_donnees(fichiers, environnement_posix());
   if (!dossier.est_ok()) return;
   config::GeometrieFenetre g;
   g.agrandie = gtk_window_is_maximized(fenetre);

@@ -152,6 +152,46 @@ void resserrer_sous(int dossier_fd, int profondeur) {
   ::closedir(d);
 }
 
+// « Existe » veut dire ici : ses métadonnées se lisent, sans suivre un lien.
+bool existe_sans_suivre(const Chemin& chemin) {
+  std::error_code e;
+  (void)std::filesystem::symlink_status(chemin, e);
+  return !e;
+}
+
+Statut copier_sans_ecraser(const Chemin& source, const Chemin& cible) {
+  namespace fs = std::filesystem;
+  std::error_code e;
+  fs::create_directories(cible, e);
+  if (e) return erreur_systeme(e.value());
+  fs::directory_iterator it(source, e);
+  if (e) return erreur_systeme(e.value());
+  for (; it != fs::directory_iterator(); it.increment(e)) {
+    if (e) return erreur_systeme(e.value());
+    const fs::directory_entry& entree = *it;
+    const Chemin destination = cible / entree.path().filename();
+    fs::file_status etat = entree.symlink_status(e);
+    if (e) return erreur_systeme(e.value());
+    if (fs::is_directory(etat)) {
+      Statut s = copier_sans_ecraser(entree.path(), destination);
+      if (!s.est_ok()) return s;
+      continue;
+    }
+    if (existe_sans_suivre(destination)) continue;
+    if (fs::is_symlink(etat)) {
+      // Recréé tel quel : suivre un lien vers un dossier ferait boucler ou sortir du dossier copié.
+      Chemin vers = fs::read_symlink(entree.path(), e);
+      if (!e) fs::create_symlink(vers, destination, e);
+    } else if (fs::is_regular_file(etat)) {
+      fs::copy_file(entree.path(), destination, fs::copy_options::none, e);
+    }
+    // Tubes, sockets, périphériques : les ouvrir pourrait bloquer ; ils n'ont rien à reprendre.
+    if (e) return erreur_systeme(e.value());
+  }
+  if (e) return erreur_systeme(e.value());
+  return Statut::ok();
+}
+
 // Le verrou flock tient tant que le descripteur reste ouvert.
 class VerrouFlock final : public Verrou {
  public:
@@ -193,6 +233,11 @@ class FichiersPosix final : public Fichiers {
   bool existe(const Chemin& chemin) override {
     struct stat st;
     return ::stat(chemin.c_str(), &st) == 0;
+  }
+
+  bool est_dossier(const Chemin& chemin) override {
+    struct stat st;
+    return ::stat(chemin.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
 
   Resultat<std::uint64_t> taille(const Chemin& fichier) override {
@@ -266,6 +311,10 @@ class FichiersPosix final : public Fichiers {
     if (fd.get() < 0) return derniere_erreur();
     if (::fsync(fd.get()) != 0) return derniere_erreur();
     return fd.fermer();
+  }
+
+  Statut copier_dossier(const Chemin& source, const Chemin& cible) override {
+    return copier_sans_ecraser(source, cible);
   }
 
   void resserrer(const Chemin& dossier) override {

@@ -40,7 +40,7 @@ class TableDesCommandes : public ::testing::Test {
   faux::CoffreMemoire coffre;
   faux::ClientHttpsFaux client{std::string(R"({"version":"0.0.1","nouveautes":[],"date":"2026-01-01"})")};
   codes::essai::FauxEmplacements emplacements{dossier.chemin()};
-  codes::BaseCodes base{[this] { return emplacements.dossier_donnees(); }};
+  codes::BaseCodes base{plateforme::fichiers_posix(), [this] { return emplacements.dossier_donnees(); }};
   pont::TableCommandes table;
 };
 

@@ -7,6 +7,7 @@
 
 #include "codes/indexation.h"
 #include "codes/outils.h"
+#include "plateforme/linux/fichiers_posix.h"
 #include "codes/recherche.h"
 
 namespace ordalis::codes {
@@ -41,7 +42,7 @@ const char* const kRequetes[] = {"\"contrat\"*", "\"bail\"* \"rural\"*", "\"l\"*
 
 TEST(Classement, Bm25AuBitPresMemeQuandLaBaseChange) {
   DossierTemporaire dossier;
-  BaseCodes base([&]() -> Resultat<Chemin> { return dossier.chemin(); });
+  BaseCodes base(plateforme::fichiers_posix(), [&]() -> Resultat<Chemin> { return dossier.chemin(); });
   ASSERT_TRUE(tache_indexer(base, code_varie("a", "1", 3)).est_ok());
   ASSERT_TRUE(tache_indexer(base, code_varie("b", "1", 7)).est_ok());
   for (const char* q : kRequetes) EXPECT_EQ(ecarts(base, q), "") << q;
@@ -56,7 +57,7 @@ TEST(Classement, Bm25AuBitPresMemeQuandLaBaseChange) {
 
   // Réindexé par une autre connexion (un autre processus, pour la base) : la table suit aussi.
   {
-    BaseCodes autre([&]() -> Resultat<Chemin> { return dossier.chemin(); });
+    BaseCodes autre(plateforme::fichiers_posix(), [&]() -> Resultat<Chemin> { return dossier.chemin(); });
     ASSERT_TRUE(tache_indexer(autre, code_varie("b", "3", 5)).est_ok());
   }
   ASSERT_EQ(essai::lignes(base, "SELECT min(rowid), max(rowid) FROM nums WHERE slug = 'b'"), rowids);
@@ -103,7 +104,7 @@ TEST(Classement, AncienneFormeRepriseVide) {
               SQLITE_OK);
     sqlite3_close(db);
   }
-  BaseCodes base([&]() -> Resultat<Chemin> { return dossier.chemin(); });
+  BaseCodes base(plateforme::fichiers_posix(), [&]() -> Resultat<Chemin> { return dossier.chemin(); });
   auto etat = etat_index(base);
   ASSERT_TRUE(etat.est_ok()) << etat.texte();
   EXPECT_TRUE(etat.valeur().empty());

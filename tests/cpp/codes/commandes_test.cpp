@@ -20,7 +20,7 @@ class Commandes : public ::testing::Test {
  protected:
   DossierTemporaire dossier;
   FauxEmplacements emplacements{dossier.chemin()};
-  BaseCodes base{[this]() { return emplacements.dossier_donnees(); }};
+  BaseCodes base{plateforme::fichiers_posix(), [this]() { return emplacements.dossier_donnees(); }};
   ServicesCodes services{emplacements, base, plateforme::fichiers_posix()};
 
   static Appel avec(const char* commande, Json arguments) {

@@ -6,6 +6,7 @@
 #include "codes/base.h"
 #include "codes/indexation.h"
 #include "codes/outils.h"
+#include "plateforme/linux/fichiers_posix.h"
 
 namespace ordalis::codes {
 namespace {
@@ -19,7 +20,7 @@ const char* const kFixture =
 class Index : public ::testing::Test {
  protected:
   DossierTemporaire dossier;
-  BaseCodes base{[this]() -> Resultat<Chemin> { return dossier.chemin() / "donnees"; }};
+  BaseCodes base{plateforme::fichiers_posix(), [this]() -> Resultat<Chemin> { return dossier.chemin() / "donnees"; }};
   std::string lignes(const std::string& sql) { return essai::lignes(base, sql); }
   std::string etat_lisible() {
     auto e = etat_index(base);
@@ -113,7 +114,7 @@ TEST(IndexFichier, FichierQuiNestPasUneBaseEtDossierImpossible) {
   DossierTemporaire dossier;
   essai::ecrire_fichier(dossier.chemin() / "codes.sqlite", std::string(8192, 'j'));
   int appels = 0;
-  BaseCodes base([&]() -> Resultat<Chemin> { ++appels; return dossier.chemin(); });
+  BaseCodes base(plateforme::fichiers_posix(), [&]() -> Resultat<Chemin> { ++appels; return dossier.chemin(); });
   EXPECT_EQ(etat_index(base).texte(), "file is not a database");
   EXPECT_EQ(tache_indexer(base, kFixture).texte(), "file is not a database");
   EXPECT_EQ(appels, 2);  // chaque utilisation retente l'ouverture
@@ -124,9 +125,9 @@ TEST(IndexFichier, FichierQuiNestPasUneBaseEtDossierImpossible) {
   EXPECT_TRUE(etat_index(base).est_ok());
 
   essai::ecrire_fichier(dossier.chemin() / "fichier", "x");
-  BaseCodes sous_fichier([&]() -> Resultat<Chemin> { return dossier.chemin() / "fichier" / "dessous"; });
+  BaseCodes sous_fichier(plateforme::fichiers_posix(), [&]() -> Resultat<Chemin> { return dossier.chemin() / "fichier" / "dessous"; });
   EXPECT_EQ(etat_index(sous_fichier).texte(), "Not a directory (os error 20)");
-  BaseCodes sans_dossier([]() -> Resultat<Chemin> { return Statut::erreur("dossier des données introuvable"); });
+  BaseCodes sans_dossier(plateforme::fichiers_posix(), []() -> Resultat<Chemin> { return Statut::erreur("dossier des données introuvable"); });
   EXPECT_EQ(etat_index(sans_dossier).texte(), "dossier des données introuvable");
 }
 
@@ -141,7 +142,7 @@ TEST_F(Index, TravailInterrompuMarqueLeVerrouPourToujours) {
   EXPECT_EQ(tache_indexer(base, kFixture).texte(), "base occupée");
 
   // Une autre connexion voit que rien n'a été perdu.
-  BaseCodes autre([this]() -> Resultat<Chemin> { return dossier.chemin() / "donnees"; });
+  BaseCodes autre(plateforme::fichiers_posix(), [this]() -> Resultat<Chemin> { return dossier.chemin() / "donnees"; });
   EXPECT_EQ(essai::lignes(autre, "SELECT count(*) FROM art"), "4");
 }
 

@@ -4,6 +4,7 @@
 
 #include "codes/indexation.h"
 #include "codes/outils.h"
+#include "plateforme/linux/fichiers_posix.h"
 
 namespace ordalis::codes {
 namespace {
@@ -44,7 +45,7 @@ class Recherche : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dossier_ = new DossierTemporaire();
-    base_ = new BaseCodes([]() -> Resultat<Chemin> { return dossier_->chemin(); });
+    base_ = new BaseCodes(plateforme::fichiers_posix(), []() -> Resultat<Chemin> { return dossier_->chemin(); });
     // « fort » domine le classement de « clause » ; « faible » ne la cite qu'une fois dans un long texte.
     ASSERT_TRUE(tache_indexer(*base_, code_synthetique("fort", 900, "clause clause clause")).est_ok());
     ASSERT_TRUE(tache_indexer(*base_, code_synthetique("faible", 1,

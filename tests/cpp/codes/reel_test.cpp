@@ -39,7 +39,7 @@ const char* const kCrpa = "code-des-relations-entre-le-public-et-l-administratio
 TEST(CodesReels, QuatreCodesIndexes) {
   DossierTemporaire dossier;
   PacksDuDepot emplacements(dossier.chemin());
-  BaseCodes base([&]() { return emplacements.dossier_donnees(); });
+  BaseCodes base(plateforme::fichiers_posix(), [&]() { return emplacements.dossier_donnees(); });
   ServicesCodes services{emplacements, base, plateforme::fichiers_posix()};
   for (const char* slug : {kTravail, "code-de-la-securite-sociale", kCrpa}) {
     auto n = codes_indexer_pack(services, pont::Appel{"codes_indexer_pack", pont::Json{{"slug", slug}}, {}, {}, true});

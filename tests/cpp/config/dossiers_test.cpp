@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <map>
 
+#include "codes/emplacements_programme.h"
+#include "faux/environnement_faux.h"
 #include "faux/fichiers_faillibles.h"
+#include "plateforme/linux/environnement_posix.h"
 #include "plateforme/linux/fichiers_posix.h"
 
 namespace ordalis::config {
@@ -14,12 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Environnement faux(std::map<std::string, std::string> variables) {
-  return [variables](const char* nom) -> std::optional<std::string> {
-    auto it = variables.find(nom);
-    if (it == variables.end()) return std::nullopt;
-    return it->second;
-  };
+faux::EnvironnementFaux faux(std::map<std::string, std::string> variables) {
+  return faux::EnvironnementFaux(std::move(variables));
 }
 
 fs::path temporaire() {
@@ -28,19 +27,28 @@ fs::path temporaire() {
 }
 
 TEST(Dossiers, DonneesUtilisateur) {
-  struct Cas { std::map<std::string, std::string> env; const char* attendu; };
+  struct Cas { std::map<std::string, std::string> env; std::optional<fs::path> compte; std::optional<fs::path> attendu; };
   const Cas cas[] = {
-      {{{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/h"}}, "/x/data"},
-      {{{"XDG_DATA_HOME", ""}, {"HOME", "/h"}}, "/h/.local/share"},          // vide : ignoré
-      {{{"XDG_DATA_HOME", "relatif"}, {"HOME", "/h"}}, "/h/.local/share"},   // relatif : ignoré
-      {{{"HOME", "/h"}}, "/h/.local/share"},
+      {{{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/h"}}, "/c", "/x/data"},
+      {{{"XDG_DATA_HOME", ""}, {"HOME", "/h"}}, "/c", "/h/.local/share"},          // vide : ignoré
+      {{{"XDG_DATA_HOME", "relatif"}, {"HOME", "/h"}}, "/c", "/h/.local/share"},   // relatif : ignoré
+      {{{"HOME", "/h"}}, std::nullopt, "/h/.local/share"},
+      {{{"HOME", ""}}, "/c", "/c/.local/share"},  // sans HOME : le dossier que donne la base des comptes
+      {{}, std::nullopt, std::nullopt},
   };
-  for (const Cas& c : cas) EXPECT_EQ(dossier_donnees_utilisateur(faux(c.env)), fs::path(c.attendu)) << c.attendu;
+  for (const Cas& c : cas) {
+    EXPECT_EQ(dossier_donnees_utilisateur(faux::EnvironnementFaux(c.env, c.compte)), c.attendu)
+        << (c.attendu ? c.attendu->string() : "rien");
+  }
+  // Rien ne situe les données : l'erreur dite à l'utilisateur, et rien n'est créé.
+  Resultat<Chemin> d = dossier_donnees(plateforme::fichiers_posix(), faux::EnvironnementFaux());
+  ASSERT_FALSE(d.est_ok());
+  EXPECT_EQ(d.texte(), "dossier de données introuvable");
 }
 
 TEST(Dossiers, DossierDeLApplicationCreeAChaqueAppel) {
   const fs::path t = temporaire();
-  const Environnement env = faux({{"XDG_DATA_HOME", (t / "a" / "b").string()}});
+  const faux::EnvironnementFaux env = faux({{"XDG_DATA_HOME", (t / "a" / "b").string()}});
   Resultat<Chemin> d = dossier_donnees(plateforme::fichiers_posix(), env);
   ASSERT_TRUE(d.est_ok());
   EXPECT_EQ(d.valeur(), t / "a" / "b" / "com.ordalis.ordalis");
@@ -74,11 +82,22 @@ TEST(Dossiers, DossierLocal) {
 
 TEST(Dossiers, Ressources) {
   const fs::path t = temporaire();
+  plateforme::Fichiers& disque = plateforme::fichiers_posix();
   fs::create_directories(t / "bin");
-  EXPECT_EQ(dossier_ressources_pour(t / "bin" / "ordalis"), t / "bin");
+  EXPECT_EQ(dossier_ressources_pour(disque, t / "bin" / "ordalis"), t / "bin");
   fs::create_directories(t / "share" / "ordalis");
-  EXPECT_EQ(dossier_ressources_pour(t / "bin" / "ordalis"), t / "share" / "ordalis");
-  Resultat<Chemin> r = dossier_ressources();
+  EXPECT_EQ(dossier_ressources_pour(disque, t / "bin" / "ordalis"), t / "share" / "ordalis");
+  // Situées d'après l'exécutable que l'environnement donne.
+  const faux::EnvironnementFaux exe_installe({}, std::nullopt, t / "bin" / "ordalis");
+  codes::EmplacementsProgramme installe(disque, exe_installe);
+  EXPECT_EQ(installe.dossier_ressources().valeur(), t / "share" / "ordalis");
+  // L'exécutable introuvable : l'erreur du système revient telle quelle (les packs passent alors aux
+  // scripts embarqués).
+  const faux::EnvironnementFaux sans_exe({}, std::nullopt, erreur_systeme(ENOENT));
+  Resultat<Chemin> r = dossier_ressources(disque, sans_exe);
+  ASSERT_FALSE(r.est_ok());
+  EXPECT_EQ(r.texte(), erreur_systeme(ENOENT).texte());
+  r = dossier_ressources(disque, plateforme::environnement_posix());
   ASSERT_TRUE(r.est_ok());
   EXPECT_TRUE(fs::is_directory(r.valeur()));
   fs::remove_all(t);

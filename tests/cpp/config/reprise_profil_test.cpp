@@ -8,6 +8,10 @@
 #include <map>
 #include <sstream>
 
+#include "faux/environnement_faux.h"
+#include "faux/fichiers_faillibles.h"
+#include "plateforme/linux/fichiers_posix.h"
+
 namespace ordalis::config {
 namespace {
 
@@ -32,12 +36,9 @@ class Reprise : public ::testing::Test {
     s << e.rdbuf();
     return s.str();
   }
-  Environnement env() const {
-    const std::string local = racine_.string();
-    return [local](const char* nom) -> std::optional<std::string> {
-      if (std::string(nom) == "LOCALAPPDATA") return local;
-      return std::nullopt;
-    };
+  faux::EnvironnementFaux env() const { return faux::EnvironnementFaux({{"LOCALAPPDATA", racine_.string()}}); }
+  bool reprendre(plateforme::Fichiers& fichiers = plateforme::fichiers_posix()) const {
+    return reprendre_profil(fichiers, env());
   }
   fs::path racine_, ancien_, nouveau_;
 };
@@ -47,14 +48,14 @@ TEST_F(Reprise, CopieSansRienEcraserPuisMarqueur) {
   ecrire(ancien_ / "a" / "c.txt", "ancien");
   ecrire(ancien_ / "racine.txt", "r");
   ecrire(nouveau_ / "a" / "c.txt", "keep");
-  EXPECT_TRUE(reprendre_profil(env()));
+  EXPECT_TRUE(reprendre());
   EXPECT_EQ(lire(nouveau_ / "a" / "b.txt"), "1");
   EXPECT_EQ(lire(nouveau_ / "a" / "c.txt"), "keep");
   EXPECT_EQ(lire(nouveau_ / "racine.txt"), "r");
   EXPECT_EQ(lire(nouveau_ / ".donnees-reprises"), "ok");
   // Une fois seulement : le marqueur présent, rien n'est recopié.
   ecrire(ancien_ / "nouveau.txt", "n");
-  EXPECT_FALSE(reprendre_profil(env()));
+  EXPECT_FALSE(reprendre());
   EXPECT_FALSE(fs::exists(nouveau_ / "nouveau.txt"));
 }
 
@@ -64,7 +65,7 @@ TEST_F(Reprise, LiensRecopiesCommeLiensJamaisSuivis) {
   fs::create_directory_symlink(racine_, ancien_ / "vers-dehors");     // un dossier hors du profil
   fs::create_symlink("absent", ancien_ / "casse");                    // un lien cassé
   ecrire(ancien_ / "z.txt", "apres");
-  EXPECT_TRUE(reprendre_profil(env()));
+  EXPECT_TRUE(reprendre());
   EXPECT_TRUE(fs::is_symlink(nouveau_ / "d" / "boucle"));
   EXPECT_EQ(fs::read_symlink(nouveau_ / "d" / "boucle"), "..");
   EXPECT_TRUE(fs::is_symlink(nouveau_ / "vers-dehors"));
@@ -77,7 +78,7 @@ TEST_F(Reprise, UnLienCasseALaCibleResteIntact) {
   ecrire(ancien_ / "x.txt", "x");
   fs::create_directories(nouveau_);
   fs::create_symlink("nulle-part", nouveau_ / "x.txt");
-  EXPECT_TRUE(reprendre_profil(env()));
+  EXPECT_TRUE(reprendre());
   EXPECT_TRUE(fs::is_symlink(nouveau_ / "x.txt"));
 }
 
@@ -85,7 +86,7 @@ TEST_F(Reprise, TubeIgnoreSansBloquer) {
   fs::create_directories(ancien_);
   ASSERT_EQ(mkfifo((ancien_ / "tube").c_str(), 0600), 0);
   ecrire(ancien_ / "f.txt", "f");
-  EXPECT_TRUE(reprendre_profil(env()));
+  EXPECT_TRUE(reprendre());
   EXPECT_FALSE(fs::exists(fs::symlink_status(nouveau_ / "tube")));
   EXPECT_EQ(lire(nouveau_ / "f.txt"), "f");
 }
@@ -94,23 +95,37 @@ TEST_F(Reprise, EchecDeCopieSansMarqueur) {
   // Un fichier là où il faudrait un dossier : la copie échoue, aucun marqueur, rien n'est écrasé.
   ecrire(ancien_ / "a" / "b.txt", "1");
   ecrire(nouveau_ / "a", "fichier");
-  EXPECT_FALSE(reprendre_profil(env()));
+  EXPECT_FALSE(reprendre());
   EXPECT_FALSE(fs::exists(nouveau_ / ".donnees-reprises"));
   EXPECT_EQ(lire(nouveau_ / "a"), "fichier");
-  EXPECT_FALSE(copier_dossier(ancien_, nouveau_).est_ok());
+  EXPECT_FALSE(plateforme::fichiers_posix().copier_dossier(ancien_, nouveau_).est_ok());
   // L'obstacle parti, le démarrage suivant complète la copie.
   fs::remove(nouveau_ / "a");
-  EXPECT_TRUE(reprendre_profil(env()));
+  EXPECT_TRUE(reprendre());
   EXPECT_EQ(lire(nouveau_ / "a" / "b.txt"), "1");
+  EXPECT_EQ(lire(nouveau_ / ".donnees-reprises"), "ok");
+}
+
+// Le disque qui refuse la copie ou le marqueur : pas de marqueur, et le démarrage suivant reprend.
+TEST_F(Reprise, DisqueQuiRefuse) {
+  ecrire(ancien_ / "a.txt", "a");
+  for (const char* operation : {"copier_dossier", "ecrire"}) {
+    faux::FichiersFaillibles refus;
+    refus.faire_echouer(operation, "com.ordalis.ordalis", EACCES);
+    EXPECT_FALSE(reprendre(refus)) << operation;
+    EXPECT_FALSE(fs::exists(nouveau_ / ".donnees-reprises")) << operation;
+  }
+  EXPECT_TRUE(reprendre());
+  EXPECT_EQ(lire(nouveau_ / "a.txt"), "a");
   EXPECT_EQ(lire(nouveau_ / ".donnees-reprises"), "ok");
 }
 
 TEST_F(Reprise, RienSansLocalAppDataNiAncienDossier) {
   ecrire(ancien_ / "a.txt", "a");
-  EXPECT_FALSE(reprendre_profil([](const char*) -> std::optional<std::string> { return std::nullopt; }));
+  EXPECT_FALSE(reprendre_profil(plateforme::fichiers_posix(), faux::EnvironnementFaux()));
   EXPECT_FALSE(fs::exists(nouveau_));
   fs::remove_all(ancien_);
-  EXPECT_FALSE(reprendre_profil(env()));
+  EXPECT_FALSE(reprendre());
   EXPECT_FALSE(fs::exists(nouveau_ / ".donnees-reprises"));
 }
 

@@ -22,6 +22,7 @@ class FichiersRelais : public plateforme::Fichiers {
   Resultat<std::string> lire(const Chemin& f) override { return reel().lire(f); }
   Resultat<std::string> lire_debut(const Chemin& f, std::size_t n) override { return reel().lire_debut(f, n); }
   bool existe(const Chemin& c) override { return reel().existe(c); }
+  bool est_dossier(const Chemin& c) override { return reel().est_dossier(c); }
   Resultat<std::uint64_t> taille(const Chemin& f) override { return reel().taille(f); }
   Statut creer_dossier(const Chemin& d) override { return reel().creer_dossier(d); }
   Statut ecrire(const Chemin& f, std::string_view o, plateforme::Droits d) override { return reel().ecrire(f, o, d); }
@@ -31,6 +32,7 @@ class FichiersRelais : public plateforme::Fichiers {
   Statut lier(const Chemin& de, const Chemin& vers) override { return reel().lier(de, vers); }
   Statut supprimer(const Chemin& f) override { return reel().supprimer(f); }
   Statut forcer_dossier(const Chemin& d) override { return reel().forcer_dossier(d); }
+  Statut copier_dossier(const Chemin& s, const Chemin& c) override { return reel().copier_dossier(s, c); }
   void resserrer(const Chemin& d) override { reel().resserrer(d); }
   Resultat<std::unique_ptr<plateforme::Verrou>> verrouiller(const Chemin& f) override { return reel().verrouiller(f); }
   void aleatoire(std::span<unsigned char> octets) override { reel().aleatoire(octets); }
@@ -98,6 +100,10 @@ class FichiersFaillibles final : public FichiersRelais {
   Statut lier(const Chemin& de, const Chemin& vers) override {
     if (auto s = panne("lier", vers)) return *s;
     return reel().lier(de, vers);
+  }
+  Statut copier_dossier(const Chemin& source, const Chemin& cible) override {
+    if (auto s = panne("copier_dossier", cible)) return *s;
+    return reel().copier_dossier(source, cible);
   }
   Statut supprimer(const Chemin& f) override {
     if (auto s = panne("supprimer", f)) return *s;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "config/dossiers.h"
+#include "faux/environnement_faux.h"
 #include "plateforme/linux/fichiers_posix.h"
 
 namespace ordalis::plateforme {
@@ -36,10 +37,7 @@ void fichier(const fs::path& p, unsigned droits) {
 TEST(Droits, DossierDeLApplicationPrive) {
   const mode_t masque = ::umask(022);
   const fs::path t = temporaire();
-  const config::Environnement env = [&](const char* nom) -> std::optional<std::string> {
-    if (std::string(nom) == "XDG_DATA_HOME") return (t / "data").string();
-    return std::nullopt;
-  };
+  const faux::EnvironnementFaux env({{"XDG_DATA_HOME", (t / "data").string()}});
   Resultat<Chemin> d = config::dossier_donnees(fichiers_posix(), env);
   ASSERT_TRUE(d.est_ok());
   EXPECT_EQ(mode(d.valeur()), 0700u);
