@@ -232,3 +232,54 @@ test('menu des écrans étroits : bouton, voile, choix d’une entrée, élargis
   await page.waitForFunction(() => !document.getElementById('sidebar').classList.contains('mobile-open'));
   await page.context().close();
 });
+
+test('fenêtre de détail : icônes des actions, un clic ferme la fenêtre et lance l’action', async () => {
+  const page = await ouvrir();
+  // La tuile du risque financier ouvre sa fenêtre : « Litiges » sans icône, « Statistiques » avec la sienne.
+  const r = await page.evaluate(() => {
+    window.DB = { soc: [], ctr: [], cons: [], lit: [{ ref: 'LIT-0001', obj: 'Loyers', stat: 'Actif', niv: 'Critique', risque: '1000', events: [] }] };
+    document.getElementById('profile-screen').classList.remove('visible');
+    goPage('dashboard');
+    renderDash();
+    attachKpiListeners();
+    document.querySelector('#dash-kpis .kpi[data-kpi="rt"]').click();
+    const icone = (nom) => {
+      const modele = document.createElement('template');
+      modele.innerHTML = String(sjSuivi._TB_ICONES[nom]);
+      const svg = modele.content.querySelector('svg');
+      return svg.getAttribute('viewBox') + ' ' + svg.innerHTML;
+    };
+    const decrire = (b) => {
+      const svg = b.querySelector('svg');
+      const t = svg && svg.getBoundingClientRect();
+      return { texte: b.textContent.trim(), icone: svg ? svg.getAttribute('viewBox') + ' ' + svg.innerHTML : null,
+        taille: t ? [t.width, t.height] : null, avantLeTexte: svg ? b.firstChild === svg : null };
+    };
+    return {
+      titre: decrire(document.querySelector('.fm-pop .fm-pop-title')),
+      actions: [...document.querySelectorAll('.fm-pop .fm-pop-foot button')].map(decrire),
+      attendues: { euro: icone('euro'), graphique: icone('graphique') },
+    };
+  });
+  assert.deepEqual(r.titre, { texte: 'Risque financier', icone: r.attendues.euro, taille: [14, 14], avantLeTexte: true });
+  assert.deepEqual(r.actions, [
+    { texte: 'Litiges', icone: null, taille: null, avantLeTexte: null },
+    // Dans un bouton, l'icône prend la taille des icônes de boutons.
+    { texte: 'Statistiques', icone: r.attendues.graphique, taille: [13, 13], avantLeTexte: true },
+  ]);
+  // Un nom d'icône inconnu laisse le libellé seul.
+  const inconnue = await page.evaluate(() => {
+    fmPopShow(document.getElementById('main'), 'Essai', [], [{ label: 'Kanban', icone: 'inexistante', fn: "goPage('kanban')" }]);
+    const b = document.querySelector('.fm-pop .fm-pop-foot button');
+    return [b.textContent, b.children.length];
+  });
+  assert.deepEqual(inconnue, ['Kanban', 0]);
+  // Le clic passe par l'interprète des actions de la page : la fenêtre se ferme, la page change.
+  await page.evaluate(() => document.querySelector('#dash-kpis .kpi[data-kpi="rt"]').click());
+  await page.click('.fm-pop .fm-pop-foot button:has-text("Statistiques")');
+  const apres = await page.evaluate(() => ({ fenetres: document.querySelectorAll('.fm-pop').length,
+    page: document.querySelector('.page.active').id }));
+  assert.deepEqual(apres, { fenetres: 0, page: 'page-stats' });
+  assert.equal(page.erreurs, undefined);
+  await page.context().close();
+});
