@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 #include "donnees/nom_copie.h"
@@ -22,13 +23,16 @@ constexpr const char* kCopieIncomplete = "copie incomplète";
 // Deux écritures du même nom partagent le même temporaire : une seule écriture à la fois.
 std::mutex s_verrou_copies;  // garde toute l'écriture d'une copie, interne et externe, et s_envoi
 
-// L'envoi par morceaux en cours : ce qui est déjà dans son temporaire.
+// L'envoi par morceaux en cours.
 struct Envoi {
   std::string id;
   std::string nom;
   Chemin temporaire;
-  std::uint64_t recus = 0;
+  std::uint64_t recus = 0;                         // octets déjà dans le temporaire, d'un seul tenant
+  std::optional<std::uint64_t> total;              // donné par le dernier morceau
+  std::map<std::uint64_t, std::string> en_avance;  // morceaux arrivés avant leur tour, par rang
 };
+constexpr std::size_t kMorceauxEnAvanceMax = 4;
 std::optional<Envoi> s_envoi;  // sous s_verrou_copies
 
 // L'en-tête est pris octet pour octet : ni décodage %, ni rognage ; seuls tabulation et 32 à 126.
@@ -93,37 +97,55 @@ pont::Reponse ecrire_morceau(const EnvironnementCopies& env, const std::string& 
   Fichiers& fichiers = env.fichiers;
 
   const bool meme_envoi = s_envoi && s_envoi->id == id && s_envoi->nom == nom;
-  if (position != 0 && (!meme_envoi || s_envoi->recus != position)) {
-    // Un morceau perdu ou en retard : ce qui suivrait ne serait plus la copie.
-    if (meme_envoi) abandonner(fichiers);
-    return Statut::erreur(kMorceauInattendu);
-  }
+  if (position != 0 && !meme_envoi) return Statut::erreur(kMorceauInattendu);
   Resultat<Chemin> dossier = dossier_copies(env);
   if (!dossier.est_ok()) {
     if (meme_envoi) abandonner(fichiers);
     return dossier.statut();
   }
   const Chemin cible = dossier.valeur() / nom;
-  Statut s = Statut::ok();
   if (position == 0) {
-    // Un envoi qui commence remplace celui qui était en cours, jamais fini.
+    // Un envoi commence par son premier morceau, seul en route ; il remplace celui qui était en
+    // cours, jamais fini.
     if (s_envoi && s_envoi->temporaire != temporaire_de_copie(cible)) abandonner(fichiers);
-    s_envoi = Envoi{id, nom, temporaire_de_copie(cible), 0};
-    s = fichiers.ecrire(s_envoi->temporaire, octets, plateforme::Droits::prives);
-  } else {
-    s = fichiers.ajouter(s_envoi->temporaire, octets);
+    s_envoi = Envoi{id, nom, temporaire_de_copie(cible), 0, std::nullopt, {}};
+  }
+  Envoi& e = *s_envoi;
+  // Tout ce qui ne peut plus donner la copie finit l'envoi : ce qui suivrait serait refusé.
+  const auto echec = [&](Statut statut) -> pont::Reponse {
+    abandonner(fichiers);
+    return statut;
+  };
+  const std::uint64_t fin = position + octets.size();  // 19 chiffres et un corps borné : pas de débordement
+  if (position < e.recus || e.en_avance.contains(position)) return echec(Statut::erreur(kMorceauInattendu));
+  if (dernier) {
+    if (e.total || fin != total) return echec(Statut::erreur(kCopieIncomplete));
+    e.total = total;
+  }
+  if (e.total && fin > *e.total) return echec(Statut::erreur(kCopieIncomplete));
+  if (position > e.recus) {
+    // Arrivé avant son tour (deux morceaux en route à la fois) : gardé jusqu'à ce que le trou se comble.
+    if (e.en_avance.size() >= kMorceauxEnAvanceMax) return echec(Statut::erreur(kMorceauInattendu));
+    e.en_avance.emplace(position, octets);
+    return JsonOrdonne(nullptr);
+  }
+  const auto ajouter = [&](std::string_view o) {
+    Statut s = e.recus == 0 ? fichiers.ecrire(e.temporaire, o, plateforme::Droits::prives) : fichiers.ajouter(e.temporaire, o);
+    if (s.est_ok()) e.recus += o.size();
+    return s;
+  };
+  Statut s = ajouter(octets);
+  while (s.est_ok() && !e.en_avance.empty() && e.en_avance.begin()->first <= e.recus) {
+    if (e.en_avance.begin()->first < e.recus) return echec(Statut::erreur(kMorceauInattendu));  // chevauchement
+    s = ajouter(e.en_avance.begin()->second);
+    e.en_avance.erase(e.en_avance.begin());
   }
   if (!s.est_ok()) {
-    abandonner(fichiers);
     signaler_echec(nom, dossier.valeur(), s);
-    return s;
+    return echec(s);
   }
-  s_envoi->recus += octets.size();
-  if (!dernier) return JsonOrdonne(nullptr);
-  if (total != s_envoi->recus) {
-    abandonner(fichiers);
-    return Statut::erreur(kCopieIncomplete);
-  }
+  if (!e.total || e.recus < *e.total) return JsonOrdonne(nullptr);
+  if (e.recus != *e.total || !e.en_avance.empty()) return echec(Statut::erreur(kCopieIncomplete));
   const Chemin temporaire = s_envoi->temporaire;
   s_envoi.reset();
   s = plateforme::installer_temporaire(fichiers, temporaire, cible);

@@ -46,11 +46,12 @@ std::string copie_externe(const EnvironnementCopies& env, std::string_view nom,
 // n'a alors jamais à poster des dizaines de Mo d'un coup). Un morceau porte, en plus de x-nom :
 // x-copie, l'identifiant de l'envoi (1 à 64 lettres ou chiffres ASCII, tiré par la page) ; x-position,
 // le rang de son premier octet dans la copie ; et, sur le dernier seulement, x-total, la taille de la
-// copie entière. Les morceaux s'ajoutent dans l'ordre au temporaire de la copie, qui ne remplace la
-// copie d'avant qu'à l'arrivée du dernier, quand tout est là ; la réponse est alors celle d'une copie
-// entière, et null pour les autres morceaux. Un morceau hors de son rang, une taille qui ne tombe pas
-// juste ou une écriture ratée abandonnent l'envoi et suppriment son temporaire ; un seul envoi est
-// en cours à la fois : en commencer un autre abandonne le précédent.
+// copie entière. Le premier morceau (rang 0) commence l'envoi, et remplace l'envoi en cours s'il y en
+// a un : un seul à la fois. Les suivants peuvent arriver dans le désordre (quatre au plus en avance,
+// gardés en mémoire) ; ils sont ajoutés dans l'ordre au temporaire de la copie, qui ne remplace la
+// copie d'avant que quand tout est là. La réponse du morceau qui achève la copie est celle d'une
+// copie entière ; les autres répondent null. Un morceau en double, chevauchant ou de trop, une taille
+// qui ne tombe pas juste ou une écriture ratée abandonnent l'envoi et suppriment son temporaire.
 pont::Reponse copie_ecrire(const EnvironnementCopies& env, const pont::Appel& appel);
 pont::Reponse copies_lister(const EnvironnementCopies& env, const pont::Appel& appel);
 pont::Reponse copie_lire(const EnvironnementCopies& env, const pont::Appel& appel);

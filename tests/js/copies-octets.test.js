@@ -14,29 +14,36 @@ const MIO = 1 << 20;
 // Un magasin dont le JSON passe les bornes des tranches : clés d'allure entière (que JSON.stringify
 // range en tête), des paires de substitution sur plusieurs Mio de caractères (décalées d'une unité
 // par `decalage` : l'une des deux parités met une paire à cheval sur une borne), une moitié seule,
-// des caractères à échapper, une grande valeur.
+// des caractères à échapper (seuls aussi), une grande valeur.
 function magasin(decalage = 0) {
   const s = { droit_codes: '[{"numero":"1240"}]', 'sj-profiles': '[]', 10: 'dix', 2: 'deux' };
   s['sjp-0-data'] = 'y'.repeat(MIO + decalage);
   s['sjp-a-data'] = '😀'.repeat(MIO / 2 + 5) + '\ud800 seule "guillemets" \\ \n\t\u0001';
   s['sjp-b-data'] = 'é'.repeat(MIO + 7) + '\u2028';
   s['sjp-c-data'] = 'data:application/pdf;base64,' + Buffer.alloc(700 * 1024, 7).toString('base64');
+  for (const c of ['"', '\\', '\u0000', '\u001f']) s['sjp-e-' + c.charCodeAt(0)] = 'sans paire ' + c;
   return s;
 }
 
-// La page, son pont factice et les morceaux que copie_ecrire a reçus ({ entetes, octets }, les
-// octets recopiés à l'arrivée). `refuser(n)` : vrai quand le n-ième morceau reçu (depuis 0) doit
-// échouer.
+// La page, son pont factice et les morceaux que copie_ecrire a reçus ({ entetes, octets, enRoute },
+// les octets recopiés à l'arrivée, enRoute le nombre d'autres morceaux encore sans réponse à ce
+// moment). `refuser(n)` : vrai quand le n-ième morceau reçu (depuis 0) doit échouer.
 function page({ mdp = null, base64Natif = false, decalage = 0, refuser = () => false } = {}) {
   const morceaux = [];
-  let recus = 0;
+  let recus = 0, enRoute = 0;
   const ordalisNatif = {
     invoke(commande, args, options) {
       if (commande === 'secret_lire') return Promise.resolve(mdp);
       if (commande === 'copie_ecrire') {
-        morceaux.push({ entetes: { ...options.headers }, octets: Buffer.from(Buffer.from(args.buffer, args.byteOffset, args.byteLength)) });
-        if (refuser(recus++)) return Promise.reject('No space left on device (os error 28)');
-        return Promise.resolve(options.headers['x-total'] ? { interne: true, externe: 'aucun' } : null);
+        morceaux.push({ entetes: { ...options.headers }, octets: Buffer.from(Buffer.from(args.buffer, args.byteOffset, args.byteLength)), enRoute });
+        const refuse = refuser(recus++);
+        enRoute++;
+        // La réponse vient plus tard, comme celle du shell : d'autres morceaux peuvent partir entre-temps.
+        return new Promise(r => setImmediate(r)).then(() => {
+          enRoute--;
+          if (refuse) throw 'No space left on device (os error 28)';
+          return options.headers['x-total'] ? { interne: true, externe: 'aucun' } : null;
+        });
       }
       return Promise.reject(new Error('commande inattendue : ' + commande));
     },
@@ -113,10 +120,22 @@ for (const base64Natif of [false, true]) {
   });
 }
 
+test('le premier morceau part seul, puis deux au plus sont en route', async () => {
+  const { ctx, morceaux } = page();
+  ctx.localStorage.setItem('sjp-d-data', 'z'.repeat(12 * MIO));
+  await ctx.ordalisDonnees.copierMaintenant();
+  assert.ok(morceaux.length >= 5);
+  assert.deepEqual(morceaux.slice(0, 2).map(m => m.enRoute), [0, 0]);
+  assert.equal(Math.max(...morceaux.map(m => m.enRoute)), 1);
+  assert.deepEqual(copies(morceaux).map(c => c.fini), [true]);
+});
+
 test('un morceau refusé arrête l\'envoi : rien de plus n\'est posté, la copie n\'est pas notée faite', async () => {
   const { ctx, morceaux } = page({ mdp: MDP, refuser: n => n === 1 });
+  ctx.localStorage.setItem('sjp-d-data', 'z'.repeat(12 * MIO));
   await assert.rejects(ctx.ordalisDonnees.copierMaintenant(), e => e === 'No space left on device (os error 28)');
-  assert.equal(morceaux.length, 2);
+  // Le morceau parti pendant que le refusé était en route, et pas un de plus.
+  assert.equal(morceaux.length, 3);
   assert.equal(ctx.localStorage.getItem('ordalis_auto_derniere'), null);
   // La suivante repart de zéro, sous un autre identifiant.
   morceaux.length = 0;

@@ -68,6 +68,9 @@ function taillePrevue(objet) {
   }
   return n;
 }
+// Ce que JSON.stringify échappe dans un texte ; un texte qui n'en a rien (les pièces en data URL)
+// s'écrit tel quel entre guillemets, sans la copie de même taille que JSON.stringify en ferait.
+const A_ECHAPPER = new RegExp('["\\\\\\u0000-\\u001f\\ud800-\\udfff]');
 // octets(objet) : promesse du corps d'une copie, l'UTF-8 de JSON.stringify(objet) octet pour octet.
 // Le JSON se fait membre à membre (et clé par clé dans les membres objets, comme localStorage et
 // pieces), dans l'ordre de JSON.stringify, et s'encode par tranches : la page reprend la main entre
@@ -82,6 +85,10 @@ async function octets(objet) {
         await e.ecrire(avant + '{');
         await membres(v, true);
         await e.ecrire('}');
+      } else if (typeof v === 'string' && !A_ECHAPPER.test(v)) {
+        await e.ecrire(avant + '"');
+        await e.ecrire(v);
+        await e.ecrire('"');
       } else {
         const j = JSON.stringify(v);
         if (j === undefined) continue;  // comme JSON.stringify : membre omis
@@ -212,18 +219,27 @@ function enMorceaux(o) {
 function corpsDeCopie(clair, prepare) {
   return prepare ? enveloppeEnMorceaux(clair, prepare, TAILLE_MORCEAU) : enMorceaux(clair);
 }
+// Le premier morceau part seul (il ouvre l'envoi chez le shell) ; ensuite deux sont en route à la
+// fois, le shell remettant dans l'ordre ceux qui le dépassent. La réponse de la copie est celle du
+// morceau qui l'achève.
+const EN_ROUTE = 2;
 async function envoyer(nom, { total, morceaux }) {
   const id = Array.from(crypto.getRandomValues(new Uint8Array(16)), o => o.toString(16).padStart(2, '0')).join('');
-  let position = 0, precedent = null;
+  let position = 0, resultat = null, envoyes = 0;
+  const enRoute = [];
+  const attendreUn = async () => { resultat = (await enRoute.shift()) ?? resultat; };
   for await (const m of morceaux) {
     const entetes = { 'x-nom': nom, 'x-copie': id, 'x-position': String(position) };
     position += m.length;
     if (position === total) entetes['x-total'] = String(total);
-    if (precedent) await precedent;
-    precedent = appeler('copie_ecrire', m, { headers: entetes });
-    precedent.catch(() => undefined);  // attendue au tour suivant ou à la fin
+    while (enRoute.length && (envoyes === 1 || enRoute.length >= EN_ROUTE)) await attendreUn();
+    const envoi = appeler('copie_ecrire', m, { headers: entetes });
+    envoi.catch(() => undefined);  // attendu plus loin, dans l'ordre
+    enRoute.push(envoi);
+    envoyes++;
   }
-  return precedent;
+  while (enRoute.length) await attendreUn();
+  return resultat;
 }
 // Un envoi à la fois : celui qui commence abandonnerait, chez le shell, celui qui est en cours.
 let envois = Promise.resolve();

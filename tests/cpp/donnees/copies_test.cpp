@@ -300,6 +300,13 @@ TEST_F(Copies, EnMorceaux) {
   EXPECT_EQ(morceau(jour(3), "c", "0", "ab"), "null");
   EXPECT_EQ(morceau(jour(3), "c", "2", "cd", "4"), ok);
   EXPECT_EQ(lire(sauvegardes() / jour(3)), "abcd");
+  // Dans le désordre, le dernier en premier : le morceau qui comble le trou achève la copie.
+  EXPECT_EQ(morceau(jour(4), "d", "0", "aa"), "null");
+  EXPECT_EQ(morceau(jour(4), "d", "6", "dd", "8"), "null");
+  EXPECT_EQ(morceau(jour(4), "d", "4", "cc"), "null");
+  EXPECT_FALSE(fs::exists(sauvegardes() / jour(4)));
+  EXPECT_EQ(morceau(jour(4), "d", "2", "bb"), ok);
+  EXPECT_EQ(lire(sauvegardes() / jour(4)), "aabbccdd");
 }
 
 // Chaque envoi raté : l'erreur, la copie d'avant intacte, aucun temporaire (sauf celui de l'envoi
@@ -309,11 +316,18 @@ TEST_F(Copies, EnvoisRates) {
   struct Cas { const char* quoi; std::vector<Pas> pas; Pas ensuite; bool autre_en_cours = false; };
   const std::string inattendu = "ERREUR: morceau de copie inattendu";
   const Cas cas[] = {
-      {"un morceau manque", {{"a", "0", "aaaa", {}, "null"}, {"a", "8", "cccc", {}, inattendu}}, {"a", "4", "bbbb", "8", inattendu}},
-      {"un morceau en retard", {{"a", "0", "aaaa", {}, "null"}, {"a", "4", "bbbb", {}, "null"}, {"a", "4", "bbbb", {}, inattendu}},
+      {"un morceau en double", {{"a", "0", "aaaa", {}, "null"}, {"a", "4", "bbbb", {}, "null"}, {"a", "4", "bbbb", {}, inattendu}},
        {"a", "8", "cc", "10", inattendu}},
+      {"un morceau en avance en double", {{"a", "0", "aaaa", {}, "null"}, {"a", "8", "cc", "10", "null"}, {"a", "8", "cc", "10", inattendu}},
+       {"a", "4", "bbbb", {}, inattendu}},
+      {"des morceaux qui se chevauchent", {{"a", "0", "aaaa", {}, "null"}, {"a", "6", "cccc", {}, "null"}, {"a", "4", "bbbbbb", {}, inattendu}},
+       {"a", "10", "dd", "12", inattendu}},
       {"une taille fausse", {{"a", "0", "aaaa", {}, "null"}, {"a", "4", "bbbb", "12", "ERREUR: copie incomplète"}},
        {"a", "8", "cccc", "12", inattendu}},
+      {"un morceau après la fin", {{"a", "0", "aaaa", {}, "null"}, {"a", "8", "cc", {}, "null"}, {"a", "4", "bbbb", "8", "ERREUR: copie incomplète"}},
+       {"a", "8", "cc", "10", inattendu}},
+      {"trop de morceaux en avance", {{"a", "0", "a", {}, "null"}, {"a", "2", "c", {}, "null"}, {"a", "3", "d", {}, "null"},
+       {"a", "4", "e", {}, "null"}, {"a", "5", "f", {}, "null"}, {"a", "6", "g", {}, inattendu}}, {"a", "1", "b", {}, inattendu}},
       {"un envoi jamais commencé", {{"z", "4", "bbbb", {}, inattendu}}, {"z", "8", "cc", "10", inattendu}},
       {"un envoi remplacé par un autre", {{"a", "0", "aaaa", {}, "null"}, {"b", "0", "BBBB", {}, "null"}, {"a", "4", "bbbb", {}, inattendu}},
        {"a", "8", "cc", "10", inattendu}, true},
