@@ -354,8 +354,8 @@ GtkApplication* nouvelle_application(bool unique) {
 }
 
 // La connexion au bus de session (poignée de main, Hello) se fait sur un fil de GLib pendant que
-// GTK s'initialise ; g_application_register reprend ensuite la même connexion partagée, ou attend
-// qu'elle soit établie. Le résultat, bon ou mauvais, est celui qu'il aurait obtenu seul.
+// la fenêtre se prépare ; g_application_register reprend ensuite la même connexion partagée, ou
+// attend qu'elle soit établie. Le résultat, bon ou mauvais, est celui qu'il aurait obtenu seul.
 void sur_bus(GObject*, GAsyncResult* resultat, gpointer) {
   GDBusConnection* bus = g_bus_get_finish(resultat, nullptr);
   if (bus != nullptr) g_object_unref(bus);
@@ -417,7 +417,6 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
   chrono::marquer("configuration");
 
   // 3. L'application : GTK, puis un seul processus par dossier de données.
-  g_bus_get(G_BUS_TYPE_SESSION, nullptr, sur_bus, nullptr);
   g_set_prgname(config::kIdentifiant.data());
   g_set_application_name(s_etat.configuration.nom.c_str());
   if (!gtk_init_check(&argc, &argv)) {
@@ -427,6 +426,7 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) s_etat.automation = true;
   chrono::marquer("GTK");
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, sur_bus, nullptr);
 
   // Un seul processus par dossier de données (verrou), et une seule fenêtre par session : un
   // second lancement sur le même dossier fait passer la fenêtre ouverte devant et s'arrête.
