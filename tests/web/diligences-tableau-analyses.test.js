@@ -194,9 +194,9 @@ function baseGraphe() {
 const grapheMontre = (page, stats) => page.waitForFunction((s) => document.getElementById('graph-stats').textContent === s
   && !document.getElementById('graph-zone').hasAttribute('aria-busy'), stats);
 
-test('graphe : placé une fois par état des données ; remontré par paquets, sans rien recréer', async () => {
+test('graphe : placé une fois par état des données, dès l’onglet montré ; remontré par paquets, sans rien recréer', async () => {
   const page = await ouvrir();
-  await page.evaluate((b) => {
+  const tot = await page.evaluate(async (b) => {
     window.DB = b;
     // Chaque placement s'annonce dans les chiffres (« Placement des 250 nœuds… »).
     window.__placements = 0;
@@ -208,7 +208,11 @@ test('graphe : placé une fois par état des données ; remontré par paquets, s
     })
       .observe(document.getElementById('graph-stats'), { childList: true, characterData: true, subtree: true });
     goPage('graphe');
+    // Le placement part dès l'onglet montré, avant le dessin de la page (80 ms au moins après).
+    await new Promise((r) => setTimeout(r, 40));
+    return document.getElementById('graph-stats').textContent;
   }, baseGraphe());
+  assert.match(tot, /^Placement des 250 nœuds/);
   await grapheMontre(page, '250 nœuds · 380 liens');
   const placements = () => page.evaluate(() => window.__placements);
   assert.equal(await placements(), 1);

@@ -333,11 +333,11 @@ function buildGraph(apres) {
   if (r && r.cle === cle) {
     if (_tbGrapheEnCours) { _tbGrapheEnCours = null; _tbGrapheTache++; }
     const tache = _tbGrapheTache;
-    const pose = r.groupe && r.groupe.parentNode === svg && (r.complet || r.tache === tache);
+    // Jugé au moment venu : un dessin commencé entre-temps pour la même tâche est gardé.
     plusTard(() => {
       if (tache !== _tbGrapheTache) return;
-      if (!pose) _tbDessinerGraphe(r, ++_tbGrapheTache);
-      else if (r.complet) _tbRemettre(r);
+      if (!(r.groupe && r.groupe.parentNode === svg && (r.complet || r.tache === tache))) _tbDessinerGraphe(r, ++_tbGrapheTache);
+      else if (r.complet && r.montre !== _tbMontres) _tbRemettre(r);
     });
     return;
   }
@@ -365,6 +365,7 @@ function buildGraph(apres) {
   tranche();
 }
 let _tbGrapheEnCours = null;  // { cle } du placement en cours
+let _tbMontres = 0;           // fois où l'onglet a été montré ; un dessin remis pendant celle-ci ne l'est pas deux fois
 
 // Poids d'un paquet d'éléments (un lien compte pour 1, un nœud, cercle et lettre, pour 2).
 const TB_GRAPHE_PAQUET = 300;
@@ -458,6 +459,7 @@ function _tbRemettre(r) {
   const svg = document.getElementById('graph-svg');
   const zone = document.getElementById('graph-zone');
   gNodes = r.noeuds; gEdges = r.liens;
+  r.montre = _tbMontres;
   Object.assign(_tbVueGraphe, { zoom: 1, px: 0, py: 0, tire: null, pan: null, W: r.W, H: r.H });
   if (svg) _tbAttr(svg, 'viewBox', '0 0 ' + r.W + ' ' + r.H);
   _tbSurvol(null);
@@ -697,8 +699,14 @@ sjAuDemarrage(function () {
       const maintenant = section.classList.contains('active');
       if (maintenant === active) return;
       active = maintenant;
+      if (active) _tbMontres++;
       const r = _tbGrapheCache;
-      if (!r || !r.complet || !r.groupe || r.groupe.parentNode !== svg) return;
+      if (!r || !r.complet || !r.groupe || r.groupe.parentNode !== svg) {
+        // Rien de posé : le placement part dès l'onglet montré, sans attendre le dessin de la page
+        // (près de 200 ms plus tard, après le fondu) ; ce second appel le trouvera en cours.
+        if (active) setTimeout(() => { if (section.classList.contains('active')) renderGraph(); }, 0);
+        return;
+      }
       if (!active) _tbRetirer(r);
       else if (r.reveil) _tbRemontrer(r);
     }).observe(section, { attributes: true, attributeFilter: ['class'] });
