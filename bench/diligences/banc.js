@@ -7,7 +7,8 @@
 //             géométrie calculés) ;
 //   .ics    : le texte du fichier d'agenda ;
 //   graphe  : du premier affichage à la fin du placement, le plus long blocage du fil principal
-//             pendant ce temps, puis un second affichage sans changement de données.
+//             pendant ce temps, puis un second affichage sans changement de données, puis le plus
+//             long blocage pendant trois crans de molette et deux survols.
 // Usage : node bench/diligences/banc.js [chromium|bureau|tout] [tours] [ecrans,ics,graphe]
 //         (le troisième argument choisit les parties mesurées ; toutes par défaut)
 //         (le bureau demande un écran X et une session D-Bus : sans DISPLAY, il se relance sous
