@@ -39,7 +39,11 @@ function preparerChiffrement(mdp) {
 // Base64.
 async function chiffrerOctets(clair, prepare) {
   const { sel, iv } = prepare;
-  const chiffre = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, tagLength: 128 }, await prepare.cle, clair);
+  const cle = await prepare.cle;
+  // Le moteur recopie le clair sur le fil de la page avant de chiffrer : pas dans la même tâche que
+  // ce qui a précédé (la clé, souvent prête d'avance, ne rend pas la main).
+  await souffler();
+  const chiffre = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, tagLength: 128 }, cle, clair);
   const entete = {
     format: 'ordalis-sauvegarde-chiffree', version: 1, date: new Date().toISOString(), kdf: 'PBKDF2-SHA256',
     iterations: ITERATIONS, sel: new TextDecoder().decode(versBase64(sel)), iv: new TextDecoder().decode(versBase64(iv)),
