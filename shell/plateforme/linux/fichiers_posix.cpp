@@ -24,7 +24,7 @@ namespace {
 constexpr std::size_t kForcerUnParUn = 16;
 // Au-delà, des fils forcent en même temps : le journal du système de fichiers regroupe leurs
 // fdatasync dans un même commit. Un syncfs ferait payer aussi les données des autres programmes.
-constexpr unsigned kFilsForcer = 8;
+constexpr unsigned kFilsForcer = 16;
 
 Statut derniere_erreur() { return erreur_systeme(errno); }
 
