@@ -24,7 +24,7 @@ function animCount(el, target, duration, suffix) {
   }, 16);
 }
 
-// Menu réduit : l'état enregistré est remis dès le chargement, avant le premier dessin.
+// Menu réduit : l'état enregistré est remis dès le démarrage de la page.
 sjAuDemarrage(function () {
   const barre = document.getElementById('sidebar');
   try {

@@ -16,7 +16,7 @@ function _regEcrire(id, v) {
   if (el) el.value = v === null || v === undefined ? '' : String(v);
 }
 
-// Le bouton qui clique, ou rien : les formulaires sont branchés une fois au chargement.
+// Le bouton qui clique, ou rien : les formulaires sont branchés une fois au démarrage.
 function _regSurClic(id, fn) {
   const el = _regEl(id);
   if (el) el.addEventListener('click', fn);
