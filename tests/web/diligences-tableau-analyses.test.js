@@ -316,11 +316,14 @@ test('graphe : noms lisibles seulement, d’autres au zoom, toujours au survol e
     const n = [...svg.querySelectorAll('.g-node[data-id^="l"]')].find((g) => !montres.includes('LIT-' + g.dataset.id.slice(1)));
     n.firstChild.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
     const survol = [...svg.querySelectorAll('[pointer-events="none"] > g > text.g-label')].map((t) => t.textContent);
+    // La bulle est un panneau opaque, pas du texte posé sur le dessin.
+    const fond = getComputedStyle(document.getElementById('graph-tooltip')).backgroundColor;
     n.firstChild.dispatchEvent(new MouseEvent('mouseout', { bubbles: true }));
-    return { id: n.dataset.id, survol };
+    return { id: n.dataset.id, survol, fond };
   }, b.noms);
   const nom = 'LIT-' + r.id.slice(1);
   assert.ok(r.survol.includes(nom), nom + ' au survol : ' + r.survol);
+  assert.match(r.fond, /^rgb\(/, 'fond de la bulle : ' + r.fond);
   await page.evaluate(() => document.getElementById('graph-reset-zoom').click());
   await page.evaluate((q) => { const s = document.getElementById('graph-search'); s.value = q; s.dispatchEvent(new Event('input')); }, nom);
   await image();
