@@ -38,7 +38,6 @@ struct Etat {
   WebKitWebContext* contexte = nullptr;
   GtkWindow* fenetre = nullptr;
   WebKitWebView* vue = nullptr;
-  bool montree = false;
   bool fermeture_demandee = false;
   bool etat_sauve = false;
   int pdf_en_attente = 0;  // réponses PDF de l'application acceptées, que le lecteur n'a pas encore prises
@@ -256,10 +255,11 @@ WebKitWebContext* creer_contexte(const config::Environnement& env) {
   return contexte;
 }
 
-void creer_fenetre() {
+void creer_fenetre(GtkApplication* application) {
   const config::DefinitionFenetre& def = s_etat.configuration.fenetre;
   GtkWidget* fenetre = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   s_etat.fenetre = GTK_WINDOW(fenetre);
+  gtk_application_add_window(application, s_etat.fenetre);
   gtk_window_set_role(s_etat.fenetre, def.etiquette.c_str());
   gtk_window_set_title(s_etat.fenetre, def.titre.c_str());
   gtk_window_set_default_size(s_etat.fenetre, def.largeur, def.hauteur);
@@ -320,30 +320,22 @@ void dire_deja_ouvert(const config::Chemin& dossier, bool dialogue) {
   gtk_widget_destroy(boite);
 }
 
-// La fenêtre `main` et sa vue, le crochet d'installation, puis la première page, avant même que
-// l'application s'inscrive sur le bus : le processus web démarre pendant l'inscription.
-void preparer_fenetre() {
-  s_etat.contexte = creer_contexte(*s_etat.env);
-  chrono::marquer("contexte web");
-  creer_fenetre();
-  chrono::marquer("fenêtre et vue créées");
-  initialiser();
-  webkit_web_view_load_uri(s_etat.vue, kPageDepart);
-  chrono::marquer("première page demandée");
-}
-
-// Premier `activate` : la fenêtre prête rejoint l'application et se montre. Les suivants viennent
-// d'un second lancement : la fenêtre ouverte passe devant.
+// Premier `activate` : la fenêtre `main`, sa vue, le crochet d'installation, puis la première
+// page. Les suivants viennent d'un second lancement : la fenêtre ouverte passe devant.
 void sur_activation(GtkApplication* application, gpointer) {
-  if (s_etat.montree) {
-    if (s_etat.fenetre != nullptr) gtk_window_present(s_etat.fenetre);
+  if (s_etat.fenetre != nullptr) {
+    gtk_window_present(s_etat.fenetre);
     return;
   }
-  s_etat.montree = true;
   chrono::marquer("activation");
-  gtk_application_add_window(application, s_etat.fenetre);
+  s_etat.contexte = creer_contexte(*s_etat.env);
+  chrono::marquer("contexte web");
+  creer_fenetre(application);
+  chrono::marquer("fenêtre et vue créées");
+  initialiser();
   gtk_widget_show_all(GTK_WIDGET(s_etat.fenetre));
   chrono::marquer("fenêtre montrée");
+  webkit_web_view_load_uri(s_etat.vue, kPageDepart);
 }
 
 // L'application unique de la session : un second lancement réveille la première par D-Bus.
@@ -354,7 +346,7 @@ GtkApplication* nouvelle_application(bool unique) {
 }
 
 // La connexion au bus de session (poignée de main, Hello) se fait sur un fil de GLib pendant que
-// la fenêtre se prépare ; g_application_register reprend ensuite la même connexion partagée, ou
+// GTK s'initialise ; g_application_register reprend ensuite la même connexion partagée, ou
 // attend qu'elle soit établie. Le résultat, bon ou mauvais, est celui qu'il aurait obtenu seul.
 void sur_bus(GObject*, GAsyncResult* resultat, gpointer) {
   GDBusConnection* bus = g_bus_get_finish(resultat, nullptr);
@@ -417,6 +409,7 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
   chrono::marquer("configuration");
 
   // 3. L'application : GTK, puis un seul processus par dossier de données.
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, sur_bus, nullptr);
   g_set_prgname(config::kIdentifiant.data());
   g_set_application_name(s_etat.configuration.nom.c_str());
   if (!gtk_init_check(&argc, &argv)) {
@@ -426,7 +419,6 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) s_etat.automation = true;
   chrono::marquer("GTK");
-  g_bus_get(G_BUS_TYPE_SESSION, nullptr, sur_bus, nullptr);
 
   // Un seul processus par dossier de données (verrou), et une seule fenêtre par session : un
   // second lancement sur le même dossier fait passer la fenêtre ouverte devant et s'arrête.
@@ -441,10 +433,6 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
     // Un verrou impossible à créer (dossier en lecture seule) n'empêche pas de s'ouvrir.
   }
   chrono::marquer("verrou");
-  if (!deja_ouvert) {
-    s_etat.env = &env;
-    preparer_fenetre();
-  }
 
   GtkApplication* application = nouvelle_application(true);
   g_autoptr(GError) erreur = nullptr;
@@ -468,6 +456,7 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
     application = nouvelle_application(false);
   }
 
+  s_etat.env = &env;
   g_signal_connect(application, "activate", G_CALLBACK(sur_activation), nullptr);
   g_unix_signal_add(SIGTERM, sur_signal, nullptr);
   g_unix_signal_add(SIGINT, sur_signal, nullptr);
