@@ -22,7 +22,7 @@ test('une sauvegarde JSON enregistrée par la boîte native', async (t) => {
     await o.attendre(() => o.executer('return typeof window.sjExporterJSON === "function" && document.readyState === "complete"'), 15000);
     assert.ok(await o.executer('return !!(window.ordalisNatif && window.ordalisNatif.invoke)'), 'pont du shell dans la fenêtre');
     await o.executer(`
-      window._pfActive = 'p1';
+      window.sjProfils._pfActive = 'p1';
       window.DB = { soc: [{ ref: 'SOC-1', nom: 'Société Été & fils' }], ctr: [], cons: [],
         lit: [{ ref: 'LIT-0001', obj: 'Impayé', events: [] }] };
       window.CNT = { s: 2, c: 1, l: 2, k: 1 };

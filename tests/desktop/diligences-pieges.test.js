@@ -61,8 +61,8 @@ test('une sauvegarde piégée importée puis dessinée n’appelle ni secret_lir
   try {
     await o.naviguer('ordalis://localhost/diligences.html');
     await o.attendre(async () => (await o.executer('return document.readyState')) === 'complete', 15000);
-    await o.executer(`if (!window._pfActive && !document.getElementById('profile-screen').classList.contains('visible')) pfInit();`);
-    await o.attendre(() => o.executer('return window._pfActive'), 10000);
+    await o.executer(`if (!window.sjProfils?._pfActive && !document.getElementById('profile-screen').classList.contains('visible')) pfInit();`);
+    await o.attendre(() => o.executer('return window.sjProfils?._pfActive'), 10000);
     await o.executer(`goPage('donnees'); window.__messages = []; const montrer = window.toast;
       window.toast = (m, t) => { window.__messages.push([String(m), t || 'ok']); return montrer(m, t); }; return true;`);
     await pause(1500);  // les lectures du démarrage sont passées

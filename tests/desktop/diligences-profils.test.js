@@ -15,8 +15,8 @@ const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 async function ouvrirDiligences(o) {
   await o.naviguer('ordalis://localhost/diligences.html');
   await o.attendre(async () => (await o.executer('return document.readyState')) === 'complete', 15000);
-  await o.executer(`if (!window._pfActive && !document.getElementById('profile-screen').classList.contains('visible')) pfInit();`);
-  return o.attendre(() => o.executer('return window._pfActive'), 10000);
+  await o.executer(`if (!window.sjProfils?._pfActive && !document.getElementById('profile-screen').classList.contains('visible')) pfInit();`);
+  return o.attendre(() => o.executer('return window.sjProfils?._pfActive'), 10000);
 }
 
 // Le contenu du fichier du magasin d'une clé, quand il remplit la condition.
@@ -55,7 +55,7 @@ test('la base d\'un profil, en clair puis chiffrée, arrive au magasin et revien
     assert.equal(await o.executer('return sjCryptoDispo()'), true);
     const pose = await o.executerAsync(`
       const fini = arguments[0];
-      sjAppliquerPin(_pfActive, '246810', null, DB)
+      sjAppliquerPin(sjProfils._pfActive, '246810', null, DB)
         .then(() => { DB.soc.push({ ref: 'SOC-2', nom: 'Bêta' }); persist(); return sjEcriture; })
         .then(() => fini('ok'), (e) => fini('échec : ' + e));`);
     assert.equal(pose, 'ok');

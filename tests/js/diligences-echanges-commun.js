@@ -55,7 +55,7 @@ function chargerEchanges(etat = {}, options = {}) {
   if (options.globals) Object.assign(ctx, options.globals);
   ctx.DB = JSON.parse(JSON.stringify(etat.db || { soc: [], ctr: [], lit: [], cons: [] }));
   ctx.CNT = JSON.parse(JSON.stringify(etat.cnt || { s: 1, c: 1, l: 1, k: 1 }));
-  ctx._pfActive = 'p1';
+  ctx.sjProfils._pfActive = 'p1';
   if (etat.pins) ctx.localStorage.setItem('sjp-p1-pins', JSON.stringify(etat.pins));
   const manque = (nom) => typeof ctx[nom] !== 'function';
   if (manque('sjKey')) ctx.sjKey = cleComparaison;

@@ -9,10 +9,10 @@ const sjKey = (v) => String(v == null ? '' : v).normalize('NFD').replace(/[\u030
 
 function page({ profil = { id: 'p1', name: 'Me Durand', role: 'Avocate' }, ctr = [], soc = [], parametres } = {}) {
   const P = chargerDiligences();
+  P.sjProfils._pfActive = 'p1';
   Object.assign(P, {
     DB: { soc, ctr, lit: [], cons: [], parametres },
     currentLitIdx: -1,
-    _pfActive: 'p1',
     pfAll: () => [profil],
     sjKey,
     esc: (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'),

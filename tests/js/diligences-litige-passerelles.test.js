@@ -10,11 +10,11 @@ const sjKey = (v) => String(v == null ? '' : v).normalize('NFD').replace(/[\u030
 
 function page({ stockage, soc = [], ctr = [], lit = [] } = {}) {
   const P = chargerDiligences({ stockage });
+  P.sjProfils._pfActive = 'p1';
   const journal = { messages: [], enregistrements: 0 };
   Object.assign(P, {
     DB: { soc, ctr, lit, cons: [] },
     currentLitIdx: 0,
-    _pfActive: 'p1',
     sjKey,
     sjRead: (cle, defaut) => { try { const v = P.localStorage.getItem(cle); return v === null ? defaut : JSON.parse(v); } catch (e) { return defaut; } },
     persist: () => { journal.enregistrements++; return true; },

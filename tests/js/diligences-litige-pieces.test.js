@@ -50,13 +50,13 @@ const chiffrement = {
 
 function page({ stockage, lit = [] } = {}) {
   const P = chargerDiligences({ stockage });
+  P.sjProfils._pfActive = 'p1';
   const db = basePieces();
   const journal = { messages: [], enregistrements: 0 };
   Object.assign(P, chiffrement, {
     ordalisOuvrirPJ: () => Promise.resolve(db),
     DB: { soc: [], ctr: [], lit, cons: [] },
     currentLitIdx: 0,
-    _pfActive: 'p1',
     sjCle: null,
     persist: () => { journal.enregistrements++; return true; },
     toast: (m, t) => journal.messages.push((t === 'err' ? '!' : '') + m.replace(/<svg.*?<\/svg>/, '')),

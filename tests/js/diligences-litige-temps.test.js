@@ -8,11 +8,11 @@ const NBSP = '\u00a0';
 
 function page(lit, elements = {}) {
   const P = chargerDiligences({ elements });
+  P.sjProfils._pfActive = 'p1';
   const journal = { messages: [], enregistrements: 0 };
   Object.assign(P, {
     DB: { soc: [{ ref: 'SOC-1', nom: 'Atelier Nova', adresse: '3 rue Haute' }], ctr: [{ ref: 'CTR-0001', titre: 'Maintenance', soc: 'SOC-1' }], lit, cons: [] },
     currentLitIdx: 0,
-    _pfActive: 'p1',
     pfAll: () => [{ id: 'p1', name: 'Me Durand', role: 'Avocate' }],
     persist: () => { journal.enregistrements++; return true; },
     toast: (m, t) => journal.messages.push((t === 'err' ? '!' : '') + m),

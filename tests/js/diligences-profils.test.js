@@ -52,7 +52,7 @@ test('état de départ : base de l\'ancienne clé complétée, valeurs illisible
   assert.equal(JSON.stringify(w.tlFilter), '{"q":"","type":""}');
   // Les valeurs de départ ne sont pas celles qu'une page modifie.
   w.DB.soc.push(1);
-  assert.equal(JSON.stringify(w._PRELOAD_DB), VIDE);
+  assert.equal(JSON.stringify(w.sjProfils._PRELOAD_DB), VIDE);
 });
 
 test('pfDataKey : noms de l\'ancienne version vers les clés du profil ouvert', () => {
@@ -74,7 +74,7 @@ test('premier démarrage sans données : « Profil 1 » ouvert sur une base vide
   assert.match(p.id, /^p\d{13}$/);
   assert.ok(Number(p.id.slice(1)) >= avant);
   assert.deepEqual(p, { id: p.id, name: 'Profil 1', role: 'Juriste', color: '#2E7D52', pin: '' });
-  assert.equal(w._pfActive, p.id);
+  assert.equal(w.sjProfils._pfActive, p.id);
   assert.equal(stockage.getItem('sj-last-pf'), p.id);
   assert.equal(stockage.getItem(`sjp-${p.id}-cnt`), '{"s":1,"c":1,"l":1,"k":1}');
   assert.equal(el('profile-screen').classList.contains('visible'), false);
@@ -130,7 +130,7 @@ test('démarrage : un seul profil sans code s\'ouvre, sinon l\'écran des profil
   for (const [liste, ouvert] of cas) {
     const { w, el } = ouvrirPage({ 'sj-profiles': JSON.stringify(liste) });
     w.pfInit();
-    assert.equal(w._pfActive, ouvert, JSON.stringify(liste));
+    assert.equal(w.sjProfils._pfActive, ouvert, JSON.stringify(liste));
     assert.equal(el('profile-screen').classList.contains('visible'), ouvert === null);
   }
 });
@@ -244,7 +244,7 @@ test('ouverture : une base chiffrée sans clé n\'est jamais remplacée', () => 
   const { w, stockage, el, messages } = ouvrirPage({ 'sj-profiles': JSON.stringify(profils('A', 'B')), 'sjp-p1000-data': env });
   w.pfActivate('p1001');
   assert.equal(w.pfActivate('p1000'), false);
-  assert.equal(w._pfActive, null);
+  assert.equal(w.sjProfils._pfActive, null);
   assert.equal(el('profile-screen').classList.contains('visible'), true);
   assert.deepEqual(messages.at(-1), ['Ce profil est chiffré : entrez son code', 'err']);
   assert.equal(w.persist(), false);
@@ -285,7 +285,7 @@ test('suppression : toutes les clés du profil et elles seules, jamais le dernie
   assert.deepEqual(confirmations, ['Supprimer le profil "A" et toutes ses données ?']);
   assert.deepEqual([...stockage.m.keys()].filter((k) => k.startsWith('sjp-')), ['sjp-p170-data']);
   assert.deepEqual(simple(w.pfAll().map((p) => p.id)), ['p170']);
-  assert.equal(w._pfActive, null);
+  assert.equal(w.sjProfils._pfActive, null);
   assert.equal(el('profile-screen').classList.contains('visible'), true);
   assert.deepEqual(messages.at(-1), ['Profil "A" supprimé', 'ok']);
   // Plus rien n'est écrit, même sous les anciennes clés.

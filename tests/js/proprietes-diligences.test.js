@@ -41,7 +41,7 @@ function remettre(ctx, db, cnt = { s: 2, c: 1, l: 100, k: 1 }) {
   ctx.localStorage.clear();
   ctx.DB = JSON.parse(JSON.stringify({ soc: [], ctr: [], lit: [], cons: [], ...db }));
   ctx.CNT = { ...cnt };
-  ctx._pfActive = 'p1';
+  ctx.sjProfils._pfActive = 'p1';
   return ctx;
 }
 

@@ -118,7 +118,7 @@ test('la visite se trouve depuis le guide du premier profil et l’aide ; elle d
   const page = await nav.nouvellePage({ viewport: { width: 1280, height: 860 } });
   page.on('dialog', (d) => d.accept());
   await page.goto(nav.base + 'diligences.html');
-  await page.waitForFunction(() => window._pfActive && !document.getElementById('acc-demarrage').hidden);
+  await page.waitForFunction(() => window.sjProfils?._pfActive && !document.getElementById('acc-demarrage').hidden);
   assert.equal(await page.locator('#acc-demarrage a[href="decouvrir-diligences.html"]').count(), 1);
   await page.evaluate(() => window._navAideClavier(true));
   const lien = page.locator('#kb-help-overlay a[href="decouvrir-diligences.html"]');
@@ -131,7 +131,7 @@ test('la visite se trouve depuis le guide du premier profil et l’aide ; elle d
   assert.doesNotMatch(await page.locator('.faits').textContent(), /chiffrement des profils protégés par un code/);
   // Le formulaire du profil dit la même chose à qui pose un code.
   await page.goto(nav.base + 'diligences.html');
-  await page.waitForFunction(() => window._pfActive);
+  await page.waitForFunction(() => window.sjProfils?._pfActive);
   await page.evaluate(() => window.pfModalOpen(window.pfAll()[0]));
   assert.match(await page.locator('#pf-m-portee').textContent(), /^Ce que le code protège : .*4 chiffres cèdent en quelques secondes/);
   assert.equal(await page.locator('#pf-m-portee').isVisible(), true);

@@ -140,7 +140,7 @@ test('message bref : texte, remplacement, 3 s, icône sans rien d’actif', asyn
 
 // Des remplaçants des registres, du dossier et de la navigation, posés par l'essai.
 function remplacants(actif) {
-  window._pfActive = actif;
+  window.sjProfils._pfActive = actif;
   window.DB = {
     lit: [{ ref: 'LIT-0001', obj: 'Loyers' }, { ref: 'LIT-0002', obj: 'Vice caché' }],
     ctr: [{ ref: 'CTR-0001', titre: 'Bail' }],
@@ -172,7 +172,7 @@ test('lien profond : profil attendu, fiches trouvées ou non, ordre, adresse net
   let r = await suivre('#pf=B&lit=LIT-0002', 'A');
   assert.deepEqual(r.appels, []);
   assert.equal(r.hash, '#pf=B&lit=LIT-0002');
-  r = await page.evaluate(async () => { window._pfActive = 'B'; window.dansAppel = true; sjOuvrirAncre(); window.dansAppel = false; await new Promise(res => setTimeout(res, 250)); return { appels: window.appels, hash: location.hash }; });
+  r = await page.evaluate(async () => { window.sjProfils._pfActive = 'B'; window.dansAppel = true; sjOuvrirAncre(); window.dansAppel = false; await new Promise(res => setTimeout(res, 250)); return { appels: window.appels, hash: location.hash }; });
   assert.deepEqual(r, { appels: [['goPage', 'litiges', 'tot'], ['openTimeline', 1, 'tard']], hash: '' });
 
   r = await suivre('#lit=LIT-0001&soc=SOC-0002', 'A');
@@ -201,7 +201,7 @@ test('lien profond demandé avant le chargement : la fenêtre ouverte survit à 
         sjOuvrirAncre(); // trop tôt : attend la fin du chargement
       });
       window.addEventListener('load', () => {
-        window._pfActive = 'A';
+        window.sjProfils._pfActive = 'A';
         window.DB = { soc: [{ ref: 'SOC-0001' }], ctr: [], lit: [], cons: [] };
         window.showDetailModal = () => openM('m-detail');
       });

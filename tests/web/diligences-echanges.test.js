@@ -33,7 +33,7 @@ async function ouvrir(db = BASE, opts = {}) {
   await page.goto(nav.base + 'diligences.html');
   await page.waitForFunction(() => typeof window.sjExporterJSON === 'function' && document.readyState === 'complete');
   await page.evaluate((base) => {
-    window._pfActive = 'p1';
+    window.sjProfils._pfActive = 'p1';
     window.DB = JSON.parse(JSON.stringify(base));
     window.CNT = { s: 2, c: 2, l: 2, k: 1 };
     localStorage.setItem('sjp-p1-data', JSON.stringify(window.DB));
@@ -230,8 +230,8 @@ test('page autonome : les textes piégés restent du texte et la page s’ouvre 
   fs.writeFileSync(fichier, f.octets);
   const seule = await nav.nouvellePage();
   await seule.goto('file://' + fichier);
-  await seule.waitForFunction(() => typeof _PRELOAD_DB === 'object');
-  assert.deepEqual(await seule.evaluate(() => [_PRELOAD_DB.lit[0].obj, _PRELOAD_DB.lit[0].adv, _PRELOAD_DB.lit[0].notes, window.__piege]),
+  await seule.waitForFunction(() => typeof window.sjProfils?._PRELOAD_DB === 'object');
+  assert.deepEqual(await seule.evaluate(() => [sjProfils._PRELOAD_DB.lit[0].obj, sjProfils._PRELOAD_DB.lit[0].adv, sjProfils._PRELOAD_DB.lit[0].notes, window.__piege]),
     ['</script><script>window.__piege=1</script>', '<!--<script>', "prix $& et $' \u2028 fin", undefined]);
   await seule.context().close();
   await page.context().close();

@@ -28,7 +28,7 @@ const PREPARER = `(() => {
   window.persist = () => true;
   window.confirm = () => true;
   window.pfAll = () => [{ id: 'p1', name: 'Me Durand', role: 'Avocate' }];
-  window._pfActive = 'p1';
+  window.sjProfils._pfActive = 'p1';
   window.tlFilter = { q: '', type: '' };
   window.DB = { soc: [{ ref: 'SOC-1', nom: 'Atelier Nova', adresse: '3 rue Haute' }], ctr: [{ ref: 'CTR-0001', titre: 'Maintenance', soc: 'SOC-1' }], cons: [],
     lit: [{ ref: 'LIT-0001', obj: 'Impayés', adv: 'Dupont', ctr: 'CTR-0001', stat: 'Actif', events: [], hist: [],

@@ -52,7 +52,7 @@ async function ouvrirDiligences(nav, options = {}) {
 
 // Les erreurs de la page, sans celles que laisse l'absence de l'état partagé des profils tant qu'il
 // n'est pas dans la page (d'autres parties y lisent DB, currentLitIdx…).
-const ETAT_PROFILS = /^ReferenceError: (DB|CNT|currentLitIdx|tags|sortState|editIdx|editEvIdx|ctrTagFilter|tlFilter|_pfActive|persist|sjRead|sjKey|pfDataKey|pfAll) is not defined$/;
+const ETAT_PROFILS = /^ReferenceError: (DB|CNT|currentLitIdx|tags|sortState|editIdx|editEvIdx|ctrTagFilter|tlFilter|sjProfils|persist|sjRead|sjKey|pfDataKey|pfAll) is not defined$/;
 function erreurs(page) {
   const e = (page.erreurs || []).filter((x) => !ETAT_PROFILS.test(x));
   return e.length ? e : undefined;

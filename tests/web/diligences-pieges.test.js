@@ -36,7 +36,7 @@ async function ouvrir(db) {
   }, { 'sj-profiles': JSON.stringify([PROFIL]), 'sjp-p1-data': JSON.stringify(db), 'sjp-p1-cnt': JSON.stringify(cnt) });
   page.on('dialog', (d) => d.accept());
   await page.goto(nav.base + 'diligences.html');
-  await page.waitForFunction(() => window._pfActive === 'p1');
+  await page.waitForFunction(() => window.sjProfils?._pfActive === 'p1');
   await page.evaluate(() => {
     window.__messages = [];
     const montrer = window.toast;

@@ -24,7 +24,7 @@ async function ouvrir(depart = {}) {
   await page.waitForLoadState('load');
   // Le choix du profil est lancé par le démarrage de la page ; s'il n'a pas eu lieu, on le lance.
   await page.evaluate(() => {
-    if (!window._pfActive && !document.getElementById('profile-screen').classList.contains('visible')) window.pfInit();
+    if (!window.sjProfils?._pfActive && !document.getElementById('profile-screen').classList.contains('visible')) window.pfInit();
   });
   return page;
 }
@@ -71,7 +71,7 @@ test('écran et pavé : mauvais code, bon code d\'une ancienne version converti,
   await page.waitForFunction(() => !document.querySelector('#pin-dots .pin-dot.on'), null, { timeout: 2000 });
   // Le bon code, au pavé cette fois.
   for (const k of '1234') await page.locator(`#pin-overlay .pin-k[data-k="${k}"]`).click();
-  await page.waitForFunction(() => window._pfActive === 'p1', null, { timeout: 10000 });
+  await page.waitForFunction(() => window.sjProfils?._pfActive === 'p1', null, { timeout: 10000 });
   assert.equal(await page.locator('#pin-overlay.open').count(), 0);
   assert.equal(await page.locator('#profile-screen.visible').count(), 0);
   const p1 = JSON.parse(await lire(page, 'sj-profiles'))[0];
@@ -184,7 +184,7 @@ test('liste des profils illisible : texte gardé à part, profils retrouvés d�
   }, [brut, JSON.stringify(BASE), enveloppe]);
   await page.goto(nav.base + 'diligences.html');
   await page.waitForLoadState('load');
-  await page.waitForFunction(() => window._pfActive === 'p1');
+  await page.waitForFunction(() => window.sjProfils?._pfActive === 'p1');
   assert.equal(await lire(page, 'sj-profiles-corrompu'), brut);
   const liste = JSON.parse(await lire(page, 'sj-profiles'));
   assert.deepEqual(liste.map((p) => [p.id, p.name]), [['p1', 'Profil retrouvé 1']]);
@@ -205,7 +205,7 @@ test('deux onglets : chacun voit ce que l’autre enregistre, et aucun n’effac
   const alertesB = [];
   b.on('dialog', (d) => { alertesB.push(d.message()); d.accept(); });
   await b.goto(nav.base + 'diligences.html');
-  await b.waitForFunction(() => window._pfActive === 'p1');
+  await b.waitForFunction(() => window.sjProfils?._pfActive === 'p1');
   const refs = (page, r) => page.evaluate((reg) => window.DB[reg].map((x) => x.ref), r);
   // Chaque onglet lit le stockage tel que lui le voit : l'écriture de l'autre lui parvient un peu après.
   const stockees = async (page, r) => JSON.parse(await lire(page, 'sjp-p1-data'))[r].map((x) => x.ref);

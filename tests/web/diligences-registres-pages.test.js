@@ -29,7 +29,7 @@ async function ouvrir(db = vide(), extra = {}) {
   page.dialogues = [];
   page.on('dialog', (d) => { page.dialogues.push(d.message()); d.accept(); });
   await page.goto(nav.base + 'diligences.html');
-  await page.waitForFunction(() => window._pfActive === 'p1');
+  await page.waitForFunction(() => window.sjProfils?._pfActive === 'p1');
   return page;
 }
 

@@ -202,7 +202,7 @@ async function main() {
       await p.waitForLoadState('load');
       await p.clock.runFor(500);
       // Trois profils : l'écran de choix s'ouvre ; le profil de démonstration est choisi comme un clic le ferait.
-      await p.evaluate((pid) => { if (window._pfActive !== pid) window.pfActivate(pid); }, PID);
+      await p.evaluate((pid) => { if (window.sjProfils?._pfActive !== pid) window.pfActivate(pid); }, PID);
       await p.clock.runFor(800);
       const attente = prep === 'quantieme' ? p.waitForURL(/quantieme\.html/) : null;
       await p.evaluate(preparer, prep);

@@ -46,7 +46,7 @@ function sjOuvrirAncre() {
   const types = ['lit', 'ctr', 'soc', 'cons'];
   if (!types.some(function (t) { return p.get(t); })) return;
   const pf = p.get('pf');
-  if (pf && pf !== window._pfActive) return;
+  if (pf && pf !== sjProfils._pfActive) return;
   types.forEach(function (type) {
     const ref = p.get(type);
     if (!ref) return;

@@ -1,6 +1,6 @@
 // État partagé de la page et lectures tolérantes du stockage.
 // sjProfils : aides des profils partagées entre leurs fragments.
-// Publie : sjProfils, _PRELOAD_DB, _PRELOAD_CNT, DB, CNT, sortState, editIdx, editEvIdx, currentLitIdx,
+// Publie : sjProfils, DB, CNT, sortState, editIdx, editEvIdx, currentLitIdx,
 // ctrTagFilter, tlFilter, tags, sjRead, sjKey, sjAuDemarrage.
 // Interne : sjDemarrer.
 // Rien ici ne touche le document : DB et CNT ne sont que des valeurs d'attente jusqu'à l'ouverture
@@ -33,8 +33,10 @@ function sjDemarrer() {
   if (erreur) throw erreur;
 }
 
+// La base et les compteurs préchargés : une page autonome récrit ces deux lignes avec ses données.
 const _PRELOAD_DB = { soc: [], ctr: [], lit: [], cons: [] };
 const _PRELOAD_CNT = { s: 1, c: 1, l: 1, k: 1 };
+Object.assign(sjProfils, { _PRELOAD_DB, _PRELOAD_CNT });
 
 // sjRead(cle, defaut) : la valeur JSON stockée, ou defaut quand elle manque. Un texte illisible est
 // mis de côté sous <cle>-corrompu avant qu'un enregistrement ne l'écrase.

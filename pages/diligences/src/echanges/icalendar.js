@@ -2,6 +2,7 @@
 // Publie : tbIcsEchapper, tbIcsPlier, tbIcsTexte, sjExporterIcs.
 // Attend à l'appel : agendaIcs (agenda-ics.js), DB, toast, sjTelecharger.
 'use strict';
+const { _tbListes } = sjSuivi;
 
 // L'échappement et le pliage sont ceux de l'écriture commune (agenda-ics.js), partagée avec Dodevozez.
 function tbIcsEchapper(v) { return agendaIcs.echapper(v); }

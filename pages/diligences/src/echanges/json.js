@@ -317,7 +317,7 @@ function _echEcrireToutOuRien(valeurs) {
 // panne chacun reprend sa valeur d'avant (la page garde aussi l'ancienne base, les contenus PDF déjà
 // rangés sont retirés). Rend une promesse de la réussite, ou rejette avec la raison.
 function sjRestaurerSauvegarde(sauvegarde) {
-  const pid = _pfActive;
+  const pid = sjProfils._pfActive;
   if (!pid) return Promise.reject(new Error('aucun profil ouvert'));
   const profil = _pfTrouver(pid);
   const chiffree = !!(profil && profil.chiffre);

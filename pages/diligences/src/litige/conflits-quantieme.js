@@ -3,7 +3,7 @@
 // sjVersQuantieme, sjDepartQuantieme, sjQuestionPerplexity, sjQuestionCopilot, _sjPerplexity, _sjCopilot.
 // Inscrit l'alerte après le
 // formulaire d'un litige (sjApresFormulaireLitige).
-// Attend (à l'appel) : DB, _pfActive, persist, sjRead, sjKey, editIdx, tpsLit, sjAujourdhui,
+// Attend (à l'appel) : DB, sjProfils._pfActive, persist, sjRead, sjKey, editIdx, tpsLit, sjAujourdhui,
 // fmtDate, toast, esc, addHist (format de l'historique).
 'use strict';
 const { _litDate, _litAUnMontant, _litMontant, _histHorodatage } = sjLitige;
@@ -101,7 +101,7 @@ function sjDepartQuantieme(l) {
 function sjVersQuantieme() {
   const l = tpsLit();
   if (!l) return;
-  window.location.href = 'quantieme.html?sjpf=' + encodeURIComponent(window._pfActive || '') +
+  window.location.href = 'quantieme.html?sjpf=' + encodeURIComponent(sjProfils._pfActive || '') +
     '&sjlit=' + encodeURIComponent(l.ref || '') + '&depart=' + sjDepartQuantieme(l);
 }
 
@@ -113,7 +113,7 @@ function sjRecevoirQuantieme() {
   let ajoutes = 0, derniere = '', traite = false;
   for (const env of boite) {
     if (!env || typeof env !== 'object') continue;
-    if (env.pf && env.pf !== window._pfActive) { gardees.push(env); continue; }
+    if (env.pf && env.pf !== sjProfils._pfActive) { gardees.push(env); continue; }
     const l = DB.lit.find((x) => x && x.ref === env.lit);
     if (!l) {
       setTimeout(() => toast('Litige ' + env.lit + ' introuvable : échéances de Dodevozez ignorées', 'err'), 400);

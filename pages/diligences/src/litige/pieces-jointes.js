@@ -5,7 +5,7 @@
 // deleteLitAttachment, renderPjList, renderEvmPjList, renderTePjList, openPdf, downloadPdf,
 // fmtFileSize, sjDansApp. Inscrit le compte « n PJ » après la frise (sjApresFrise) et la liste des pièces à l'ouverture d'une fiche (sjApresOuvertureFiche).
 // Attend (à l'appel) : ordalisOuvrirPJ (migration.js), DB, currentLitIdx, persist, toast, esc,
-// sjCle, _pfActive, sjChiffrerAvec, sjDechiffrerAvec, sjEstChiffre, tePjTemp, evmPjTemp.
+// sjCle, sjProfils._pfActive, sjChiffrerAvec, sjDechiffrerAvec, sjEstChiffre, tePjTemp, evmPjTemp.
 'use strict';
 const { _litDate } = sjLitige;
 
@@ -45,7 +45,7 @@ function allPj(l) {
 // La clé du profil ouvert, quand elle est en mémoire pour ce profil.
 function _pjCle() {
   const c = window.sjCle;
-  return c && c.key && c.pid === window._pfActive ? c.key : null;
+  return c && c.key && c.pid === sjProfils._pfActive ? c.key : null;
 }
 
 function pjStash(liste) {

@@ -4,7 +4,7 @@
 // sjClientDe, sjImprimer, printFiche.
 // Interne : _tpsAjouterSaisie, _tpsDemarrerArreter, _tpsReglage, _tpsReleveCorps, _tpsReporter.
 // Inscrit le panneau du temps à l'ouverture d'une fiche (sjApresOuvertureFiche).
-// Attend (à l'appel) : DB, currentLitIdx, persist, pfAll, _pfActive, toast, fmtDate, sjTelecharger (formats).
+// Attend (à l'appel) : DB, currentLitIdx, persist, pfAll, sjProfils._pfActive, toast, fmtDate, sjTelecharger (formats).
 'use strict';
 
 const _SJ_MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
@@ -22,7 +22,7 @@ function sjParametres() {
 
 function sjProfil() {
   const liste = pfAll();
-  const p = (Array.isArray(liste) ? liste : []).find((x) => x && x.id === window._pfActive);
+  const p = (Array.isArray(liste) ? liste : []).find((x) => x && x.id === sjProfils._pfActive);
   return { name: (p && p.name) || '', role: (p && p.role) || '' };
 }
 

@@ -232,7 +232,7 @@ async function _sjAppliquer(pid, code, cleActuelle, baseOuverte) {
   const ancienTexte = localStorage.getItem(cleData);
   const cleAvant = cleActuelle || _sjCleDe(pid);
   // 1. La base en clair.
-  const base = pid === _pfActive ? DB : baseOuverte;
+  const base = pid === sjProfils._pfActive ? DB : baseOuverte;
   let clair = null;
   if (base) {
     clair = JSON.stringify(base);
@@ -289,7 +289,7 @@ async function _sjAppliquer(pid, code, cleActuelle, baseOuverte) {
     }
     throw e;
   }
-  if ((sjCle && sjCle.pid === pid) || pid === _pfActive) sjCle = cle ? { pid: pid, key: cle } : null;
+  if ((sjCle && sjCle.pid === pid) || pid === sjProfils._pfActive) sjCle = cle ? { pid: pid, key: cle } : null;
   if (_sjClesSortantes[pid]) {
     if (cle) _sjClesSortantes[pid] = cle; else delete _sjClesSortantes[pid];
   }

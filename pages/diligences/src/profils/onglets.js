@@ -55,11 +55,11 @@ function _sjSaisieOuverte() {
 // Relit la base du profil ouvert depuis le stockage et redessine. Le dossier d'un litige ouvert est
 // rouvert par sa référence (sa position a pu changer), ou refermé s'il n'existe plus.
 function _sjRecharger(pid) {
-  if (!pid || _pfActive !== pid) return;
+  if (!pid || sjProfils._pfActive !== pid) return;
   if (!_pfTrouver(pid)) { _pfFermer(); pfShowScreen(); return; }
   const dossier = typeof currentLitIdx === 'number' && currentLitIdx >= 0 && DB.lit[currentLitIdx] ? DB.lit[currentLitIdx].ref : null;
   const poser = function (base) {
-    if (_pfActive !== pid) return;
+    if (sjProfils._pfActive !== pid) return;
     pfLoadData(base);
     sjCadre._sjRedessinerRegistres();
     const fiche = typeof document !== 'undefined' ? document.getElementById('page-timeline') : null;
@@ -80,7 +80,7 @@ function _sjRecharger(pid) {
 
 sjAuDemarrage(function () {
   window.addEventListener('storage', function (e) {
-    const pid = _pfActive;
+    const pid = sjProfils._pfActive;
     if (!pid || e.key !== _sjCleBase(pid) || e.newValue === _sjTexteConnu[pid]) return;
     // Un formulaire ouvert garde la base d'avant : son enregistrement sera refusé, puis la base relue.
     if (_sjSaisieOuverte()) {

@@ -1,7 +1,7 @@
 // Profils : la liste (cinq au plus), leurs clés de stockage, l'ouverture, l'enregistrement de la base,
 // l'écran de choix, le formulaire et la suppression ; la reprise des données d'une version à profil
 // unique.
-// Publie : PF_COLORS, _pfActive, pfAll, pfSave, pfDataKey, pfInitials, pfActivate, pfLoadData,
+// Publie : PF_COLORS, pfAll, pfSave, pfDataKey, pfInitials, pfActivate, pfLoadData,
 // pfShowScreen, pfRenderScreen, pfUpdateSidebar, pfModalOpen, pfModalClose, pfModalSave,
 // pfDeleteFromScreen, pfExecuteDelete, pfDelete, pfMigrate, pfInit, persist, sjApresEnregistrement, sjEnregistrerDb,
 // sjAlerteNonEnregistre, sjAuChangementDeProfil.
@@ -9,7 +9,7 @@
 // renderCons, checkNotifs, sjNormalize, sjSyncCounters, sjMigratePj, sjRecevoirQuantieme,
 // sjOuvrirAncre ; et le code et le chiffrement du fragment suivant.
 'use strict';
-const { _sjBaseComplete, _sjCompteurs } = sjProfils;
+const { _sjBaseComplete, _sjCompteurs, _PRELOAD_DB, _PRELOAD_CNT } = sjProfils;
 
 const PF_COLORS = ['#2E7D52', '#C5963A', '#2E5090', '#8B5CF6', '#DC2626', '#059669', '#D97706', '#7C3AED', '#0891B2', '#BE185D'];
 const PF_MAX = 5;
@@ -20,6 +20,8 @@ let _pfActive = null;
 let _pfEdition = null;      // id du profil du formulaire, null pour un nouveau
 let _pfCouleurChoisie = null;
 let _sjAlerteVue = 0;
+// Le profil ouvert : les autres fragments le lisent et le changent par sjProfils._pfActive.
+Object.defineProperty(sjProfils, '_pfActive', { get: () => _pfActive, set: (v) => { _pfActive = v; }, enumerable: true });
 
 // Un message court, quand le cadre de la page est là.
 function _pfMessage(texte, type) {

@@ -5,7 +5,7 @@
 // Attend à l'appel : DB, KPI_DEFS, kpiVis, kpiOrd, saveKpi, jxBadge, sb, rb, goPage, fmPopShow,
 // showDetailModal, openTimeline, renderUrgences, attachKpiListeners.
 'use strict';
-const { _tbJJMMAAAA } = sjSuivi;
+const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 
 function _tbEl(id) { return document.getElementById(id); }
 
@@ -16,8 +16,8 @@ function tbMorceauxHtml(morceaux) {
 
 function _tbNomProfil() {
   try {
-    if (window._pfActive) {
-      const p = (window.pfAll() || []).find(x => x && x.id === window._pfActive);
+    if (sjProfils._pfActive) {
+      const p = (window.pfAll() || []).find(x => x && x.id === sjProfils._pfActive);
       return p ? p.name : '';
     }
   } catch (e) { /* profil illisible : pas de nom */ }

@@ -31,7 +31,7 @@ function logActivity(label) {
   liste.push({ t: maintenant, l: String(label) });
   if (liste.length > _SJ_ACT_MAX) liste = liste.slice(-_SJ_ACT_MAX);
   _actLog = liste;
-  if (_pfActive) {
+  if (sjProfils._pfActive) {
     try { localStorage.setItem(pfDataKey('sj1-act'), JSON.stringify(_actLog)); } catch (e) { /* sans gravité */ }
   }
   updateActivityBadge();

@@ -2,7 +2,7 @@
 // de détail d'une ligne. Rien n'est stocké : tout est recalculé à chaque rendu.
 // Publie : tbPopAlerte. Attend à l'appel : DB, fmPopShow, rb.
 'use strict';
-const { _tbJJMMAAAA } = sjSuivi;
+const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 
 function _tbAlertesDash() {
   const t = new Date();

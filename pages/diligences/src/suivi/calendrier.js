@@ -4,7 +4,7 @@
 // tbCalJourPop, tbCalVueAuto, tbCalCsv. Attend à l'appel : DB, esc, jxBadge, fmPopShow, toCSV,
 // downloadCSV, sjDenonciation.
 'use strict';
-const { _tbJJMMAAAA } = sjSuivi;
+const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 
 const MONTHS = ['Janvier', 'Février', 'Mars', 'Avril', 'Mai', 'Juin', 'Juillet', 'Août', 'Septembre', 'Octobre', 'Novembre', 'Décembre'];
 let calYear = new Date().getFullYear();

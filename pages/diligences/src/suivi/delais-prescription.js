@@ -5,7 +5,7 @@
 // showDetailModal.
 // Attend à l'appel : DB, calcPresc, prescNom, esc, openM, closeM.
 'use strict';
-const { _tbJJMMAAAA, _tbNiveau, _TB_ICONES } = sjSuivi;
+const { _tbJJMMAAAA, _tbNiveau, _TB_ICONES, _tbListes } = sjSuivi;
 
 let _tbVuePresc = 'cartes';
 

@@ -5,6 +5,7 @@
 // Interne : _tbGraphePlacer, _tbGrapheAvancer, _tbGrapheEtiquettes, _tbLettre.
 // Attend à l'appel : DB, esc, showDetailModal.
 'use strict';
+const { _tbListes } = sjSuivi;
 
 let gNodes = [];
 let gEdges = [];

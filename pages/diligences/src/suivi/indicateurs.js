@@ -4,7 +4,7 @@
 // kpiPopLitiges, kpiPopEcheances, kpiPopRisque, kpiPopSocietes, kpiPopCritiques, kpiPopConsultations,
 // kpiPopHonoraires. Attend à l'appel : DB, fmPopShow, renderDash.
 'use strict';
-const { _tbJJMMAAAA } = sjSuivi;
+const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 
 function _tbPluriel(n, un, plusieurs) { return n > 1 ? plusieurs : un; }
 

@@ -5,7 +5,7 @@
 // Interne : _tbChangerStatut.
 // Attend à l'appel : DB, persist, toast, esc, sjC, sjJours, openTimeline, showDetailModal.
 'use strict';
-const { _tbNiveau } = sjSuivi;
+const { _tbNiveau, _tbListes } = sjSuivi;
 
 const KANBAN_COLS = [
   { stat: 'Actif', label: 'Actif', color: '#fc8181' },

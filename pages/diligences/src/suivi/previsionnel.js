@@ -3,7 +3,7 @@
 // Publie : fcRange, renderForecast, renderEchTL, tbPrevKpis, tbPrevMois, tbPrevRenouv, tbPrevLitiges,
 // tbPrevTimeline. Attend à l'appel : DB, esc, showDetailModal.
 'use strict';
-const { _tbJJMMAAAA } = sjSuivi;
+const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 
 let fcRange = 12;
 let _tbVuePrev = 'chart';

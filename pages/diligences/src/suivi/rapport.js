@@ -4,7 +4,7 @@
 // rxUrgence, rxNiveau, rxConsOuverte, rxCalendrier, rxProchaine, rxManques, rxBref, rxContenu.
 // Attend à l'appel : DB, esc, toast, tpsFormat, tpsTotaux, sjNivLabel.
 'use strict';
-const { _tbJJMMAAAA, _tbNomProfil } = sjSuivi;
+const { _tbJJMMAAAA, _tbNomProfil, _tbListes } = sjSuivi;
 
 const RX_NIVEAUX = ['Critique', 'Eleve', 'Modere', 'Faible'];
 let _rxJours = 30;

@@ -3,6 +3,7 @@
 // Publie : renderStats, renderDonut, attachStats, tbAnneau, tbStats, tbPopStats.
 // Attend à l'appel : DB, fmPopShow, sjNivLabel.
 'use strict';
+const { _tbListes } = sjSuivi;
 
 const TB_COULEURS_STATUTS_CTR = ['#48bb78', '#63b3ed', '#a0aec0', '#fc8181', '#f6ad55'];
 const TB_COULEURS_RESULTATS = ['#48bb78', '#fc8181', '#63b3ed', '#f6ad55'];

@@ -2,7 +2,7 @@
 // sjSuivi : aides _tb… du suivi partagées entre ses fragments.
 // Publie : sjSuivi, tbNomAffiche, tbAccueil, tbFinsContrat, tbLitigesActifs, tbBarres, tbActivite, tbFinances,
 // tbEnAttente, tbAlertesListe, tbAlertesBoite, tbAlertesJour, tbProchaines, tbDeplacerTuile, tbTexte,
-// TB_TYPES_CONTRAT, TB_COULEURS_TYPES, TB_NIVEAUX, TB_COULEURS_NIVEAUX, _tbListes.
+// TB_TYPES_CONTRAT, TB_COULEURS_TYPES, TB_NIVEAUX, TB_COULEURS_NIVEAUX.
 // Les textes sortent en morceaux { t, b } (b : en gras) : seul le dessin les met en balisage, échappés.
 'use strict';
 const sjSuivi = {};
@@ -16,6 +16,7 @@ function _tbListes(db) {
   db = db || {};
   return { soc: db.soc || [], ctr: db.ctr || [], lit: db.lit || [], cons: db.cons || [] };
 }
+sjSuivi._tbListes = _tbListes;
 
 // Texte brut de morceaux { t, b }.
 function tbTexte(morceaux) { return morceaux.map(m => m.t).join(''); }

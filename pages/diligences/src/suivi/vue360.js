@@ -2,6 +2,7 @@
 // Publie : renderV360Sel, renderV360, loadVue360, tbVue360. Attend à l'appel : DB, esc, goPage,
 // sjNomPlat, editCtr, openTimeline.
 'use strict';
+const { _tbListes } = sjSuivi;
 
 function _tbLieA(s, n) {
   if (!n) return false;
