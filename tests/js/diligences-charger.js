@@ -4,6 +4,7 @@
 // first drawings) runs only when a test asks for it. Behaviour that needs real layout or events is
 // tested in Chromium (tests/web/).
 'use strict';
+const assert = require('node:assert/strict');
 const path = require('path');
 const { charger, RACINE } = require('./charger');
 const { joindre, SCRIPTS } = require('../../tools/gen-diligences.js');
@@ -92,4 +93,7 @@ function chargerDiligences(options = {}) {
   return ctx;
 }
 
-module.exports = { chargerDiligences, documentFactice, elementFactice, FICHIERS, RACINE };
+// Values from the page's vm context compared by content; undefined reads as null.
+const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a === undefined ? null : a)), b, m);
+
+module.exports = { chargerDiligences, egal, documentFactice, elementFactice, FICHIERS, RACINE };

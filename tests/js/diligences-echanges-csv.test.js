@@ -4,8 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { chargerEchanges } = require('./diligences-echanges-commun');
-
-const eq = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a === undefined ? null : a)), b, m);
+const { egal } = require('./diligences-charger');
 
 const LITIGE = {
   ref: 'LIT-0001', obj: 'Facture "mars"; lot 2', adv: 'ACME', risque: '1500', niv: 'Modere', date: '2026-01-10',
@@ -51,9 +50,9 @@ test('downloadCSV ajoute la marque d’ordre et n’annonce le fichier qu’une 
     ctx.document.createElement = () => a;
     ctx.document.body.appendChild = () => a;
     assert.equal(await ctx.downloadCSV('A;B', 'echeances-2026-03-05.csv'), annonce);
-    eq(envois, ['echeances-2026-03-05.csv']);
-    eq(blobs, [['\uFEFFA;B', 'text/csv;charset=utf-8']]);
-    eq(messages, annonce ? [['CSV exporté avec succès', 'ok']] : []);
+    egal(envois, ['echeances-2026-03-05.csv']);
+    egal(blobs, [['\uFEFFA;B', 'text/csv;charset=utf-8']]);
+    egal(messages, annonce ? [['CSV exporté avec succès', 'ok']] : []);
   }
 });
 
@@ -73,10 +72,10 @@ test('parseCSV : séparateur, guillemets, sauts de ligne et en-têtes', () => {
   for (const [texte, lignes] of cas) {
     const t = ctx.parseCSV(texte);
     if (lignes === null) assert.equal(t, null, JSON.stringify(texte));
-    else eq(t.rows, lignes, JSON.stringify(texte));
+    else egal(t.rows, lignes, JSON.stringify(texte));
   }
   const entetes = ctx.parseCSV('Référence;Contrat lié;CONTRAT LIE;Contrat-lié;Société;Nb événements;RG;Debut;Valeur;date_dec\n1').headers;
-  eq(entetes, ['ref', 'ctr', 'ctr', 'ctr', 'soc', 'nb evenements', 'rg', 'debut', 'val', 'date_dec']);
+  egal(entetes, ['ref', 'ctr', 'ctr', 'ctr', 'soc', 'nb evenements', 'rg', 'debut', 'val', 'date_dec']);
   assert.throws(() => ctx.parseCSV('Objet;Adversaire\nÉcran 27";ACME\nB;C'), /guillemet non refermé/);
 });
 
@@ -109,7 +108,7 @@ test('exporter les litiges puis réimporter le fichier met tout à jour et n’a
   const { ctx, resultat } = chargerAvecResultat({ db: { soc: [], ctr: [], lit, cons: [] }, cnt: { s: 1, c: 1, l: 4, k: 1 } });
   const avant = JSON.stringify(ctx.DB);
   assert.equal(await ctx.handleCSV(fichier('\uFEFF' + ctx.sjCsvLitiges(ctx.DB))), true);
-  eq(resultat(), ['✓ 0 litige(s) ajouté(s), 3 mis à jour (même référence)', 'imp-res ok']);
+  egal(resultat(), ['✓ 0 litige(s) ajouté(s), 3 mis à jour (même référence)', 'imp-res ok']);
   assert.equal(JSON.stringify(ctx.DB), avant);
 });
 
@@ -124,23 +123,23 @@ test('import CSV : ajout, mise à jour, cellules vides, références gardées ou
     '"X\');open(\'https://e.x";Piège;;;\n' +
     'LTG-001;Deuxième fois;;;';
   assert.equal(await ctx.handleCSV(fichier(texte)), true);
-  eq(resultat(), ['✓ 3 litige(s) ajouté(s), 2 mis à jour (même référence)', 'imp-res ok']);
+  egal(resultat(), ['✓ 3 litige(s) ajouté(s), 2 mis à jour (même référence)', 'imp-res ok']);
   const [l1, ltg, sans, piege] = ctx.DB.lit;
-  eq([l1.obj, l1.stat, l1.tags, l1.ctr, l1.events.length], ['Nouveau', 'En appel', ['garde'], 'CTR-0009', 1]);
-  eq([ltg.ref, ltg.obj, ltg.stat, ltg.niv, ltg.tags, ltg.events, ltg.checks], ['LTG-001', 'Deuxième fois', 'Cloture - gagne', 'Modere', ['a', 'b'], [], []]);
-  eq([sans.ref, sans.obj, sans.niv, sans.stat], ['LIT-0002', 'Sans référence', 'Modere', 'Actif']);
-  eq([piege.ref, piege.obj], ['LIT-0003', 'Piège']);
+  egal([l1.obj, l1.stat, l1.tags, l1.ctr, l1.events.length], ['Nouveau', 'En appel', ['garde'], 'CTR-0009', 1]);
+  egal([ltg.ref, ltg.obj, ltg.stat, ltg.niv, ltg.tags, ltg.events, ltg.checks], ['LTG-001', 'Deuxième fois', 'Cloture - gagne', 'Modere', ['a', 'b'], [], []]);
+  egal([sans.ref, sans.obj, sans.niv, sans.stat], ['LIT-0002', 'Sans référence', 'Modere', 'Actif']);
+  egal([piege.ref, piege.obj], ['LIT-0003', 'Piège']);
   assert.equal(JSON.parse(ctx.localStorage.getItem('sjp-p1-data')).lit.length, 4);
 });
 
 test('import CSV de sociétés et de contrats avec leurs valeurs par défaut', async () => {
   const { ctx, resultat } = chargerAvecResultat();
   await ctx.handleCSV(fichier('ref;nom;forme;siren;pays;tags;stat\nSOC-001;Alpha;;123;;"BTP,Lyon";\n'));
-  eq(resultat(), ['✓ 1 société(s) ajouté(s), 0 mis à jour (même référence)', 'imp-res ok']);
-  eq(ctx.DB.soc, [{ tags: ['BTP', 'Lyon'], forme: 'SAS', pays: 'France', stat: 'Active', nom: 'Alpha', siren: '123', ref: 'SOC-001' }]);
+  egal(resultat(), ['✓ 1 société(s) ajouté(s), 0 mis à jour (même référence)', 'imp-res ok']);
+  egal(ctx.DB.soc, [{ tags: ['BTP', 'Lyon'], forme: 'SAS', pays: 'France', stat: 'Active', nom: 'Alpha', siren: '123', ref: 'SOC-001' }]);
   await ctx.handleCSV(fichier('Titre,Valeur,Statut\nBail,1200,expire'));
-  eq(resultat(), ['✓ 1 contrat(s) ajouté(s), 0 mis à jour (même référence)', 'imp-res ok']);
-  eq([ctx.DB.ctr[0].ref, ctx.DB.ctr[0].val, ctx.DB.ctr[0].stat], ['CTR-0001', '1200', 'Expiré']);
+  egal(resultat(), ['✓ 1 contrat(s) ajouté(s), 0 mis à jour (même référence)', 'imp-res ok']);
+  egal([ctx.DB.ctr[0].ref, ctx.DB.ctr[0].val, ctx.DB.ctr[0].stat], ['CTR-0001', '1200', 'Expiré']);
 });
 
 test('import CSV refusé : rien ne change et la raison s’affiche', async () => {
@@ -155,7 +154,7 @@ test('import CSV refusé : rien ne change et la raison s’affiche', async () =>
       { persist: () => { sauvegardes++; return true; } });
     const avant = JSON.stringify(ctx.DB);
     assert.equal(await ctx.handleCSV(fichier(texte)), false);
-    eq(resultat(), [message, 'imp-res err']);
+    egal(resultat(), [message, 'imp-res err']);
     assert.equal(JSON.stringify(ctx.DB), avant);
     assert.equal(sauvegardes, 0);
   }
@@ -164,5 +163,5 @@ test('import CSV refusé : rien ne change et la raison s’affiche', async () =>
 test('un enregistrement refusé après un import CSV n’affiche aucun résultat de réussite', async () => {
   const { ctx, resultat } = chargerAvecResultat({}, { persist: () => false });
   assert.equal(await ctx.handleCSV(fichier('Nom\nA')), false);
-  eq(resultat(), ['', '']);
+  egal(resultat(), ['', '']);
 });

@@ -5,9 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { chargerEchanges } = require('./diligences-echanges-commun');
-const { chargerDiligences } = require('./diligences-charger');
-
-const eq = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a === undefined ? null : a)), b, m);
+const { chargerDiligences, egal } = require('./diligences-charger');
 
 const PIEGES = ['<img src=x onerror=alert(1)>', '"><svg onload=alert(1)>', '2026-02-30', '2026-13-01', 'mars 2026',
   '2026-03-05<img src=x>', ' 2026-03-05', 46096, { a: 1 }, ['2026-03-05']];
@@ -69,8 +67,8 @@ test('une date fausse dans une sauvegarde ou une réponse d’IA fait refuser le
         const { ctx, messages } = chargerEchanges({ db: avant });
         assert.equal(ctx.sjInterne._processImportPayload(valeur, 'f.json'), false, `${porte} ${chemin.join('.')} ${JSON.stringify(piege)}`);
         assert.equal(ctx.sjInterne._pendingImport, null);
-        eq(messages, [['JSON invalide : ' + message(ou), 'err']], `${porte} ${chemin.join('.')}`);
-        eq(ctx.DB, avant);
+        egal(messages, [['JSON invalide : ' + message(ou), 'err']], `${porte} ${chemin.join('.')}`);
+        egal(ctx.DB, avant);
       }
     }
   }
@@ -100,12 +98,12 @@ test('les dates réelles et vides passent ; un horodatage faux est effacé, le r
     _notes: [{ text: 'n', time: '05/03/2026 10:12:00' }, { text: 'm', time: '<svg onload=alert(1)>' }],
   } });
   const l = s.db.lit[0];
-  eq([l.date, l.events[1].date, l.events[1].attachments[0].date], ['2026-01-10', '2026-02-01T10:00', '']);
-  eq(l.attachments.map((p) => p.date), ['2026-01-11', '']);
-  eq(l.hist.map((h) => [h.date, h.txt]), [['05/03/2026 10:12', 'ok'], ['', 'garde']]);
-  eq(s.db._journal.map((e) => e.time), ['2026-03-05T10:00:00.000Z', '']);
-  eq(s.db._notes.map((e) => e.time), ['05/03/2026 10:12:00', '']);
-  eq([s.db.ctr[0].debut, s.db.ctr[0].fin], ['2024-02-29', '']);
+  egal([l.date, l.events[1].date, l.events[1].attachments[0].date], ['2026-01-10', '2026-02-01T10:00', '']);
+  egal(l.attachments.map((p) => p.date), ['2026-01-11', '']);
+  egal(l.hist.map((h) => [h.date, h.txt]), [['05/03/2026 10:12', 'ok'], ['', 'garde']]);
+  egal(s.db._journal.map((e) => e.time), ['2026-03-05T10:00:00.000Z', '']);
+  egal(s.db._notes.map((e) => e.time), ['05/03/2026 10:12:00', '']);
+  egal([s.db.ctr[0].debut, s.db.ctr[0].fin], ['2024-02-29', '']);
 });
 
 function fichier(texte) {
@@ -132,5 +130,5 @@ test('import CSV : une date fausse refuse tout le fichier, une date JJ/MM/AAAA e
   }
   const { ctx } = chargerEchanges({}, { elements: { 'csv-result': {} } });
   assert.equal(await ctx.handleCSV(fichier('titre;debut;fin\nA;5/3/2026;2027-01-31')), true);
-  eq([ctx.DB.ctr[0].debut, ctx.DB.ctr[0].fin], ['2026-03-05', '2027-01-31']);
+  egal([ctx.DB.ctr[0].debut, ctx.DB.ctr[0].fin], ['2026-03-05', '2027-01-31']);
 });

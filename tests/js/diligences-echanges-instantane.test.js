@@ -4,8 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const vm = require('vm');
 const { chargerEchanges } = require('./diligences-echanges-commun');
-
-const eq = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a === undefined ? null : a)), b, m);
+const { egal } = require('./diligences-charger');
 
 const PAGE = '<script>\nvar x = 1;\nvar _PRELOAD_DB  = {"soc":[],"ctr":[],"lit":[],"cons":[]};\nvar _PRELOAD_CNT = {"s":1,"c":1,"l":1,"k":1};\n</script><p>fin</p>';
 
@@ -24,18 +23,18 @@ test('les données d’une page autonome ne peuvent ni fermer le script ni se pe
   const cnt = { s: 1, c: 1, l: 2, k: 1 };
   const une = ctx.sjRemplacerPreload(PAGE, base, cnt);
   assert.ok(une.endsWith('</script><p>fin</p>'));
-  eq(preloads(une), [base, cnt]);
+  egal(preloads(une), [base, cnt]);
   // Une page déjà autonome se réexporte : les deux lignes sont retrouvées entières.
   const base2 = { ...base, soc: [{ ref: 'SOC-1', nom: 'A;B' }] };
   const deux = ctx.sjRemplacerPreload(une, base2, { ...cnt, s: 2 });
-  eq(preloads(deux), [base2, { ...cnt, s: 2 }]);
+  egal(preloads(deux), [base2, { ...cnt, s: 2 }]);
   assert.equal(deux.split('\n').length, PAGE.split('\n').length);
   assert.equal(ctx.sjRemplacerPreload('<p>sans déclarations</p>', base, cnt), null);
   // Une déclaration écrite autrement (un espace, un objet littéral) est récrite sous la forme attendue.
   const autre = PAGE.replace(/var _PRELOAD_DB {2}= .*;/, 'var _PRELOAD_DB = { soc: [], ctr: [], lit: [], cons: [] };');
   const trois = ctx.sjRemplacerPreload(autre, base, cnt);
   assert.ok(trois.includes('\nvar _PRELOAD_DB  = {"soc":[]'));
-  eq(preloads(trois), [base, cnt]);
+  egal(preloads(trois), [base, cnt]);
   // Le mot qui déclare reste celui de la page : const dans celle d'aujourd'hui, var dans les anciennes.
   const quatre = ctx.sjRemplacerPreload(PAGE.replace(/\nvar _PRELOAD/g, '\nconst _PRELOAD'), base, cnt);
   assert.ok(quatre.includes('\nconst _PRELOAD_DB  = {"soc":[]') && quatre.includes('\nconst _PRELOAD_CNT = {"s":1'));
@@ -53,15 +52,15 @@ test('la réinitialisation demande deux fois, puis vide base et compteurs ; les 
     let tableau = 0;
     ctx.renderDash = () => { tableau++; };
     assert.equal(ctx.sjReinitialiser(), vide);
-    eq(questions, ['Réinitialiser TOUTES les données ? Cette action est irréversible.', 'Confirmez-vous la reinitialisation complete ?'].slice(0, reponses.length));
+    egal(questions, ['Réinitialiser TOUTES les données ? Cette action est irréversible.', 'Confirmez-vous la reinitialisation complete ?'].slice(0, reponses.length));
     if (!vide) {
-      eq(ctx.DB, db);
+      egal(ctx.DB, db);
       assert.equal(ctx.localStorage.getItem('sjp-p1-data'), null);
       continue;
     }
     assert.equal(ctx.localStorage.getItem('sjp-p1-data'), '{"soc":[],"ctr":[],"lit":[],"cons":[]}');
     assert.equal(ctx.localStorage.getItem('sjp-p1-cnt'), '{"s":1,"c":1,"l":1,"k":1}');
     assert.equal(ctx.localStorage.getItem('sjp-p1-pins'), '["LIT-0001"]');
-    eq([tableau, page, messages], [1, 'dashboard', [['Données réinitialisées', 'err']]]);
+    egal([tableau, page, messages], [1, 'dashboard', [['Données réinitialisées', 'err']]]);
   }
 });

@@ -4,9 +4,9 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { chargerEchanges } = require('./diligences-echanges-commun');
+const { egal } = require('./diligences-charger');
 
 // Values made inside the page's context belong to another realm: compare their JSON form.
-const eq = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a === undefined ? null : a)), b, m);
 
 const MSG_AUCUN = 'aucun JSON lisible : collez toute la réponse de l’IA';
 
@@ -24,7 +24,7 @@ test('sjLireJSON lit une réponse d’IA telle que collée', () => {
   ];
   for (const [texte, attendu] of cas) {
     if (attendu === null) assert.throws(() => ctx.sjLireJSON(texte), { message: MSG_AUCUN }, texte);
-    else eq(ctx.sjLireJSON(texte), attendu, texte);
+    else egal(ctx.sjLireJSON(texte), attendu, texte);
   }
 });
 
@@ -81,14 +81,14 @@ test('un lot ajouté est renuméroté à la suite et ses liens internes suivent'
   });
   assert.equal(n, 6);
   const db = ctx.DB;
-  eq(db.soc.slice(5).map((s) => [s.ref, s.nom, s.pays, s.stat]), [['SOC-6', 'A', 'France', 'Active'], ['SOC-7', 'B', 'France', 'Active']]);
-  eq(db.ctr.map((c) => [c.ref, c.soc, c.stat]), [['CTR-0001', 'SOC-7', 'En cours'], ['CTR-0002', 'Autre société', 'En cours']]);
+  egal(db.soc.slice(5).map((s) => [s.ref, s.nom, s.pays, s.stat]), [['SOC-6', 'A', 'France', 'Active'], ['SOC-7', 'B', 'France', 'Active']]);
+  egal(db.ctr.map((c) => [c.ref, c.soc, c.stat]), [['CTR-0001', 'SOC-7', 'En cours'], ['CTR-0002', 'Autre société', 'En cours']]);
   const l = db.lit[0];
-  eq([l.ref, l.ctr, l.niv, l.stat], ['LIT-0001', 'CTR-0001', 'Modere', 'Actif']);
-  eq([...l.tags], ['impayé', 'BTP']);
-  eq([[...l.events], [...l.checks], 'analyse' in l], [[], [], false]);
-  eq([db.cons[0].ref, db.cons[0].pri, db.cons[0].stat], ['CONS-0001', 'Normale', 'En cours']);
-  eq({ ...ctx.CNT }, { s: 8, c: 3, l: 2, k: 2 });
+  egal([l.ref, l.ctr, l.niv, l.stat], ['LIT-0001', 'CTR-0001', 'Modere', 'Actif']);
+  egal([...l.tags], ['impayé', 'BTP']);
+  egal([[...l.events], [...l.checks], 'analyse' in l], [[], [], false]);
+  egal([db.cons[0].ref, db.cons[0].pri, db.cons[0].stat], ['CONS-0001', 'Normale', 'En cours']);
+  egal({ ...ctx.CNT }, { s: 8, c: 3, l: 2, k: 2 });
 });
 
 test('une clé « __proto__ » dans un fichier ne change le prototype d’aucun enregistrement', () => {
@@ -131,11 +131,11 @@ test('une sauvegarde restaurée remplace la base, les compteurs et les épingles
   const decision = ctx.sjDeciderImport(sauvegarde(), 'fichier');
   assert.ok(await ctx.sjRestaurerSauvegarde(decision.sauvegarde));
   // Sans compteurs dans le fichier, les litiges repartent de 100.
-  eq({ ...ctx.CNT }, { s: 2, c: 2, l: 100, k: 1 });
-  eq(ctx.DB.soc.map((s) => s.nom), ['Alpha']);
-  eq(ctx.DB.cons.length, 0);
+  egal({ ...ctx.CNT }, { s: 2, c: 2, l: 100, k: 1 });
+  egal(ctx.DB.soc.map((s) => s.nom), ['Alpha']);
+  egal(ctx.DB.cons.length, 0);
   assert.equal(ctx.DB.modeles[0].nom, 'Relance');
-  eq(JSON.parse(ctx.localStorage.getItem('sjp-p1-pins')), ['LIT-0003']);
+  egal(JSON.parse(ctx.localStorage.getItem('sjp-p1-pins')), ['LIT-0003']);
   // Les pièces qui apportent leur contenu sont rangées sous un identifiant neuf ; les autres gardent le leur.
   const pieces = ctx.DB.lit[0].attachments.concat(ctx.DB.lit[0].events[0].attachments);
   assert.equal(ranges.length, 3);
@@ -157,13 +157,13 @@ test('une sauvegarde abîmée est remise en forme avant de remplacer quoi que ce
     pins: 'LIT-1',
   };
   const { sauvegarde: s } = ctx.sjDeciderImport(v);
-  eq({ ...s.cnt }, { s: 50, c: 1, l: 100, k: 1 });
+  egal({ ...s.cnt }, { s: 50, c: 1, l: 100, k: 1 });
   assert.equal(s.pins, null);
   assert.ok(await ctx.sjRestaurerSauvegarde(s));
-  eq(ctx.DB.soc.map((x) => [x.ref, x.nom]), [['SOC-50', 'A']]);
-  eq([ctx.DB.ctr.length, ctx.DB.cons.length], [0, 0]);
+  egal(ctx.DB.soc.map((x) => [x.ref, x.nom]), [['SOC-50', 'A']]);
+  egal([ctx.DB.ctr.length, ctx.DB.cons.length], [0, 0]);
   const l = ctx.DB.lit[0];
-  eq([[...l.events], [...l.checks], [...l.tags]], [[], [], ['a', 'b']]);
+  egal([[...l.events], [...l.checks], [...l.tags]], [[], [], ['a', 'b']]);
 });
 
 test('un fichier refusé ne change rien : pas d’import en attente, message en français', () => {
@@ -172,8 +172,8 @@ test('un fichier refusé ne change rien : pas d’import en attente, message en 
   ctx.sjInterne._pendingImport = { mode: 'ajouter', lot: { soc: [{ nom: 'x' }] } };
   assert.equal(ctx.sjInterne._processImportPayload({ db: 'oui' }, 'f.json'), false);
   assert.equal(ctx.sjInterne._pendingImport, null);
-  eq(messages, [['JSON invalide : sauvegarde illisible : « db » n’est pas un objet', 'err']]);
-  eq(JSON.parse(JSON.stringify(ctx.DB)), avant);
+  egal(messages, [['JSON invalide : sauvegarde illisible : « db » n’est pas un objet', 'err']]);
+  egal(JSON.parse(JSON.stringify(ctx.DB)), avant);
 });
 
 test('confirmer un ajout enregistre, annonce le nombre ajouté ; un second clic ne refait rien', async () => {
@@ -184,9 +184,9 @@ test('confirmer un ajout enregistre, annonce le nombre ajouté ; un second clic 
   assert.equal(ctx.sjInterne._processImportPayload([{ titre: 'A' }, { titre: 'B' }]), true);
   assert.equal(await ctx.sjInterne.sjConfirmerImport(), true);
   assert.equal(await ctx.sjInterne.sjConfirmerImport(), false);
-  eq(dessins, ['renderSoc', 'renderCtr', 'renderLit', 'renderCons']);
-  eq(ctx.DB.ctr.map((c) => c.ref), ['CTR-0001', 'CTR-0002']);
-  eq(messages, [['✓ 2 élément(s) ajouté(s) à vos données. Relisez-les', 'ok']]);
+  egal(dessins, ['renderSoc', 'renderCtr', 'renderLit', 'renderCons']);
+  egal(ctx.DB.ctr.map((c) => c.ref), ['CTR-0001', 'CTR-0002']);
+  egal(messages, [['✓ 2 élément(s) ajouté(s) à vos données. Relisez-les', 'ok']]);
   assert.equal(JSON.parse(ctx.localStorage.getItem('sjp-p1-data')).ctr.length, 2);
 });
 
@@ -194,7 +194,7 @@ test('un enregistrement refusé après un ajout n’annonce aucune réussite', a
   const { ctx, messages } = chargerEchanges({}, { persist: () => false });
   ctx.sjInterne._processImportPayload({ soc: [{ nom: 'A' }] });
   assert.equal(await ctx.sjInterne.sjConfirmerImport(), false);
-  eq(messages, []);
+  egal(messages, []);
 });
 
 test('confirmer une restauration annonce les nombres 250 ms plus tard', async (t) => {
@@ -205,15 +205,15 @@ test('confirmer une restauration annonce les nombres 250 ms plus tard', async (t
   ctx.sjInterne._processImportPayload(sauvegarde(), 'f.json');
   await ctx.sjInterne.sjConfirmerImport();
   assert.equal(page, 'dashboard');
-  eq(messages, []);
+  egal(messages, []);
   t.mock.timers.tick(250);
-  eq(messages, [['✓ Import réussi — 1 soc · 1 ctr · 1 lit', 'ok']]);
+  egal(messages, [['✓ Import réussi — 1 soc · 1 ctr · 1 lit', 'ok']]);
 });
 
 test('le contenu d’une sauvegarde a exactement db, cnt, pins et exported', () => {
   const { ctx } = chargerEchanges();
   const c = ctx.sjContenuSauvegarde({ soc: [] }, { s: 1 }, null, new Date(Date.UTC(2026, 2, 5, 23, 30)));
-  eq(Object.keys(c), ['db', 'cnt', 'pins', 'exported']);
-  eq([...c.pins], []);
+  egal(Object.keys(c), ['db', 'cnt', 'pins', 'exported']);
+  egal([...c.pins], []);
   assert.equal(c.exported, '2026-03-05T23:30:00.000Z');
 });

@@ -4,8 +4,8 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { chargerEchanges, dansJours } = require('./diligences-echanges-commun');
+const { egal } = require('./diligences-charger');
 
-const eq = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a === undefined ? null : a)), b, m);
 const valeurs = (rows) => Object.fromEntries(rows.map((r) => [r.l, [r.v, r.c || '']]));
 
 test('fenêtre d’une ligne de contrat : valeurs, couleurs et actions par position', () => {
@@ -22,20 +22,20 @@ test('fenêtre d’une ligne de contrat : valeurs, couleurs et actions par posit
   const a = ctx.sjPopoverContrat(db, 0);
   assert.equal(a.titre, 'Contrat CTR-0001');
   const v = valeurs(a.rows);
-  eq(v['Valeur'], ['12\u00a0000 €', 'c-gold']);
-  eq(v['Jours restants'], ['0 j', 'c-red']);
-  eq(v['Échéance'][1], 'c-warn');
-  eq(v['Statut'], ['En cours', 'c-blue']);
-  eq(v['Litiges liés'], ['2', 'c-red']);
-  eq(v['Tags'], ['2', '']);
-  eq(v['Notes'], ['x'.repeat(40) + '…', '']);
-  eq(v['Dernier jour pour dénoncer'], ['Renouvellement tacite', '']);
-  eq(a.actions.map((x) => x.fn), ['editCtr(0)', "goPage('litiges')", "goPage('contrats')"]);
+  egal(v['Valeur'], ['12\u00a0000 €', 'c-gold']);
+  egal(v['Jours restants'], ['0 j', 'c-red']);
+  egal(v['Échéance'][1], 'c-warn');
+  egal(v['Statut'], ['En cours', 'c-blue']);
+  egal(v['Litiges liés'], ['2', 'c-red']);
+  egal(v['Tags'], ['2', '']);
+  egal(v['Notes'], ['x'.repeat(40) + '…', '']);
+  egal(v['Dernier jour pour dénoncer'], ['Renouvellement tacite', '']);
+  egal(a.actions.map((x) => x.fn), ['editCtr(0)', "goPage('litiges')", "goPage('contrats')"]);
   const b = valeurs(ctx.sjPopoverContrat(db, 1).rows);
-  eq([b['Échéance'], b['Jours restants'], b['Valeur'], b['Type'], b['Statut'][1], b['Litiges liés']],
+  egal([b['Échéance'], b['Jours restants'], b['Valeur'], b['Type'], b['Statut'][1], b['Litiges liés']],
     [['Sans fin', ''], ['—', ''], ['—', ''], ['—', ''], 'c-green', ['0', 'c-green']]);
   const c = valeurs(ctx.sjPopoverContrat(db, 2).rows);
-  eq([c['Échéance'][1], c['Jours restants']], ['', ['31 j', '']]);
+  egal([c['Échéance'][1], c['Jours restants']], ['', ['31 j', '']]);
 });
 
 test('fenêtre d’une ligne de société : comptes, et aucune référence dans les actions', () => {
@@ -49,8 +49,8 @@ test('fenêtre d’une ligne de société : comptes, et aucune référence dans 
   const p = ctx.sjPopoverSociete(db, 0);
   assert.ok(String(p.titre).endsWith(' Société X&#39;);open(&#39;https://e.x'));
   const v = valeurs(p.rows);
-  eq([v['Nom complet'][0], v['SIREN'][0], v['Contrats'][0], v['Litiges'][0], v['Consultations'][0]], ['Acme & <Fils>', '—', '2', '1', '1']);
-  eq(p.actions.map((x) => x.fn), ['editSoc(0)', "goPage('vue360');_echVue360(0)", "goPage('societes')"]);
+  egal([v['Nom complet'][0], v['SIREN'][0], v['Contrats'][0], v['Litiges'][0], v['Consultations'][0]], ['Acme & <Fils>', '—', '2', '1', '1']);
+  egal(p.actions.map((x) => x.fn), ['editSoc(0)', "goPage('vue360');_echVue360(0)", "goPage('societes')"]);
 });
 
 test('fenêtre de détail : lignes par type, « Expiré » le dernier jour, rien pour un index sans fiche', () => {
@@ -63,15 +63,15 @@ test('fenêtre de détail : lignes par type, « Expiré » le dernier jour, rien
   };
   const s = ctx.sjDetail(db, 'soc', 0);
   assert.ok(String(s.titre).endsWith(' A&amp;B &lt;i&gt;x&lt;/i&gt; &quot;Q&quot;'));
-  eq(Object.fromEntries(s.lignes), {
+  egal(Object.fromEntries(s.lignes), {
     'Forme juridique': '–', SIREN: '–', Pays: '–', Adresse: '–', Capital: '5\u00a0000 €', Statut: '–', Tags: 't1, t2',
     'Contrats liés': '2 contrat(s)', 'Litiges liés': '1 litige(s)',
   });
-  eq(s.boutons, ['Fermer', 'Modifier']);
-  eq(Object.fromEntries(ctx.sjDetail(db, 'ctr', 0).lignes)['Jours restants'], 'Expiré');
-  eq(Object.fromEntries(ctx.sjDetail(db, 'ctr', 1).lignes)['Jours restants'], '3 j');
+  egal(s.boutons, ['Fermer', 'Modifier']);
+  egal(Object.fromEntries(ctx.sjDetail(db, 'ctr', 0).lignes)['Jours restants'], 'Expiré');
+  egal(Object.fromEntries(ctx.sjDetail(db, 'ctr', 1).lignes)['Jours restants'], '3 j');
   const l = ctx.sjDetail(db, 'lit', 0);
-  eq([l.titre, Object.fromEntries(l.lignes).Risque, l.boutons], ['LIT-0001 — O', '–', ['Copier la fiche', 'Fermer', 'Timeline', 'Modifier']]);
+  egal([l.titre, Object.fromEntries(l.lignes).Risque, l.boutons], ['LIT-0001 — O', '–', ['Copier la fiche', 'Fermer', 'Timeline', 'Modifier']]);
   for (const [type, i] of [['lit', 5], ['ctr', -1], ['presc', 0], ['soc', 'x']]) assert.equal(ctx.sjDetail(db, type, i), null, type + i);
 });
 
@@ -108,7 +108,7 @@ test('critères avancés des litiges : tous ou un seul, un litige sans date éch
 test('élargir une colonne rétrécit sa voisine d’autant, aucune sous 40 px', () => {
   const { ctx } = chargerEchanges();
   const cas = [[100, 120, 30, [130, 90]], [100, 60, 30, [120, 40]], [100, 120, -80, [40, 180]], [50, 50, 0, [50, 50]]];
-  for (const [a, b, d, attendu] of cas) eq(ctx.sjInterne.sjLargeursGlissees(a, b, d), attendu, `${a} ${b} ${d}`);
+  for (const [a, b, d, attendu] of cas) egal(ctx.sjInterne.sjLargeursGlissees(a, b, d), attendu, `${a} ${b} ${d}`);
 });
 
 test('épingler deux fois de suite désépingle, dans la clé du profil', () => {
@@ -116,7 +116,7 @@ test('épingler deux fois de suite désépingle, dans la clé du profil', () => 
   const bouton = { title: '', classList: new Set(), setAttribute() {} };
   bouton.classList.toggle = (c, on) => (on ? bouton.classList.add(c) : bouton.classList.delete(c));
   assert.equal(ctx.togglePin('LIT-0001', bouton), true);
-  eq([JSON.parse(ctx.localStorage.getItem('sjp-p1-pins')), bouton.title, bouton.classList.has('pinned')], [['LIT-0002', 'LIT-0001'], 'Désépingler', true]);
+  egal([JSON.parse(ctx.localStorage.getItem('sjp-p1-pins')), bouton.title, bouton.classList.has('pinned')], [['LIT-0002', 'LIT-0001'], 'Désépingler', true]);
   assert.equal(ctx.togglePin('LIT-0001', bouton), false);
-  eq([JSON.parse(ctx.localStorage.getItem('sjp-p1-pins')), bouton.title], [['LIT-0002'], 'Épingler']);
+  egal([JSON.parse(ctx.localStorage.getItem('sjp-p1-pins')), bouton.title], [['LIT-0002'], 'Épingler']);
 });

@@ -4,8 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { chargerEchanges } = require('./diligences-echanges-commun');
-
-const eq = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a === undefined ? null : a)), b, m);
+const { egal } = require('./diligences-charger');
 
 const AVANT = { soc: [{ ref: 'SOC-1', nom: 'Gardée', tags: [] }], ctr: [], lit: [{ ref: 'LIT-0001', obj: 'Gardé', events: [], tags: [] }], cons: [] };
 
@@ -30,8 +29,8 @@ test('un champ au mauvais type est refusé, la fiche et le champ nommés, rien n
     const { ctx, messages } = chargerEchanges({ db: AVANT });
     assert.equal(ctx.sjInterne._processImportPayload(valeur, 'f.json'), false, message);
     assert.equal(ctx.sjInterne._pendingImport, null);
-    eq(messages, [['JSON invalide : ' + message, 'err']], JSON.stringify(valeur));
-    eq(ctx.DB, AVANT);
+    egal(messages, [['JSON invalide : ' + message, 'err']], JSON.stringify(valeur));
+    egal(ctx.DB, AVANT);
   }
 });
 
@@ -45,17 +44,17 @@ test('ce qui ne fait pas de doute est converti : nombres en texte, oui/non, éti
   }), true);
   assert.equal(await ctx.sjInterne.sjConfirmerImport(), true);
   const s = ctx.DB.soc[1];
-  eq([s.siren, s.capital, s.tags, s.stat], ['552100554', '10000', ['BTP', 'export'], 'Active']);
+  egal([s.siren, s.capital, s.tags, s.stat], ['552100554', '10000', ['BTP', 'export'], 'Active']);
   const c = ctx.DB.ctr[0];
-  eq([c.tacite, c.preavis, c.tags], [true, '3', ['immo', '7']]);
+  egal([c.tacite, c.preavis, c.tags], [true, '3', ['immo', '7']]);
   const l = ctx.DB.lit[1];
-  eq([l.type_presc, l.risque, l.events, l.temps[0].min], ['ViceCache', '12500.5', [], 90]);
+  egal([l.type_presc, l.risque, l.events, l.temps[0].min], ['ViceCache', '12500.5', [], 90]);
   // Un statut qui porte le nom d'une propriété d'objet reste un texte.
   assert.equal(ctx.sjInterne._processImportPayload({ ctr: [{ titre: 'P', stat: '__proto__' }, { titre: 'Q', stat: 'constructor' }] }), true);
   assert.equal(await ctx.sjInterne.sjConfirmerImport(), true);
-  eq(ctx.DB.ctr.slice(1).map((x) => x.stat), ['__proto__', 'constructor']);
+  egal(ctx.DB.ctr.slice(1).map((x) => x.stat), ['__proto__', 'constructor']);
   const sauvegarde = ctx.sjDeciderImport({ db: { lit: [{ obj: 'P', type_presc: 'penal', taux: '150', tva: '' }] } });
-  eq([sauvegarde.sauvegarde.db.lit[0].type_presc, sauvegarde.sauvegarde.db.lit[0].taux, sauvegarde.sauvegarde.db.lit[0].tva], ['Pénal', 150, '']);
+  egal([sauvegarde.sauvegarde.db.lit[0].type_presc, sauvegarde.sauvegarde.db.lit[0].taux, sauvegarde.sauvegarde.db.lit[0].tva], ['Pénal', 150, '']);
 });
 
 const fichier = (texte) => ({ arrayBuffer: async () => new TextEncoder().encode(texte).buffer });
@@ -67,7 +66,7 @@ test('CSV : la date de découverte et le type de prescription sont importés ; u
     'LTG-001;Malfaçons;Bâtir SA;TJ Lyon;80000;Eleve;Actif;2025-03-01;2024-11-20;GarantieDecennale\n' +
     'LTG-002;Livraison;Négoce SARL;TC Paris;5000;Faible;Actif;2025-04-02;2025-01-10;non conformite';
   assert.equal(await ctx.handleCSV(fichier(ok)), true, zone.textContent);
-  eq(ctx.DB.lit.slice(1).map((l) => [l.ref, l.date_dec, l.type_presc]),
+  egal(ctx.DB.lit.slice(1).map((l) => [l.ref, l.date_dec, l.type_presc]),
     [['LTG-001', '2024-11-20', 'GarantieDecennale'], ['LTG-002', '2025-01-10', 'NonConformite']]);
   const avant = JSON.stringify(ctx.DB);
   const mauvais = 'Objet;Adversaire;Type de prescription\nA;B;Civil\nC;D;trentenaire';
