@@ -27,12 +27,9 @@ test('une sauvegarde JSON enregistrée par la boîte native', async (t) => {
         lit: [{ ref: 'LIT-0001', obj: 'Impayé', events: [] }] };
       window.CNT = { s: 2, c: 1, l: 2, k: 1 };
       localStorage.setItem('sjp-p1-pins', '["LIT-0001"]');
-      if (typeof window.sjIso !== 'function') window.sjIso = (d) => [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n) => String(n).padStart(2, '0')).join('-');
-      if (typeof window.pfDataKey !== 'function') window.pfDataKey = (n) => n === 'sj1-pins' ? 'sjp-p1-pins' : 'sjp-p1-' + n;
-      if (typeof window.sjRead !== 'function') window.sjRead = (k, d) => { try { const v = localStorage.getItem(k); return v === null ? d : JSON.parse(v); } catch (e) { return d; } };
       const montrer = window.toast;
       window.__messages = [];
-      window.toast = (m, ty) => { window.__messages.push(m); if (typeof montrer === 'function') montrer(m, ty); };
+      window.toast = (m, ty) => { window.__messages.push(m); montrer(m, ty); };
       return true;`);
     const ok = await o.executerAsync('sjExporterJSON().then(arguments[0], (e) => arguments[0]("erreur " + e))');
     assert.equal(ok, true);

@@ -7,15 +7,11 @@ const { demarrer } = require('./pilote.js');
 
 const PDF = 'data:application/pdf;base64,' + Buffer.from('%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n').toString('base64');
 
-// La page de Zezevovovo ouverte, une base en mémoire, les services absents remplacés pour l'essai.
+// La page de Zezevovovo ouverte, une base en mémoire.
 const PREPARER = `
   for (const id of ['profile-screen', 'pin-overlay']) { const el = document.getElementById(id); if (el) el.remove(); }
   document.querySelectorAll('.modal-bg.open, #pf-modal-bg.open').forEach((el) => el.classList.remove('open'));
   document.querySelectorAll('[inert]').forEach((el) => { el.inert = false; });
-  if (typeof window.toast !== 'function') window.toast = () => {};
-  if (typeof window.esc !== 'function') window.esc = (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
-  if (typeof window.fmtDate !== 'function') window.fmtDate = (s) => s || '–';
-  if (typeof window.sjEstChiffre !== 'function') window.sjEstChiffre = (v) => !!(v && typeof v === 'object' && v.enc && v.ct);
   window.confirm = () => true;
   window.DB = { soc: [], ctr: [], cons: [], lit: [{ ref: 'LIT-0001', obj: 'Essai', events: [], attachments: [] }] };
   window.currentLitIdx = 0;

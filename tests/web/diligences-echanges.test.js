@@ -40,16 +40,7 @@ async function ouvrir(db = BASE, opts = {}) {
     localStorage.setItem('sjp-p1-pins', '["LIT-0001"]');
     const montrer = window.toast;
     window.__messages = [];
-    window.toast = (m, t) => { window.__messages.push([m, t || 'ok']); if (typeof montrer === 'function') montrer(m, t); };
-    if (typeof window.sjIso !== 'function') window.sjIso = (d) => [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n) => String(n).padStart(2, '0')).join('-');
-    if (typeof window.sjKey !== 'function') window.sjKey = (v) => String(v || '').normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/[-\u2013\u2014]/g, ' ').replace(/\s+/g, ' ').trim().toLowerCase();
-    if (typeof window.persist !== 'function') window.persist = () => { localStorage.setItem('sjp-p1-data', JSON.stringify(window.DB)); return true; };
-    if (typeof window.pfDataKey !== 'function') window.pfDataKey = (n) => ({ sj1: 'sjp-p1-data', 'sj1-pins': 'sjp-p1-pins' }[n] || 'sjp-p1-' + n);
-    if (typeof window.sjRead !== 'function') window.sjRead = (k, d) => { try { const v = localStorage.getItem(k); return v === null ? d : JSON.parse(v); } catch (e) { return d; } };
-    for (const nom of ['sjNormalize', 'sjSyncCounters']) if (typeof window[nom] !== 'function') window[nom] = () => 0;
-    if (typeof window.fmtDate !== 'function') window.fmtDate = (v) => { const p = String(v || '').split('-'); return !v ? '–' : (p.length === 3 ? p[2] + '/' + p[1] + '/' + p[0] : String(v)); };
-    if (typeof window.esc !== 'function') window.esc = (v) => String(v == null ? '' : v).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
-    if (typeof window.sjJours !== 'function') window.sjJours = () => 10;
+    window.toast = (m, t) => { window.__messages.push([m, t || 'ok']); montrer(m, t); };
   }, db);
   return page;
 }
@@ -263,12 +254,10 @@ test('listes : une suppression demandée une fois après plusieurs dessins, épi
   await page.evaluate(() => document.querySelector('#lit-crd-wrap [data-card-reg="lit"]').click());
   assert.equal(await page.locator('#detail-modal-bg h3').innerText(), 'LIT-0001 — Impayé');
 
-  if (await page.evaluate(() => typeof window.fmPopShow === 'function')) {
-    await page.evaluate(() => { document.getElementById('detail-modal-bg').remove(); goPage('contrats'); });
-    await page.waitForSelector('#list-ctr tr[data-reg="ctr"]');
-    await page.evaluate(() => document.querySelector('#list-ctr tr[data-reg="ctr"] td').click());
-    await page.waitForSelector('.fm-pop');
-    assert.match(await page.locator('.fm-pop').innerText(), /Contrat CTR-0001/);
-  }
+  await page.evaluate(() => { document.getElementById('detail-modal-bg').remove(); goPage('contrats'); });
+  await page.waitForSelector('#list-ctr tr[data-reg="ctr"]');
+  await page.evaluate(() => document.querySelector('#list-ctr tr[data-reg="ctr"] td').click());
+  await page.waitForSelector('.fm-pop');
+  assert.match(await page.locator('.fm-pop').innerText(), /Contrat CTR-0001/);
   await page.context().close();
 });
