@@ -194,7 +194,7 @@ function baseGraphe() {
 const grapheMontre = (page, stats) => page.waitForFunction((s) => document.getElementById('graph-stats').textContent === s
   && !document.getElementById('graph-zone').hasAttribute('aria-busy'), stats);
 
-test('graphe : placé une fois par état des données, dès l’onglet montré ; remontré par paquets, sans rien recréer', async () => {
+test('graphe : placé une fois par état des données, dès l’onglet montré ; caché puis remontré tel quel', async () => {
   const page = await ouvrir();
   const tot = await page.evaluate(async (b) => {
     window.DB = b;
@@ -216,21 +216,28 @@ test('graphe : placé une fois par état des données, dès l’onglet montré ;
   await grapheMontre(page, '250 nœuds · 380 liens');
   const placements = () => page.evaluate(() => window.__placements);
   assert.equal(await placements(), 1);
-  // Retour sur l'onglet, données inchangées : les paquets reviennent un par image, ce sont les mêmes
-  // éléments, aux mêmes places, sans nouveau placement.
+  // Retour sur l'onglet, données inchangées : le dessin est resté dans la page pendant que l'onglet
+  // était caché, et il est là dès le retour, mêmes éléments aux mêmes places, sans rien redessiner.
   const retour = await page.evaluate(async () => {
     window.__s0 = document.querySelector('#graph-svg .g-node[data-id="s0"]');
     window.__places = [...document.querySelectorAll('#graph-svg .g-node circle')].map((c) => c.getAttribute('cx') + ',' + c.getAttribute('cy'));
+    const svg = document.getElementById('graph-svg');
+    window.__ecritures = 0;
+    new MutationObserver((l) => { window.__ecritures += l.length; }).observe(svg, { childList: true, attributes: true, subtree: true });
     goPage('stats');
     await new Promise((r) => setTimeout(r, 300));
+    const cache = [window.__s0.isConnected, document.querySelectorAll('#graph-svg .g-node').length];
     goPage('graphe');
     await Promise.resolve();
-    return document.querySelectorAll('#graph-svg .g-node').length;
+    return [cache, document.querySelectorAll('#graph-svg .g-node').length, document.getElementById('graph-zone').hasAttribute('aria-busy')];
   });
-  assert.ok(retour < 250, 'pas tout d’un coup : ' + retour);
+  assert.deepEqual(retour, [[true, 250], 250, false]);
   await grapheMontre(page, '250 nœuds · 380 liens');
+  // Le dessin remis 200 ms après l'appel de la page : rien n'a changé, rien n'est réécrit.
+  await page.waitForTimeout(500);
   assert.deepEqual(await page.evaluate(() => [document.querySelector('#graph-svg .g-node[data-id="s0"]') === window.__s0,
-    JSON.stringify([...document.querySelectorAll('#graph-svg .g-node circle')].map((c) => c.getAttribute('cx') + ',' + c.getAttribute('cy'))) === JSON.stringify(window.__places)]), [true, true]);
+    JSON.stringify([...document.querySelectorAll('#graph-svg .g-node circle')].map((c) => c.getAttribute('cx') + ',' + c.getAttribute('cy'))) === JSON.stringify(window.__places),
+    window.__ecritures]), [true, true, 0]);
   assert.equal(await placements(), 1);
   // Un litige de plus : nouveau placement, nouveau dessin.
   await page.evaluate(() => { DB.lit.push({ ref: 'LIT-NEUF', adv: 'Société 3' }); goPage('stats'); setTimeout(() => goPage('graphe'), 300); });

@@ -298,7 +298,7 @@ function _tbPoserEtiquette(n, el) {
 // dans le groupe de son nœud, un nom passerait sous les cercles dessinés après lui.
 function _tbEtiqueter() {
   const r = _tbGrapheCache;
-  if (!r || !r.complet || r.reveil || r.groupe.parentNode !== document.getElementById('graph-svg')) return;
+  if (!r || !r.complet || r.groupe.parentNode !== document.getElementById('graph-svg')) return;
   if (!r.calque) r.calque = _tbSvg('g', { 'pointer-events': 'none' });
   if (r.calque.parentNode !== r.groupe) r.groupe.insertBefore(r.calque, r.survol ? r.survol.voileNoeuds : null);
   const montres = new Set(_tbGrapheEtiquettes(r.noeuds, _tbVueGraphe, _tbRangEtiquette));
@@ -403,7 +403,7 @@ function _tbDessinerGraphe(r, tache) {
   if (!zone || !svg) return;
   r.tache = tache;
   const g = _tbSvg('g');
-  Object.assign(r, { groupe: g, paquets: [], finLiens: 0, complet: false, survol: null, reveil: 0, etiquetes: null, calque: null });
+  Object.assign(r, { groupe: g, paquets: [], finLiens: 0, complet: false, survol: null, etiquetes: null, calque: null });
   gNodes = []; gEdges = [];
   Object.assign(_tbVueGraphe, { tire: null, pan: null });
   _tbAttr(svg, 'viewBox', '0 0 ' + r.W + ' ' + r.H);
@@ -445,9 +445,7 @@ function _tbDessinerGraphe(r, tache) {
     r.paquets.push(p);
     return k < total;
   };
-  // Dix images pour le premier dessin, huit au retour sur l'onglet (style et géométrie y sont à
-  // refaire presque autant ; seuls la création des éléments et la mise en forme des textes sont
-  // épargnées).
+  // Le dessin en dix images environ.
   _tbParImages(() => tache === _tbGrapheTache, paquet, () => {
     r.complet = true;
     _tbRemettre(r);
@@ -471,37 +469,8 @@ function _tbRemettre(r) {
   for (const e of r.liens) _tbOpacite(e, '');
   _tbAppliquerVue();
   _tbEtiqueter();
-  if (zone && !r.reveil) zone.removeAttribute('aria-busy');
+  if (zone) zone.removeAttribute('aria-busy');
   _tbTexte(document.getElementById('graph-stats'), gNodes.length + ' nœuds · ' + gEdges.length + ' liens');
-}
-
-// Une page cachée perd style et géométrie de tout ce qu'elle contient : au retour, le moteur les
-// referait d'un bloc pour des milliers d'éléments (et dès le changement d'onglet, si quelque chose
-// lit la géométrie de la page). Les paquets sont donc retirés quand l'onglet est caché, et rendus
-// un par image quand il revient, tels quels (un groupe seulement caché garde, dans certains
-// moteurs, style et géométrie de ses enfants à refaire).
-let _tbGrapheRetraits = 0;
-function _tbRetirer(r) {
-  _tbSurvol(null);
-  if (r.survol) { for (const el of [r.survol.voileLiens, r.survol.voileNoeuds, r.survol.dessus]) el.remove(); r.survol = null; }
-  for (const p of r.paquets) p.remove();
-  if (r.calque) r.calque.remove();
-  r.reveil = ++_tbGrapheRetraits;
-}
-
-function _tbRemontrer(r) {
-  const zone = document.getElementById('graph-zone');
-  const jeton = r.reveil;
-  if (zone) zone.setAttribute('aria-busy', 'true');
-  let i = 0;
-  _tbParImages(() => r.reveil === jeton && r === _tbGrapheCache, () => {
-    if (i < r.paquets.length) r.groupe.appendChild(r.paquets[i++]);
-    return i < r.paquets.length;
-  }, () => {
-    r.reveil = 0;
-    if (zone) zone.removeAttribute('aria-busy');
-    _tbEtiqueter();
-  }, r.paquets.length, 8);
 }
 
 function _tbOpacite(x, v) { if (x.op !== v) { x.op = v; x.el.style.opacity = v; } }
@@ -561,7 +530,7 @@ function _tbSurvol(n) {
     if (s && s.n) { s.n = null; s.voileLiens.setAttribute('display', 'none'); s.voileNoeuds.setAttribute('display', 'none'); s.dessus.replaceChildren(); s.copies.clear(); s.lignes.clear(); }
     return;
   }
-  if (!r || !r.complet || r.reveil) return;
+  if (!r || !r.complet) return;
   const s = r.survol || (r.survol = _tbCalquesSurvol(r));
   const voisins = new Set([n.id]);
   const lies = gEdges.filter((e) => (e.from === n.id || e.to === n.id) && (voisins.add(e.to), voisins.add(e.from), true));
@@ -691,8 +660,9 @@ sjAuDemarrage(function () {
   if (recherche) recherche.addEventListener('input', _tbFiltrerRecherche);
   const filtre = document.getElementById('graph-filter-type');
   if (filtre) filtre.addEventListener('change', _tbFiltrerType);
-  // Onglet caché : les paquets sortent du document ; onglet montré : ils reviennent un par image
-  // (voir _tbRetirer). Le rappel passe avant que la page ne se redessine.
+  // Onglet caché : le dessin reste tel quel dans la page, seul le survol s'efface ; au retour, le
+  // moteur n'a que style, géométrie et peinture à refaire. Le rappel passe avant que la page ne se
+  // redessine.
   const section = document.getElementById('page-graphe');
   if (section) {
     let active = section.classList.contains('active');
@@ -708,8 +678,7 @@ sjAuDemarrage(function () {
         if (active) setTimeout(() => { if (section.classList.contains('active')) renderGraph(); }, 0);
         return;
       }
-      if (!active) _tbRetirer(r);
-      else if (r.reveil) _tbRemontrer(r);
+      if (!active) _tbSurvol(null);
     }).observe(section, { attributes: true, attributeFilter: ['class'] });
   }
   const reinit = document.getElementById('graph-reset-zoom');
