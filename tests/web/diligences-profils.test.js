@@ -22,10 +22,10 @@ async function ouvrir(depart = {}) {
   }, depart);
   await page.goto(nav.base + 'diligences.html');
   await page.waitForLoadState('load');
-  // Le choix du profil est lancé par le démarrage de la page ; s'il n'a pas eu lieu, on le lance.
-  await page.evaluate(() => {
-    if (!window.sjProfils?._pfActive && !document.getElementById('profile-screen').classList.contains('visible')) window.pfInit();
-  });
+  // Le choix du profil est lancé par le démarrage de la page : on attend qu'il ait abouti (un second
+  // pfInit lancé d'ici courrait contre le premier et pourrait réécrire la liste des profils après l'essai).
+  await page.waitForFunction(() => window.sjProfils?._pfActive || document.getElementById('profile-screen').classList.contains('visible'),
+    null, { timeout: 10000 });
   return page;
 }
 
