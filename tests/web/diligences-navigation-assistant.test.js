@@ -52,6 +52,17 @@ async function envoyer(page, texte) {
   await page.locator('#ai-input-2').press('Enter');
 }
 
+test('la note rapide disparaît sur la page de l’assistant, revient ailleurs', async () => {
+  const page = await assistant();
+  const visible = () => page.evaluate(() => ['fab-note', 'note-panel'].map((id) => getComputedStyle(document.getElementById(id)).display !== 'none'));
+  assert.deepEqual(await visible(), [false, false]);
+  await page.evaluate(() => { goPage('dashboard'); document.getElementById('note-panel').classList.add('open'); });
+  assert.deepEqual(await visible(), [true, true]);
+  await page.evaluate(() => goPage('ai'));
+  assert.deepEqual(await visible(), [false, false]);
+  await page.context().close();
+});
+
 test('sans clé : rien ne part, pas d\'accord demandé, l\'historique reste vide', async () => {
   const page = await assistant();
   await envoyer(page, 'Bonjour');

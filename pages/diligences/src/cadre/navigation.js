@@ -89,6 +89,9 @@ function goPage(page) {
     p.style.transition = '';
   });
   cible.classList.add('active');
+  // L'assistant cache la note rapide. Une classe du corps, non un sélecteur :has() : celui-ci faisait
+  // réexaminer tout le document à chaque classe changée, des dizaines de millisecondes par onglet.
+  document.body.classList.toggle('sj-page-ai', page === 'ai');
   _navMarquerMenu(page);
   if (SJ_GROUPE_DE[page]) sjMajOnglets(page);
   const attente = _navAttente[page];
