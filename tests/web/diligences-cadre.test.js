@@ -3,7 +3,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { ouvrirNavigateur } = require('./navigateur.js');
+const { ouvrirNavigateur, demarrageFini } = require('./navigateur.js');
 
 let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });
@@ -159,7 +159,7 @@ function remplacants(actif) {
 
 test('lien profond : profil attendu, fiches trouvées ou non, ordre, adresse nettoyée', async () => {
   const page = await ouvrir();
-  await page.waitForTimeout(200); // les minuteries du démarrage sont passées
+  await demarrageFini(page);
   const suivre = async (hash, actif) => page.evaluate(async ([hash, actif, src]) => {
     (0, eval)(src)(actif); // eslint-disable-line no-eval
     history.replaceState(null, '', location.pathname + hash);
@@ -235,6 +235,7 @@ test('menu des écrans étroits : bouton, voile, choix d’une entrée, élargis
 
 test('fenêtre de détail : icônes des actions, un clic ferme la fenêtre et lance l’action', async () => {
   const page = await ouvrir();
+  await demarrageFini(page);
   // La tuile du risque financier ouvre sa fenêtre : « Litiges » sans icône, « Statistiques » avec la sienne.
   const r = await page.evaluate(() => {
     window.DB = { soc: [], ctr: [], cons: [], lit: [{ ref: 'LIT-0001', obj: 'Loyers', stat: 'Actif', niv: 'Critique', risque: '1000', events: [] }] };

@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { ouvrirNavigateur } = require('./navigateur.js');
+const { ouvrirNavigateur, demarrageFini } = require('./navigateur.js');
 
 let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });
@@ -32,6 +32,7 @@ async function ouvrir(db = BASE, opts = {}) {
   page.on('dialog', (d) => d.accept());
   await page.goto(nav.base + 'diligences.html');
   await page.waitForFunction(() => typeof window.sjExporterJSON === 'function' && document.readyState === 'complete');
+  await demarrageFini(page);
   await page.evaluate((base) => {
     window.sjProfils._pfActive = 'p1';
     window.DB = JSON.parse(JSON.stringify(base));

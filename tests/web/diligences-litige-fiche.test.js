@@ -3,7 +3,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { ouvrirNavigateur } = require('./navigateur.js');
+const { ouvrirNavigateur, demarrageFini } = require('./navigateur.js');
 
 let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });
@@ -54,6 +54,7 @@ async function ouvrirFiche() {
   await page.clock.setFixedTime(new Date('2026-01-10T10:00:00'));
   await page.goto(nav.base + 'diligences.html');
   await page.waitForFunction(() => typeof window.openTimeline === 'function' && document.readyState === 'complete');
+  await demarrageFini(page);
   await page.evaluate(PREPARER);
   await page.evaluate(() => { openTimeline(0); });
   await page.waitForTimeout(20); // l'enveloppe des pièces est posée par une tâche différée

@@ -2,7 +2,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { ouvrirNavigateur } = require('./navigateur.js');
+const { ouvrirNavigateur, demarrageFini } = require('./navigateur.js');
 
 let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });
@@ -41,6 +41,7 @@ async function ouvrirFiche() {
   await page.clock.setFixedTime(new Date('2026-03-05T10:00:00'));
   await page.goto(nav.base + 'diligences.html');
   await page.waitForFunction(() => typeof window.openTimeline === 'function' && document.readyState === 'complete');
+  await demarrageFini(page);
   await page.evaluate(PREPARER);
   await page.evaluate(() => openTimeline(0));
   return page;

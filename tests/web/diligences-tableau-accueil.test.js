@@ -4,7 +4,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { ouvrirNavigateur } = require('./navigateur.js');
+const { ouvrirNavigateur, demarrageFini } = require('./navigateur.js');
 
 const NB = '\u00a0';
 let nav;
@@ -53,6 +53,7 @@ async function ouvrir(stockage = {}) {
   await page.addInitScript((s) => { for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v); }, stockage);
   await page.goto(nav.base + 'diligences.html');
   await page.waitForFunction(() => document.readyState === 'complete');
+  await demarrageFini(page);
   return page;
 }
 

@@ -2,7 +2,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { ouvrirNavigateur } = require('./navigateur.js');
+const { ouvrirNavigateur, demarrageFini } = require('./navigateur.js');
 
 let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });
@@ -40,6 +40,7 @@ async function ouvrir() {
   await page.addInitScript(doublures);
   await page.goto(nav.base + 'diligences.html');
   await page.waitForFunction(() => document.readyState === 'complete');
+  await demarrageFini(page);
   await page.evaluate((b) => { window.DB = b; }, BASE);
   return page;
 }

@@ -3,7 +3,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { ouvrirNavigateur } = require('./navigateur.js');
+const { ouvrirNavigateur, demarrageFini } = require('./navigateur.js');
 
 let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });
@@ -42,6 +42,7 @@ async function ouvrir(stockage = {}) {
   await page.addInitScript((s) => { for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v); }, stockage);
   await page.goto(nav.base + 'diligences.html');
   await page.waitForFunction(() => document.readyState === 'complete');
+  await demarrageFini(page);
   return page;
 }
 

@@ -54,4 +54,14 @@ async function ouvrirNavigateur(options = {}) {
   return { base, navigateur, nouvellePage, fermer };
 }
 
-module.exports = { ouvrirNavigateur, servir, RACINE_PAGES };
+// Zezevovovo's start-up opens the profile, then a timer redraws every screen (dashboard included):
+// a test that replaces the data and draws it must wait until that redraw is over. The "alerts seen"
+// key is written during the redraw, and what follows it in the same timer is synchronous.
+async function demarrageFini(page) {
+  await page.waitForFunction(() => {
+    const pid = window.sjProfils?._pfActive;
+    return !!pid && localStorage.getItem('sjp-' + pid + '-alertes-vues') !== null;
+  }, null, { timeout: 10000 });
+}
+
+module.exports = { ouvrirNavigateur, servir, RACINE_PAGES, demarrageFini };
