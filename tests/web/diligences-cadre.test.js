@@ -240,7 +240,9 @@ test('fenêtre de détail : icônes des actions, un clic ferme la fenêtre et la
   const r = await page.evaluate(() => {
     window.DB = { soc: [], ctr: [], cons: [], lit: [{ ref: 'LIT-0001', obj: 'Loyers', stat: 'Actif', niv: 'Critique', risque: '1000', events: [] }] };
     document.getElementById('profile-screen').classList.remove('visible');
-    goPage('dashboard');
+    // L'accueil est déjà la page montrée : un goPage redessinerait les tuiles 80 ms plus tard, sans
+    // leurs écouteurs pendant un instant, et le second clic de l'essai pourrait tomber dans ce creux.
+    if (!document.getElementById('page-dashboard').classList.contains('active')) throw new Error('accueil non montré');
     renderDash();
     attachKpiListeners();
     document.querySelector('#dash-kpis .kpi[data-kpi="rt"]').click();
