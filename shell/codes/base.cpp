@@ -15,9 +15,12 @@ namespace {
 // Le texte de chaque article n'est gardé qu'une fois, compressé, dans `textes` ; les titres de
 // section, communs à bien des articles, une fois par section dans `titres`. La table plein texte
 // `art` n'en garde que l'index et relit ses colonnes par la vue `contenu`.
+// Un cache de 32 Mo (2 Mo par défaut) garde d'une recherche à l'autre les listes des mots courants
+// et les textes des articles souvent trouvés, sans les relire du fichier à chaque fois.
 constexpr const char* kJournal =
     "PRAGMA journal_mode = WAL;\n"
-    "PRAGMA synchronous = NORMAL;";
+    "PRAGMA synchronous = NORMAL;\n"
+    "PRAGMA cache_size = -32768;";
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS codes (slug TEXT PRIMARY KEY, version TEXT NOT NULL);\n"
     "CREATE TABLE IF NOT EXISTS nums (slug TEXT NOT NULL, i INTEGER NOT NULL, num TEXT NOT NULL);\n"

@@ -1,7 +1,6 @@
 #include "codes/classement.h"
 
 #include <sqlite3.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "codes/base.h"
+#include "codes/extrait.h"
 #include "codes/instruction.h"
 
 namespace ordalis::codes {
@@ -367,29 +367,64 @@ std::string compresser_texte(std::string_view texte) {
   return blob;
 }
 
-std::optional<std::string> decompresser_texte(std::string_view blob) {
-  if (blob.size() < 4) return std::nullopt;
+TexteGarde::TexteGarde() { pret_ = inflateInit(&flux_) == Z_OK; }
+
+TexteGarde::~TexteGarde() {
+  if (pret_) inflateEnd(&flux_);
+}
+
+bool TexteGarde::ouvrir(std::string_view blob) {
+  texte_.clear();
+  fait_ = 0;
+  fini_ = false;
+  if (!pret_ || blob.size() < 4) return false;
   std::uint32_t n = 0;
   for (int k = 0; k < 4; ++k) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(blob[static_cast<std::size_t>(k)])) << (8 * k);
   // Un flux zlib ne grossit pas plus de 1032 fois : au-delà, la longueur annoncée est fausse.
-  if (n / 1032 > blob.size()) return std::nullopt;
-  // Un flux par fil, remis à zéro d'un texte à l'autre : l'ouvrir coûterait plus que le texte.
-  struct Flux {
-    z_stream z{};
-    bool pret = inflateInit(&z) == Z_OK;
-    ~Flux() {
-      if (pret) inflateEnd(&z);
-    }
-  };
-  thread_local Flux flux;
-  if (!flux.pret || inflateReset(&flux.z) != Z_OK) return std::nullopt;
-  std::string texte(n, '\0');
-  flux.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data() + 4));
-  flux.z.avail_in = static_cast<uInt>(blob.size() - 4);
-  flux.z.next_out = reinterpret_cast<Bytef*>(texte.data());
-  flux.z.avail_out = n;
-  if (inflate(&flux.z, Z_FINISH) != Z_STREAM_END || flux.z.avail_out != 0 || flux.z.avail_in != 0) return std::nullopt;
-  return texte;
+  if (n / 1032 > blob.size()) return false;
+  if (inflateReset(&flux_) != Z_OK) return false;
+  texte_.resize(n);
+  flux_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data() + 4));
+  flux_.avail_in = static_cast<uInt>(blob.size() - 4);
+  return true;
+}
+
+bool TexteGarde::etendre(std::size_t octets) {
+  if (fini_) return true;
+  const std::size_t cible = std::min(octets, texte_.size());
+  if (cible <= fait_ && cible < texte_.size()) return true;
+  const bool tout = cible == texte_.size();
+  flux_.next_out = reinterpret_cast<Bytef*>(texte_.data() + fait_);
+  flux_.avail_out = static_cast<uInt>(cible - fait_);
+  int r = inflate(&flux_, tout ? Z_FINISH : Z_NO_FLUSH);
+  fait_ = cible - flux_.avail_out;
+  if ((r == Z_OK || r == Z_BUF_ERROR) && tout && fait_ == cible) {
+    // Tout le texte est sorti sans que la fin du flux soit lue : elle doit suivre, sans un octet de plus.
+    unsigned char reste;
+    flux_.next_out = &reste;
+    flux_.avail_out = 1;
+    r = inflate(&flux_, Z_FINISH);
+    if (flux_.avail_out != 1) return false;
+  }
+  if (r == Z_STREAM_END) {
+    fini_ = fait_ == texte_.size() && flux_.avail_in == 0;
+    return fini_;
+  }
+  return (r == Z_OK || r == Z_BUF_ERROR) && fait_ == cible && !tout;
+}
+
+std::optional<std::string> TexteGarde::prendre() {
+  if (!etendre(texte_.size())) return std::nullopt;
+  fait_ = 0;
+  fini_ = false;
+  return std::move(texte_);
+}
+
+std::optional<std::string> decompresser_texte(std::string_view blob) {
+  // Un garde par fil : ouvrir un flux coûterait plus que le texte.
+  thread_local TexteGarde garde;
+  if (!garde.ouvrir(blob)) return std::nullopt;
+  return garde.prendre();
 }
 
 Statut installer_fonctions(sqlite3* db) {
@@ -406,6 +441,8 @@ Statut installer_fonctions(sqlite3* db) {
     delete longueurs;
     return Statut::erreur(erreur_texte(db, r));
   }
+  r = installer_extrait(api.valeur());
+  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
   return Statut::ok();
 }
 

@@ -21,10 +21,14 @@ constexpr std::string_view kParNumero =
 // La recherche par mots en une instruction : ordalis_rang classe toutes les lignes trouvées au
 // premier appel (les autres codes écartés avant le classement) et ne laisse passer que les
 // meilleures ; colonnes et extrait ne se calculent que pour elles, dans l'ordre des rowid. Un
-// second parcours pour ces colonnes referait la requête entière.
+// second parcours pour ces colonnes referait la requête entière. Les colonnes se lisent dans
+// `textes` et `titres` par le rowid, et l'extrait part du texte gardé : FTS5 ne relit pas la ligne
+// entière par la vue `contenu`.
 constexpr std::string_view kParMots =
-    "SELECT rowid, slug, i, num, titres, snippet(art, 3, '\x01', '\x02', '\xE2\x80\xA6', 28), "
-    "ordalis_rang(art, ?2, ?3, 0.0, 0.0, 2.0, 1.0, 5.0) FROM art "
+    "SELECT t.slug, t.i, t.num, s.texte, "
+    "ordalis_extrait(art, 3, t.texte, '\x01', '\x02', '\xE2\x80\xA6', 28), "
+    "ordalis_rang(art, ?2, ?3, 0.0, 0.0, 2.0, 1.0, 5.0) "
+    "FROM art CROSS JOIN textes t ON t.id = art.rowid CROSS JOIN titres s ON s.id = t.titres "
     "WHERE art MATCH ?1 AND ordalis_rang(art, ?2, ?3, 0.0, 0.0, 2.0, 1.0, 5.0) IS NOT NULL";
 
 // Le même classement par le bm25 de FTS5 lui-même : la référence d'ordalis_rang.
@@ -75,14 +79,14 @@ Resultat<std::vector<ResultatRecherche>> chercher_mots(sqlite3* db, const std::s
   sqlite3_stmt* st = requete.get();
   std::vector<Trouve> trouves;
   while (sqlite3_step(st) == SQLITE_ROW) {
-    if (sqlite3_column_type(st, 2) != SQLITE_INTEGER || sqlite3_column_type(st, 6) != SQLITE_FLOAT) continue;
-    auto slug = colonne_texte(st, 1);
-    auto num = colonne_texte(st, 3);
-    auto titres = colonne_texte(st, 4);
-    auto extrait = colonne_texte(st, 5);
+    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER || sqlite3_column_type(st, 5) != SQLITE_FLOAT) continue;
+    auto slug = colonne_texte(st, 0);
+    auto num = colonne_texte(st, 2);
+    auto titres = colonne_texte(st, 3);
+    auto extrait = colonne_texte(st, 4);
     if (!slug || !num || !titres || !extrait) continue;
-    const double bm25 = sqlite3_column_double(st, 6);
-    trouves.push_back({bm25, {std::move(*slug), sqlite3_column_int64(st, 2), std::move(*num), std::move(*titres),
+    const double bm25 = sqlite3_column_double(st, 5);
+    trouves.push_back({bm25, {std::move(*slug), sqlite3_column_int64(st, 1), std::move(*num), std::move(*titres),
                               std::move(*extrait), -bm25}});
   }
   // Les lignes viennent par rowid croissant : à rang égal, elles gardent cet ordre, comme le tri

@@ -1,6 +1,7 @@
 #include "stockage/codage.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace ordalis::stockage {
 
@@ -78,6 +79,14 @@ std::string utf8_remplace(std::string_view octets) {
 std::optional<std::size_t> premiere_faute_utf8(std::string_view octets) {
   std::size_t i = 0;
   while (i < octets.size()) {
+    // Presque tout est ASCII : huit octets d'un coup tant qu'aucun n'a le bit haut.
+    while (i + 8 <= octets.size()) {
+      std::uint64_t huit;
+      std::memcpy(&huit, octets.data() + i, 8);
+      if (huit & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i == octets.size()) break;
     std::size_t invalide = 0;
     const std::size_t n = caractere(octets, i, invalide);
     if (n == 0) return i;

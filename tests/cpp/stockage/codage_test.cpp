@@ -52,5 +52,18 @@ TEST(Utf8, Validite) {
   for (const Cas& c : cas) EXPECT_EQ(est_utf8(c.octets), c.valide) << ::testing::PrintToString(c.octets);
 }
 
+// La première faute, où qu'elle tombe dans de longs passages ASCII (lus par huit octets).
+TEST(Utf8, PositionDeLaPremiereFaute) {
+  struct Cas { std::string octets; std::optional<std::size_t> faute; };
+  const std::string a16 = "abcdefghijklmnop";
+  const Cas cas[] = {
+      {a16 + a16, std::nullopt}, {"\x80" + a16, 0}, {a16.substr(0, 8) + "\xFF", 8},
+      {a16.substr(0, 7) + "\xC3\xA9" + a16 + "\xC3", 25}, {a16 + "\xC3\xA9" + a16.substr(0, 9), std::nullopt},
+      {a16.substr(0, 15) + "\xE2\x82", 15}, {a16 + a16.substr(0, 3) + "\xED\xA0\x80" + a16, 19},
+      {a16.substr(0, 12) + "\x7F\xC0\xAF", 13},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(premiere_faute_utf8(c.octets), c.faute) << ::testing::PrintToString(c.octets);
+}
+
 }  // namespace
 }  // namespace ordalis::stockage
