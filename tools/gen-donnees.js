@@ -2,7 +2,8 @@
 // The data script pages/donnees.js is served as one file whose services share one closure (the store
 // facade leaves ls, vrai, magasinNeuf and invoke to the copies). It is written as fragments under
 // pages/donnees/src/, one concern each, joined here in name order inside that closure:
-//   1-base64  2-coffre (toutes éditions)  3-magasin (le garde : l'édition web s'arrête là)
+//   1-base64  2-coffre (toutes éditions)  2-fil-copies (un Worker s'arrête là)
+//   3-magasin (le garde : l'édition web s'arrête là)
 //   4-trousseau  5-copies  6-maj
 // Usage : node tools/gen-donnees.js [dossier pages]   (also called by the embedding step)
 'use strict';

@@ -132,41 +132,72 @@ test('une copie chiffrée sans mot de passe rangé n’est pas reprise, et rien 
   }
 });
 
-test('une grande copie part en morceaux et garde le format : node l’ouvre, et une copie faite ailleurs est reprise', async () => {
-  // 7 Mo de valeurs : la copie chiffrée en fait plus de 8 Mio, soit trois morceaux au moins.
-  const grandes = { 'sjp-p1-data': 'a'.repeat(5 << 20), 'sjp-p2-data': 'é'.repeat(1 << 20) + '😀"\\' };
-  const o = await demarrer();
-  let copie;
-  try {
-    await promesse(o, `return window.ordalisDonnees.protection.activer(arguments[0]).then(() => 'ok');`, MDP);
-    const r = await promesse(o, `for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);
-      localStorage.setItem('droit_codes', '[]'); return window.ordalisDonnees.copierMaintenant();`, grandes);
-    assert.deepEqual(r, { interne: true, externe: 'aucun' });
-    const sauvegardes = path.join(o.dossierApp, 'Sauvegardes');
-    assert.deepEqual(fs.readdirSync(sauvegardes), [`ordalis-auto-${jourLocal()}.json`]);  // aucun temporaire
-    const texte = fs.readFileSync(path.join(sauvegardes, `ordalis-auto-${jourLocal()}.json`), 'utf8');
-    const env = JSON.parse(texte);
-    assert.equal(texte, JSON.stringify(env), 'le JSON compact de l’enveloppe');
-    assert.ok(texte.length > 8 << 20);
-    copie = ouvrirEnveloppe(env, MDP);
-    assert.deepEqual(Object.keys(copie), ['format', 'version', 'date', 'localStorage', 'pieces']);
-    assert.equal(copie.format, 'ordalis-sauvegarde');
-    for (const [k, v] of Object.entries(grandes)) assert.ok(copie.localStorage[k] === v, k);
-  } finally {
-    await o.arreter();
-  }
-  // Un magasin perdu, une copie chiffrée hors du programme (celles d'avant les morceaux) : reprise.
+// Une copie écrite par ce programme se relit sans lui (node seul, comme la lisaient les versions
+// d'avant les morceaux et le fil des copies), et ce programme la reprend dans un magasin perdu ; en
+// clair comme protégée.
+for (const protegee of [false, true]) {
+  test(`une grande copie ${protegee ? 'protégée' : 'en clair'} part en morceaux et garde le format : node l’ouvre, le programme la reprend`, async () => {
+    // 7 Mo de valeurs : la copie en fait plus de 7 Mio, soit deux morceaux au moins.
+    const grandes = { 'sjp-p1-data': 'a'.repeat(5 << 20), 'sjp-p2-data': 'é'.repeat(1 << 20) + '😀"\\\n\u0001' };
+    const nom = `ordalis-auto-${jourLocal()}.json`;
+    const o = await demarrer();
+    let texte;
+    try {
+      if (protegee) await promesse(o, `return window.ordalisDonnees.protection.activer(arguments[0]).then(() => 'ok');`, MDP);
+      // Le fil des copies se lance depuis le schéma des pages : un Worker, et aucun repli dans la page.
+      const r = await promesse(o, `for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);
+        localStorage.setItem('droit_codes', '[]');
+        const W = window.Worker, avert = console.warn, suivi = { fils: 0, avertissements: [] };
+        window.Worker = class extends W { constructor(...a) { super(...a); suivi.fils++; } };
+        console.warn = (...a) => { suivi.avertissements.push(a.join(' ')); avert.apply(console, a); };
+        return window.ordalisDonnees.copierMaintenant().then(r => ({ r, suivi }));`, grandes);
+      assert.deepEqual(r, { r: { interne: true, externe: 'aucun' }, suivi: { fils: 1, avertissements: [] } });
+      const sauvegardes = path.join(o.dossierApp, 'Sauvegardes');
+      assert.deepEqual(fs.readdirSync(sauvegardes), [nom]);  // aucun temporaire
+      texte = fs.readFileSync(path.join(sauvegardes, nom), 'utf8');
+      const objet = JSON.parse(texte);
+      assert.equal(texte, JSON.stringify(objet), 'le JSON compact');
+      assert.ok(Buffer.byteLength(texte) > 7 << 20);
+      assert.equal(objet.format, protegee ? 'ordalis-sauvegarde-chiffree' : 'ordalis-sauvegarde');
+      const copie = protegee ? ouvrirEnveloppe(objet, MDP) : objet;
+      assert.deepEqual(Object.keys(copie), ['format', 'version', 'date', 'localStorage', 'pieces']);
+      assert.equal(copie.format, 'ordalis-sauvegarde');
+      for (const [k, v] of Object.entries(grandes)) assert.ok(copie.localStorage[k] === v, k);
+    } finally {
+      await o.arreter();
+    }
+    // Un magasin perdu, cette copie seule dans Sauvegardes : le programme la reprend.
+    const d = nouveauDossier();
+    const s = path.join(d, 'data', 'com.ordalis.ordalis', 'Sauvegardes');
+    fs.mkdirSync(s, { recursive: true });
+    fs.writeFileSync(path.join(s, nom), texte);
+    const p = await demarrer({ dossier: d, attendreChargement: false });
+    try {
+      assert.ok(await p.attendre(() => alerte(p), 30000).catch(() => null), 'reprise annoncée');
+      await p._requete('POST', p._s('/alert/accept'), {});
+      await p.attendre(async () => (await p.executer(`return document.readyState === 'complete' && localStorage.getItem('droit_codes')`)) === '[]', 15000);
+      for (const [k, v] of Object.entries(grandes)) assert.ok(await p.executer(`return localStorage.getItem(arguments[0]) === arguments[1]`, k, v), k);
+    } finally {
+      if (protegee) await promesse(p, `return window.ordalisDonnees.protection.retirer();`).catch(() => null);
+      await p.arreter();
+    }
+  });
+}
+
+test('une copie chiffrée faite hors du programme, comme avant les morceaux, est reprise', async () => {
   const d = nouveauDossier();
   const s = path.join(d, 'data', 'com.ordalis.ordalis', 'Sauvegardes');
   fs.mkdirSync(s, { recursive: true });
-  const reprise = { ...copie, localStorage: { droit_codes: ARTICLES, 'sjp-p1-data': grandes['sjp-p1-data'] } };
-  fs.writeFileSync(path.join(s, 'ordalis-auto-2025-03-13.json'), JSON.stringify(fermerEnveloppe(reprise, MDP)));
+  const grande = 'a'.repeat(5 << 20);
+  const paquet = { ...PAQUET, localStorage: { droit_codes: ARTICLES, 'sjp-p1-data': grande } };
+  fs.writeFileSync(path.join(s, 'ordalis-auto-2025-03-13.json'), JSON.stringify(fermerEnveloppe(paquet, MDP)));
+  execFileSync('secret-tool', ['store', '--label=essai', 'service', 'com.ordalis.ordalis', 'account', 'mdp-copies'], { input: MDP });
   const p = await demarrer({ dossier: d, attendreChargement: false });
   try {
     assert.ok(await p.attendre(() => alerte(p), 30000).catch(() => null), 'reprise annoncée');
     await p._requete('POST', p._s('/alert/accept'), {});
     await p.attendre(async () => (await p.executer(`return document.readyState === 'complete' && localStorage.getItem('droit_codes')`)) === ARTICLES, 15000);
-    assert.ok(await p.executer(`return localStorage.getItem('sjp-p1-data') === arguments[0]`, grandes['sjp-p1-data']));
+    assert.ok(await p.executer(`return localStorage.getItem('sjp-p1-data') === arguments[0]`, grande));
   } finally {
     await promesse(p, `return window.ordalisDonnees.protection.retirer();`).catch(() => null);
     await p.arreter();

@@ -51,36 +51,63 @@ async function versBase64EnTranches(o, sortie = new Uint8Array(Math.ceil(o.lengt
   return sortie;
 }
 
+// Un découpeur : passe chaque texte à `faire` (avec le second argument donné) par tranches, jamais
+// entre les deux moitiés d'une paire de substitution, et rend la main à la page toutes les
+// TRANCHE_TEXTE unités passées.
+function decoupeur(faire) {
+  let depuisReprise = 0;
+  return async (texte, drapeau) => {
+    for (let i = 0; i < texte.length;) {
+      let fin = Math.min(i + TRANCHE_TEXTE - depuisReprise, texte.length);
+      const c = texte.charCodeAt(fin - 1);
+      if (fin < texte.length && c >= 0xD800 && c <= 0xDBFF) fin++;  // la paire reste entière
+      faire(i === 0 && fin === texte.length ? texte : texte.slice(i, fin), drapeau);
+      depuisReprise += fin - i;
+      i = fin;
+      if (depuisReprise >= TRANCHE_TEXTE) { depuisReprise = 0; await souffler(); }
+    }
+  };
+}
+
+// Ce que JSON.stringify échappe dans un texte ; un texte qui n'en a rien (les pièces en data URL)
+// s'écrit tel quel entre guillemets, sans la copie de même taille que JSON.stringify en ferait.
+const A_ECHAPPER = new RegExp('["\\\\\\u0000-\\u001f\\ud800-\\udfff]');
+
 // L'UTF-8 de textes mis bout à bout, écrit par encodeInto dans un seul tampon qui double quand il
 // est plein : ni tampon par morceau ni jointure finale, qui recopieraient toute une copie de 50 Mo
-// d'un bloc. Un long texte est coupé en tranches (jamais entre les deux moitiés d'une paire de
-// substitution), et la page reprend la main toutes les TRANCHE_TEXTE unités écrites.
+// d'un bloc. Les textes s'encodent par tranches (decoupeur). ecrire(texte, true) écrit le contenu
+// d'une chaîne JSON, échappé tranche par tranche : comme une tranche ne coupe pas de paire, c'est
+// JSON.stringify sans jamais échapper 50 Mo d'un bloc ; chaine(texte) l'écrit entre guillemets.
+// reserver(n) agrandit d'avance le tampon à n octets.
 function ecrivainUtf8(capacite = TRANCHE_TEXTE) {
   const encodeur = new TextEncoder();
-  let tampon = new Uint8Array(capacite), n = 0, depuisReprise = 0;
-  const placer = texte => {
+  let tampon = new Uint8Array(capacite), n = 0;
+  const agrandir = taille => {
+    const plus = new Uint8Array(taille);
+    plus.set(tampon.subarray(0, n));
+    tampon = plus;
+  };
+  const placer = (texte, echapper) => {
+    if (echapper && A_ECHAPPER.test(texte)) texte = JSON.stringify(texte).slice(1, -1);
     for (;;) {
       const { read, written } = encodeur.encodeInto(texte, tampon.subarray(n));
       n += written;
       if (read === texte.length) return;
       texte = texte.slice(read);
-      const plus = new Uint8Array(Math.max(2 * tampon.length, n + 3 * texte.length));
-      plus.set(tampon.subarray(0, n));
-      tampon = plus;
+      agrandir(Math.max(2 * tampon.length, n + 3 * texte.length));
     }
   };
-  async function ecrire(texte) {
-    for (let i = 0; i < texte.length;) {
-      let fin = Math.min(i + TRANCHE_TEXTE - depuisReprise, texte.length);
-      const c = texte.charCodeAt(fin - 1);
-      if (fin < texte.length && c >= 0xD800 && c <= 0xDBFF) fin++;  // la paire reste entière
-      placer(i === 0 && fin === texte.length ? texte : texte.slice(i, fin));
-      depuisReprise += fin - i;
-      i = fin;
-      if (depuisReprise >= TRANCHE_TEXTE) { depuisReprise = 0; await souffler(); }
-    }
-  }
-  return { ecrire, octets: () => tampon.subarray(0, n) };
+  const ecrire = decoupeur(placer);
+  return {
+    ecrire,
+    async chaine(texte) {
+      await ecrire('"');
+      await ecrire(texte, true);
+      await ecrire('"');
+    },
+    reserver: taille => { if (taille > tampon.length) agrandir(taille); },
+    octets: () => tampon.subarray(0, n),
+  };
 }
 // L'UTF-8 d'un texte, par tranches.
 async function versUtf8(texte) {

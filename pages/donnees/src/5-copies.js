@@ -68,40 +68,120 @@ function taillePrevue(objet) {
   }
   return n;
 }
-// Ce que JSON.stringify échappe dans un texte ; un texte qui n'en a rien (les pièces en data URL)
-// s'écrit tel quel entre guillemets, sans la copie de même taille que JSON.stringify en ferait.
-const A_ECHAPPER = new RegExp('["\\\\\\u0000-\\u001f\\ud800-\\udfff]');
-// octets(objet) : promesse du corps d'une copie, l'UTF-8 de JSON.stringify(objet) octet pour octet.
+// octets(objet, f) : écrit dans le fabricant f l'UTF-8 de JSON.stringify(objet), octet pour octet.
 // Le JSON se fait membre à membre (et clé par clé dans les membres objets, comme localStorage et
-// pieces), dans l'ordre de JSON.stringify, et s'encode par tranches : la page reprend la main entre
-// deux, une copie de 50 Mo ne la fige pas.
-async function octets(objet) {
-  const e = ecrivainUtf8(taillePrevue(objet));
+// pieces), dans l'ordre de JSON.stringify ; f encode par tranches et la page reprend la main entre
+// deux : une copie de 50 Mo ne la fige pas.
+async function octets(objet, f) {
+  f.reserver(taillePrevue(objet));
   const membres = async (o, dedans) => {
     let premier = true;
     for (const [k, v] of Object.entries(o)) {
       const avant = (premier ? '' : ',') + JSON.stringify(k) + ':';
       if (!dedans && ouvert(v)) {
-        await e.ecrire(avant + '{');
+        await f.ecrire(avant + '{');
         await membres(v, true);
-        await e.ecrire('}');
-      } else if (typeof v === 'string' && !A_ECHAPPER.test(v)) {
-        await e.ecrire(avant + '"');
-        await e.ecrire(v);
-        await e.ecrire('"');
+        await f.ecrire('}');
+      } else if (typeof v === 'string') {
+        await f.ecrire(avant);
+        await f.chaine(v);
       } else {
         const j = JSON.stringify(v);
         if (j === undefined) continue;  // comme JSON.stringify : membre omis
-        await e.ecrire(avant);
-        await e.ecrire(j);
+        await f.ecrire(avant);
+        await f.ecrire(j);
       }
       premier = false;
     }
   };
-  await e.ecrire('{');
+  await f.ecrire('{');
   await membres(objet, false);
-  await e.ecrire('}');
-  return e.octets();
+  await f.ecrire('}');
+}
+
+// ---- Le fabricant du corps d'une copie : reserver(taille), ecrire(texte JSON), chaine(texte, écrit
+// comme chaîne JSON), puis fermer() (promesse de { total, morceaux }) et fin() (toujours, à la fin).
+// Il travaille dans le fil des copies (2-fil-copies) ; dans la page seulement quand ce fil ne
+// démarre pas. ----
+function fabricantLocal(mdp) {
+  const e = ecrivainUtf8(), prepare = mdp ? preparerChiffrement(mdp) : null;
+  return { ...e, fermer: () => corpsDeCopie(e.octets(), prepare), fin() {} };
+}
+// Les petits textes partent au fil groupés : un message par clé d'un grand magasin coûterait plus
+// que son contenu.
+const GROUPE_FIL = 1 << 16;
+// Promesse du fabricant du fil, une fois le fil prêt (la clé s'y dérive déjà) ; rejette quand il ne
+// démarre pas.
+function ouvrirFil(mdp) {
+  const fil = new Worker(SCRIPT_DONNEES);
+  const attentes = [];
+  let panne = null;
+  const demander = message => new Promise((resolve, reject) => {
+    if (panne) { reject(panne); return; }
+    attentes.push({ resolve, reject });
+    fil.postMessage(message);
+  });
+  fil.onmessage = ({ data }) => {
+    const a = attentes.shift();
+    if (a) data.erreur === undefined ? a.resolve(data) : a.reject(new Error(data.erreur));
+  };
+  fil.onerror = ev => {
+    if (ev && typeof ev.preventDefault === 'function') ev.preventDefault();
+    panne = new Error('fil des copies arrêté' + (ev && ev.message ? ' : ' + ev.message : ''));
+    for (const a of attentes.splice(0)) a.reject(panne);
+  };
+  const passer = decoupeur((texte, json) => fil.postMessage({ ordre: 'ecrire', texte, json }));
+  let groupe = '';
+  const vider = async () => {
+    const t = groupe;
+    groupe = '';
+    if (t) await passer(t, false);
+  };
+  const ecrire = async texte => {
+    if (texte.length >= GROUPE_FIL) { await vider(); await passer(texte, false); return; }
+    groupe += texte;
+    if (groupe.length >= GROUPE_FIL) await vider();
+  };
+  const fabricant = {
+    reserver(taille) { fil.postMessage({ ordre: 'reserver', taille }); },
+    ecrire,
+    async chaine(v) {
+      if (v.length < GROUPE_FIL) { await ecrire(JSON.stringify(v)); return; }
+      await ecrire('"');
+      await vider();
+      await passer(v, true);
+      await ecrire('"');
+    },
+    async fermer() {
+      await vider();
+      const { total } = await demander({ ordre: 'fermer' });
+      async function* morceaux() {
+        // Le fil prépare le morceau suivant pendant que la page envoie celui-ci.
+        let suivant = demander({ ordre: 'suivant' });
+        for (;;) {
+          const { morceau } = await suivant;
+          if (!morceau) return;
+          suivant = demander({ ordre: 'suivant' });
+          suivant.catch(() => undefined);  // un envoi arrêté ne l'attend plus
+          yield morceau;
+        }
+      }
+      return { total, morceaux: morceaux() };
+    },
+    fin() { fil.terminate(); },
+  };
+  return demander({ ordre: 'ouvrir', mdp }).then(() => fabricant, e => { fil.terminate(); throw e; });
+}
+// Promesse d'un fabricant pour une copie, protégée quand `mdp` est donné ; ne rejette pas.
+async function fabricant(mdp) {
+  if (SCRIPT_DONNEES && typeof Worker === 'function') {
+    try {
+      return await ouvrirFil(mdp);
+    } catch (e) {
+      console.warn('[Ordalis] fil des copies :', (e && e.message) || e);
+    }
+  }
+  return fabricantLocal(mdp);
 }
 
 function ouvrirBasePJ() {
@@ -204,21 +284,6 @@ const pret = magasinNeuf && !aDesDonnees(cles(ls)) && repriseFaite === null
   : Promise.resolve();
 
 // ---- Les copies ----
-// Une copie part au shell en morceaux (voir copie_ecrire) : aucune tâche de la page ne recopie des
-// dizaines de Mo d'un coup, et chaque morceau se prépare pendant que le shell écrit le précédent.
-const TAILLE_MORCEAU = 4 << 20;
-
-// Des octets en morceaux : des vues, sans recopie.
-function enMorceaux(o) {
-  async function* morceaux() {
-    for (let i = 0; i < o.length; i += TAILLE_MORCEAU) yield o.subarray(i, i + TAILLE_MORCEAU);
-  }
-  return { total: o.length, morceaux: morceaux() };
-}
-// Le corps d'une copie d'octets UTF-8 : l'enveloppe quand un chiffrement est préparé, les octets sinon.
-function corpsDeCopie(clair, prepare) {
-  return prepare ? enveloppeEnMorceaux(clair, prepare, TAILLE_MORCEAU) : enMorceaux(clair);
-}
 // Le premier morceau part seul (il ouvre l'envoi chez le shell) ; ensuite deux sont en route à la
 // fois, le shell remettant dans l'ordre ceux qui le dépassent. La réponse de la copie est celle du
 // morceau qui l'achève.
@@ -253,14 +318,19 @@ async function copierMaintenant() {
   await pret;
   if (!aDesDonnees(cles(ls))) return { ignoree: true };
   const mdp = await motDePassePourCopie();
-  const prepare = mdp ? preparerChiffrement(mdp) : null;  // la clé se dérive pendant que le paquet se bâtit
-  const pieces = await lirePieces();
-  const paquet = { format: 'ordalis-sauvegarde', version: 1, date: new Date().toISOString(), localStorage: await instantane(), pieces };
-  const corps = await corpsDeCopie(await octets(paquet), prepare);
-  const nom = 'ordalis-auto-' + jour(new Date()) + '.json';
-  const resultat = await envoyerCopie(nom, corps);
-  ecrireCle('ordalis_auto_derniere', paquet.date);
-  return resultat;
+  const fab = fabricant(mdp);  // le fil démarre et dérive la clé pendant que le paquet se lit
+  try {
+    const pieces = await lirePieces();
+    const date = new Date().toISOString();
+    const paquet = { format: 'ordalis-sauvegarde', version: 1, date, localStorage: await instantane(), pieces };
+    const f = await fab;
+    await octets(paquet, f);
+    const resultat = await envoyerCopie('ordalis-auto-' + jour(new Date()) + '.json', await f.fermer());
+    ecrireCle('ordalis_auto_derniere', date);
+    return resultat;
+  } finally {
+    fab.then(f => f.fin());
+  }
 }
 function copieAuto() {
   if (!copieDue(lireCle('ordalis_auto_derniere'), Date.now())) return;
@@ -290,7 +360,13 @@ async function protegerCopiesAnciennes() {
       let objet = null;
       try { objet = JSON.parse(texte); } catch (e) { continue; }  // illisible : retirée plus bas
       if (estChiffre(objet)) continue;
-      await envoyerCopie(nom, await corpsDeCopie(await versUtf8(texte), preparerChiffrement(mdp)));
+      const f = await fabricant(mdp);
+      try {
+        await f.ecrire(texte);
+        await envoyerCopie(nom, await f.fermer());
+      } finally {
+        f.fin();
+      }
       rechiffrees++;
     }
   }
