@@ -5,15 +5,21 @@
 // (ordalisCoffre.chiffrer), puis l'écriture nue (écriture, fsync, renommage) des mêmes octets par ce
 // banc. Le programme tourne déjà : son lancement n'est dans aucune mesure. Un tour de plus, non
 // chronométré, relève par horodatage dans la page le plus long moment où elle n'a pas répondu.
+// Puis la même copie dans Chromium (le même donnees.js sur un pont factice qui reçoit les morceaux,
+// les pièces dans IndexedDB) : sa durée et sa tâche la plus longue, par PerformanceObserver et par
+// horodatage.
 // Affiche les temps, le rapport du tout à la somme des parties (cible : 1,3 au plus), la tâche la plus
-// longue (cible : 100 ms au plus) et la charge de la machine.
+// longue dans chaque moteur (cible : 100 ms au plus) et la charge de la machine.
 // Usage (après la construction ; il faut un trousseau et un écran) :
 //   dbus-run-session -- scripts/avec-trousseau xvfb-run -a node bench/copies/copies.js [Mo]
+// ORDALIS_BINAIRE (le programme) et ORDALIS_PAGES (le dossier des pages servies à Chromium) comparent
+// une autre version.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { demarrer } = require('../../tests/desktop/pilote.js');
+const { ouvrirNavigateur } = require('../../tests/web/navigateur.js');
 
 const MO = Number(process.argv[2]) || 50;
 const MDP = 'mot de passe du banc';
@@ -108,6 +114,76 @@ const DETAIL = MESURER + `
   });
   return d;`;
 
+// Chromium : une page qui ne charge que donnees.js, sur un pont factice qui rend le mot de passe et
+// reçoit les morceaux de la copie comme le shell (la réponse de la copie avec le dernier).
+const PAGE_CHROMIUM = '<!DOCTYPE html><html lang="fr"><head><meta charset="utf-8"><script src="donnees.js"></script></head><body></body></html>';
+function pontDuBanc(mdp) {
+  window.ordalisNatif = {
+    invoke(commande, args, options) {
+      if (commande === 'secret_lire') return Promise.resolve(args.compte === 'mdp-copies' ? mdp : null);
+      if (commande !== 'copie_ecrire') return Promise.resolve(null);
+      window.octetsRecus = (window.octetsRecus || 0) + args.byteLength;
+      return new Promise(r => setTimeout(r, 0)).then(() => (options.headers['x-total'] ? { interne: true, externe: 'aucun' } : null));
+    },
+  };
+}
+// Le magasin du moteur est trop petit pour 50 Mo : les pièces vont dans la base des pièces jointes.
+const REMPLIR_PIECES = `
+  const [mo] = arguments;
+  localStorage.setItem('droit_codes', JSON.stringify([{ id: 'art-1', code: 'Code civil', numero: '1240' }]));
+  const base = await new Promise((ok, ko) => {
+    const r = indexedDB.open('ordalis-pj', 1);
+    r.onupgradeneeded = () => r.result.createObjectStore('pieces');
+    r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error);
+  });
+  const piece = 'data:application/pdf;base64,' + btoa(String.fromCharCode(7).repeat(750 * 1024));
+  await new Promise((ok, ko) => {
+    const tx = base.transaction('pieces', 'readwrite');
+    for (let i = 0, n = 0; n < mo * 1048576; i++, n += piece.length) tx.objectStore('pieces').put(piece, 'pj-' + i);
+    tx.oncomplete = ok; tx.onerror = () => ko(tx.error);
+  });
+  base.close();`;
+// Une copie mesurée : durée, plus long blocage par horodatage et plus longue tâche vue par
+// PerformanceObserver.
+const COPIE_CHROMIUM = MESURER + `
+  const taches = [];
+  const observateur = new PerformanceObserver(l => { for (const e of l.getEntries()) taches.push(e.duration); });
+  observateur.observe({ type: 'longtask' });
+  window.octetsRecus = 0;
+  const [duree, bloc] = await mesurer(async () => {
+    const r = await window.ordalisDonnees.copierMaintenant();
+    if (!r || r.interne !== true) throw new Error('copie ratée : ' + JSON.stringify(r));
+  });
+  await new Promise(r => setTimeout(r, 100));
+  observateur.disconnect();
+  return [duree, bloc, Math.max(0, ...taches), window.octetsRecus];`;
+
+async function chromium() {
+  const nav = await ouvrirNavigateur({ racine: process.env.ORDALIS_PAGES ? path.resolve(process.env.ORDALIS_PAGES) : undefined });
+  try {
+    const page = await nav.nouvellePage();
+    await page.addInitScript(pontDuBanc, MDP);
+    await page.route(nav.base + 'banc-copies.html', r => r.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: PAGE_CHROMIUM }));
+    await page.goto(nav.base + 'banc-copies.html');
+    const evaluer = corps => page.evaluate(`(async function () { ${corps} })(${MO})`);
+    await evaluer(REMPLIR_PIECES);
+    await evaluer(COPIE_CHROMIUM);  // chauffe
+    // Trois copies : la meilleure durée, les pires blocages.
+    let duree = Infinity, bloc = 0, tache = 0, octets = 0;
+    for (let i = 0; i < 3; i++) {
+      const [d, b, t, n] = await evaluer(COPIE_CHROMIUM);
+      duree = Math.min(duree, d); bloc = Math.max(bloc, b); tache = Math.max(tache, t); octets = n;
+    }
+    console.log(`Chromium : copie de ${(octets / 1048576).toFixed(1)} Mo, pièces dans IndexedDB, pont factice, protégée par mot de passe`);
+    console.log(`Chromium : de bout en bout ${duree.toFixed(0)} ms (meilleure de trois)`);
+    // L'observateur ne voit que les tâches de plus de 50 ms.
+    console.log(`Chromium : tâche la plus longue de la page pendant la copie : ${tache ? tache.toFixed(0) : '< 50'} ms (PerformanceObserver), ` +
+      `${bloc.toFixed(0)} ms (horodatage) (cible ≤ 100 ms, pire de trois)`);
+  } finally {
+    await nav.fermer();
+  }
+}
+
 (async () => {
   const o = await demarrer();
   try {
@@ -150,9 +226,10 @@ const DETAIL = MESURER + `
     for (const [etape, [duree, bloc]] of Object.entries(await promesse(o, DETAIL))) {
       console.log(`  ${etape.padEnd(44)} ${duree.toFixed(0).padStart(6)} ms ; ${bloc.toFixed(0).padStart(6)} ms`);
     }
-    console.log(`charge de la machine (1, 5, 15 min) : ${os.loadavg().map(x => x.toFixed(2)).join(' ')}`);
   } finally {
     await o.arreter();
     fs.rmSync(o.dossier, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   }
+  await chromium();
+  console.log(`charge de la machine (1, 5, 15 min) : ${os.loadavg().map(x => x.toFixed(2)).join(' ')}`);
 })().catch(e => { console.error(e); process.exit(1); });
