@@ -90,8 +90,8 @@ int decouper(const Fts5ExtensionApi* api, Fts5Context* fts, Extrait& e, int jusq
   while (!e.tout_decoupe && static_cast<int>(e.jetons.size()) <= jusqua) {
     const std::size_t reprise = e.jetons.empty() ? 0 : e.jetons.back().fin;
     const std::size_t voulu = static_cast<std::size_t>(jusqua + 1 - static_cast<int>(e.jetons.size()));
-    // Près de sept octets par jeton en français ; la marge évite la plupart des reprises.
-    std::size_t cible = reprise + std::min<std::size_t>(voulu, 1u << 20) * 8 + 256;
+    // Près de huit octets par jeton en français : une reprise coûte peu, décompresser trop coûte.
+    std::size_t cible = reprise + std::min<std::size_t>(voulu, 1u << 20) * 8 + 32;
     if (cible <= e.texte.debut().size()) cible = 2 * e.texte.debut().size();
     if (!e.texte.etendre(cible)) {
       e.illisible = true;
@@ -137,6 +137,24 @@ int score_fenetre(Extrait& e, bool triees, int depuis, int n, int taille_doc, in
     *ajuste = static_cast<int>(debut);
   }
   return score;
+}
+
+// Le plus haut score que peut avoir la fenêtre du début de phrase d'une occurrence en `position`,
+// quand le découpage ne l'a pas atteinte : ce début est l'un des jetons entre le dernier début connu
+// et l'occurrence (exclue). Le score d'une fenêtre ne baisse pas quand on la pousse vers la droite
+// jusqu'à sa première occurrence : il suffit d'essayer ces débuts-là et le dernier possible.
+int borne_phrase(Extrait& e, bool triees, int position, int n, int taille_doc) {
+  const int connu = e.phrases_au.back();
+  int borne = -1;
+  if (connu == 0) borne = score_fenetre(e, triees, 0, n, taille_doc, nullptr) + 120;
+  const int de = std::max(connu, 1), a = position - 1;
+  if (de > a) return borne;
+  borne = std::max(borne, score_fenetre(e, triees, a, n, taille_doc, nullptr) + 100);
+  for (const Occurrence& o : e.occurrences) {
+    if (o.position >= de && o.position <= a)
+      borne = std::max(borne, score_fenetre(e, triees, o.position, n, taille_doc, nullptr) + 100);
+  }
+  return borne;
 }
 
 // Les occurrences qui se chevauchent comptent pour une : leur premier et leur dernier jeton.
@@ -192,21 +210,22 @@ int extraire(const Fts5ExtensionApi* api, Fts5Context* fts, Extrait& e, int colo
   int taille_doc = 0;
   if (rc == SQLITE_OK) rc = api->xColumnSize(fts, colonne, &taille_doc);
   if (rc != SQLITE_OK) return rc;
-  int derniere = 0;
   for (const Occurrence& o : e.occurrences) {
     if (o.position > taille_doc) return SQLITE_CORRUPT_VTAB;
-    derniere = std::max(derniere, o.position);
   }
   const bool triees = std::is_sorted(e.occurrences.begin(), e.occurrences.end(),
                                      [](const Occurrence& a, const Occurrence& b) { return a.position < b.position; });
 
-  // Les débuts de phrase ne comptent que jusqu'à la dernière occurrence ; la fenêtre retenue finit
-  // au plus une phrase de requête et n jetons plus loin. Un seul découpage suffit d'ordinaire.
-  rc = decouper(api, fts, e, derniere + plus_longue + std::max(n, 0));
+  // D'abord le texte jusqu'à la fenêtre de la première occurrence : souvent, c'est elle qui gagne
+  // et aucune autre ne demande le texte plus loin.
+  const int premiere = e.occurrences.empty() ? 0 : e.occurrences.front().position;
+  rc = decouper(api, fts, e, std::max(premiere, 0) + plus_longue + std::max(n, 0));
   if (rc != SQLITE_OK) return rc;
 
   // La meilleure fenêtre : autour de chaque occurrence, ou dès le début de sa phrase (un bonus la
-  // préfère à score égal).
+  // préfère à score égal) ; à score égal, la première gagne. Le début de phrase d'une occurrence
+  // que le découpage n'a pas encore atteinte n'est cherché que si sa borne peut battre le meilleur
+  // score : sinon, la suite du texte n'est ni décompressée ni découpée pour lui.
   int meilleur = 0, debut = 0;
   for (const Occurrence& o : e.occurrences) {
     int ajuste = 0;
@@ -215,18 +234,22 @@ int extraire(const Fts5ExtensionApi* api, Fts5Context* fts, Extrait& e, int colo
       meilleur = score;
       debut = ajuste;
     }
-    if (!e.phrases_au.empty() && taille_doc > n) {
-      std::size_t jj = 0;
-      for (; jj + 1 < e.phrases_au.size(); ++jj) {
-        if (e.phrases_au[jj + 1] > o.position) break;
-      }
-      const int phrase = e.phrases_au[jj];
-      if (phrase < o.position) {
-        score = score_fenetre(e, triees, phrase, n, taille_doc, nullptr) + (phrase == 0 ? 120 : 100);
-        if (score > meilleur) {
-          meilleur = score;
-          debut = phrase;
-        }
+    if (e.phrases_au.empty() || taille_doc <= n) continue;
+    if (!e.tout_decoupe && static_cast<int>(e.jetons.size()) <= o.position) {
+      if (borne_phrase(e, triees, o.position, n, taille_doc) <= meilleur) continue;
+      rc = decouper(api, fts, e, o.position);
+      if (rc != SQLITE_OK) return rc;
+    }
+    std::size_t jj = 0;
+    for (; jj + 1 < e.phrases_au.size(); ++jj) {
+      if (e.phrases_au[jj + 1] > o.position) break;
+    }
+    const int phrase = e.phrases_au[jj];
+    if (phrase < o.position) {
+      score = score_fenetre(e, triees, phrase, n, taille_doc, nullptr) + (phrase == 0 ? 120 : 100);
+      if (score > meilleur) {
+        meilleur = score;
+        debut = phrase;
       }
     }
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "codes/classement.h"
 #include "codes/indexation.h"
 #include "codes/outils.h"
@@ -25,6 +27,14 @@ std::string code_extraits() {
   std::string long_fin;
   for (int k = 0; k < 2500; ++k) long_fin += (k % 7 ? " éé" : ".\n\tàà") + std::to_string(k);
   long_fin += " Enfin : le salarié licencié, et l'indemnité de licenciement. Fin";
+  // Deux phrases de la requête sur le premier jeton, puis une seule bien plus loin, sans aucun point :
+  // la fenêtre du début du texte (bonus de 120) doit rester devant les suivantes.
+  std::string debut_seul = "Salarié";
+  for (int k = 0; k < 50; ++k) debut_seul += " mot";
+  debut_seul += " salariat";
+  for (int k = 0; k < 48; ++k) debut_seul += " mot";
+  debut_seul += " salarié salarié";
+  for (int k = 0; k < 40; ++k) debut_seul += " mot";
   std::string epars;
   for (int k = 0; k < 400; ++k) epars += k % 53 == 0 ? " licenciement du salarié." : (k % 11 == 0 ? " : délai" : " mot");
   const std::string textes[] = {
@@ -37,6 +47,7 @@ std::string code_extraits() {
       long_debut,
       long_fin,
       epars,
+      debut_seul,
       "Salarié salariée salariés salariat : salaires ; la salariée du salarié. Le salariat.",
       std::string("Texte avec un octet nul \0 au milieu ; licenciement du salarié après.", 70),
       "Une phrase sans point   \n\n   mais des blancs : licenciement",
@@ -87,6 +98,44 @@ TEST(Extrait, MemeTexteQueSnippet) {
     return Statut::ok();
   });
   EXPECT_EQ(erreur, "texte d'article illisible");
+}
+
+// Des textes tirés au hasard (graine fixe) : peu de mots, beaucoup de fins de phrase, des longueurs
+// de un à mille jetons ; chaque fenêtre possible finit par gagner quelque part.
+TEST(Extrait, MemeTexteQueSnippetSurDesTextesAuHasard) {
+  std::mt19937 hasard(20261217);
+  const char* const mots[] = {"bail", "rural", "preneur", "délai", "éviction", "le", "la", "de", "fermage", "indemnité"};
+  const char* const seps[] = {" ", " ", " ", " ", ". ", ".\n", " : ", ", ", ".", " ;\t", "  ", ". \r\n"};
+  json articles = json::array();
+  for (int k = 0; k < 400; ++k) {
+    const int longueur = 1 + static_cast<int>(hasard() % (k % 4 == 0 ? 1000 : 90));
+    std::string texte = hasard() % 3 == 0 ? " " : "";
+    for (int j = 0; j < longueur; ++j) {
+      texte += mots[hasard() % std::size(mots)];
+      texte += seps[hasard() % std::size(seps)];
+    }
+    articles.push_back({std::to_string(k), texte, "", "", -1});
+  }
+  DossierTemporaire dossier;
+  BaseCodes base(plateforme::fichiers_posix(), [&]() -> Resultat<Chemin> { return dossier.chemin(); });
+  ASSERT_TRUE(tache_indexer(base, json{{"slug", "hasard"}, {"version", "1"}, {"sections", json::array()},
+                                       {"articles", articles}}.dump())
+                  .est_ok());
+  const char* const requetes[] = {"\"bail\"*", "\"rural\"* \"bail\"*", "\"délai\"* \"éviction\"* \"fermage\"*",
+                                  "\"preneur\" \"délai\"", "\"indemnité\"* \"le\" \"la\"*", "\"bail\" \"rural\" \"preneur\"*",
+                                  "\"de\" \"la\"*"};
+  for (const char* q : requetes) {
+    for (int n : {28, 5, 64}) {
+      const std::string snippet = "snippet(art, 3, '[', ']', '…', " + std::to_string(n) + ")";
+      const std::string extrait = "ordalis_extrait(art, 3, t.texte, '[', ']', '…', " + std::to_string(n) + ")";
+      const std::string depuis = " FROM art CROSS JOIN textes t ON t.id = art.rowid WHERE art MATCH '" + std::string(q) + "'";
+      EXPECT_NE(essai::lignes(base, "SELECT count(*)" + depuis), "0") << q;
+      EXPECT_EQ(essai::lignes(base, "SELECT art.rowid, " + snippet + ", " + extrait + depuis + " AND " + snippet +
+                                        " IS NOT " + extrait),
+                "")
+          << q << " " << n;
+    }
+  }
 }
 
 TEST(Extrait, TexteGardeSeDecompresseParMorceaux) {
