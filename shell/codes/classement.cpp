@@ -29,6 +29,9 @@ struct Longueurs {
   std::vector<int> tailles;
   std::vector<std::uint32_t> codes;  // indice dans slugs ; kSansSlug : à lire dans le contenu
   std::vector<std::string> slugs;
+  // Position de chaque rowid depuis ids.front() (-1 : aucune), quand les rowid se suivent d'assez
+  // près ; vide sinon, et la position se cherche par dichotomie.
+  std::vector<std::int32_t> par_id;
 };
 constexpr std::uint32_t kSansSlug = UINT32_MAX;
 
@@ -72,6 +75,7 @@ std::optional<int> somme_tailles(const void* blob, int octets, int colonnes) {
 
 void recharger(Longueurs& l) {
   l.ids.clear();
+  l.par_id.clear();
   l.tailles.clear();
   l.codes.clear();
   l.slugs.clear();
@@ -104,6 +108,12 @@ void recharger(Longueurs& l) {
     l.tailles.push_back(*taille);
     l.codes.push_back(code);
   }
+  // Les rowid viennent de `nums`, presque sans trous : une table directe coûte peu de place.
+  if (!l.ids.empty() && l.ids.back() - l.ids.front() < 4 * static_cast<sqlite3_int64>(l.ids.size()) + 1024) {
+    l.par_id.assign(static_cast<std::size_t>(l.ids.back() - l.ids.front() + 1), -1);
+    for (std::size_t k = 0; k < l.ids.size(); ++k)
+      l.par_id[static_cast<std::size_t>(l.ids[k] - l.ids.front())] = static_cast<std::int32_t>(k);
+  }
 }
 
 // Relit la table quand la base a changé depuis son chargement : par cette connexion
@@ -119,6 +129,10 @@ void mettre_a_jour(Longueurs& l) {
 
 // La position de la ligne dans la table, ou -1.
 std::ptrdiff_t position(const Longueurs& l, sqlite3_int64 id) {
+  if (!l.par_id.empty()) {
+    const sqlite3_int64 k = id - l.ids.front();
+    return k >= 0 && k < static_cast<sqlite3_int64>(l.par_id.size()) ? l.par_id[static_cast<std::size_t>(k)] : -1;
+  }
   auto it = std::lower_bound(l.ids.begin(), l.ids.end(), id);
   if (it == l.ids.end() || *it != id) return -1;
   return it - l.ids.begin();

@@ -62,6 +62,18 @@ TEST(Classement, Bm25AuBitPresMemeQuandLaBaseChange) {
   }
   ASSERT_EQ(essai::lignes(base, "SELECT min(rowid), max(rowid) FROM nums WHERE slug = 'b'"), rowids);
   for (const char* q : kRequetes) EXPECT_EQ(ecarts(base, q), "") << q;
+  // Un code de 2 000 articles entre « b » et les autres, puis réduit à un seul : ses rowid laissent
+  // un trou bien plus grand que le nombre de lignes, et la table suit toujours.
+  auto milieu = [](int n) {
+    json articles = json::array();
+    for (int i = 0; i < n; ++i) articles.push_back({std::to_string(i), "contrat " + std::to_string(i), "", "", -1});
+    return json{{"slug", "m"}, {"version", std::to_string(n)}, {"sections", json::array()}, {"articles", articles}}.dump();
+  };
+  ASSERT_TRUE(tache_indexer(base, milieu(2000)).est_ok());
+  ASSERT_TRUE(tache_indexer(base, code_varie("c", "1", 5)).est_ok());
+  ASSERT_TRUE(tache_indexer(base, milieu(1)).est_ok());
+  ASSERT_GT(std::stoi(essai::lignes(base, "SELECT max(rowid) - min(rowid) - 4 * count(*) FROM nums")), 1024);
+  for (const char* q : kRequetes) EXPECT_EQ(ecarts(base, q), "") << q;
   // Le filtre des codes suit lui aussi : chaque code rend ses 60 lignes, et elles seules.
   for (const std::string code : {"a", "b"}) {
     EXPECT_EQ(essai::lignes(base, "SELECT count(*), sum(slug = '" + code + "') FROM art WHERE art MATCH 'contrat' AND "
