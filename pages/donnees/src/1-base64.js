@@ -78,6 +78,7 @@ const A_ECHAPPER = new RegExp('["\\\\\\u0000-\\u001f\\ud800-\\udfff]');
 // d'un bloc. Les textes s'encodent par tranches (decoupeur). ecrire(texte, true) écrit le contenu
 // d'une chaîne JSON, échappé tranche par tranche : comme une tranche ne coupe pas de paire, c'est
 // JSON.stringify sans jamais échapper 50 Mo d'un bloc ; chaine(texte) l'écrit entre guillemets.
+// placer(texte, echapper) en écrit une tranche d'un coup, ajouter(octets) des octets déjà encodés ;
 // reserver(n) agrandit d'avance le tampon à n octets.
 function ecrivainUtf8(capacite = TRANCHE_TEXTE) {
   const encodeur = new TextEncoder();
@@ -99,7 +100,13 @@ function ecrivainUtf8(capacite = TRANCHE_TEXTE) {
   };
   const ecrire = decoupeur(placer);
   return {
+    placer,
     ecrire,
+    ajouter(octets) {
+      if (n + octets.length > tampon.length) agrandir(Math.max(2 * tampon.length, n + octets.length));
+      tampon.set(octets, n);
+      n += octets.length;
+    },
     async chaine(texte) {
       await ecrire('"');
       await ecrire(texte, true);

@@ -1,12 +1,12 @@
 // Le fil des copies. Ce même script, chargé comme Worker par les copies de l'application (voir
-// fabricant, 5-copies), y bâtit le corps d'une copie hors du fil de la page : l'UTF-8 du JSON, la
-// dérivation de la clé, AES-GCM (que le moteur recopie d'un bloc à l'entrée comme à la sortie) et le
-// Base64. Le fil de la page n'y perd que l'envoi des textes ; il ne tient ni tampon de 50 Mo ni
-// chiffré, dont le moteur le ferait payer d'un bloc. Dans un Worker, le script s'arrête à la fin de
-// ce fragment.
+// fabricant, 5-copies), y assemble le corps d'une copie hors du fil de la page : l'UTF-8 du JSON
+// que la page lui passe par tranches, la dérivation de la clé, AES-GCM (que le moteur recopie d'un
+// bloc à l'entrée comme à la sortie) et le Base64. La page ne tient ni tampon de 50 Mo ni chiffré,
+// dont le moteur lui ferait payer des blocs de plus de 100 ms. Dans un Worker, le script s'arrête à
+// la fin de ce fragment.
 // Les demandes de la page, traitées dans l'ordre : { ordre: 'ouvrir', mdp } (réponse { pret }),
-// { ordre: 'reserver', taille }, { ordre: 'ecrire', texte, json } (json : le texte est le contenu
-// d'une chaîne JSON, échappé ici), { ordre: 'fermer' } (réponse { total }), puis { ordre: 'suivant' }
+// { ordre: 'reserver', taille }, { ordre: 'ajouter', octets } (une tranche d'UTF-8, transférée),
+// { ordre: 'fermer' } (réponse { total }), puis { ordre: 'suivant' }
 // jusqu'au bout (réponse { morceau }, transféré, ou {} après le dernier). Une panne répond
 // { erreur } à la première demande qui attend une réponse, et à toutes les suivantes.
 
@@ -39,7 +39,7 @@ if (typeof global.WorkerGlobalScope === 'function' && global instanceof global.W
       return { pret: true };
     },
     reserver(d) { ecrivain.reserver(d.taille); },
-    ecrire(d) { return ecrivain.ecrire(d.texte, d.json); },
+    ajouter(d) { ecrivain.ajouter(d.octets); },
     async fermer() {
       corps = await corpsDeCopie(ecrivain.octets(), prepare);
       ecrivain = null;

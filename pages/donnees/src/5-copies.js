@@ -130,7 +130,15 @@ function ouvrirFil(mdp) {
     panne = new Error('fil des copies arrêté' + (ev && ev.message ? ' : ' + ev.message : ''));
     for (const a of attentes.splice(0)) a.reject(panne);
   };
-  const passer = decoupeur((texte, json) => fil.postMessage({ ordre: 'ecrire', texte, json }));
+  // L'UTF-8 se fait ici, tranche par tranche, chacune dans un petit tampon transféré au fil : le
+  // moteur encode plus vite des textes qu'il n'aurait pas à recopier vers le fil, et la page ne
+  // tient jamais tout le corps.
+  const passer = decoupeur((texte, json) => {
+    const e = ecrivainUtf8(texte.length);
+    e.placer(texte, json);
+    const octets = e.octets();
+    fil.postMessage({ ordre: 'ajouter', octets }, [octets.buffer]);
+  });
   let groupe = '';
   const vider = async () => {
     const t = groupe;
