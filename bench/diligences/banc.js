@@ -7,8 +7,8 @@
 //             géométrie calculés) ;
 //   .ics    : le texte du fichier d'agenda ;
 //   graphe  : du premier affichage à la fin du placement, le plus long blocage du fil principal
-//             pendant ce temps, puis un second affichage sans changement de données, puis le plus
-//             long blocage pendant trois crans de molette et deux survols.
+//             pendant ce temps, puis un second affichage sans changement de données, le plus long
+//             blocage en quittant l'onglet, puis pendant trois crans de molette et deux survols.
 // Usage : node bench/diligences/banc.js [chromium|bureau|tout] [tours] [ecrans,ics,graphe]
 //         (le troisième argument choisit les parties mesurées ; toutes par défaut)
 //         (le bureau demande un écran X et une session D-Bus : sans DISPLAY, il se relance sous
@@ -105,41 +105,56 @@ const repos = () => new Promise((r) => setTimeout(r, 250));
   }
   // Graphe : premier affichage (placement), plus long blocage, second affichage.
   const graphe = {};
-  const prets = () => !!document.querySelector('#graph-svg .g-node') && !document.getElementById('graph-zone').hasAttribute('aria-busy');
+  const prets = () => / liens$/.test(document.getElementById('graph-stats').textContent) && !document.getElementById('graph-zone').hasAttribute('aria-busy');
+  // Le plus long blocage du fil principal, de l'appel à arreter().
+  const guetter = () => {
+    const g = { blocage: 0, actif: true };
+    let dernier = performance.now();
+    const canal = new MessageChannel();
+    canal.port1.onmessage = () => { const t = performance.now(); g.blocage = Math.max(g.blocage, t - dernier); dernier = t; if (g.actif) canal.port2.postMessage(0); };
+    canal.port2.postMessage(0);
+    return () => { g.actif = false; return g.blocage; };
+  };
   for (const tour of ['premier', 'second']) {
     if (tour === 'second') { goPage('dashboard'); await repos(); }
-    let blocage = 0, dernier = performance.now(), actif = true;
-    const canal = new MessageChannel();
-    canal.port1.onmessage = () => { const t = performance.now(); blocage = Math.max(blocage, t - dernier); dernier = t; if (actif) canal.port2.postMessage(0); };
-    canal.port2.postMessage(0);
+    const arreter = guetter();
     const t0 = performance.now();
     goPage('graphe');
     await new Promise((r) => { const voir = () => (prets() && performance.now() - t0 > 250 ? r() : setTimeout(voir, 10)); voir(); });
-    graphe[tour] = performance.now() - t0; graphe['blocage_' + tour] = blocage; actif = false;
+    graphe[tour] = performance.now() - t0; graphe['blocage_' + tour] = arreter();
+  }
+  // Quitter l'onglet du graphe pour une page qui n'a rien à dessiner : le plus long blocage pendant
+  // 400 ms, images comprises ; puis retour au graphe.
+  await repos();
+  {
+    const arreter = guetter();
+    goPage('donnees');
+    await new Promise((r) => setTimeout(r, 400));
+    graphe.blocage_quitter = arreter();
+    goPage('graphe');
+    await new Promise((r) => { const voir = () => (prets() ? setTimeout(r, 400) : setTimeout(voir, 10)); voir(); });
   }
   // Gestes sur le dessin posé : trois crans de molette vers 130 %, puis le survol d'une société et
   // d'un litige ; le plus long blocage, images comprises.
   await repos();
   {
-    let blocage = 0, dernier = performance.now(), actif = true;
-    const canal = new MessageChannel();
-    canal.port1.onmessage = () => { const t = performance.now(); blocage = Math.max(blocage, t - dernier); dernier = t; if (actif) canal.port2.postMessage(0); };
-    canal.port2.postMessage(0);
+    const arreter = guetter();
     const svg = document.getElementById('graph-svg'), r = svg.getBoundingClientRect();
     const image = () => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
     for (let k = 0; k < 3; k++) {
       svg.dispatchEvent(new WheelEvent('wheel', { deltaY: -100, clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, bubbles: true, cancelable: true }));
       await image(); await image();
     }
+    // Le pointeur sur le centre du nœud (à la vue courante), puis sur un coin vide du dessin.
+    const v = sjInterne._tbVueGraphe, bouger = (x, y) => svg.dispatchEvent(new MouseEvent('mousemove', { clientX: x, clientY: y, bubbles: true }));
     for (const id of ['s0', 'l0']) {
-      const n = svg.querySelector('.g-node[data-id="' + id + '"]');
-      n.firstChild.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
+      const n = gNodes.find((m) => m.id === id);
+      bouger(r.left + v.px + n.x * v.zoom, r.top + v.py + n.y * v.zoom);
       await image(); await image();
-      n.firstChild.dispatchEvent(new MouseEvent('mouseout', { bubbles: true }));
+      bouger(r.left + 2, r.top + 2);
       await image(); await image();
     }
-    actif = false;
-    graphe.blocage_gestes = blocage;
+    graphe.blocage_gestes = arreter();
   }
   fin({ graphe });
 })().catch((e) => fin({ erreur: String(e && e.stack || e) }));`;
@@ -211,6 +226,7 @@ function afficher(moteur, res) {
   ligne('  graphe : second affichage', p.graphe.second, g.graphe.second, CIBLES.ecran + 250);
   ligne('  graphe : blocage au second', p.graphe.blocage_second, g.graphe.blocage_second, CIBLES.blocage);
   ligne('  graphe : zoom et survol, blocage', p.graphe.blocage_gestes, g.graphe.blocage_gestes, CIBLES.blocage);
+  ligne('  graphe : quitter l’onglet, blocage', p.graphe.blocage_quitter, g.graphe.blocage_quitter, CIBLES.blocage);
 }
 
 module.exports = { base, stockage, chromium, bureau };

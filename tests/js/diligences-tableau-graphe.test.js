@@ -130,3 +130,23 @@ test('graphe : la lettre du type, tracée, tient dans son cercle', () => {
     for (const [x, y] of points) assert.ok(Math.hypot(x - 300, y - 200) < r * 0.6, type + ' : ' + d);
   }
 });
+
+// Le nœud sous le pointeur : le cercle, son contour compris (société : 1 de plus ; contour de
+// recherche : 1,5) ; là où deux cercles se chevauchent, le dernier peint (le plus loin dans l'ordre).
+test('graphe : le nœud touché, le fond, le nœud du dessus là où deux se chevauchent', () => {
+  const w = pageTableau();
+  const n = (id, type, x, y, r, contour = false) => ({ id, type, x, y, r, contour });
+  const noeuds = [n('s0', 'soc', 100, 100, 22), n('c0', 'ctr', 118, 100, 11), n('l0', 'lit', 300, 40, 13),
+    n('l1', 'lit', 39.5, 200, 13), n('l2', 'lit', 52, 200, 13), n('c1', 'ctr', 500, 300, 11, true), n('c2', 'ctr', -30, -30, 11)];
+  const g = w.sjInterne._tbGrapheGrille(noeuds);
+  const touche = (x, y) => { const m = w.sjInterne._tbGrapheToucher(g, x, y); return m ? m.id : null; };
+  const cas = [
+    ['au centre', 300, 40, 'l0'], ['au bord du cercle', 313, 40, 'l0'], ['juste dehors', 313.5, 40, null],
+    ['le fond', 200, 200, null], ['loin de tout', 5000, -5000, null],
+    ['société seule', 80, 100, 's0'], ['contour de la société', 77, 100, 's0'], ['au-delà du contour', 76.5, 100, null],
+    ['contrat peint sur la société', 118, 100, 'c0'], ['bord du contrat dans la société', 128.5, 100, 'c0'], ['société autour', 95, 90, 's0'],
+    ['deux litiges à cheval sur deux cases : le second', 45, 200, 'l2'], ['le premier hors du second', 30, 200, 'l1'],
+    ['contour de recherche', 512.4, 300, 'c1'], ['au-delà', 512.6, 300, null], ['hors de la zone', -30, -25, 'c2'],
+  ];
+  for (const [quoi, x, y, attendu] of cas) assert.equal(touche(x, y), attendu, quoi);
+});

@@ -186,7 +186,7 @@ test('graphe : chiffres, bornes du zoom à la molette, réinitialisation', async
   await page.context().close();
 });
 
-// 20 sociétés, 80 contrats, 150 litiges : plusieurs paquets de dessin.
+// 20 sociétés, 80 contrats, 150 litiges.
 function baseGraphe() {
   return { soc: Array.from({ length: 20 }, (_, i) => ({ ref: 'SOC-' + i, nom: 'Société ' + i })),
     ctr: Array.from({ length: 80 }, (_, i) => ({ ref: 'CTR-' + i, soc: 'Société ' + (i % 20) })),
@@ -194,9 +194,45 @@ function baseGraphe() {
 }
 const grapheMontre = (page, stats) => page.waitForFunction((s) => document.getElementById('graph-stats').textContent === s
   && !document.getElementById('graph-zone').hasAttribute('aria-busy'), stats);
+const image = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+
+// Aides posées dans la page. Liens et nœuds sont peints dans la toile : un nœud se lit par un pixel
+// de son cercle que nul nœud peint après lui ne couvre, entre la lettre et le bord.
+function aidesGraphe() {
+  window.__ou = (id) => {
+    const i = gNodes.findIndex((n) => n.id === id), n = gNodes[i], v = sjInterne._tbVueGraphe;
+    const b = document.getElementById('graph-svg').getBoundingClientRect();
+    for (let a = 0; a < 2 * Math.PI; a += Math.PI / 12) {
+      const x = n.x + Math.cos(a) * n.r * 0.65, y = n.y + Math.sin(a) * n.r * 0.65;
+      if (gNodes.slice(i + 1).every((m) => Math.hypot(m.x - x, m.y - y) > m.r + 4)) {
+        return { x: b.left + v.px + x * v.zoom, y: b.top + v.py + y * v.zoom, dx: v.px + x * v.zoom, dy: v.py + y * v.zoom };
+      }
+    }
+    throw new Error(id + ' recouvert');
+  };
+  // Opacité (0-255) de la toile au point d'un nœud.
+  window.__alpha = (id) => {
+    const p = window.__ou(id), t = document.getElementById('graph-toile'), k = t.width / t.getBoundingClientRect().width;
+    return t.getContext('2d').getImageData(Math.round(p.dx * k), Math.round(p.dy * k), 1, 1).data[3];
+  };
+  window.__bouge = (id) => {
+    const p = window.__ou(id);
+    document.getElementById('graph-svg').dispatchEvent(new MouseEvent('mousemove', { clientX: p.x, clientY: p.y, bubbles: true }));
+  };
+}
+
+// La page, la base de 250 nœuds, le graphe montré et dessiné.
+async function ouvrirGraphe() {
+  const page = await ouvrir();
+  await page.evaluate(aidesGraphe);
+  await page.evaluate((b) => { window.DB = b; goPage('graphe'); }, baseGraphe());
+  await grapheMontre(page, '250 nœuds · 380 liens');
+  return page;
+}
 
 test('graphe : placé une fois par état des données, dès l’onglet montré ; caché puis remontré tel quel', async () => {
   const page = await ouvrir();
+  await page.evaluate(aidesGraphe);
   const tot = await page.evaluate(async (b) => {
     window.DB = b;
     // Chaque placement s'annonce dans les chiffres (« Placement des 250 nœuds… »).
@@ -208,6 +244,10 @@ test('graphe : placé une fois par état des données, dès l’onglet montré ;
       avant = place;
     })
       .observe(document.getElementById('graph-stats'), { childList: true, characterData: true, subtree: true });
+    // Chaque peinture de la toile commence par l'effacer.
+    window.__peintures = 0;
+    const ctx = document.getElementById('graph-toile').getContext('2d'), effacer = ctx.clearRect;
+    ctx.clearRect = function (...a) { window.__peintures++; return effacer.apply(this, a); };
     goPage('graphe');
     // Le placement part dès l'onglet montré, avant le dessin de la page (80 ms au moins après).
     await new Promise((r) => setTimeout(r, 40));
@@ -217,81 +257,132 @@ test('graphe : placé une fois par état des données, dès l’onglet montré ;
   await grapheMontre(page, '250 nœuds · 380 liens');
   const placements = () => page.evaluate(() => window.__placements);
   assert.equal(await placements(), 1);
+  // Le dessin peint (par tranches s'il le faut) ; ce compte ne doit plus bouger au retour.
+  const [peintures, ...nets] = await page.evaluate(() => [window.__peintures, window.__alpha('s0'), window.__alpha('l149')]);
+  assert.ok(peintures >= 1);
+  assert.deepEqual(nets, [255, 255]);
   // Retour sur l'onglet, données inchangées : le dessin est resté dans la page pendant que l'onglet
-  // était caché, et il est là dès le retour, mêmes éléments aux mêmes places, sans rien redessiner.
+  // était caché, et il est là dès le retour, mêmes nœuds aux mêmes places, sans rien repeindre ni
+  // réécrire.
   const retour = await page.evaluate(async () => {
-    window.__s0 = document.querySelector('#graph-svg .g-node[data-id="s0"]');
-    window.__places = [...document.querySelectorAll('#graph-svg .g-node circle')].map((c) => c.getAttribute('cx') + ',' + c.getAttribute('cy'));
+    window.__noeuds = gNodes;
+    window.__places = JSON.stringify(gNodes.map((n) => [n.x, n.y]));
     const svg = document.getElementById('graph-svg');
     window.__ecritures = 0;
     new MutationObserver((l) => { window.__ecritures += l.length; }).observe(svg, { childList: true, attributes: true, subtree: true });
     goPage('stats');
     await new Promise((r) => setTimeout(r, 300));
-    const cache = [window.__s0.isConnected, document.querySelectorAll('#graph-svg .g-node').length];
+    const cache = [svg.querySelectorAll('.g-noms > text').length > 0, window.__peintures];
     goPage('graphe');
     await Promise.resolve();
-    return [cache, document.querySelectorAll('#graph-svg .g-node').length, document.getElementById('graph-zone').hasAttribute('aria-busy')];
+    return [cache, window.__alpha('s0'), document.getElementById('graph-zone').hasAttribute('aria-busy')];
   });
-  assert.deepEqual(retour, [[true, 250], 250, false]);
+  assert.deepEqual(retour, [[true, peintures], 255, false]);
   await grapheMontre(page, '250 nœuds · 380 liens');
-  // Le dessin remis 200 ms après l'appel de la page : rien n'a changé, rien n'est réécrit.
+  // Le dessin remis 200 ms après l'appel de la page : rien n'a changé, rien n'est repeint.
   await page.waitForTimeout(500);
-  assert.deepEqual(await page.evaluate(() => [document.querySelector('#graph-svg .g-node[data-id="s0"]') === window.__s0,
-    JSON.stringify([...document.querySelectorAll('#graph-svg .g-node circle')].map((c) => c.getAttribute('cx') + ',' + c.getAttribute('cy'))) === JSON.stringify(window.__places),
-    window.__ecritures]), [true, true, 0]);
+  assert.deepEqual(await page.evaluate(() => [gNodes === window.__noeuds, JSON.stringify(gNodes.map((n) => [n.x, n.y])) === window.__places,
+    window.__ecritures, window.__peintures]), [true, true, 0, peintures]);
   assert.equal(await placements(), 1);
   // Un litige de plus : nouveau placement, nouveau dessin.
   await page.evaluate(() => { DB.lit.push({ ref: 'LIT-NEUF', adv: 'Société 3' }); goPage('stats'); setTimeout(() => goPage('graphe'), 300); });
   await grapheMontre(page, '251 nœuds · 381 liens');
   assert.equal(await placements(), 2);
-  assert.equal(await page.evaluate(() => document.querySelector('#graph-svg .g-node[data-id="s0"]') === window.__s0), false);
+  assert.deepEqual(await page.evaluate((p) => [gNodes === window.__noeuds, window.__peintures > p, window.__alpha('l150')], peintures), [false, true, 255]);
   await page.context().close();
 });
 
-test('graphe : le survol ne réécrit aucun élément du dessin et rend l’état de la recherche', async () => {
-  const page = await ouvrir();
-  await page.evaluate((b) => { window.DB = b; goPage('graphe'); }, baseGraphe());
-  await grapheMontre(page, '250 nœuds · 380 liens');
-  const r = await page.evaluate(() => {
+test('graphe : le survol met en avant le nœud et ses voisins, puis rend l’état de la recherche', async () => {
+  const page = await ouvrirGraphe();
+  const etat = () => page.evaluate(() => {
+    const svg = document.getElementById('graph-svg');
+    return { bulle: document.getElementById('graph-tooltip').hidden ? '' : document.getElementById('graph-tooltip').textContent,
+      copies: svg.querySelectorAll('.g-survol > text.g-label').length, noms: svg.querySelector('.g-noms').style.opacity,
+      alpha: Object.fromEntries(['s2', 'c2', 'l2', 's1', 'c0'].map((id) => [id, window.__alpha(id)])) };
+  });
+  await page.evaluate(() => {
     const q = document.getElementById('graph-search');
     q.value = 'société 1';
     q.dispatchEvent(new Event('input'));
-    const svg = document.getElementById('graph-svg');
-    const noeud = (id) => svg.querySelector('.g-node[data-id="' + id + '"]');
-    const ecritures = [];
-    const mo = new MutationObserver((m) => ecritures.push(...m));
-    for (const el of svg.querySelectorAll('.g-node, .g-node *, line')) mo.observe(el, { attributes: true });
-    noeud('s2').firstChild.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
-    const dessus = {
-      bulle: document.getElementById('graph-tooltip').hidden,
-      copies: svg.querySelectorAll('[pointer-events="none"] > g').length,
-      voiles: [...svg.querySelectorAll('rect')].filter((v) => v.getAttribute('display') !== 'none').length,
-    };
-    noeud('s2').firstChild.dispatchEvent(new MouseEvent('mouseout', { bubbles: true }));
-    ecritures.push(...mo.takeRecords());
-    return { dessus, ecritures: ecritures.length, apres: {
-      bulle: document.getElementById('graph-tooltip').hidden,
-      copies: svg.querySelectorAll('[pointer-events="none"] > g').length,
-      voiles: [...svg.querySelectorAll('rect')].filter((v) => v.getAttribute('display') !== 'none').length,
-      s2: noeud('s2').style.opacity, c0: noeud('c0').style.opacity, s1: noeud('s1').style.opacity,
-    } };
   });
-  // Société 2 : 4 contrats, 8 litiges liés, elle-même.
-  assert.deepEqual(r.dessus, { bulle: false, copies: 13, voiles: 2 });
-  assert.equal(r.ecritures, 0);
-  assert.deepEqual(r.apres, { bulle: true, copies: 0, voiles: 0, s2: '0.1', c0: '0.1', s1: '' });
+  await image(page);
+  // Aucun nom du calque n'est réécrit par le survol.
+  await page.evaluate(() => {
+    window.__ecritures = 0;
+    const calque = document.querySelector('#graph-svg .g-noms');
+    new MutationObserver((m) => { window.__ecritures += m.filter((x) => x.target !== calque).length; }).observe(calque, { attributes: true, childList: true, subtree: true });
+  });
+  const avant = await etat();
+  assert.deepEqual(avant.alpha.s1, 255);
+  assert.ok(avant.alpha.s2 < 60 && avant.alpha.c0 < 60, JSON.stringify(avant));
+  await page.evaluate(() => window.__bouge('s2'));
+  await image(page);
+  const dessus = await etat();
+  // Société 2 : 4 contrats (c2, c22…), 8 litiges liés, elle-même ; les autres à 15 %.
+  assert.equal(dessus.bulle, 'Société 2Forme: Pays: SIREN: –');
+  assert.deepEqual([dessus.copies, dessus.noms], [13, '0.15']);
+  assert.deepEqual([dessus.alpha.s2, dessus.alpha.c2, dessus.alpha.l2], [255, 255, 255]);
+  assert.ok(dessus.alpha.s1 < 60 && dessus.alpha.c0 < 60, JSON.stringify(dessus));
+  // Le pointeur sur le fond : tout revient comme la recherche l'a laissé.
+  await page.evaluate(() => {
+    const b = document.getElementById('graph-svg').getBoundingClientRect();
+    document.getElementById('graph-svg').dispatchEvent(new MouseEvent('mousemove', { clientX: b.left + 2, clientY: b.top + 2, bubbles: true }));
+  });
+  await image(page);
+  assert.deepEqual(await etat(), { ...avant, bulle: '', copies: 0, noms: '' });
+  assert.equal(await page.evaluate(() => window.__ecritures), 0);
+  await page.context().close();
+});
+
+test('graphe : au pointeur, survol, glisser un nœud, déplacer la vue, double clic', async () => {
+  const page = await ouvrirGraphe();
+  const ou = (id) => page.evaluate((i) => window.__ou(i), id);
+  const bulle = () => page.evaluate(() => { const b = document.getElementById('graph-tooltip'); return b.hidden ? '' : b.querySelector('strong').textContent; });
+  let p = await ou('l7');
+  await page.mouse.move(p.x, p.y);
+  assert.equal(await bulle(), 'Objet 7 (LIT-7)');
+  // La bulle à 14 px à droite et 10 px au-dessus du pointeur (au pixel près : le pointeur tombe sur un pixel entier).
+  const decalage = await page.evaluate(([x, y]) => {
+    const z = document.getElementById('graph-zone').getBoundingClientRect(), b = document.getElementById('graph-tooltip');
+    return [parseFloat(b.style.left) - (x - z.left), parseFloat(b.style.top) - (y - z.top)];
+  }, [p.x, p.y]);
+  assert.ok(Math.abs(decalage[0] - 14) <= 1 && Math.abs(decalage[1] + 10) <= 1, decalage);
+  // Glisser : le nœud suit le pointeur, ses liens avec lui ; la bulle se cache.
+  const avant = await page.evaluate(() => { const n = gNodes.find((x) => x.id === 'l7'); return [n.x, n.y]; });
+  await page.mouse.down();
+  assert.equal(await bulle(), '');
+  await page.mouse.move(p.x + 30, p.y + 20, { steps: 3 });
+  await page.mouse.up();
+  const apres = await page.evaluate(() => {
+    const n = gNodes.find((x) => x.id === 'l7');
+    return [n.x, n.y, gEdges.filter((e) => e.to === 'l7').every((e) => e.b === n), sjInterne._tbVueGraphe.px];
+  });
+  assert.deepEqual(apres.map((v) => Math.round(v * 100) / 100), [avant[0] + 30, avant[1] + 20, 1, 0].map((v) => Math.round(v * 100) / 100));
+  await image(page);
+  assert.equal(await page.evaluate(() => window.__alpha('l7')), 255, 'peint à sa nouvelle place');
+  // Le fond pressé : la vue se déplace, les nœuds ne bougent pas.
+  const fond = await page.evaluate(() => { const b = document.getElementById('graph-svg').getBoundingClientRect(); return { x: b.left + 3, y: b.top + 3 }; });
+  await page.mouse.move(fond.x, fond.y);
+  await page.mouse.down();
+  await page.mouse.move(fond.x + 40, fond.y + 25, { steps: 2 });
+  await page.mouse.up();
+  assert.deepEqual(await page.evaluate(() => { const v = sjInterne._tbVueGraphe, n = gNodes.find((x) => x.id === 'l7'); return [v.px, v.py, n.x]; }),
+    [40, 25, apres[0]]);
+  // Double clic sur un nœud : sa fenêtre de détail ; sur le fond, rien.
+  p = await ou('c3');
+  await page.mouse.dblclick(p.x, p.y);
+  await page.mouse.dblclick(fond.x, fond.y);
+  assert.deepEqual(await page.evaluate(() => window.__fiches), [['ctr', 3]]);
   await page.context().close();
 });
 
 test('graphe : noms lisibles seulement, d’autres au zoom, toujours au survol et à la recherche', async () => {
-  const page = await ouvrir();
-  await page.evaluate((b) => { window.DB = b; goPage('graphe'); }, baseGraphe());
-  await grapheMontre(page, '250 nœuds · 380 liens');
+  const page = await ouvrirGraphe();
   // Les noms du calque (hors copies du survol), leur boîte à l'écran, et ce qui manque à la lecture :
   // un nom hors du dessin ou sur un autre.
   const noms = () => page.evaluate(() => {
     const svg = document.getElementById('graph-svg'), z = svg.getBoundingClientRect();
-    const t = [...svg.querySelectorAll(':scope > g > g > text.g-label')].map((el) => ({ nom: el.textContent, b: el.getBoundingClientRect() }));
+    const t = [...svg.querySelectorAll('.g-noms > text.g-label')].map((el) => ({ nom: el.textContent, b: el.getBoundingClientRect() }));
     const defauts = [];
     t.forEach((a, i) => {
       if (a.b.right < z.left || a.b.left > z.right || a.b.bottom < z.top || a.b.top > z.bottom) defauts.push(a.nom + ' hors du dessin');
@@ -301,7 +392,6 @@ test('graphe : noms lisibles seulement, d’autres au zoom, toujours au survol e
     });
     return { noms: t.map((x) => x.nom), defauts, taille: t.length ? t[0].b.height : 0 };
   });
-  const image = () => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
   const a = await noms();
   assert.deepEqual(a.defauts, []);
   const rangs = a.noms.map((n) => ['Soc', 'CTR', 'LIT'].indexOf(n.slice(0, 3)));
@@ -313,30 +403,32 @@ test('graphe : noms lisibles seulement, d’autres au zoom, toujours au survol e
     const svg = document.getElementById('graph-svg'), r = svg.getBoundingClientRect();
     for (let k = 0; k < 20; k++) svg.dispatchEvent(new WheelEvent('wheel', { deltaY: -100, clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, bubbles: true, cancelable: true }));
   });
-  await image();
+  await image(page);
   const b = await noms();
   assert.deepEqual(b.defauts, []);
   assert.ok(b.noms.some((n) => !a.noms.includes(n)), 'des noms de plus au zoom');
   assert.ok(Math.abs(b.taille - a.taille) < 2, a.taille + ' / ' + b.taille);
-  // Un nœud sans nom à l'écran : son nom paraît au survol, et le premier à la recherche.
+  // Un nœud sans nom à l'écran, dans la vue : son nom paraît au survol, et le premier à la recherche.
   const r = await page.evaluate((montres) => {
-    const svg = document.getElementById('graph-svg');
-    const n = [...svg.querySelectorAll('.g-node[data-id^="l"]')].find((g) => !montres.includes('LIT-' + g.dataset.id.slice(1)));
-    n.firstChild.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
-    const survol = [...svg.querySelectorAll('[pointer-events="none"] > g > text.g-label')].map((t) => t.textContent);
+    const svg = document.getElementById('graph-svg'), z = svg.getBoundingClientRect();
+    const n = gNodes.find((m) => {
+      if (m.type !== 'lit' || montres.includes(m.label)) return false;
+      try { const p = window.__ou(m.id); return p.dx > 20 && p.dy > 20 && p.dx < z.width - 20 && p.dy < z.height - 20; } catch { return false; }
+    });
+    window.__bouge(n.id);
+    const survol = [...svg.querySelectorAll('.g-survol > text.g-label')].map((t) => t.textContent);
     // La bulle est un panneau opaque, pas du texte posé sur le dessin.
     const fond = getComputedStyle(document.getElementById('graph-tooltip')).backgroundColor;
-    n.firstChild.dispatchEvent(new MouseEvent('mouseout', { bubbles: true }));
-    return { id: n.dataset.id, survol, fond };
+    svg.dispatchEvent(new MouseEvent('mouseleave'));
+    return { nom: n.label, survol, fond };
   }, b.noms);
-  const nom = 'LIT-' + r.id.slice(1);
-  assert.ok(r.survol.includes(nom), nom + ' au survol : ' + r.survol);
+  assert.ok(r.survol.includes(r.nom), r.nom + ' au survol : ' + r.survol);
   assert.match(r.fond, /^rgb\(/, 'fond de la bulle : ' + r.fond);
   await page.evaluate(() => document.getElementById('graph-reset-zoom').click());
-  await page.evaluate((q) => { const s = document.getElementById('graph-search'); s.value = q; s.dispatchEvent(new Event('input')); }, nom);
-  await image();
+  await page.evaluate((q) => { const s = document.getElementById('graph-search'); s.value = q; s.dispatchEvent(new Event('input')); }, r.nom);
+  await image(page);
   const c = await noms();
-  assert.equal(c.noms[0], nom);
+  assert.equal(c.noms[0], r.nom);
   assert.deepEqual(c.defauts, []);
   await page.context().close();
 });

@@ -2,7 +2,8 @@
 // de forces sans hasard (même base, même taille : même dessin), avec zoom, déplacement, recherche,
 // filtre de type et fenêtre de détail au double clic. Rien n'est écrit.
 // Publie : gNodes, gEdges, renderGraph, buildGraph, tbGrapheConstruire.
-// Interne : _tbGraphePlacer, _tbGrapheAvancer, _tbGrapheEtiquettes, _tbLettre.
+// Interne : _tbGraphePlacer, _tbGrapheAvancer, _tbGrapheEtiquettes, _tbLettre, _tbGrapheGrille,
+// _tbGrapheToucher, _tbVueGraphe.
 // Attend à l'appel : DB, esc, showDetailModal.
 'use strict';
 const { _tbListes } = sjSuivi;
@@ -250,9 +251,19 @@ function _tbSvg(nom, attributs) {
 }
 
 // N'écrit que ce qui change : une écriture, même de la valeur déjà là, fait refaire le style ou la
-// géométrie de l'élément, et le dessin en compte des milliers.
+// géométrie de l'élément.
 function _tbAttr(el, nom, v) { if (el.getAttribute(nom) !== String(v)) el.setAttribute(nom, v); }
 function _tbTexte(el, t) { if (el && el.textContent !== t) el.textContent = t; }
+
+// Où tombe le dessin (boîte 0 0 W H, centrée et à l'échelle dans le SVG, comme le fait son viewBox) :
+// l'échelle s et le décalage (ox, oy) en pixels de la page, depuis le coin (left, top).
+function _tbCadre() {
+  const svg = document.getElementById('graph-svg');
+  const v = _tbVueGraphe;
+  const b = svg ? svg.getBoundingClientRect() : { left: 0, top: 0, width: 0, height: 0 };
+  const w = b.width || v.W, h = b.height || v.H, s = Math.min(w / v.W, h / v.H);
+  return { left: b.left, top: b.top, w, h, s, ox: (w - v.W * s) / 2, oy: (h - v.H * s) / 2 };
+}
 
 function _tbAppliquerVue() {
   const g = document.querySelector('#graph-svg > g');
@@ -260,8 +271,211 @@ function _tbAppliquerVue() {
   if (g) _tbAttr(g, 'transform', 'translate(' + v.px + ',' + v.py + ') scale(' + v.zoom + ')');
   _tbTexte(document.getElementById('graph-zoom-lbl'), Math.round(v.zoom * 100) + '%');
   _tbEtiqueterBientot();
+  _tbPeindreBientot();
 }
 
+// ---- Peinture ----
+// Liens et nœuds sont peints dans une toile sous le SVG, qui ne garde que les noms et la vue : des
+// milliers d'éléments SVG coûtaient au moteur du programme de bureau des centaines de millisecondes
+// de style et de peinture chaque fois que l'onglet paraissait ou disparaissait. Les toiles sont
+// tenues hors de la carte graphique (willReadFrequently) : sans elle (Xvfb, machine virtuelle),
+// chaque ordre de peinture y coûtait près d'une demi-milliseconde. Liens et nœuds sont peints dans
+// deux calques, refaits par tranches quand la vue, les places ou les opacités changent ; le survol
+// ne fait que les reposer, ternis, sous le nœud et ses voisins.
+const TB_TOILE = { willReadFrequently: true };
+const _tbTracesLettres = {};
+function _tbTraceLettre(type) { return _tbTracesLettres[type] || (_tbTracesLettres[type] = new Path2D(_tbLettre(type, 0, 0))); }
+const _tbAlpha = (op) => (op === '' || op === undefined ? 1 : Number(op));
+
+let _tbPeinture = 0;
+// `calques` faux : seul le survol a changé, les calques sont gardés.
+function _tbPeindreBientot(calques = true) {
+  const r = _tbGrapheCache;
+  if (r && calques) { r.calquesFaits = false; r.travail = null; }
+  if (!_tbPeinture) _tbPeinture = requestAnimationFrame(() => { _tbPeinture = 0; _tbPeindre(); });
+}
+
+// Le nœud peint une fois dans une petite toile (cercle, contour, lettre), par type et contour, à
+// l'échelle `k` (pixels de la toile par unité) : chaque nœud en est une copie posée au pixel près,
+// dans l'ordre des nœuds et à sa propre opacité, comme un groupe SVG par nœud.
+function _tbVignette(r, type, contour, k) {
+  if (!r.vignettes || r.vignettes.k !== k) r.vignettes = { k };
+  const cle = type + contour;
+  if (r.vignettes[cle]) return r.vignettes[cle];
+  const t = TB_GRAPHE_TYPES[type], demi = Math.ceil((t.r + 3) * k) + 1;
+  const v = document.createElement('canvas');
+  v.width = v.height = 2 * demi;
+  const g = v.getContext('2d', TB_TOILE);
+  g.setTransform(k, 0, 0, k, demi, demi);
+  _tbPeindreRond(g, type, contour, 0);
+  return (r.vignettes[cle] = { toile: v, demi });
+}
+
+// Un nœud centré sur l'origine du tracé : cercle (agrandi de `plus`), contour, lettre.
+function _tbPeindreRond(g, type, contour, plus) {
+  const t = TB_GRAPHE_TYPES[type];
+  g.lineCap = 'round'; g.lineJoin = 'round';
+  g.fillStyle = t.couleur;
+  g.beginPath(); g.arc(0, 0, t.r + plus, 0, 2 * Math.PI); g.fill();
+  if (contour) { g.strokeStyle = '#fff'; g.lineWidth = 3; g.stroke(); }
+  else if (type === 'soc') { g.strokeStyle = 'rgba(255,255,255,.3)'; g.lineWidth = 2; g.stroke(); }
+  g.strokeStyle = '#fff'; g.lineWidth = type === 'soc' ? 1.6 : 1.2;
+  g.stroke(_tbTraceLettre(type));
+}
+
+// Un nœud posé, copie de sa vignette. `m` : transformation du dessin vers la toile.
+function _tbPoser(g, m, r, n, a) {
+  const v = _tbVignette(r, n.type, n.contour, m.k);
+  g.globalAlpha = a;
+  g.drawImage(v.toile, Math.round(m.x + m.k * n.x) - v.demi, Math.round(m.y + m.k * n.y) - v.demi);
+}
+
+// Un lien, son propre trait : un seul tracé pour tous coûte plus (le moteur y cherche chaque croisement).
+function _tbTrait(g, e, a) {
+  g.globalAlpha = a;
+  g.beginPath(); g.moveTo(e.a.x, e.a.y); g.lineTo(e.b.x, e.b.y); g.stroke();
+}
+
+function _tbTailler(toile, l, h, attributs = TB_TOILE) {
+  if (toile.width !== l) toile.width = l;
+  if (toile.height !== h) toile.height = h;
+  const g = toile.getContext('2d', attributs);
+  g.setTransform(1, 0, 0, 1, 0, 0);
+  g.globalAlpha = 1;
+  g.clearRect(0, 0, l, h);
+  return g;
+}
+
+// Les deux calques (liens, nœuds) pour la vue `m`, refaits dans des toiles neuves par tranches
+// s'arrêtant à l'instant `fin` : quelques milliers de liens prennent près de 100 ms. Vrai quand ils
+// sont faits ; jusque-là les anciens restent à l'écran.
+const TB_TRANCHE = 20;
+function _tbRefaireCalques(r, m, l, h, fin) {
+  const sans = _tbVueGraphe.tire;
+  if (!r.travail) r.travail = { m, l, h, sans, i: 0, j: 0, liens: document.createElement('canvas'), noeuds: document.createElement('canvas') };
+  const t = r.travail;
+  if (!t.gl) {
+    t.gl = _tbTailler(t.liens, l, h);
+    t.gl.setTransform(m.k, 0, 0, m.k, m.x, m.y);
+    t.gl.strokeStyle = 'rgba(160,174,192,.25)'; t.gl.lineWidth = 1.5; t.gl.lineCap = 'butt';
+  }
+  // Le moteur peut garder les ordres pour les peindre tous à l'affichage : lire un pixel les fait
+  // peindre dans la tranche même.
+  const vider = (g) => { g.getImageData(0, 0, 1, 1); return performance.now() > fin; };
+  while (t.i < r.liens.length) {
+    const e = r.liens[t.i++], a = _tbAlpha(e.op);
+    if (a && e.a !== t.sans && e.b !== t.sans) _tbTrait(t.gl, e, a);
+    if ((t.i & 63) === 0 && vider(t.gl)) return false;
+  }
+  if (!t.gn) t.gn = _tbTailler(t.noeuds, l, h);
+  while (t.j < r.noeuds.length) {
+    const n = r.noeuds[t.j++], a = _tbAlpha(n.op);
+    if (a && n !== t.sans) _tbPoser(t.gn, m, r, n, a);
+    if ((t.j & 127) === 0 && vider(t.gn)) return false;
+  }
+  vider(t.gl); vider(t.gn);
+  r.calques = { liens: t.liens, noeuds: t.noeuds, m, l, h, sans: t.sans };
+  r.travail = null;
+  r.calquesFaits = true;
+  return true;
+}
+
+// Opacités : celles de la recherche ou du filtre (op), ou, au survol, le nœud et ses voisins nets,
+// les autres nœuds à 15 %, les autres liens à 5 %, ses liens à sa couleur et 2,5 de large ; ce qui
+// est mis en avant est peint au-dessus du reste. Tant que les calques se refont, les derniers faits
+// sont montrés à la vue courante (agrandis ou déplacés).
+function _tbPeindre() {
+  if (_tbPeinture) { cancelAnimationFrame(_tbPeinture); _tbPeinture = 0; }
+  const r = _tbGrapheCache, toile = document.getElementById('graph-toile');
+  if (!r || !r.complet || !toile) return;
+  clearTimeout(r.suite);
+  const v = _tbVueGraphe, c = _tbCadre(), dpr = window.devicePixelRatio || 1;
+  const l = Math.max(1, Math.round(c.w * dpr)), h = Math.max(1, Math.round(c.h * dpr));
+  const m = { k: dpr * c.s * v.zoom, x: dpr * (c.ox + c.s * v.px), y: dpr * (c.oy + c.s * v.py) };
+  // Le nœud tiré est peint à part, par-dessus, avec ses liens : les calques sont faits sans lui
+  // une fois, et le suivre ne coûte que lui.
+  const tire = v.tire;
+  let fait = r.calquesFaits && r.calques && r.calques.l === l && r.calques.h === h && r.calques.sans === tire;
+  if (!fait) {
+    if (r.travail && (r.travail.l !== l || r.travail.h !== h || r.travail.sans !== tire)) r.travail = null;
+    fait = _tbRefaireCalques(r, m, l, h, performance.now() + TB_TRANCHE);
+    if (!fait) r.suite = setTimeout(_tbPeindre, 0);
+  }
+  const g = _tbTailler(toile, l, h);
+  const s = r.survol && r.survol.n ? r.survol : null;
+  const k = r.calques;
+  if (k) {
+    const e = m.k / k.m.k;
+    g.setTransform(e, 0, 0, e, m.x - e * k.m.x, m.y - e * k.m.y);
+    g.globalAlpha = s ? 0.05 : 1; g.drawImage(k.liens, 0, 0);
+    g.globalAlpha = s ? 0.15 : 1; g.drawImage(k.noeuds, 0, 0);
+  }
+  if (tire && (!k || k.sans === tire)) {
+    g.setTransform(m.k, 0, 0, m.k, m.x, m.y);
+    g.strokeStyle = 'rgba(160,174,192,.25)'; g.lineWidth = 1.5; g.lineCap = 'butt';
+    for (const e of r.liens) if ((e.a === tire || e.b === tire) && !(s && s.lies.has(e))) _tbTrait(g, e, s ? 0.05 : _tbAlpha(e.op));
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    if (!(s && s.voisins.has(tire))) _tbPoser(g, m, r, tire, s ? 0.15 : _tbAlpha(tire.op));
+    g.globalAlpha = 1;
+  }
+  if (s) {
+    g.setTransform(m.k, 0, 0, m.k, m.x, m.y);
+    g.strokeStyle = TB_GRAPHE_TYPES[s.n.type].couleur; g.lineWidth = 2.5; g.lineCap = 'butt';
+    for (const e of s.lies) _tbTrait(g, e, 1);
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    for (const n of r.noeuds) if (n !== s.n && s.voisins.has(n)) _tbPoser(g, m, r, n, 1);
+    g.globalAlpha = 1;
+    g.setTransform(m.k, 0, 0, m.k, m.x + m.k * s.n.x, m.y + m.k * s.n.y);
+    g.fillStyle = TB_GRAPHE_TYPES[s.n.type].halo;
+    g.beginPath(); g.arc(0, 0, s.n.r + 8, 0, 2 * Math.PI); g.fill();
+    _tbPeindreRond(g, s.n.type, s.n.contour, 3);
+  }
+  if (!fait) return;
+  r.peintures++;
+  const zone = document.getElementById('graph-zone');
+  if (zone && !_tbGrapheEnCours && zone.hasAttribute('aria-busy')) zone.removeAttribute('aria-busy');
+}
+
+// ---- Toucher ----
+// Le nœud sous le pointeur se cherche dans une grille des positions (cases de TB_GRAPHE_CASE
+// unités) : le cercle, son contour compris ; là où deux cercles se chevauchent, celui peint en
+// dernier (le plus loin dans l'ordre des nœuds).
+function _tbGrapheGrille(noeuds) {
+  const C = TB_GRAPHE_CASE, cases = new Map();
+  let portee = 0;
+  noeuds.forEach((n, i) => {
+    const k = Math.floor(n.x / C) + ',' + Math.floor(n.y / C);
+    if (!cases.has(k)) cases.set(k, []);
+    cases.get(k).push(i);
+    portee = Math.max(portee, _tbPortee(n));
+  });
+  return { noeuds, cases, portee };
+}
+function _tbPortee(n) { return n.r + (n.contour ? 1.5 : n.type === 'soc' ? 1 : 0); }
+
+function _tbGrapheToucher(grille, x, y) {
+  const C = TB_GRAPHE_CASE, { noeuds, cases, portee } = grille;
+  let haut = -1;
+  for (let cx = Math.floor((x - portee) / C); cx <= Math.floor((x + portee) / C); cx++) {
+    for (let cy = Math.floor((y - portee) / C); cy <= Math.floor((y + portee) / C); cy++) {
+      for (const i of cases.get(cx + ',' + cy) || []) {
+        const n = noeuds[i], p = _tbPortee(n), dx = x - n.x, dy = y - n.y;
+        if (i > haut && dx * dx + dy * dy <= p * p) haut = i;
+      }
+    }
+  }
+  return haut < 0 ? null : noeuds[haut];
+}
+
+// Le nœud sous un point du SVG (en pixels de la vue), ou null.
+function _tbNoeudEn(p) {
+  const r = _tbGrapheCache, v = _tbVueGraphe;
+  if (!r || !r.complet) return null;
+  if (!r.grille) r.grille = _tbGrapheGrille(r.noeuds);
+  return _tbGrapheToucher(r.grille, (p.x - v.px) / v.zoom, (p.y - v.py) / v.zoom);
+}
+
+// ---- Noms ----
 // Les étiquettes suivent la vue à l'image suivante : une rafale de crans de molette ou un
 // déplacement ne les repose qu'une fois par image.
 let _tbEtiquetage = 0;
@@ -278,7 +492,7 @@ function _tbRangEtiquette(n) {
 
 function _tbEtiquette(n) {
   if (!n.etiquette) {
-    n.etiquette = _tbSvg('text', { class: 'g-label', 'text-anchor': 'middle', 'pointer-events': 'none' });
+    n.etiquette = _tbSvg('text', { class: 'g-label', 'text-anchor': 'middle' });
     if (n.type === 'soc') n.etiquette.setAttribute('font-weight', 'bold');
     n.etiquette.textContent = n.label;
   }
@@ -294,13 +508,10 @@ function _tbPoserEtiquette(n, el) {
   if (el.style.fontSize !== taille) { el.style.fontSize = taille; el.style.strokeWidth = lisere; }
 }
 
-// Les étiquettes lisibles, dans un calque au-dessus de tous les nœuds (sous le voile du survol) :
-// dans le groupe de son nœud, un nom passerait sous les cercles dessinés après lui.
+// Les étiquettes lisibles, dans un calque au-dessus de la toile (sous celui du survol).
 function _tbEtiqueter() {
   const r = _tbGrapheCache;
   if (!r || !r.complet || r.groupe.parentNode !== document.getElementById('graph-svg')) return;
-  if (!r.calque) r.calque = _tbSvg('g', { 'pointer-events': 'none' });
-  if (r.calque.parentNode !== r.groupe) r.groupe.insertBefore(r.calque, r.survol ? r.survol.voileNoeuds : null);
   const montres = new Set(_tbGrapheEtiquettes(r.noeuds, _tbVueGraphe, _tbRangEtiquette));
   for (const n of r.etiquetes || []) if (!montres.has(n)) n.etiquette.remove();
   for (const n of montres) {
@@ -329,17 +540,17 @@ function buildGraph(apres) {
   if (!zone || !svg) return;
   const W = zone.clientWidth || 800, H = zone.clientHeight || 500;
   const cle = _tbGrapheCle(window.DB, W, H);
-  const plusTard = (f) => { const d = (typeof apres === 'number' ? apres : 0) - performance.now(); if (d > 0) setTimeout(f, d); else f(); };
+  const delai = () => (typeof apres === 'number' ? apres : 0) - performance.now();
   const r = _tbGrapheCache;
   if (r && r.cle === cle) {
     if (_tbGrapheEnCours) { _tbGrapheEnCours = null; _tbGrapheTache++; }
     const tache = _tbGrapheTache;
-    // Jugé au moment venu : un dessin commencé entre-temps pour la même tâche est gardé.
-    plusTard(() => {
+    const f = () => {
       if (tache !== _tbGrapheTache) return;
-      if (!(r.groupe && r.groupe.parentNode === svg && (r.complet || r.tache === tache))) _tbDessinerGraphe(r, ++_tbGrapheTache);
-      else if (r.complet && r.montre !== _tbMontres) _tbRemettre(r);
-    });
+      if (!(r.complet && r.groupe && r.groupe.parentNode === svg)) _tbDessinerGraphe(r, ++_tbGrapheTache);
+      else if (r.montre !== _tbMontres) _tbRemettre(r);
+    };
+    if (delai() > 0) setTimeout(f, delai()); else f();
     return;
   }
   if (_tbGrapheEnCours && _tbGrapheEnCours.cle === cle) return;
@@ -361,258 +572,158 @@ function buildGraph(apres) {
     const fait = _tbGrapheFinir(e);
     fait.noeuds.forEach((x) => { x.x0 = x.x; x.y0 = x.y; });
     _tbGrapheCache = { cle, noeuds: fait.noeuds, liens: fait.liens, W, H };
-    plusTard(() => { if (tache === _tbGrapheTache) _tbDessinerGraphe(_tbGrapheCache, tache); });
+    // Un petit graphe, placé d'un coup, est dessiné sur-le-champ ; sinon le dessin vient dans une
+    // tâche à lui, pas dans celle de la dernière tranche.
+    const dessiner = () => { if (tache === _tbGrapheTache) _tbDessinerGraphe(_tbGrapheCache, tache); };
+    if (premiere && delai() <= 0) dessiner(); else setTimeout(dessiner, Math.max(0, delai()));
   };
+  let premiere = true;
   tranche();
+  premiere = false;
 }
 let _tbGrapheEnCours = null;  // { cle } du placement en cours
 let _tbMontres = 0;           // fois où l'onglet a été montré ; un dessin remis pendant celle-ci ne l'est pas deux fois
 
-// Poids d'un paquet d'éléments (un lien compte pour 1, un nœud, cercle et lettre, pour 2).
-const TB_GRAPHE_PAQUET = 300;
-
-// Fait les `total` étapes en `images` images à peu près égales. Chaque image repeint tout le dessin
-// déjà là : moins d'images, c'est moins de travail en tout, et sous charge le temps d'une image ne
-// dit rien de ce qu'on peut y mettre. Une fenêtre qui ne donne plus d'images (cachée, ou que le
-// moteur ralentit) ne suspend pas le dessin : 50 ms après, l'étape suivante vient quand même ; tant
-// que les images viennent, ce délai passe à 250 ms, pour ne pas mettre deux étapes dans une image
-// en retard. Un petit graphe, qui tient dans une image, est fait sur-le-champ ; sinon la première
-// image attend la suivante, pour ne pas s'ajouter à celle du changement d'onglet.
-function _tbParImages(vivant, etape, fin, total, images) {
-  const parImage = Math.max(2, Math.ceil(total / images));
-  let imagesViennent = false;
-  const plusTard = (f) => {
-    let venu = false;
-    const une = (parRaf) => { if (!venu) { venu = true; imagesViennent = parRaf; clearTimeout(minuterie); f(); } };
-    const minuterie = setTimeout(() => une(false), imagesViennent ? 250 : 50);
-    requestAnimationFrame(() => une(true));
-  };
-  const image = () => {
-    if (!vivant()) return;
-    for (let k = 0; k < parImage; k++) if (!etape()) { fin(); return; }
-    plusTard(image);
-  };
-  if (total <= parImage) image(); else plusTard(image);
-}
-
-// Le dessin, un paquet par image, ajouté au fur et à mesure : un groupe de vue (zoom et
-// déplacement), puis des groupes-paquets, les liens d'abord, les nœuds ensuite.
+// Pose le dessin d'un placement fait : le SVG ne reçoit que le groupe de la vue, avec le calque des
+// noms et celui du survol ; liens et nœuds vont dans la toile.
 function _tbDessinerGraphe(r, tache) {
-  const zone = document.getElementById('graph-zone');
   const svg = document.getElementById('graph-svg');
-  if (!zone || !svg) return;
-  r.tache = tache;
-  const g = _tbSvg('g');
-  Object.assign(r, { groupe: g, paquets: [], finLiens: 0, complet: false, survol: null, etiquetes: null, calque: null });
-  gNodes = []; gEdges = [];
-  Object.assign(_tbVueGraphe, { tire: null, pan: null });
-  _tbAttr(svg, 'viewBox', '0 0 ' + r.W + ' ' + r.H);
-  svg.replaceChildren(g);
-  zone.setAttribute('aria-busy', 'true');
+  if (!svg) return;
+  const g = _tbSvg('g'), calque = _tbSvg('g', { class: 'g-noms', 'pointer-events': 'none' }), dessus = _tbSvg('g', { class: 'g-survol', 'pointer-events': 'none' });
+  g.append(calque, dessus);
   const parId = new Map(r.noeuds.map(n => [n.id, n]));
-  r.parId = parId;
-  const ligne = (p, e) => {
-    const a = parId.get(e.from), c = parId.get(e.to);
-    e.el = _tbSvg('line', { x1: a.x, y1: a.y, x2: c.x, y2: c.y, stroke: 'rgba(160,174,192,.25)', 'stroke-width': 1.5 });
-    e.op = '';
-    p.appendChild(e.el);
-  };
-  const noeud = (p, n) => {
-    const t = TB_GRAPHE_TYPES[n.type];
-    // Coordonnées portées par chaque élément, sans transformation par nœud : des milliers de
-    // transformations font autant de morceaux de peinture à recomposer à chaque image. L'étiquette
-    // ne vient qu'une fois le dessin fait, dans son calque, si elle est lisible (_tbEtiqueter).
-    n.el = _tbSvg('g', { class: 'g-node', 'data-id': n.id });
-    n.cercle = _tbSvg('circle', { r: n.r, fill: t.couleur });
-    if (n.type === 'soc') { n.cercle.setAttribute('stroke', 'rgba(255,255,255,.3)'); n.cercle.setAttribute('stroke-width', 2); }
-    const lettre = _tbSvg('path', { fill: 'none', stroke: '#fff', 'stroke-width': n.type === 'soc' ? 1.6 : 1.2, 'stroke-linecap': 'round', 'stroke-linejoin': 'round', 'pointer-events': 'none' });
-    n.el.append(n.cercle, lettre);
-    _tbPlacerNoeud(n, n.el);
-    Object.assign(n, { op: '', contour: false, etiquette: null });
-    p.appendChild(n.el);
-  };
-  const nl = r.liens.length, total = nl + r.noeuds.length;
-  let k = 0;
-  const paquet = () => {
-    if (k >= total) return false;
-    const p = _tbSvg('g');
-    // Un paquet ne mêle pas liens et nœuds : le voile du survol passe entre les deux.
-    for (let poids = 0; k < total && poids < TB_GRAPHE_PAQUET && (k !== nl || poids === 0); k++) {
-      if (k < nl) { ligne(p, r.liens[k]); poids += 1; } else { noeud(p, r.noeuds[k - nl]); poids += 2; }
-    }
-    if (k <= nl) r.finLiens = r.paquets.length + 1;
-    g.appendChild(p);
-    r.paquets.push(p);
-    return k < total;
-  };
-  // Le dessin en dix images environ.
-  _tbParImages(() => tache === _tbGrapheTache, paquet, () => {
-    r.complet = true;
-    _tbRemettre(r);
-  }, Math.ceil((nl + 2 * r.noeuds.length) / TB_GRAPHE_PAQUET) + 1, 10);
+  for (const e of r.liens) Object.assign(e, { a: parId.get(e.from), b: parId.get(e.to), op: '' });
+  r.noeuds.forEach((n, k) => Object.assign(n, { k, op: '', contour: false, etiquette: null }));
+  Object.assign(r, { tache, groupe: g, calque, parId, complet: true, etiquetes: null, grille: null, vignettes: null, calquesFaits: false, calques: null, travail: null, peintures: 0, montre: -1,
+    survol: { n: null, voisins: new Set(), lies: new Set(), dessus, copies: new Map() } });
+  Object.assign(_tbVueGraphe, { tire: null, pan: null });
+  svg.replaceChildren(g);
+  _tbRemettre(r);
 }
 
 // Remet le dessin posé comme au placement : vue d'origine, places, ni survol, ni recherche, ni
-// filtre ; seuls les éléments qui en diffèrent sont réécrits.
+// filtre. La toile n'est repeinte que si quelque chose en diffère (ou si elle ne l'a jamais été).
 function _tbRemettre(r) {
   const svg = document.getElementById('graph-svg');
   const zone = document.getElementById('graph-zone');
+  const v = _tbVueGraphe;
   gNodes = r.noeuds; gEdges = r.liens;
   r.montre = _tbMontres;
-  Object.assign(_tbVueGraphe, { zoom: 1, px: 0, py: 0, tire: null, pan: null, W: r.W, H: r.H });
+  let change = !r.peintures || v.zoom !== 1 || v.px !== 0 || v.py !== 0 || v.W !== r.W || v.H !== r.H || !!r.survol.n;
+  Object.assign(v, { zoom: 1, px: 0, py: 0, tire: null, pan: null, W: r.W, H: r.H });
   if (svg) _tbAttr(svg, 'viewBox', '0 0 ' + r.W + ' ' + r.H);
   _tbSurvol(null);
   for (const n of r.noeuds) {
-    if (n.x !== n.x0 || n.y !== n.y0) { n.x = n.x0; n.y = n.y0; _tbDeplacerNoeud(n); }
-    _tbEtatNoeud(n, '', false);
+    if (n.x !== n.x0 || n.y !== n.y0) { n.x = n.x0; n.y = n.y0; r.grille = null; change = true; }
+    change = _tbEtatNoeud(n, '', false) || change;
   }
-  for (const e of r.liens) _tbOpacite(e, '');
-  _tbAppliquerVue();
+  for (const e of r.liens) change = _tbOpacite(e, '') || change;
+  const g = r.groupe;
+  _tbAttr(g, 'transform', 'translate(0,0) scale(1)');
+  _tbTexte(document.getElementById('graph-zoom-lbl'), '100%');
   _tbEtiqueter();
-  if (zone) zone.removeAttribute('aria-busy');
+  if (change) { r.calquesFaits = false; r.travail = null; _tbPeindre(); }
+  if (zone && r.calquesFaits) zone.removeAttribute('aria-busy');
   _tbTexte(document.getElementById('graph-stats'), gNodes.length + ' nœuds · ' + gEdges.length + ' liens');
 }
 
-function _tbOpacite(x, v) { if (x.op !== v) { x.op = v; x.el.style.opacity = v; } }
+// Opacité (recherche, filtre) d'un nœud ou d'un lien ; vrai si elle change.
+function _tbOpacite(x, v) { if (x.op === v) return false; x.op = v; return true; }
 
-// Opacité et contour blanc (recherche) d'un nœud.
+// Opacité et contour blanc (recherche) d'un nœud ; vrai si l'un d'eux change.
 function _tbEtatNoeud(n, op, contour) {
-  _tbOpacite(n, op);
-  if (n.contour === contour) return;
+  const change = _tbOpacite(n, op);
+  if (n.contour === contour) return change;
   n.contour = contour;
-  const soc = n.type === 'soc';
-  if (contour) { n.cercle.setAttribute('stroke', '#fff'); n.cercle.setAttribute('stroke-width', 3); }
-  else if (soc) { n.cercle.setAttribute('stroke', 'rgba(255,255,255,.3)'); n.cercle.setAttribute('stroke-width', 2); }
-  else { n.cercle.removeAttribute('stroke'); n.cercle.removeAttribute('stroke-width'); }
-}
-
-function _tbNoeudDe(ev) {
-  const g = ev.target.closest && ev.target.closest('.g-node');
   const r = _tbGrapheCache;
-  const n = g && r && r.complet && r.parId ? r.parId.get(g.dataset.id) : null;
-  return n && n.el === g ? n : null;
-}
-function _tbPoint(ev) {
-  const svg = document.getElementById('graph-svg');
-  const r = svg.getBoundingClientRect();
-  const v = _tbVueGraphe;
-  return { x: (ev.clientX - r.left) * (v.W / (r.width || v.W)), y: (ev.clientY - r.top) * (v.H / (r.height || v.H)) };
-}
-// Centre des cercles (halo compris), lettre au centre, étiquette sous le cercle.
-function _tbPlacerNoeud(n, g) {
-  for (const el of g.children) {
-    if (el.tagName === 'circle') { el.setAttribute('cx', n.x); el.setAttribute('cy', n.y); }
-    else if (el.tagName === 'path') el.setAttribute('d', _tbLettre(n.type, n.x, n.y));
-    else _tbPoserEtiquette(n, el);
-  }
-}
-function _tbDeplacerNoeud(n) {
-  const s = _tbGrapheCache && _tbGrapheCache.survol;
-  const copie = s && s.copies.get(n.id);
-  for (const el of copie ? [n.el, copie] : [n.el]) _tbPlacerNoeud(n, el);
-  if (n.etiquette) _tbPoserEtiquette(n, n.etiquette);
-  for (const e of gEdges) {
-    const lignes = s && s.lignes.has(e) ? [e.el, s.lignes.get(e)] : [e.el];
-    if (e.from === n.id) for (const l of lignes) { l.setAttribute('x1', n.x); l.setAttribute('y1', n.y); }
-    if (e.to === n.id) for (const l of lignes) { l.setAttribute('x2', n.x); l.setAttribute('y2', n.y); }
-  }
+  if (r) r.grille = null;  // le contour élargit la prise
+  return true;
 }
 
-// Survol. Un voile de la couleur du fond passe sur le dessin (les liens en sortent à 5 %, les
-// nœuds à 15 %) et le nœud, ses voisins et ses liens sont redessinés au-dessus, en copies que le
-// pointeur traverse : rien n'est réécrit sur les milliers d'autres éléments.
+function _tbPoint(ev) {
+  const c = _tbCadre();
+  return { x: (ev.clientX - c.left - c.ox) / c.s, y: (ev.clientY - c.top - c.oy) / c.s };
+}
+
+function _tbDeplacerNoeud(n) {
+  const r = _tbGrapheCache;
+  if (n.etiquette) _tbPoserEtiquette(n, n.etiquette);
+  const copie = r && r.survol.copies.get(n);
+  if (copie) _tbPoserEtiquette(n, copie);
+  if (r) r.grille = null;
+  _tbPeindreBientot(false);
+}
+
+// Survol : le nœud, ses voisins et ses liens mis en avant dans la toile ; les noms des autres
+// s'effacent (calque à 15 %), ceux du nœud et de ses voisins sont copiés au-dessus.
 function _tbSurvol(n) {
   const r = _tbGrapheCache;
   const bulle = document.getElementById('graph-tooltip');
+  const s = r && r.survol;
   if (!n) {
     if (bulle && !bulle.hidden) bulle.hidden = true;
-    const s = r && r.survol;
-    if (s && s.n) { s.n = null; s.voileLiens.setAttribute('display', 'none'); s.voileNoeuds.setAttribute('display', 'none'); s.dessus.replaceChildren(); s.copies.clear(); s.lignes.clear(); }
+    if (s && s.n) {
+      s.n = null; s.voisins.clear(); s.lies.clear(); s.copies.clear();
+      s.dessus.replaceChildren();
+      r.calque.style.opacity = '';
+      _tbPeindreBientot(false);
+    }
     return;
   }
   if (!r || !r.complet) return;
-  const s = r.survol || (r.survol = _tbCalquesSurvol(r));
-  const voisins = new Set([n.id]);
-  const lies = gEdges.filter((e) => (e.from === n.id || e.to === n.id) && (voisins.add(e.to), voisins.add(e.from), true));
-  s.dessus.replaceChildren();
-  s.copies.clear(); s.lignes.clear();
-  const couleur = TB_GRAPHE_TYPES[n.type].couleur;
-  for (const e of lies) {
-    const l = e.el.cloneNode(false);
-    l.setAttribute('stroke', couleur); l.setAttribute('stroke-width', 2.5); l.style.opacity = '';
-    s.lignes.set(e, l);
-    s.dessus.appendChild(l);
-  }
-  for (const m of gNodes) {
-    if (!voisins.has(m.id)) continue;
-    const c = m.el.cloneNode(true);
-    c.style.opacity = '';
+  s.voisins.clear(); s.lies.clear(); s.copies.clear();
+  s.voisins.add(n);
+  for (const e of r.liens) if (e.a === n || e.b === n) { s.lies.add(e); s.voisins.add(e.a); s.voisins.add(e.b); }
+  const copies = [];
+  for (const m of r.noeuds) {
+    if (!s.voisins.has(m)) continue;
     const l = _tbEtiquette(m).cloneNode(true);
     _tbPoserEtiquette(m, l);
-    c.appendChild(l);
-    c.removeAttribute('data-id');
-    c.removeAttribute('class');
-    if (m === n) {
-      c.firstChild.setAttribute('r', m.r + 3);
-      c.insertBefore(_tbSvg('circle', { r: m.r + 8, fill: TB_GRAPHE_TYPES[m.type].halo, cx: m.x, cy: m.y }), c.firstChild);
-    }
-    s.copies.set(m.id, c);
-    s.dessus.appendChild(c);
+    s.copies.set(m, l);
+    copies.push(l);
   }
-  s.n = n;
-  s.voileLiens.removeAttribute('display');
-  s.voileNoeuds.removeAttribute('display');
+  s.dessus.replaceChildren(...copies);
+  r.calque.style.opacity = '0.15';
+  if (s.n !== n) { s.n = n; _tbPeindreBientot(false); }
   if (bulle) { bulle.hidden = false; bulle.innerHTML = html`${_tbInfobulle(n)}`; }
-}
-
-// Les deux voiles (entre liens et nœuds, puis sur les nœuds) et le calque des copies, au-dessus.
-function _tbCalquesSurvol(r) {
-  const voile = (op) => {
-    const v = _tbSvg('rect', { x: -1e6, y: -1e6, width: 2e6, height: 2e6, opacity: op, 'pointer-events': 'none', display: 'none' });
-    v.style.fill = 'var(--card)';
-    return v;
-  };
-  const s = { voileLiens: voile(2 / 3), voileNoeuds: voile(0.85), dessus: _tbSvg('g', { 'pointer-events': 'none' }), copies: new Map(), lignes: new Map(), n: null };
-  r.groupe.insertBefore(s.voileLiens, r.paquets[r.finLiens || 0] || null);
-  r.groupe.append(s.voileNoeuds, s.dessus);
-  return s;
 }
 
 // Recherche : les nœuds dont le libellé contient le texte restent nets, entourés de blanc.
 function _tbFiltrerRecherche() {
   const q = String((document.getElementById('graph-search') || {}).value || '').toLowerCase();
   const garde = n => !q || n.fullLabel.toLowerCase().includes(q) || n.label.toLowerCase().includes(q);
-  for (const n of gNodes) _tbEtatNoeud(n, garde(n) ? '' : '0.1', !!q && garde(n));
-  const parId = new Map(gNodes.map(n => [n.id, n]));
-  for (const e of gEdges) _tbOpacite(e, !q ? '' : garde(parId.get(e.from)) || garde(parId.get(e.to)) ? '0.6' : '0.03');
-  _tbEtiqueterBientot();
+  let change = false;
+  for (const n of gNodes) change = _tbEtatNoeud(n, garde(n) ? '' : '0.1', !!q && garde(n)) || change;
+  for (const e of gEdges) change = _tbOpacite(e, !q ? '' : garde(e.a) || garde(e.b) ? '0.6' : '0.03') || change;
+  if (change) { _tbPeindreBientot(); _tbEtiqueterBientot(); }
 }
 
 // Filtre de type : les nœuds du type choisi restent nets ; « Tous les types » rend tout net.
 function _tbFiltrerType() {
   const type = (document.getElementById('graph-filter-type') || {}).value || '';
-  for (const n of gNodes) _tbOpacite(n, !type || n.type === type ? '' : '0.1');
-  const parId = new Map(gNodes.map(n => [n.id, n]));
-  for (const e of gEdges) _tbOpacite(e, !type ? '' : parId.get(e.from).type === type || parId.get(e.to).type === type ? '0.5' : '0.03');
-  _tbEtiqueterBientot();
+  let change = false;
+  for (const n of gNodes) change = _tbOpacite(n, !type || n.type === type ? '' : '0.1') || change;
+  for (const e of gEdges) change = _tbOpacite(e, !type ? '' : e.a.type === type || e.b.type === type ? '0.5' : '0.03') || change;
+  if (change) { _tbPeindreBientot(); _tbEtiqueterBientot(); }
 }
 
-// Interactions, posées une fois pour la vie de la page, sur le graphe dessiné à ce moment.
+// Interactions, posées une fois pour la vie de la page, sur le graphe dessiné à ce moment. Le SVG
+// reçoit tous les gestes ; le nœud visé se trouve par la grille (_tbNoeudEn).
 sjAuDemarrage(function () {
   const svg = document.getElementById('graph-svg');
   if (!svg) return;
   const v = _tbVueGraphe;
-  svg.addEventListener('mouseover', ev => { if (!v.tire && !v.pan) { const n = _tbNoeudDe(ev); if (n) _tbSurvol(n); } });
-  svg.addEventListener('mouseout', ev => { if (!v.tire && _tbNoeudDe(ev)) _tbSurvol(null); });
+  const bulle = document.getElementById('graph-tooltip');
+  const zone = document.getElementById('graph-zone');
   svg.addEventListener('mousedown', ev => {
-    const n = _tbNoeudDe(ev);
     const p = _tbPoint(ev);
+    const n = _tbNoeudEn(p);
     if (n && ev.button === 0 && !ev.shiftKey) {
       v.tire = n; v.dx = n.x - (p.x - v.px) / v.zoom; v.dy = n.y - (p.y - v.py) / v.zoom;
-      const bulle = document.getElementById('graph-tooltip');
       if (bulle) bulle.hidden = true;
+      _tbPeindreBientot(false);
       ev.preventDefault();
-    } else if (!v.tire && (ev.button === 1 || (ev.shiftKey && !n) || ev.target === svg)) {
+    } else if (!v.tire && (ev.button === 1 || !n)) {
       v.pan = { x: p.x, y: p.y, px: v.px, py: v.py };
       ev.preventDefault();
     }
@@ -627,21 +738,22 @@ sjAuDemarrage(function () {
     } else if (v.pan) {
       v.px = v.pan.px + p.x - v.pan.x; v.py = v.pan.py + p.y - v.pan.y;
       _tbAppliquerVue();
-    } else if (_tbNoeudDe(ev)) {
-      const bulle = document.getElementById('graph-tooltip');
-      const zone = document.getElementById('graph-zone');
-      if (bulle && zone) {
-        const r = zone.getBoundingClientRect();
-        bulle.style.left = (ev.clientX - r.left + 14) + 'px';
-        bulle.style.top = (ev.clientY - r.top - 10) + 'px';
+    } else {
+      const n = _tbNoeudEn(p), r = _tbGrapheCache;
+      if (r && r.survol && n !== r.survol.n) _tbSurvol(n);
+      if (n && bulle && zone) {
+        const z = zone.getBoundingClientRect();
+        bulle.style.left = (ev.clientX - z.left + 14) + 'px';
+        bulle.style.top = (ev.clientY - z.top - 10) + 'px';
       }
     }
   });
-  const fin = () => { if (v.tire) _tbEtiqueterBientot(); v.tire = null; v.pan = null; };
+  // Le nœud lâché rentre dans les calques.
+  const fin = () => { if (v.tire) { _tbEtiqueterBientot(); _tbPeindreBientot(false); } v.tire = null; v.pan = null; };
   svg.addEventListener('mouseup', fin);
-  svg.addEventListener('mouseleave', fin);
+  svg.addEventListener('mouseleave', () => { fin(); _tbSurvol(null); });
   svg.addEventListener('dblclick', ev => {
-    const n = _tbNoeudDe(ev);
+    const n = _tbNoeudEn(_tbPoint(ev));
     if (n) showDetailModal(n.type, n.idx);
   });
   svg.addEventListener('contextmenu', ev => ev.preventDefault());
@@ -660,9 +772,8 @@ sjAuDemarrage(function () {
   if (recherche) recherche.addEventListener('input', _tbFiltrerRecherche);
   const filtre = document.getElementById('graph-filter-type');
   if (filtre) filtre.addEventListener('change', _tbFiltrerType);
-  // Onglet caché : le dessin reste tel quel dans la page, seul le survol s'efface ; au retour, le
-  // moteur n'a que style, géométrie et peinture à refaire. Le rappel passe avant que la page ne se
-  // redessine.
+  // Onglet caché : le dessin reste tel quel dans la page, seul le survol s'efface. Le rappel passe
+  // avant que la page ne se redessine.
   const section = document.getElementById('page-graphe');
   if (section) {
     let active = section.classList.contains('active');
@@ -678,7 +789,7 @@ sjAuDemarrage(function () {
         if (active) setTimeout(() => { if (section.classList.contains('active')) renderGraph(); }, 0);
         return;
       }
-      if (!active) _tbSurvol(null);
+      if (!active) { Object.assign(v, { tire: null, pan: null }); _tbSurvol(null); }
     }).observe(section, { attributes: true, attributeFilter: ['class'] });
   }
   const reinit = document.getElementById('graph-reset-zoom');
