@@ -6,8 +6,11 @@
 // propre profil gardé d'un tour à l'autre (le premier tour, celui du premier lancement, ne compte
 // pas) : c'est le démarrage de tous les jours. Les deux tournent sous ORDALIS_CHRONO=1, sans
 // --automation (la référence n'a pas d'automatisation), et relèvent leurs étapes à l'horloge
-// monotone : le banc en tire le détail par étape. Affiche les médianes, leurs rapports, le détail et
-// la charge de la machine.
+// monotone : le banc en tire le détail par étape. Un tour ne part qu'une fois tous les processus du
+// tour précédent finis (processus web et réseau compris) et l'écran au repos : sinon la fin de l'un
+// se paie dans le démarrage de l'autre, et surtout dans celui d'ordalis, dont l'initialisation de GTK
+// suit de près le lancement quand la référence décompresse d'abord ses fichiers (temps retiré).
+// Affiche les médianes, leurs rapports, le détail et la charge de la machine.
 // Usage : node bench/demarrage/banc.js [tours]   (sans écran, il se relance sous xvfb-run)
 'use strict';
 const { spawn, spawnSync } = require('child_process');
@@ -47,6 +50,11 @@ function champKo(fichier, nom) {
   try { const m = fs.readFileSync(fichier, 'utf8').match(new RegExp(`^${nom}:\\s+(\\d+) kB`, 'm')); return m ? Number(m[1]) : 0; }
   catch { return 0; }
 }
+// Un processus encore là (un zombie ne compte plus : il a fini).
+function vivant(pid) {
+  try { return !/^\d+ \(.*\) [ZX] /s.test(fs.readFileSync(`/proc/${pid}/stat`, 'utf8')); } catch { return false; }
+}
+const REPOS_MS = 300;  // après la fin du tour précédent : le serveur X et le bus finissent de le défaire
 const rss = pid => champKo(`/proc/${pid}/status`, 'VmRSS');
 const pssArbre = pid => descendants(pid).reduce((n, p) => n + champKo(`/proc/${p}/smaps_rollup`, 'Pss'), 0);
 
@@ -74,7 +82,12 @@ function unTour(binaire, args, dossier) {
       await pause(1000);  // la mémoire une fois la page posée
       const memoire = { rss: rss(p.pid), pss: pssArbre(p.pid) };
       clearTimeout(minuterie);
-      p.once('exit', () => ok({ ms, ...memoire, ...releve(sortie, Number(debut) / 1e6) }));
+      const arbre = descendants(p.pid);
+      p.once('exit', async () => {
+        for (const fin = Date.now() + 10000; arbre.some(vivant) && Date.now() < fin;) await pause(20);
+        await pause(REPOS_MS);
+        ok({ ms, ...memoire, ...releve(sortie, Number(debut) / 1e6) });
+      });
       p.kill('SIGTERM');
       setTimeout(() => p.kill('SIGKILL'), 10000).unref();
     });
