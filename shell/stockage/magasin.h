@@ -67,7 +67,7 @@ class Magasin {
   Magasin& operator=(const Magasin&) = delete;
 
   const Chemin& dossier() const { return dossier_; }
-  // Tiré au hasard à la création : seule l'origine de l'application l'obtient (requête `jeton`), et
+  // Tiré au hasard à la création : seule l'origine de l'application l'obtient (réponse à `all`), et
   // les messages d'écriture le présentent à la place d'une origine.
   const std::string& jeton() const { return jeton_; }
 

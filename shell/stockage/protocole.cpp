@@ -87,6 +87,12 @@ ReponseMagasin ping(Magasin& magasin) {
   return reponse_ok(std::string("{\"ok\":true,\"migre\":") + (magasin.migre() ? "true" : "false") + "}");
 }
 
+ReponseMagasin tout(Magasin& magasin) {
+  ReponseMagasin r = reponse_ok(magasin.tout_en_json());
+  r.entetes.emplace_back(std::string(kEnteteJeton), magasin.jeton());
+  return r;
+}
+
 ReponseMagasin get(Magasin& magasin, std::string_view adresse) {
   auto lue = cle_ou_refus(adresse);
   if (auto* refus = std::get_if<ReponseMagasin>(&lue)) return std::move(*refus);
@@ -171,9 +177,8 @@ ReponseMagasin traiter(const RequeteMagasin& requete, Magasin* magasin) {
   if (requete.methode == "OPTIONS") return reponse_preliminaire();
   if (requete.methode == "GET") {
     if (route == "ping") return ping(*magasin);
-    if (route == "all") return reponse_ok(magasin->tout_en_json());
+    if (route == "all") return tout(*magasin);
     if (route == "get") return get(*magasin, requete.adresse);
-    if (route == "jeton") return reponse_ok(magasin->jeton());
     return inconnu();
   }
   if (requete.methode == "POST") {
@@ -195,9 +200,15 @@ ReponseMagasin traiter_requete(const RequeteMagasin& requete, Magasin* magasin) 
   if (r.statut != 403 && r.statut != 204 && magasin != nullptr) {
     if (std::optional<EchecEnregistrement> echec = magasin->echec()) {
       r.entetes.emplace_back(std::string(kEnteteEnregistrement), echec->motif);
-      r.entetes.emplace_back("Access-Control-Expose-Headers", std::string(kEnteteEnregistrement));
     }
   }
+  // La page lit ces en-têtes-là ; la forme http du schéma (sous Windows) passe par CORS.
+  std::string exposes;
+  for (const auto& [nom, valeur] : r.entetes) {
+    if (nom != kEnteteJeton && nom != kEnteteEnregistrement) continue;
+    exposes += (exposes.empty() ? "" : ", ") + nom;
+  }
+  if (!exposes.empty()) r.entetes.emplace_back("Access-Control-Expose-Headers", std::move(exposes));
   return r;
 }
 

@@ -20,6 +20,9 @@ inline constexpr std::string_view kOrigineApplication = "ordalis://localhost";
 // Présent sur chaque réponse tant que la dernière sauvegarde a échoué : le motif de l'échec
 // (« disque-plein », « lecture-seule », « erreur-disque »).
 inline constexpr std::string_view kEnteteEnregistrement = "X-Ordalis-Enregistrement";
+// Sur la réponse à `all` seulement : le jeton des messages de départ, que la page reçoit ainsi sans
+// requête de plus à chaque chargement.
+inline constexpr std::string_view kEnteteJeton = "X-Ordalis-Jeton";
 
 struct RequeteMagasin {
   std::string methode;                // tel que reçu ; seuls GET, POST et OPTIONS sont reconnus
@@ -52,7 +55,7 @@ ReponseMagasin reponse_texte(std::uint16_t statut, std::string texte);
 
 // Une écriture que la page envoie par message pendant qu'on la quitte (une requête synchrone y est
 // refusée par le moteur) : mêmes contrôles et même effet que `set`, `del` et `clear`. Le jeton,
-// que seule l'origine de l'application obtient (requête `jeton`), remplace le contrôle d'origine.
+// que seule l'origine de l'application obtient (avec `all`), remplace le contrôle d'origine.
 struct MessageMagasin {
   std::string jeton;
   std::string operation;  // « set », « del » ou « clear »

@@ -9,7 +9,7 @@ const BASE = 'ordalis-data://localhost/';
 const INDISPONIBLE = 'Le stockage de l’application est indisponible.';
 
 // Le magasin vu par la page : une table de clés et le journal des requêtes reçues.
-function fauxMagasin({ migre = true, valeurs = {}, statutPing = 200 } = {}) {
+function fauxMagasin({ migre = true, valeurs = {}, statutPing = 200, jeton = 'jeton-secret' } = {}) {
   const m = {
     valeurs: new Map(Object.entries(valeurs)), migre, statutPing,
     requetes: [], corpsImport: null,
@@ -17,7 +17,7 @@ function fauxMagasin({ migre = true, valeurs = {}, statutPing = 200 } = {}) {
     refus: null,               // statut imposé aux écritures
     messages: [],
   };
-  const repondre = (r, statut, texte = '') => { r.status = statut; r.responseText = texte; };
+  const repondre = (r, statut, texte = '', entetes = {}) => { r.status = statut; r.responseText = texte; r.entetes = entetes; };
   const cleDe = (q) => {
     const piece = q.split('&').find((p) => p.startsWith('k='));
     if (piece === undefined) return null;
@@ -32,6 +32,7 @@ function fauxMagasin({ migre = true, valeurs = {}, statutPing = 200 } = {}) {
       this.methode = methode;
       this.chemin = url.slice(BASE.length);
     }
+    getResponseHeader(nom) { return this.entetes[nom] ?? null; }
     send(corps) {
       if (m.transportCoupe) throw new Error('NetworkError');
       m.requetes.push(`${this.methode} ${this.chemin}`);
@@ -41,11 +42,10 @@ function fauxMagasin({ migre = true, valeurs = {}, statutPing = 200 } = {}) {
       if (ecriture && m.refus) return repondre(this, m.refus, 'refus');
       switch (`${this.methode} ${route}`) {
         case 'GET ping': return repondre(this, m.statutPing, JSON.stringify({ ok: true, migre: m.migre }));
-        case 'GET jeton': return repondre(this, 200, 'jeton-secret');
         case 'GET all': {
           const tout = {};
           for (const [k, v] of m.valeurs) tout[k] = v.length > 200000 ? null : v;
-          return repondre(this, 200, JSON.stringify(tout));
+          return repondre(this, 200, JSON.stringify(tout), jeton === null ? {} : { 'X-Ordalis-Jeton': jeton });
         }
         case 'GET get':
           if (cle === null) return repondre(this, 400, 'clé manquante');
@@ -111,7 +111,7 @@ test('installée : une façade qui se dit Storage, sur ping puis all', () => {
   assert.equal(ctx.ordalisStockage.actif, true);
   assert.equal(Object.prototype.toString.call(ls), '[object Storage]');
   assert.ok(!(ls instanceof StockageMemoire));
-  assert.deepEqual(magasin.requetes, ['GET ping', 'GET all', 'GET jeton']);
+  assert.deepEqual(magasin.requetes, ['GET ping', 'GET all']);  // le jeton vient avec all
 });
 
 test('édition web ou magasin fermé : le stockage du moteur reste', () => {
@@ -297,10 +297,13 @@ test('départ annulé (beforeunload sans suite) : les requêtes synchrones repre
   assert.equal(magasin.requetes.at(-1), 'POST set?k=apres');
 });
 
-test('sans canal de messages, la requête refusée reste une erreur de quota', () => {
-  const { ls, magasin } = monter({ canal: false });
-  assert.ok(!magasin.requetes.includes('GET jeton'));
-  magasin.transportCoupe = true;
-  assert.throws(() => ls.setItem('k', 'v'), { name: 'QuotaExceededError' });
-  assert.equal(ls.getItem('k'), null);
+test('sans canal de messages ou sans jeton, la requête refusée reste une erreur de quota', () => {
+  for (const options of [{ canal: false }, { magasin: fauxMagasin({ jeton: null }) }]) {
+    const { ls, magasin, ctx } = monter(options);
+    assert.equal(ctx.ordalisStockage.actif, true);  // la façade est bien en place
+    magasin.transportCoupe = true;
+    assert.throws(() => ls.setItem('k', 'v'), { name: 'QuotaExceededError' });
+    assert.equal(ls.getItem('k'), null);
+    assert.deepEqual(magasin.messages, []);
+  }
 });

@@ -98,6 +98,7 @@ function verifierDisquePlusTard() {
 // page cachée par une navigation) : les écritures passent alors par un message au programme, que
 // le moteur délivre encore à ce moment, dans l'ordre. Le jeton prouve que le message vient d'une
 // page de l'application (seule son origine l'obtient du magasin).
+const ENTETE_JETON = 'X-Ordalis-Jeton';
 const depart = {
   canal: null,      // window.webkit.messageHandlers.ordalisMagasin, pris avant toute autre page
   jeton: null,
@@ -158,14 +159,14 @@ function ecrire(op, k, v) {
   }
 }
 
-function ecouterDepart() {
+// Le jeton arrive avec la réponse à `all` (en-tête ENTETE_JETON) : pas de requête de plus au
+// chargement de chaque page.
+function ecouterDepart(jeton) {
   const canal = global.webkit && global.webkit.messageHandlers && global.webkit.messageHandlers.ordalisMagasin;
-  if (!canal || typeof global.addEventListener !== 'function') return;
-  const r = xhr('GET', 'jeton');
-  if (r.status !== 200 || !r.responseText) return;
+  if (!canal || typeof global.addEventListener !== 'function' || !jeton) return;
   const postMessage = canal.postMessage;
   depart.canal = { postMessage: (m) => postMessage.call(canal, m) };
-  depart.jeton = r.responseText;
+  depart.jeton = jeton;
   const quitter = () => { depart.quitte = true; };
   global.addEventListener('pagehide', quitter, true);
   global.addEventListener('beforeunload', () => {
@@ -204,12 +205,13 @@ function installerMagasin() {
       magasinNeuf = true;
       try { vrai.removeItem('sj_ai_keys'); } catch (e) { /* ancienne place des clés d'IA */ }
     }
-    const tout = JSON.parse(xhr('GET', 'all').responseText);
+    const reponseTout = xhr('GET', 'all');
+    const tout = JSON.parse(reponseTout.responseText);
     if (tout === null || typeof tout !== 'object' || Array.isArray(tout)) throw new Error('magasin : réponse illisible');
     // L'ordre d'énumération du moteur : clés d'index de tableau d'abord, puis ordre de la réponse.
     const cache = new Map();
     for (const k of Object.keys(tout)) cache.set(k, tout[k]);
-    try { ecouterDepart(); } catch (e) { console.warn('[Ordalis] écritures de départ indisponibles :', e); }
+    try { ecouterDepart(reponseTout.getResponseHeader(ENTETE_JETON)); } catch (e) { console.warn('[Ordalis] écritures de départ indisponibles :', e); }
     const facade = construireFacade(cache);
     Object.defineProperty(global, 'localStorage', { configurable: true, enumerable: true, get: () => facade });
     if (global.localStorage !== facade) throw new Error('localStorage non remplaçable');

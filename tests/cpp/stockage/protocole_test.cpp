@@ -156,11 +156,16 @@ TEST(ProtocoleDisque, ChaqueReponseDitLEchec) {
   attendu.emplace_back("X-Ordalis-Enregistrement", "disque-plein");
   attendu.emplace_back("Access-Control-Expose-Headers", "X-Ordalis-Enregistrement");
   for (const auto& [methode, adresse] : std::vector<std::pair<std::string, std::string>>{
-           {"GET", "/ping"}, {"GET", "/all"}, {"GET", "/get?k=a"}, {"POST", "/set?k=b"}, {"POST", "/del?k=b"},
-           {"GET", "/inconnu"}}) {
+           {"GET", "/ping"}, {"GET", "/get?k=a"}, {"POST", "/set?k=b"}, {"POST", "/del?k=b"}, {"GET", "/inconnu"}}) {
     const ReponseMagasin r = envoyer(methode, adresse, "x");
     EXPECT_EQ(r.entetes, attendu) << methode << " " << adresse;
   }
+  // Avec le jeton de `all`, les deux en-têtes sont lisibles par la page.
+  Entetes attendu_tout = kStandard;
+  attendu_tout.emplace_back("X-Ordalis-Jeton", magasin->jeton());
+  attendu_tout.emplace_back("X-Ordalis-Enregistrement", "disque-plein");
+  attendu_tout.emplace_back("Access-Control-Expose-Headers", "X-Ordalis-Jeton, X-Ordalis-Enregistrement");
+  EXPECT_EQ(envoyer("GET", "/all").entetes, attendu_tout);
   EXPECT_EQ(envoyer("GET", "/get?k=a").corps, "2");
   EXPECT_EQ(envoyer("OPTIONS", "/set").entetes.size(), 3u);  // la réponse préliminaire ne change pas
   // Une autre origine n'apprend rien de l'état du disque.
@@ -255,7 +260,14 @@ TEST_F(Protocole, ImportSurDisqueEnPanneRepondOkEtGardeLesClesMarquees) {
 TEST_F(Protocole, MessagesDeDepart) {
   const std::string jeton = magasin_->jeton();
   ASSERT_EQ(jeton.size(), 64u);
-  EXPECT_EQ(court("GET", "/jeton"), "200 " + jeton);
+  // Le jeton vient avec `all`, et seulement là ; il n'a plus de route à lui.
+  const ReponseMagasin tout = envoyer("GET", "/all");
+  Entetes attendu = kStandard;
+  attendu.emplace_back("X-Ordalis-Jeton", jeton);
+  attendu.emplace_back("Access-Control-Expose-Headers", "X-Ordalis-Jeton");
+  EXPECT_EQ(tout.entetes, attendu);
+  EXPECT_EQ(envoyer("GET", "/ping").entetes, kStandard);
+  EXPECT_EQ(court("GET", "/jeton"), "404 inconnu");
   struct Cas { MessageMagasin message; std::string erreur; };
   const Cas cas[] = {
       {{jeton, "set", "k", "v"}, ""},
