@@ -209,20 +209,24 @@ void sur_automation(WebKitWebContext*, WebKitAutomationSession* session, gpointe
   g_signal_connect(session, "create-web-view", G_CALLBACK(sur_vue_demandee), nullptr);
 }
 
-void poser_icone(GtkWindow* fenetre) {
-  std::optional<std::string> png = config::fichier_embarque("icons/icon-192.png");
-  if (!png) return;
+// Posée une fois la page demandée, quand le fil principal n'a rien d'autre à faire : décoder et
+// réduire l'image ne retarde ni la fenêtre ni le processus web.
+gboolean poser_icone(gpointer) {
+  GtkWindow* fenetre = s_etat.fenetre;
+  std::optional<std::string> png = fenetre != nullptr ? config::fichier_embarque("icons/icon-192.png") : std::nullopt;
+  if (!png) return G_SOURCE_REMOVE;
   g_autoptr(GdkPixbufLoader) chargeur = gdk_pixbuf_loader_new();
   bool ok = gdk_pixbuf_loader_write(chargeur, reinterpret_cast<const guchar*>(png->data()), png->size(), nullptr);
   ok = gdk_pixbuf_loader_close(chargeur, nullptr) && ok;
   GdkPixbuf* image = ok ? gdk_pixbuf_loader_get_pixbuf(chargeur) : nullptr;
-  if (image == nullptr) return;
+  if (image == nullptr) return G_SOURCE_REMOVE;
   GList* liste = nullptr;
   for (int taille : {16, 32, 48, 64, 128}) {
     liste = g_list_append(liste, gdk_pixbuf_scale_simple(image, taille, taille, GDK_INTERP_BILINEAR));
   }
   gtk_window_set_icon_list(fenetre, liste);
   g_list_free_full(liste, g_object_unref);
+  return G_SOURCE_REMOVE;
 }
 
 WebKitWebContext* creer_contexte(const config::Environnement& env) {
@@ -269,7 +273,6 @@ void creer_fenetre(GtkApplication* application) {
   gtk_window_set_geometry_hints(s_etat.fenetre, nullptr, &limites, GDK_HINT_MIN_SIZE);
   gtk_window_set_resizable(s_etat.fenetre, def.redimensionnable);
   if (def.centree) gtk_window_set_position(s_etat.fenetre, GTK_WIN_POS_CENTER);
-  poser_icone(s_etat.fenetre);
 
   WebKitUserContentManager* contenus = webkit_user_content_manager_new();
   for (const auto& ajout : s_etat.branchements->contenus) ajout(contenus);
@@ -293,8 +296,8 @@ void creer_fenetre(GtkApplication* application) {
 }
 
 // Le crochet d'installation : dossier de l'application, magasin, puis la fenêtre restaurée.
-// Il tourne avant que la fenêtre se montre et que la première page se charge, pour que la
-// première requête au magasin le trouve ouvert.
+// Il tourne avant que la fenêtre se montre, et avant que la boucle ne serve la moindre requête
+// de la page : la première requête au magasin le trouve ouvert.
 void initialiser() {
   std::optional<config::Chemin> dossier;
   if (std::optional<config::Chemin> base = config::dossier_donnees_utilisateur(environnement_posix())) {
@@ -320,8 +323,11 @@ void dire_deja_ouvert(const config::Chemin& dossier, bool dialogue) {
   gtk_widget_destroy(boite);
 }
 
-// Premier `activate` : la fenêtre `main`, sa vue, le crochet d'installation, puis la première
-// page. Les suivants viennent d'un second lancement : la fenêtre ouverte passe devant.
+// Premier `activate` : la fenêtre `main` et sa vue sur la première page, le crochet
+// d'installation, puis la fenêtre se montre. La page est demandée d'abord, pour que le processus
+// web démarre pendant le crochet et l'affichage ; ses requêtes ne sont servies qu'une fois cette
+// fonction rendue, sur ce même fil. Les `activate` suivants viennent d'un second lancement : la
+// fenêtre ouverte passe devant.
 void sur_activation(GtkApplication* application, gpointer) {
   if (s_etat.fenetre != nullptr) {
     gtk_window_present(s_etat.fenetre);
@@ -332,10 +338,12 @@ void sur_activation(GtkApplication* application, gpointer) {
   chrono::marquer("contexte web");
   creer_fenetre(application);
   chrono::marquer("fenêtre et vue créées");
+  webkit_web_view_load_uri(s_etat.vue, kPageDepart);
+  chrono::marquer("première page demandée");
   initialiser();
   gtk_widget_show_all(GTK_WIDGET(s_etat.fenetre));
   chrono::marquer("fenêtre montrée");
-  webkit_web_view_load_uri(s_etat.vue, kPageDepart);
+  g_idle_add_full(G_PRIORITY_LOW, poser_icone, nullptr, nullptr);
 }
 
 // L'application unique de la session : un second lancement réveille la première par D-Bus.
