@@ -7,8 +7,9 @@
 //             géométrie calculés) ;
 //   .ics    : le texte du fichier d'agenda ;
 //   graphe  : du premier affichage à la fin du placement, le plus long blocage du fil principal
-//             pendant ce temps, puis un second affichage sans changement de données, le plus long
-//             blocage en quittant l'onglet, puis pendant trois crans de molette et deux survols.
+//             pendant ce temps, le plus long blocage en quittant l'onglet, puis un second affichage
+//             sans changement de données, puis le plus long blocage pendant trois crans de molette
+//             et deux survols.
 // Usage : node bench/diligences/banc.js [chromium|bureau|tout] [tours] [ecrans,ics,graphe]
 //         (le troisième argument choisit les parties mesurées ; toutes par défaut)
 //         (le bureau demande un écran X et une session D-Bus : sans DISPLAY, il se relance sous
@@ -115,25 +116,25 @@ const repos = () => new Promise((r) => setTimeout(r, 250));
     canal.port2.postMessage(0);
     return () => { g.actif = false; return g.blocage; };
   };
+  // Entre les deux affichages, l'onglet quitté pour une page qui n'a rien à dessiner (le dessin
+  // différé d'une page chargée, le tableau de bord, tomberait sinon dans la mesure du retour) : le
+  // plus long blocage pendant 400 ms, images comprises.
   for (const tour of ['premier', 'second']) {
-    if (tour === 'second') { goPage('dashboard'); await repos(); }
+    if (tour === 'second') {
+      await repos();
+      const arreter = guetter();
+      goPage('donnees');
+      await new Promise((r) => setTimeout(r, 400));
+      graphe.blocage_quitter = arreter();
+      await repos();
+    }
     const arreter = guetter();
     const t0 = performance.now();
     goPage('graphe');
     await new Promise((r) => { const voir = () => (prets() && performance.now() - t0 > 250 ? r() : setTimeout(voir, 10)); voir(); });
     graphe[tour] = performance.now() - t0; graphe['blocage_' + tour] = arreter();
   }
-  // Quitter l'onglet du graphe pour une page qui n'a rien à dessiner : le plus long blocage pendant
-  // 400 ms, images comprises ; puis retour au graphe.
   await repos();
-  {
-    const arreter = guetter();
-    goPage('donnees');
-    await new Promise((r) => setTimeout(r, 400));
-    graphe.blocage_quitter = arreter();
-    goPage('graphe');
-    await new Promise((r) => { const voir = () => (prets() ? setTimeout(r, 400) : setTimeout(voir, 10)); voir(); });
-  }
   // Gestes sur le dessin posé : trois crans de molette vers 130 %, puis le survol d'une société et
   // d'un litige ; le plus long blocage, images comprises.
   await repos();

@@ -268,6 +268,7 @@ function _tbCadre() {
 function _tbAppliquerVue() {
   const g = document.querySelector('#graph-svg > g');
   const v = _tbVueGraphe;
+  if (_tbGrapheCache) _tbGrapheCache.vueBouge = performance.now();
   if (g) _tbAttr(g, 'transform', 'translate(' + v.px + ',' + v.py + ') scale(' + v.zoom + ')');
   _tbTexte(document.getElementById('graph-zoom-lbl'), Math.round(v.zoom * 100) + '%');
   _tbEtiqueterBientot();
@@ -291,7 +292,7 @@ let _tbPeinture = 0;
 // `calques` faux : seul le survol a changé, les calques sont gardés.
 function _tbPeindreBientot(calques = true) {
   const r = _tbGrapheCache;
-  if (r && calques) { r.calquesFaits = false; r.travail = null; }
+  if (r && calques) { r.calquesFaits = false; _tbLacher(r); }
   if (!_tbPeinture) _tbPeinture = requestAnimationFrame(() => { _tbPeinture = 0; _tbPeindre(); });
 }
 
@@ -350,9 +351,20 @@ function _tbTailler(toile, l, h, attributs = TB_TOILE) {
 // s'arrêtant à l'instant `fin` : quelques milliers de liens prennent près de 100 ms. Vrai quand ils
 // sont faits ; jusque-là les anciens restent à l'écran.
 const TB_TRANCHE = 20;
+const TB_REPOS = 120;
+// Les toiles d'un travail laissé servent au suivant : chaque toile de calque pèse quelques
+// mégaoctets, et en jeter une par geste chargeait le ramasse-miettes.
+function _tbLacher(r) {
+  if (r.travail) r.reserve = [r.travail.liens, r.travail.noeuds];
+  r.travail = null;
+}
 function _tbRefaireCalques(r, m, l, h, fin) {
   const sans = _tbVueGraphe.tire;
-  if (!r.travail) r.travail = { m, l, h, sans, i: 0, j: 0, liens: document.createElement('canvas'), noeuds: document.createElement('canvas') };
+  if (!r.travail) {
+    const [liens, noeuds] = r.reserve || [document.createElement('canvas'), document.createElement('canvas')];
+    r.reserve = null;
+    r.travail = { m, l, h, sans, i: 0, j: 0, liens, noeuds };
+  }
   const t = r.travail;
   if (!t.gl) {
     t.gl = _tbTailler(t.liens, l, h);
@@ -374,6 +386,7 @@ function _tbRefaireCalques(r, m, l, h, fin) {
     if ((t.j & 127) === 0 && vider(t.gn)) return false;
   }
   vider(t.gl); vider(t.gn);
+  if (r.calques) r.reserve = [r.calques.liens, r.calques.noeuds];
   r.calques = { liens: t.liens, noeuds: t.noeuds, m, l, h, sans: t.sans };
   r.travail = null;
   r.calquesFaits = true;
@@ -383,24 +396,32 @@ function _tbRefaireCalques(r, m, l, h, fin) {
 // Opacités : celles de la recherche ou du filtre (op), ou, au survol, le nœud et ses voisins nets,
 // les autres nœuds à 15 %, les autres liens à 5 %, ses liens à sa couleur et 2,5 de large ; ce qui
 // est mis en avant est peint au-dessus du reste. Tant que les calques se refont, les derniers faits
-// sont montrés à la vue courante (agrandis ou déplacés).
-function _tbPeindre() {
+// sont montrés à la vue courante (agrandis ou déplacés). `suite` : appel d'une tranche suivante.
+function _tbPeindre(suite = false) {
   if (_tbPeinture) { cancelAnimationFrame(_tbPeinture); _tbPeinture = 0; }
   const r = _tbGrapheCache, toile = document.getElementById('graph-toile');
   if (!r || !r.complet || !toile) return;
   clearTimeout(r.suite);
-  const v = _tbVueGraphe, c = _tbCadre(), dpr = window.devicePixelRatio || 1;
-  const l = Math.max(1, Math.round(c.w * dpr)), h = Math.max(1, Math.round(c.h * dpr));
-  const m = { k: dpr * c.s * v.zoom, x: dpr * (c.ox + c.s * v.px), y: dpr * (c.oy + c.s * v.py) };
+  // La toile a la taille de la zone au placement (W × H) : la lire sur la page forcerait ici la
+  // mise en page des noms qui viennent de changer.
+  const v = _tbVueGraphe, dpr = window.devicePixelRatio || 1;
+  const l = Math.max(1, Math.round(r.W * dpr)), h = Math.max(1, Math.round(r.H * dpr));
+  const m = { k: dpr * v.zoom, x: dpr * v.px, y: dpr * v.py };
   // Le nœud tiré est peint à part, par-dessus, avec ses liens : les calques sont faits sans lui
   // une fois, et le suivre ne coûte que lui.
   const tire = v.tire;
   let fait = r.calquesFaits && r.calques && r.calques.l === l && r.calques.h === h && r.calques.sans === tire;
-  if (!fait) {
-    if (r.travail && (r.travail.l !== l || r.travail.h !== h || r.travail.sans !== tire)) r.travail = null;
+  // Pendant une rafale de molette ou un déplacement de la vue, les calques d'avant suffisent : ils
+  // ne sont refaits qu'une fois la vue posée depuis TB_REPOS ms.
+  const attente = r.calques && r.calques.l === l && r.calques.h === h && r.calques.sans === tire ? r.vueBouge + TB_REPOS - performance.now() : 0;
+  if (!fait && attente > 0) r.suite = setTimeout(() => _tbPeindre(true), attente);
+  else if (!fait) {
+    if (r.travail && (r.travail.l !== l || r.travail.h !== h || r.travail.sans !== tire)) _tbLacher(r);
     fait = _tbRefaireCalques(r, m, l, h, performance.now() + TB_TRANCHE);
-    if (!fait) r.suite = setTimeout(_tbPeindre, 0);
-  }
+    if (!fait) r.suite = setTimeout(() => _tbPeindre(true), 0);
+    // Une tranche de plus ne change rien à l'écran : la toile n'est reposée qu'à la fin.
+    if (suite && !fait) return;
+  } else if (suite) return;
   const g = _tbTailler(toile, l, h);
   const s = r.survol && r.survol.n ? r.survol : null;
   const k = r.calques;
@@ -594,7 +615,7 @@ function _tbDessinerGraphe(r, tache) {
   const parId = new Map(r.noeuds.map(n => [n.id, n]));
   for (const e of r.liens) Object.assign(e, { a: parId.get(e.from), b: parId.get(e.to), op: '' });
   r.noeuds.forEach((n, k) => Object.assign(n, { k, op: '', contour: false, etiquette: null }));
-  Object.assign(r, { tache, groupe: g, calque, parId, complet: true, etiquetes: null, grille: null, vignettes: null, calquesFaits: false, calques: null, travail: null, peintures: 0, montre: -1,
+  Object.assign(r, { tache, groupe: g, calque, parId, complet: true, etiquetes: null, grille: null, vignettes: null, calquesFaits: false, calques: null, travail: null, reserve: null, vueBouge: 0, peintures: 0, montre: -1,
     survol: { n: null, voisins: new Set(), lies: new Set(), dessus, copies: new Map() } });
   Object.assign(_tbVueGraphe, { tire: null, pan: null });
   svg.replaceChildren(g);
@@ -622,7 +643,7 @@ function _tbRemettre(r) {
   _tbAttr(g, 'transform', 'translate(0,0) scale(1)');
   _tbTexte(document.getElementById('graph-zoom-lbl'), '100%');
   _tbEtiqueter();
-  if (change) { r.calquesFaits = false; r.travail = null; _tbPeindre(); }
+  if (change) { r.calquesFaits = false; _tbLacher(r); _tbPeindre(); }
   if (zone && r.calquesFaits) zone.removeAttribute('aria-busy');
   _tbTexte(document.getElementById('graph-stats'), gNodes.length + ' nœuds · ' + gEdges.length + ' liens');
 }
