@@ -89,6 +89,9 @@ test('pavé : six chiffres vérifiés seuls, Échap ferme, le code redemandé po
   // Pose du code depuis le formulaire du profil ouvert.
   await page.evaluate(() => pfModalOpen(pfAll()[0]));
   assert.equal(await page.locator('#pf-modal-bg.open').count(), 1);
+  // Le formulaire donne le focus au nom peu après son ouverture : on l'attend, sans quoi le code
+  // saisi juste avant pourrait finir dans le nom.
+  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'pf-m-name');
   assert.equal(await page.locator('#pf-m-pin').getAttribute('placeholder'), 'Laisser vide = pas de code');
   await page.locator('#pf-m-pin').fill('123456');
   await page.locator('#pf-m-ok').click();
