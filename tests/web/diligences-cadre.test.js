@@ -108,6 +108,17 @@ test('fenêtres : le reste devient inerte, une seconde fenêtre empile, le focus
     focus: document.activeElement.id,
   }));
   assert.deepEqual(etat, { inertes: ['sb-overlay'], focus: 'ouvreur' });
+
+  // Un champ choisi aussitôt l'ouverture garde le focus : le premier champ ne le lui prend pas.
+  const garde = await page.evaluate(async () => {
+    openM('m-a');
+    document.getElementById('a-suite').focus();
+    await new Promise((r) => setTimeout(r, 120));
+    const focus = document.activeElement.id;
+    closeM('m-a');
+    return focus;
+  });
+  assert.equal(garde, 'a-suite');
   assert.equal(page.erreurs, undefined);
   await page.context().close();
 });

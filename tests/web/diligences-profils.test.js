@@ -87,11 +87,12 @@ test('pavé : six chiffres vérifiés seuls, Échap ferme, le code redemandé po
   const page = await ouvrir({ 'sj-profiles': JSON.stringify([{ id: 'p1', name: 'A', role: '', color: '#2E7D52', pin: '' }]),
     'sjp-p1-data': JSON.stringify(BASE) });
   // Pose du code depuis le formulaire du profil ouvert.
-  await page.evaluate(() => pfModalOpen(pfAll()[0]));
+  // Le champ du code choisi aussitôt l'ouverture garde le focus : celui donné au nom un peu plus
+  // tard ne le lui prend pas.
+  await page.evaluate(() => { pfModalOpen(pfAll()[0]); document.getElementById('pf-m-pin').focus(); });
   assert.equal(await page.locator('#pf-modal-bg.open').count(), 1);
-  // Le formulaire donne le focus au nom peu après son ouverture : on l'attend, sans quoi le code
-  // saisi juste avant pourrait finir dans le nom.
-  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'pf-m-name');
+  await page.waitForTimeout(150);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'pf-m-pin');
   assert.equal(await page.locator('#pf-m-pin').getAttribute('placeholder'), 'Laisser vide = pas de code');
   await page.locator('#pf-m-pin').fill('123456');
   await page.locator('#pf-m-ok').click();

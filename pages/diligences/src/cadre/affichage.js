@@ -114,8 +114,12 @@ function openM(id) {
   _sjFenetres.push({ id: id, focus: document.activeElement });
   bg.classList.add('open');
   _sjIsoler(bg);
+  // Le premier champ prend le focus un instant plus tard, sauf si l'utilisateur en a déjà choisi un
+  // dans la fenêtre : ce qu'il tape ne doit pas changer de champ en chemin.
   setTimeout(function () {
     if (!bg.classList.contains('open')) return;
+    const actif = document.activeElement;
+    if (actif && actif !== bg && bg.contains(actif)) return;
     const champ = (modal || bg).querySelector('input:not([type="hidden"]):not([disabled]), select, textarea');
     if (champ) { try { champ.focus(); } catch (e) { /* champ caché : rien */ } }
   }, 30);

@@ -426,7 +426,13 @@ function pfModalOpen(p) {
   }
   const fond = _pfEl('pf-modal-bg');
   if (fond) fond.classList.add('open');
-  setTimeout(function () { const n = _pfEl('pf-m-name'); if (n) n.focus(); }, 100);
+  // Le nom prend le focus, sauf si un autre champ du formulaire l'a déjà.
+  setTimeout(function () {
+    const actif = document.activeElement;
+    if (fond && actif && actif !== fond && fond.contains(actif)) return;
+    const n = _pfEl('pf-m-name');
+    if (n) n.focus();
+  }, 100);
 }
 
 function _pfDessinerCouleurs() {
