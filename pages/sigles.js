@@ -118,16 +118,22 @@
     texte.replaceWith(...morceaux);
   }
 
-  function textesAMarquer() {
-    const marcheur = doc.createTreeWalker(doc.body, 4, {
+  // Textes à marquer sous `racine` (élément ou texte), ajoutés à `liste`. Un élément exclu écarte
+  // tout ce qu'il contient sans y descendre (les noms d'un graphe SVG, les options d'une liste).
+  function textesAMarquer(racine, liste) {
+    const aMarquer = (n) => { MOTIF.lastIndex = 0; return MOTIF.test(n.data); };
+    if (racine.nodeType === 3) {
+      const p = racine.parentElement;
+      if (p && aMarquer(racine) && !p.closest(EXCLUS)) liste.push(racine);
+      return liste;
+    }
+    if (racine.nodeType !== 1 || racine.closest(EXCLUS)) return liste;
+    const marcheur = doc.createTreeWalker(racine, 5, {
       acceptNode(n) {
-        MOTIF.lastIndex = 0;
-        if (!MOTIF.test(n.data)) return 3;
-        const p = n.parentElement;
-        return p && !p.closest(EXCLUS) ? 1 : 3;
+        if (n.nodeType === 1) return n.matches(EXCLUS) ? 2 : 3;
+        return aMarquer(n) ? 1 : 3;
       },
     });
-    const liste = [];
     while (marcheur.nextNode()) liste.push(marcheur.currentNode);
     return liste;
   }
@@ -155,8 +161,43 @@
 
   let observateur = null;
   function passer() {
-    textesAMarquer().forEach(marquer);
+    textesAMarquer(doc.body, []).forEach(marquer);
     doc.querySelectorAll('[data-lexique-de]').forEach(legende);
+    if (observateur) observateur.takeRecords();
+  }
+
+  // Ce qui a changé depuis le dernier passage : nœuds ajoutés et textes modifiés (à marquer), parents
+  // d'un retrait (pour les légendes). Repasser sur toute la page à chaque changement coûtait des
+  // dizaines de millisecondes à chaque geste sur un portefeuille de quelques milliers de dossiers.
+  const ajoutes = new Set();
+  const touches = new Set();
+  function noter(enregistrements) {
+    for (const e of enregistrements) {
+      if (e.type === 'characterData') { ajoutes.add(e.target); continue; }
+      for (const n of e.addedNodes) ajoutes.add(n);
+      if (e.removedNodes.length) touches.add(e.target);
+    }
+  }
+  function dansUnAutre(n) {
+    for (let p = n.parentNode; p; p = p.parentNode) if (ajoutes.has(p)) return true;
+    return false;
+  }
+  function passerChangements() {
+    const liste = [];
+    const changes = [...touches];
+    for (const n of ajoutes) {
+      if (!n.isConnected || dansUnAutre(n)) continue;
+      changes.push(n);
+      textesAMarquer(n, liste);
+    }
+    ajoutes.clear();
+    touches.clear();
+    liste.forEach(marquer);
+    doc.querySelectorAll('[data-lexique-de]').forEach(hote => {
+      let zone = null;
+      try { zone = doc.querySelector(hote.getAttribute('data-lexique-de')); } catch (e) { zone = null; }
+      if (!zone || changes.some(n => zone.contains(n) || n.contains(zone))) legende(hote);
+    });
     if (observateur) observateur.takeRecords();
   }
   global.OrdalisSigles.passer = passer;
@@ -177,15 +218,26 @@
     bulle.style.left = Math.max(8, r.left + global.scrollX) + 'px';
     bulle.style.top = (r.bottom + global.scrollY + 4) + 'px';
     bulle.hidden = false;
-    if (observateur) observateur.takeRecords();
+    garder();
   }
-  function cacher() { if (bulle) bulle.hidden = true; if (observateur) observateur.takeRecords(); }
+  function cacher() { if (bulle) bulle.hidden = true; garder(); }
+
+  // La bulle est hors des abréviations (data-sans-sigles) ; les changements d'autrui encore en file
+  // au même moment sont gardés pour le passage suivant.
+  function garder() {
+    const e = observateur ? observateur.takeRecords() : [];
+    if (!e.length) return;
+    noter(e);
+    clearTimeout(minuterie);
+    minuterie = setTimeout(passerChangements, 50);
+  }
 
   let minuterie = null;
   function demarrer() {
-    observateur = new global.MutationObserver(() => {
+    observateur = new global.MutationObserver((enregistrements) => {
+      noter(enregistrements);
       clearTimeout(minuterie);
-      minuterie = setTimeout(passer, 50);
+      minuterie = setTimeout(passerChangements, 50);
     });
     observateur.observe(doc.body, { childList: true, subtree: true, characterData: true });
     passer();

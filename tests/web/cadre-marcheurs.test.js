@@ -167,6 +167,43 @@ test('abréviations : marquées, la première écrite en entier hors des boutons
   await page.context().close();
 });
 
+test('abréviations : après un changement, seul ce qui a changé est relu, légende comprise', async () => {
+  const page = await ouvrirEssai();
+  const r = await page.evaluate(() => new Promise((fini) => {
+    // Les parcours faits depuis la racine du document, pendant la vague qui suit les changements.
+    const depuisLeCorps = [];
+    const creer = Document.prototype.createTreeWalker;
+    Document.prototype.createTreeWalker = function (racine, ...reste) {
+      if (racine === document.body) depuisLeCorps.push(new Error().stack);
+      return creer.call(this, racine, ...reste);
+    };
+    const p = document.createElement('p');
+    p.id = 'ajout';
+    p.textContent = 'Saisine du JAF.';
+    document.querySelector('main').append(p);
+    document.getElementById('p2').lastChild.data = ', puis le TJ.';
+    const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+    const t = document.createElementNS('http://www.w3.org/2000/svg', 'text');
+    t.textContent = 'CPC';
+    svg.append(t);
+    document.querySelector('main').append(svg);
+    // Retirer tout le texte de la zone d'une légende la vide.
+    document.getElementById('p1').replaceChildren();
+    setTimeout(() => {
+      Document.prototype.createTreeWalker = creer;
+      fini({
+        ajout: [...document.querySelectorAll('#ajout abbr.sigle')].map(a => a.textContent),
+        p2: [...document.querySelectorAll('#p2 abbr.sigle')].map(a => a.textContent),
+        svg: svg.querySelectorAll('abbr').length,
+        legende: [document.getElementById('legende').hidden, document.getElementById('legende').textContent],
+        depuisLeCorps: depuisLeCorps.filter(s => s.includes('sigles.js')).length,
+      });
+    }, 400);
+  }));
+  assert.deepEqual(r, { ajout: ['JAF'], p2: ['CPC', 'TJ'], svg: 0, legende: [true, ''], depuisLeCorps: 0 });
+  await page.context().close();
+});
+
 test('états vides : image du jour ou de la nuit de l’outil, sauf pour « aucun résultat »', async () => {
   const page = await ouvrirEssai();
   assert.equal(await page.getAttribute('#vide img.vide-image', 'src'), 'img/vides/memo-jour.webp');
