@@ -118,7 +118,16 @@ const repos = () => new Promise((r) => setTimeout(r, 250));
   };
   // Entre les deux affichages, l'onglet quitté pour une page qui n'a rien à dessiner (le dessin
   // différé d'une page chargée, le tableau de bord, tomberait sinon dans la mesure du retour) : le
-  // plus long blocage pendant 400 ms, images comprises.
+  // plus long blocage pendant 400 ms, images comprises. Cette page est montrée une fois avant : sa
+  // toute première mise en page (polices de secours de ses symboles) est comptée à part.
+  {
+    const arreter = guetter();
+    goPage('donnees');
+    await new Promise((r) => setTimeout(r, 400));
+    graphe.blocage_donnees = arreter();
+    goPage('dashboard');
+    await new Promise((r) => setTimeout(r, 1000));
+  }
   for (const tour of ['premier', 'second']) {
     if (tour === 'second') {
       await repos();
@@ -228,6 +237,7 @@ function afficher(moteur, res) {
   ligne('  graphe : blocage au second', p.graphe.blocage_second, g.graphe.blocage_second, CIBLES.blocage);
   ligne('  graphe : zoom et survol, blocage', p.graphe.blocage_gestes, g.graphe.blocage_gestes, CIBLES.blocage);
   ligne('  graphe : quitter l’onglet, blocage', p.graphe.blocage_quitter, g.graphe.blocage_quitter, CIBLES.blocage);
+  ligne('  données : 1er affichage, blocage', p.graphe.blocage_donnees, g.graphe.blocage_donnees, CIBLES.blocage);
 }
 
 module.exports = { base, stockage, chromium, bureau };

@@ -350,7 +350,7 @@ function _tbTailler(toile, l, h, attributs = TB_TOILE) {
 // Les deux calques (liens, nœuds) pour la vue `m`, refaits dans des toiles neuves par tranches
 // s'arrêtant à l'instant `fin` : quelques milliers de liens prennent près de 100 ms. Vrai quand ils
 // sont faits ; jusque-là les anciens restent à l'écran.
-const TB_TRANCHE = 20;
+const TB_TRANCHE = 12;
 const TB_REPOS = 120;
 // Les toiles d'un travail laissé servent au suivant : chaque toile de calque pèse quelques
 // mégaoctets, et en jeter une par geste chargeait le ramasse-miettes.
@@ -576,15 +576,21 @@ function buildGraph(apres) {
   }
   if (_tbGrapheEnCours && _tbGrapheEnCours.cle === cle) return;
   const tache = ++_tbGrapheTache;
-  // Placement par tranches d'au plus ~25 ms : la page reste à l'écoute pendant le calcul.
-  const e = _tbGraphePlacer(window.DB, W, H);
+  // Chaque étape dans sa propre tâche (la mise en page de l'onglet, la position de départ, puis
+  // chaque tranche du placement) : aucune n'ajoute sa durée à une autre.
   _tbGrapheEnCours = { cle };
   const stats = document.getElementById('graph-stats');
   zone.setAttribute('aria-busy', 'true');
-  if (stats) stats.textContent = 'Placement des ' + e.noeuds.length + ' nœuds…';
+  let e = null;
   const tranche = () => {
     if (tache !== _tbGrapheTache) return;
-    if (!_tbGrapheAvancer(e, 80, performance.now() + 25)) {
+    if (!e) {
+      e = _tbGraphePlacer(window.DB, W, H);
+      if (stats) stats.textContent = 'Placement des ' + e.noeuds.length + ' nœuds…';
+      setTimeout(tranche, 0);
+      return;
+    }
+    if (!_tbGrapheAvancer(e, 80, performance.now() + TB_TRANCHE)) {
       if (stats) stats.textContent = 'Placement des ' + e.noeuds.length + ' nœuds… ' + Math.round(e.fait / 80 * 100) + ' %';
       setTimeout(tranche, 0);
       return;
@@ -598,10 +604,20 @@ function buildGraph(apres) {
     const dessiner = () => { if (tache === _tbGrapheTache) _tbDessinerGraphe(_tbGrapheCache, tache); };
     if (premiere && delai() <= 0) dessiner(); else setTimeout(dessiner, Math.max(0, delai()));
   };
-  let premiere = true;
-  tranche();
-  premiere = false;
+  const b = _tbListes(window.DB);
+  let premiere = b.soc.length + b.ctr.length + b.lit.length <= TB_GRAPHE_PETIT;
+  if (premiere) {
+    e = _tbGraphePlacer(window.DB, W, H);
+    if (stats) stats.textContent = 'Placement des ' + e.noeuds.length + ' nœuds…';
+    _tbGrapheAvancer(e, 80);
+    tranche();
+    premiere = false;
+  } else {
+    if (stats) stats.textContent = 'Placement…';
+    setTimeout(tranche, 0);
+  }
 }
+const TB_GRAPHE_PETIT = 300;  // nœuds placés d'un coup, sans rendre la main
 let _tbGrapheEnCours = null;  // { cle } du placement en cours
 let _tbMontres = 0;           // fois où l'onglet a été montré ; un dessin remis pendant celle-ci ne l'est pas deux fois
 
