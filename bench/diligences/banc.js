@@ -121,6 +121,7 @@ const repos = () => new Promise((r) => setTimeout(r, 250));
   // plus long blocage pendant 400 ms, images comprises. Cette page est montrée une fois avant : sa
   // toute première mise en page (polices de secours de ses symboles) est comptée à part.
   {
+    await new Promise((r) => setTimeout(r, 1000));  // les passages différés des parties d'avant
     const arreter = guetter();
     goPage('donnees');
     await new Promise((r) => setTimeout(r, 400));
