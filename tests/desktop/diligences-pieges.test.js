@@ -61,6 +61,9 @@ test('une sauvegarde piégée importée puis dessinée n’appelle ni secret_lir
   try {
     await o.naviguer('ordalis://localhost/diligences.html');
     await o.attendre(async () => (await o.executer('return document.readyState')) === 'complete', 15000);
+    // La copie de sécurité automatique (20 s après le chargement) lit le mot de passe des copies dans
+    // le trousseau : elle est marquée faite, pour que le témoin ne voie que ce que ferait la charge.
+    await o.executer("localStorage.setItem('ordalis_auto_derniere', new Date().toISOString()); return true;");
     await o.executer(`if (!window.sjProfils?._pfActive && !document.getElementById('profile-screen').classList.contains('visible')) pfInit();`);
     await o.attendre(() => o.executer('return window.sjProfils?._pfActive'), 10000);
     await o.executer(`goPage('donnees'); window.__messages = []; const montrer = window.toast;
