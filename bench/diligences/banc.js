@@ -87,7 +87,7 @@ const repos = () => new Promise((r) => setTimeout(r, 250));
   if (partie === 'ecrans') {
     // goPage ne dessine la page que 80 à 190 ms plus tard : son dessin est appelé ici aussitôt, pour
     // que la mesure le compte (le dessin différé retombe pendant le repos suivant).
-    const dessins = { dashboard: 'renderDash', litiges: 'renderLit', calendrier: 'renderCal', kanban: 'renderKanban',
+    const dessins = { dashboard: 'renderDash', litiges: 'renderLit', contrats: 'renderCtr', societes: 'renderSoc', consultations: 'renderCons', calendrier: 'renderCal', kanban: 'renderKanban',
       prescription: 'renderPrescription', previsionnel: 'renderForecast', stats: 'renderStats', vue360: 'renderV360Sel' };
     for (const [p, f] of Object.entries(dessins)) await mesurer(p, () => { goPage(p); window[f](); });
     document.getElementById('lit-v-crd').click();

@@ -186,6 +186,33 @@ test('litiges : un long registre dessine ses premières lignes, la suite à la d
   assert.match(await page.textContent('#list-lit tr[data-idx="240"]'), /Dossier modifié/);
 });
 
+test('contrats : un long registre dessine ses premières lignes, la suite à la demande ; la fiche enregistrée ou copiée reste dessinée', async () => {
+  const ctr = Array.from({ length: 250 }, (_, i) => ({ ref: 'CTR-' + String(i + 1).padStart(4, '0'), titre: 'Contrat ' + (i + 1),
+    type: 'Prestation', stat: i === 230 ? 'Résilié' : 'En cours', tags: [] }));
+  const page = await ouvrir({ ctr });
+  await aller(page, 'contrats');
+  const refs = () => refsListe(page, 'list-ctr');
+  const suite = () => page.textContent('#list-ctr tr.reg-plus').then((t) => t.replace(/\s+/g, ' ').trim(), () => null);
+  assert.equal((await refs()).length, 100);
+  assert.equal(await suite(), 'Afficher 100 contrats de plus 100 sur 250 affichés');
+  await page.click('#list-ctr [data-plus="ctr"]');
+  assert.equal((await refs()).length, 200);
+  assert.equal(await page.evaluate(() => document.activeElement.closest('tr').dataset.idx), '100', 'le focus sur la première ligne nouvelle');
+  // La recherche voit les lignes non dessinées, et repart des premières lignes quand elle s'efface.
+  await page.fill('#search-ctr', 'Contrat 24');
+  assert.deepEqual((await refs()).sort(), ['CTR-0024', 'CTR-0240', 'CTR-0241', 'CTR-0242', 'CTR-0243', 'CTR-0244', 'CTR-0245', 'CTR-0246', 'CTR-0247', 'CTR-0248', 'CTR-0249']);
+  await page.fill('#search-ctr', '');
+  assert.equal((await refs()).length, 100);
+  // Le contrat qu'on vient d'enregistrer, et la copie ajoutée en fin de registre, restent dessinés.
+  await page.evaluate(() => editCtr(240));
+  await page.fill('#c-titre', 'Contrat modifié');
+  await page.click('#btn-ctr-save');
+  assert.match(await page.textContent('#list-ctr tr[data-idx="240"]'), /Contrat modifié/);
+  await page.evaluate(() => dupCtr(10));
+  assert.ok((await refs()).includes('CTR-0251'));
+  assert.equal(await suite(), null);
+});
+
 test('litiges en cartes : les premières cartes, la suite à la demande ; une recherche repart du début, une fiche modifiée garde sa place', async () => {
   const lit = Array.from({ length: 250 }, (_, i) => ({ ref: 'LIT-' + String(i + 1).padStart(4, '0'), obj: 'Dossier ' + (i + 1),
     niv: 'Faible', stat: 'Actif', events: [] }));

@@ -55,4 +55,20 @@ function _regTagsDistincts(liste) {
   return vus;
 }
 
-Object.assign(sjRegistres, { _regATags, _regContient, _regEuros, _regMontant, _regTagsDistincts });
+// Un nombre de lignes groupé par milliers (espace insécable) : « 1 250 ».
+function _regGrouper(n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u00a0'); }
+
+// Le bouton « Afficher … de plus » d'un long registre : `plus()` dessine `pas` lignes de plus et
+// rend le nombre de lignes dessinées ; le focus va à la première nouvelle, sous la dernière déjà vue.
+function _regBrancherSuite(reg, pas, plus) {
+  const corps = document.getElementById('list-' + reg);
+  if (corps) corps.addEventListener('click', function (e) {
+    const b = e.target && e.target.closest ? e.target.closest('[data-plus="' + reg + '"]') : null;
+    if (!b) return;
+    const max = plus();
+    const premiere = corps.querySelectorAll('tr[data-reg="' + reg + '"]')[max - pas];
+    if (premiere) { premiere.setAttribute('tabindex', '-1'); premiere.focus({ preventScroll: true }); }
+  });
+}
+
+Object.assign(sjRegistres, { _regATags, _regBrancherSuite, _regContient, _regEuros, _regGrouper, _regMontant, _regTagsDistincts });

@@ -6,7 +6,7 @@
 // closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline,
 // sjRegistres._popJur et sjRegistres._litAdvFilter (barre avancée).
 'use strict';
-const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regEuros, _regLire, _regMontant, _regPersister, _regSurChangement, _regSurClic, _regTexte } = sjRegistres;
+const { _regATags, _regBoutonsLigne, _regBrancherSuite, _regGrouper, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regEuros, _regLire, _regMontant, _regPersister, _regSurChangement, _regSurClic, _regTexte } = sjRegistres;
 
 const litTagFilter = [];
 
@@ -170,7 +170,6 @@ let _regLitMax = REG_LIT_PAS;
 let _regLitCriteres = '';
 let _regLitGarder = null;  // fiche qui doit rester dessinée (celle qu'on vient d'enregistrer)
 
-function _regGrouper(n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u00a0'); }
 
 function renderLit() {
   if (!Array.isArray(DB.lit)) DB.lit = [];
@@ -204,17 +203,7 @@ const _regApresRenduLit = [];
 function sjApresRenduLit(etape) { _regApresRenduLit.push(etape); }
 
 sjAuDemarrage(function () {
-  const corps = _regEl('list-lit');
-  if (corps) corps.addEventListener('click', function (e) {
-    const b = e.target && e.target.closest ? e.target.closest('[data-plus="lit"]') : null;
-    if (!b) return;
-    _regLitMax += REG_LIT_PAS;
-    renderLit();
-    // La suite commence sous la dernière ligne déjà vue : le focus va à la première nouvelle ligne.
-    const lignes = corps.querySelectorAll('tr[data-reg="lit"]');
-    const premiere = lignes[_regLitMax - REG_LIT_PAS];
-    if (premiere) { premiere.setAttribute('tabindex', '-1'); premiere.focus({ preventScroll: true }); }
-  });
+  _regBrancherSuite('lit', REG_LIT_PAS, function () { _regLitMax += REG_LIT_PAS; renderLit(); return _regLitMax; });
 });
 
 sjAuDemarrage(function () {
