@@ -138,9 +138,12 @@
     return liste;
   }
 
+  function zoneDe(hote) {
+    try { return doc.querySelector(hote.getAttribute('data-lexique-de')); } catch (e) { return null; }
+  }
+
   function legende(hote) {
-    let zone = null;
-    try { zone = doc.querySelector(hote.getAttribute('data-lexique-de')); } catch (e) { zone = null; }
+    const zone = zoneDe(hote);
     const vus = new Set();
     if (zone) {
       zone.querySelectorAll('abbr.sigle[data-sigle]').forEach(a => {
@@ -194,8 +197,7 @@
     touches.clear();
     liste.forEach(marquer);
     doc.querySelectorAll('[data-lexique-de]').forEach(hote => {
-      let zone = null;
-      try { zone = doc.querySelector(hote.getAttribute('data-lexique-de')); } catch (e) { zone = null; }
+      const zone = zoneDe(hote);
       if (!zone || changes.some(n => zone.contains(n) || n.contains(zone))) legende(hote);
     });
     if (observateur) observateur.takeRecords();
@@ -226,19 +228,18 @@
   // au même moment sont gardés pour le passage suivant.
   function garder() {
     const e = observateur ? observateur.takeRecords() : [];
-    if (!e.length) return;
-    noter(e);
+    if (e.length) retenir(e);
+  }
+  // Des changements notés ; le passage vient 50 ms après le dernier.
+  function retenir(enregistrements) {
+    noter(enregistrements);
     clearTimeout(minuterie);
     minuterie = setTimeout(passerChangements, 50);
   }
 
   let minuterie = null;
   function demarrer() {
-    observateur = new global.MutationObserver((enregistrements) => {
-      noter(enregistrements);
-      clearTimeout(minuterie);
-      minuterie = setTimeout(passerChangements, 50);
-    });
+    observateur = new global.MutationObserver(retenir);
     observateur.observe(doc.body, { childList: true, subtree: true, characterData: true });
     passer();
     doc.addEventListener('focusin', ev => { const a = ev.target.closest && ev.target.closest('abbr.sigle'); if (a) montrer(a); });

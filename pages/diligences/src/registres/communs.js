@@ -58,17 +58,42 @@ function _regTagsDistincts(liste) {
 // Un nombre de lignes groupé par milliers (espace insécable) : « 1 250 ».
 function _regGrouper(n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u00a0'); }
 
-// Le bouton « Afficher … de plus » d'un long registre : `plus()` dessine `pas` lignes de plus et
-// rend le nombre de lignes dessinées ; le focus va à la première nouvelle, sous la dernière déjà vue.
-function _regBrancherSuite(reg, pas, plus) {
-  const corps = document.getElementById('list-' + reg);
-  if (corps) corps.addEventListener('click', function (e) {
-    const b = e.target && e.target.closest ? e.target.closest('[data-plus="' + reg + '"]') : null;
-    if (!b) return;
-    const max = plus();
-    const premiere = corps.querySelectorAll('tr[data-reg="' + reg + '"]')[max - pas];
-    if (premiere) { premiere.setAttribute('tabindex', '-1'); premiere.focus({ preventScroll: true }); }
-  });
+// Un long registre (`reg`, ses lignes nommées `nom` : « litiges ») ne dessine d'abord que ses `pas`
+// premières lignes, la suite à la demande ; tri, filtres et recherche portent sur tout le registre.
+// D'autres critères font repartir des premières lignes ; la fiche `garder` (celle qu'on vient
+// d'enregistrer) reste dessinée, même loin dans le registre.
+function _regSuite(reg, nom, pas) {
+  const s = { max: pas, criteres: '', garder: null };
+  // Les lignes à dessiner de `liste` ({ r, i }) pour ces critères (un texte).
+  s.montres = function (liste, criteres) {
+    if (criteres !== s.criteres) { s.criteres = criteres; s.max = pas; }
+    if (s.garder) {
+      for (let k = 0; k < liste.length; k++) if (liste[k].r === s.garder) { s.max = Math.max(s.max, k + 1); break; }
+      s.garder = null;
+    }
+    return liste.slice(0, s.max);
+  };
+  // La ligne « Afficher … de plus » sous les `montres` lignes d'un total, ou rien.
+  s.lignePlus = function (montres, total) {
+    const reste = total - montres;
+    return reste > 0 ? html`<tr class="reg-plus"><td colspan="9">
+<button type="button" class="btn btn-sm btn-o" data-plus="${reg}">Afficher ${_regGrouper(Math.min(pas, reste))} ${nom} de plus</button>
+<span class="aide-champ">${_regGrouper(montres)} sur ${_regGrouper(total)} affichés</span></td></tr>` : '';
+  };
+  // Le bouton : `dessiner` redessine le registre ; le focus va à la première ligne nouvelle, sous la
+  // dernière déjà vue.
+  s.brancher = function (dessiner) {
+    const corps = document.getElementById('list-' + reg);
+    if (corps) corps.addEventListener('click', function (e) {
+      const b = e.target && e.target.closest ? e.target.closest('[data-plus="' + reg + '"]') : null;
+      if (!b) return;
+      s.max += pas;
+      dessiner();
+      const premiere = corps.querySelectorAll('tr[data-reg="' + reg + '"]')[s.max - pas];
+      if (premiere) { premiere.setAttribute('tabindex', '-1'); premiere.focus({ preventScroll: true }); }
+    });
+  };
+  return s;
 }
 
-Object.assign(sjRegistres, { _regATags, _regBrancherSuite, _regContient, _regEuros, _regGrouper, _regMontant, _regTagsDistincts });
+Object.assign(sjRegistres, { _regATags, _regContient, _regEuros, _regMontant, _regSuite, _regTagsDistincts });

@@ -3,7 +3,7 @@
 // Lit à l'appel : DB, editIdx, tags, sortState, ctrTagFilter, persist, openM, closeM, toast, esc,
 // fmtDate, jxBadge, sb, renderTagBadges, emptyRow.
 'use strict';
-const { _regATags, _regBoutonsLigne, _regBrancherSuite, _regBrancherPuces, _regContient, _regGrouper, _regDessinerPuces, _regEcrire, _regEl, _regLire, _regPersister, _regSurChangement, _regSurClic } = sjRegistres;
+const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regContient, _regSuite, _regDessinerPuces, _regEcrire, _regEl, _regLire, _regPersister, _regSurChangement, _regSurClic } = sjRegistres;
 
 function nouveauCtr() {
   editIdx = -1;
@@ -57,7 +57,7 @@ function saveCtr() {
   else { fiche = Object.assign({ ref: sjRefSuivante('ctr') }, champs); DB.ctr.push(fiche); }
   const ok = _regPersister();
   closeM('m-ctr');
-  _regCtrGarder = fiche;
+  _regSuiteCtr.garder = fiche;
   renderCtr();
   if (ok) toast(cree ? 'Contrat créé' : 'Contrat mis à jour');
   sjMontrerLigne('ctr', fiche);
@@ -73,7 +73,7 @@ function dupCtr(i) {
   copie.tags = Array.isArray(c.tags) ? c.tags.slice() : [];
   DB.ctr.push(copie);
   const ok = _regPersister();
-  _regCtrGarder = copie;
+  _regSuiteCtr.garder = copie;
   renderCtr();
   if (ok) toast('Contrat dupliqué : ' + copie.ref);
 }
@@ -137,12 +137,9 @@ function _regLigneCtr(c, i) {
     litiges}</td><td>${sb(c.stat)}</td>${_regBoutonsLigne(i)}</tr>`;
 }
 
-// Un long registre dessine ses premières lignes, la suite à la demande : quelques centaines de
-// lignes bloquaient la page plus de 200 ms à chaque dessin.
-const REG_CTR_PAS = 100;
-let _regCtrMax = REG_CTR_PAS;
-let _regCtrCriteres = '';
-let _regCtrGarder = null;  // fiche qui doit rester dessinée (celle qu'on vient d'enregistrer ou de copier)
+// Les premières lignes, la suite à la demande : quelques centaines de lignes bloquaient la page
+// plus de 200 ms à chaque dessin.
+const _regSuiteCtr = _regSuite('ctr', 'contrats', 100);
 
 function renderCtr() {
   if (!Array.isArray(DB.ctr)) DB.ctr = [];
@@ -153,18 +150,10 @@ function renderCtr() {
   const criteres = JSON.stringify([_regLire('search-ctr'), _regLire('filter-ctr-stat'), _regLire('filter-ctr-type'), ctrTagFilter,
     typeof sortState === 'object' && sortState ? sortState.ctr : null, _regLire('fadv-ctr-from'), _regLire('fadv-ctr-to'),
     typeof sjRegistres._echAvance === 'object' && sjRegistres._echAvance ? sjRegistres._echAvance.tous : null]);
-  if (criteres !== _regCtrCriteres) { _regCtrCriteres = criteres; _regCtrMax = REG_CTR_PAS; }
-  if (_regCtrGarder) {
-    for (let k = 0; k < liste.length; k++) if (liste[k].r === _regCtrGarder) { _regCtrMax = Math.max(_regCtrMax, k + 1); break; }
-    _regCtrGarder = null;
-  }
   const corps = _regEl('list-ctr');
   if (corps) {
-    const montres = liste.slice(0, _regCtrMax);
-    const reste = liste.length - montres.length;
-    corps.innerHTML = liste.length ? html`${montres.map(function (x) { return _regLigneCtr(x.r, x.i); })}${reste > 0 ? html`<tr class="reg-plus"><td colspan="9">
-<button type="button" class="btn btn-sm btn-o" data-plus="ctr">Afficher ${_regGrouper(Math.min(REG_CTR_PAS, reste))} contrats de plus</button>
-<span class="aide-champ">${_regGrouper(montres.length)} sur ${_regGrouper(liste.length)} affichés</span></td></tr>` : ''}` :
+    const montres = _regSuiteCtr.montres(liste, criteres);
+    corps.innerHTML = liste.length ? html`${montres.map(function (x) { return _regLigneCtr(x.r, x.i); })}${_regSuiteCtr.lignePlus(montres.length, liste.length)}` :
       html`${emptyRow(9, 'Aucun contrat à afficher. Ajoutez le premier avec « + Nouveau contrat », ou modifiez vos filtres.')}`;
   }
   _regApresRenduCtr.forEach(function (etape) { etape(); });
@@ -181,7 +170,7 @@ function _regReinitCtr() {
 }
 
 sjAuDemarrage(function () {
-  _regBrancherSuite('ctr', REG_CTR_PAS, function () { _regCtrMax += REG_CTR_PAS; renderCtr(); return _regCtrMax; });
+  _regSuiteCtr.brancher(renderCtr);
 });
 
 sjAuDemarrage(function () {

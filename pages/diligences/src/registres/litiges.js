@@ -6,7 +6,7 @@
 // closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline,
 // sjRegistres._popJur et sjRegistres._litAdvFilter (barre avancée).
 'use strict';
-const { _regATags, _regBoutonsLigne, _regBrancherSuite, _regGrouper, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regEuros, _regLire, _regMontant, _regPersister, _regSurChangement, _regSurClic, _regTexte } = sjRegistres;
+const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regEuros, _regLire, _regMontant, _regPersister, _regSuite, _regSurChangement, _regSurClic, _regTexte } = sjRegistres;
 
 const litTagFilter = [];
 
@@ -106,7 +106,7 @@ function saveLit() {
   if (dossierMontre && typeof currentLitIdx === 'number' && DB.lit[currentLitIdx]) refMontree = DB.lit[currentLitIdx].ref;
   const ok = _regPersister();
   closeM('m-lit');
-  _regLitGarder = fiche;
+  _regSuiteLit.garder = fiche;
   renderLit();
   if (ok) toast(cree ? 'Litige créé' : 'Litige mis à jour');
   if (dossierMontre) {
@@ -163,13 +163,8 @@ function _regLigneLit(x) {
     sb(l.stat)}</td>${_regBoutonsLigne(i, pin)}</tr>`;
 }
 
-// Le registre ne dessine d'abord que les REG_LIT_PAS premières lignes ; tri, filtres et recherche
-// portent toujours sur tout le registre. Deux mille litiges dessinés d'un coup gelaient la page.
-const REG_LIT_PAS = 100;
-let _regLitMax = REG_LIT_PAS;
-let _regLitCriteres = '';
-let _regLitGarder = null;  // fiche qui doit rester dessinée (celle qu'on vient d'enregistrer)
-
+// Les premières lignes, la suite à la demande : deux mille litiges dessinés d'un coup gelaient la page.
+const _regSuiteLit = _regSuite('lit', 'litiges', 100);
 
 function renderLit() {
   if (!Array.isArray(DB.lit)) DB.lit = [];
@@ -181,18 +176,10 @@ function renderLit() {
   const criteres = JSON.stringify([_regLire('search-lit'), _regLire('filter-lit-stat'), _regLire('filter-lit-niv'), litTagFilter,
     typeof sortState === 'object' && sortState ? sortState.lit : null, _regLire('fadv-lit-jur'), _regLire('fadv-lit-from'),
     _regLire('fadv-lit-to'), typeof sjRegistres._echAvance === 'object' && sjRegistres._echAvance ? sjRegistres._echAvance.tous : null]);
-  if (criteres !== _regLitCriteres) { _regLitCriteres = criteres; _regLitMax = REG_LIT_PAS; }
-  if (_regLitGarder) {
-    for (let k = 0; k < liste.length; k++) if (liste[k].r === _regLitGarder) { _regLitMax = Math.max(_regLitMax, k + 1); break; }
-    _regLitGarder = null;
-  }
   const corps = _regEl('list-lit');
   if (corps) {
-    const montres = liste.slice(0, _regLitMax);
-    const reste = liste.length - montres.length;
-    corps.innerHTML = liste.length ? html`${montres.map(_regLigneLit)}${reste > 0 ? html`<tr class="reg-plus"><td colspan="9">
-<button type="button" class="btn btn-sm btn-o" data-plus="lit">Afficher ${_regGrouper(Math.min(REG_LIT_PAS, reste))} litiges de plus</button>
-<span class="aide-champ">${_regGrouper(montres.length)} sur ${_regGrouper(liste.length)} affichés</span></td></tr>` : ''}` :
+    const montres = _regSuiteLit.montres(liste, criteres);
+    corps.innerHTML = liste.length ? html`${montres.map(_regLigneLit)}${_regSuiteLit.lignePlus(montres.length, liste.length)}` :
       html`${emptyRow(9, 'Aucun litige à afficher. Ouvrez-en un avec « + Nouveau litige », ou modifiez vos filtres.')}`;
   }
   _regApresRenduLit.forEach(function (etape) { etape(); });
@@ -203,7 +190,7 @@ const _regApresRenduLit = [];
 function sjApresRenduLit(etape) { _regApresRenduLit.push(etape); }
 
 sjAuDemarrage(function () {
-  _regBrancherSuite('lit', REG_LIT_PAS, function () { _regLitMax += REG_LIT_PAS; renderLit(); return _regLitMax; });
+  _regSuiteLit.brancher(renderLit);
 });
 
 sjAuDemarrage(function () {

@@ -582,14 +582,13 @@ function buildGraph(apres) {
   const stats = document.getElementById('graph-stats');
   zone.setAttribute('aria-busy', 'true');
   let e = null;
+  const placer = () => {
+    e = _tbGraphePlacer(window.DB, W, H);
+    if (stats) stats.textContent = 'Placement des ' + e.noeuds.length + ' nœuds…';
+  };
   const tranche = () => {
     if (tache !== _tbGrapheTache) return;
-    if (!e) {
-      e = _tbGraphePlacer(window.DB, W, H);
-      if (stats) stats.textContent = 'Placement des ' + e.noeuds.length + ' nœuds…';
-      setTimeout(tranche, 0);
-      return;
-    }
+    if (!e) { placer(); setTimeout(tranche, 0); return; }
     if (!_tbGrapheAvancer(e, 80, performance.now() + TB_TRANCHE)) {
       if (stats) stats.textContent = 'Placement des ' + e.noeuds.length + ' nœuds… ' + Math.round(e.fait / 80 * 100) + ' %';
       setTimeout(tranche, 0);
@@ -607,8 +606,7 @@ function buildGraph(apres) {
   const b = _tbListes(window.DB);
   let premiere = b.soc.length + b.ctr.length + b.lit.length <= TB_GRAPHE_PETIT;
   if (premiere) {
-    e = _tbGraphePlacer(window.DB, W, H);
-    if (stats) stats.textContent = 'Placement des ' + e.noeuds.length + ' nœuds…';
+    placer();
     _tbGrapheAvancer(e, 80);
     tranche();
     premiere = false;
