@@ -36,6 +36,9 @@ const BINAIRE = process.env.ORDALIS_BINAIRE || path.join(RACINE, 'build', 'shell
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const pause = ms => new Promise(r => setTimeout(r, ms));
 
+// Les dates que calculent les essais sont celles du programme, qui vit à Paris.
+process.env.TZ = process.env.TZ || 'Europe/Paris';
+
 function portLibre() {
   return new Promise((ok, ko) => {
     const s = net.createServer();
@@ -50,7 +53,7 @@ function environnement(dossier, env) {
   return {
     ...process.env,
     HOME: d('home'), XDG_DATA_HOME: d('data'), XDG_CACHE_HOME: d('cache'), XDG_CONFIG_HOME: d('config'),
-    LANG: process.env.LANG || 'C.UTF-8', TZ: process.env.TZ || 'Europe/Paris',
+    LANG: process.env.LANG || 'C.UTF-8',
     ...(env || {}),
   };
 }
@@ -67,10 +70,10 @@ function exeDe(pid) { try { return fs.readlinkSync(`/proc/${pid}/exe`); } catch 
 class Ordalis {
   constructor(opts) { Object.assign(this, opts); this._journal = []; }
 
-  async _requete(methode, chemin, corps) {
+  async _requete(methode, chemin, corps, signal) {
     const rep = await fetch(`http://127.0.0.1:${this.port}${chemin}`, {
       method: methode, headers: corps ? { 'Content-Type': 'application/json' } : {},
-      body: corps ? JSON.stringify(corps) : undefined,
+      body: corps ? JSON.stringify(corps) : undefined, signal,
     });
     const json = await rep.json().catch(() => ({}));
     if (!rep.ok) {
@@ -139,8 +142,26 @@ class Ordalis {
   }
 }
 
-async function demarrer({ dossier, env, args = [], attendreChargement = true } = {}) {
-  dossier = dossier || nouveauDossier();
+// Le pilote attend le programme jusqu'à 300 s même quand celui-ci est déjà sorti : on coupe la
+// requête dès que le programme a écrit son erreur de démarrage.
+const ECHEC_DEMARRAGE = /error while building Ordalis[^\n]*/;
+
+async function creerSession(o, args) {
+  const arret = new AbortController();
+  const veille = setInterval(() => { if (ECHEC_DEMARRAGE.test(o.journal())) arret.abort(); }, 100);
+  try {
+    return await o._requete('POST', '/session', { capabilities: { alwaysMatch: {
+      'webkitgtk:browserOptions': { binary: BINAIRE, args: ['--automation', ...args] },
+    } } }, AbortSignal.any([arret.signal, AbortSignal.timeout(60000)]));
+  } catch (e) {
+    const m = o.journal().match(ECHEC_DEMARRAGE);
+    throw m ? new Error(`le programme n'a pas démarré : ${m[0]}`) : e;
+  } finally {
+    clearInterval(veille);
+  }
+}
+
+async function lancer({ dossier, env, args, attendreChargement }) {
   const environ = environnement(dossier, env);
   const port = await portLibre();
   const pilote = spawn('WebKitWebDriver', [`--port=${port}`], { env: environ, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -150,10 +171,7 @@ async function demarrer({ dossier, env, args = [], attendreChargement = true } =
   pilote.stderr.on('data', d => o._journal.push(d.toString()));
   try {
     await o.attendre(async () => (await o._requete('GET', '/status')).ready, 10000);
-    const v = await o._requete('POST', '/session', { capabilities: { alwaysMatch: {
-      'webkitgtk:browserOptions': { binary: BINAIRE, args: ['--automation', ...args] },
-    } } });
-    o.session = v.sessionId;
+    o.session = (await creerSession(o, args)).sessionId;
     // Le programme est l'enfant du pilote qui exécute notre binaire.
     const cible = fs.realpathSync(BINAIRE);
     o.pid = await o.attendre(() => enfants(pilote.pid).find(p => exeDe(p) === cible), 5000);
@@ -166,6 +184,20 @@ async function demarrer({ dossier, env, args = [], attendreChargement = true } =
     await o.arreter().catch(() => {});
     e.message += '\n--- journal ---\n' + o.journal();
     throw e;
+  }
+}
+
+async function demarrer({ dossier, env, args = [], attendreChargement = true } = {}) {
+  dossier = dossier || nouveauDossier();
+  try {
+    return await lancer({ dossier, env, args, attendreChargement });
+  } catch (e) {
+    // Xvfb refuse parfois une connexion sur une machine chargée ; l'absence d'écran elle-même
+    // est essayée par lancerSansPilote, sans DISPLAY.
+    if (!/aucun écran utilisable/.test(e.message) || !(process.env.DISPLAY || process.env.WAYLAND_DISPLAY)) throw e;
+    process.stderr.write(`pilote : l'écran ${process.env.DISPLAY} a refusé le programme, second essai\n`);
+    await pause(1000);
+    return lancer({ dossier, env, args, attendreChargement });
   }
 }
 
