@@ -213,6 +213,49 @@ test('contrats : un long registre dessine ses premières lignes, la suite à la 
   assert.equal(await suite(), null);
 });
 
+test('colonnes : largeurs lues sur le contenu, poignées, une largeur posée à la main dure jusqu\'au changement des lignes', async () => {
+  const lit = [
+    { ref: 'LIT-0001', obj: 'Court', adv: 'Société anonyme des très longues raisons sociales réunies en une seule', niv: 'Faible', stat: 'Actif', events: [] },
+    { ref: 'LIT-0002', obj: 'Bref', adv: 'X', niv: 'Faible', stat: 'Actif', events: [] },
+  ];
+  const page = await ouvrir({ lit });
+  await aller(page, 'litiges');
+  const nPoignees = () => page.$$eval('#tbl-lit .col-resize-h', (h) => h.length);
+  const nColonnes = await page.$$eval('#tbl-lit thead th', (ths) => ths.length);
+  await page.waitForFunction((n) => document.querySelectorAll('#tbl-lit .col-resize-h').length === n, nColonnes - 1);
+  // Largeurs posées, comparées à celles d'une copie du tableau laissée en disposition automatique.
+  const etat = () => page.evaluate(() => {
+    const t = document.getElementById('tbl-lit');
+    const copie = t.cloneNode(true);
+    copie.removeAttribute('id');
+    copie.style.tableLayout = '';
+    copie.querySelectorAll('th').forEach((th) => { th.style.width = ''; });
+    t.after(copie);
+    const auto = Array.from(copie.querySelectorAll('thead th'), (th) => Math.round(th.getBoundingClientRect().width));
+    copie.remove();
+    return { disposition: t.style.tableLayout, posees: Array.from(t.querySelectorAll('thead th'), (th) => Math.round(parseFloat(th.style.width))), auto };
+  });
+  const avant = await etat();
+  assert.equal(avant.disposition, 'fixed');
+  assert.deepEqual(avant.posees, avant.auto);
+  // Glisser la première poignée de 30 px : la colonne s'élargit, sa voisine cède autant.
+  const boite = await page.locator('#tbl-lit .col-resize-h').first().boundingBox();
+  await page.mouse.move(boite.x + boite.width / 2, boite.y + boite.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(boite.x + boite.width / 2 + 30, boite.y + boite.height / 2, { steps: 3 });
+  await page.mouse.up();
+  const glisse = (await etat()).posees;
+  assert.deepEqual([glisse[0] - avant.posees[0], glisse[1] - avant.posees[1]], [30, -30]);
+  // Les lignes changent : les largeurs sont relues sur le nouveau contenu, la main est oubliée.
+  await page.fill('#search-lit', 'Bref');
+  await page.waitForFunction(() => document.querySelectorAll('#list-lit tr[data-reg]').length === 1);
+  await page.waitForTimeout(200);
+  const apres = await etat();
+  assert.deepEqual(apres.posees, apres.auto);
+  assert.notDeepEqual(apres.posees, avant.posees, 'la colonne de l\'adversaire rétrécit sans la longue raison sociale');
+  assert.equal(await nPoignees(), nColonnes - 1);
+});
+
 test('litiges en cartes : les premières cartes, la suite à la demande ; une recherche repart du début, une fiche modifiée garde sa place', async () => {
   const lit = Array.from({ length: 250 }, (_, i) => ({ ref: 'LIT-' + String(i + 1).padStart(4, '0'), obj: 'Dossier ' + (i + 1),
     niv: 'Faible', stat: 'Actif', events: [] }));

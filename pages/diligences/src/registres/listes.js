@@ -456,22 +456,30 @@ function _echPoignee(table, ths, k) {
   th.appendChild(p);
 }
 
+// Toutes les lectures avant la première écriture : au premier affichage, le tableau est déjà
+// disposé en automatique et ses largeurs se lisent sans refaire la mise en page.
 function initColResize() {
+  const visibles = [];
   _ECH_TABLES.forEach((id) => {
     const table = document.getElementById(id);
-    if (!table) return;
-    table.querySelectorAll('.col-resize-h').forEach((h) => h.remove());
     // Un tableau caché n'a pas de largeurs à mesurer : il sera repris quand sa page s'affichera.
-    if (!table.offsetWidth) return;
+    if (table && table.offsetWidth) visibles.push(table);
+    else if (table) table.querySelectorAll('.col-resize-h').forEach((h) => h.remove());
+  });
+  visibles.forEach((table) => {
     const ths = Array.from(table.querySelectorAll('thead th'));
     if (ths.length < 2) return;
-    table.style.tableLayout = 'auto';
-    ths.forEach((th) => { th.style.width = ''; });
+    const statiques = ths.map((th) => getComputedStyle(th).position === 'static');
+    if (table.style.tableLayout === 'fixed' || ths.some((th) => th.style.width)) {
+      table.style.tableLayout = 'auto';
+      ths.forEach((th) => { th.style.width = ''; });
+    }
     const largeurs = ths.map((th) => th.getBoundingClientRect().width);
+    table.querySelectorAll('.col-resize-h').forEach((h) => h.remove());
     table.style.tableLayout = 'fixed';
     ths.forEach((th, k) => {
       th.style.width = largeurs[k] + 'px';
-      if (getComputedStyle(th).position === 'static') th.style.position = 'relative';
+      if (statiques[k]) th.style.position = 'relative';
     });
     for (let k = 0; k < ths.length - 1; k++) _echPoignee(table, ths, k);
   });
