@@ -219,6 +219,14 @@ test('colonnes : largeurs lues sur le contenu, poignées, une largeur posée à 
     { ref: 'LIT-0002', obj: 'Bref', adv: 'X', niv: 'Faible', stat: 'Actif', events: [] },
   ];
   const page = await ouvrir({ lit });
+  // Les lignes d'attente ne fixent aucune largeur.
+  const enAttente = await page.evaluate(() => {
+    goPage('litiges');
+    initColResize();
+    const t = document.getElementById('tbl-lit');
+    return [t.offsetWidth > 0, !!t.querySelector('tbody .skel'), t.style.tableLayout, t.querySelectorAll('.col-resize-h').length];
+  });
+  assert.deepEqual(enAttente, [true, true, '', 0]);
   await aller(page, 'litiges');
   const nPoignees = () => page.$$eval('#tbl-lit .col-resize-h', (h) => h.length);
   const nColonnes = await page.$$eval('#tbl-lit thead th', (ths) => ths.length);

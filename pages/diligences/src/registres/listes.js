@@ -459,13 +459,16 @@ function _echPoignee(table, ths, k) {
 // Toutes les lectures avant la première écriture : au premier affichage, le tableau est déjà
 // disposé en automatique et ses largeurs se lisent sans refaire la mise en page.
 function initColResize() {
-  const visibles = [];
+  const visibles = [], caches = [];
   _ECH_TABLES.forEach((id) => {
     const table = document.getElementById(id);
+    if (!table) return;
     // Un tableau caché n'a pas de largeurs à mesurer : il sera repris quand sa page s'affichera.
-    if (table && table.offsetWidth) visibles.push(table);
-    else if (table) table.querySelectorAll('.col-resize-h').forEach((h) => h.remove());
+    if (!table.offsetWidth) caches.push(table);
+    // Les lignes d'attente ne disent rien des largeurs : la liste dessinée les remplacera.
+    else if (!table.querySelector('tbody .skel')) visibles.push(table);
   });
+  caches.forEach((table) => table.querySelectorAll('.col-resize-h').forEach((h) => h.remove()));
   visibles.forEach((table) => {
     const ths = Array.from(table.querySelectorAll('thead th'));
     if (ths.length < 2) return;
