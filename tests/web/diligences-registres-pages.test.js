@@ -160,12 +160,32 @@ test('litiges : un long registre dessine ses premières lignes, la suite à la d
   const suite = () => page.textContent('#list-lit tr.reg-plus').then((t) => t.replace(/\s+/g, ' ').trim(), () => null);
   assert.equal((await refs()).length, 100);
   assert.equal(await suite(), 'Afficher 100 litiges de plus 100 sur 250 affichés');
+  // Une largeur posée à la main avant la suite.
+  await page.waitForFunction(() => document.querySelectorAll('#tbl-lit .col-resize-h').length > 0);
+  const boite = await page.locator('#tbl-lit .col-resize-h').first().boundingBox();
+  await page.mouse.move(boite.x + 4, boite.y + 4);
+  await page.mouse.down();
+  await page.mouse.move(boite.x + 34, boite.y + 4, { steps: 3 });
+  await page.mouse.up();
+  const largeurs = () => page.$$eval('#tbl-lit thead th', (ths) => ths.map((th) => th.style.width));
+  const posees = await largeurs();
+  await page.evaluate(() => { document.querySelector('#list-lit tr[data-reg]').temoin = true; });
   await page.click('#list-lit [data-plus="lit"]');
   assert.equal((await refs()).length, 200);
   assert.equal(await page.evaluate(() => document.activeElement.closest('tr').dataset.idx), '100', 'le focus sur la première ligne nouvelle');
+  // La suite s'ajoute sous les lignes déjà là, sans les refaire ni remesurer les colonnes.
+  await page.waitForTimeout(200);
+  assert.equal(await page.evaluate(() => document.querySelector('#list-lit tr[data-reg]').temoin), true);
+  assert.deepEqual(await largeurs(), posees);
+  assert.equal(await suite(), 'Afficher 50 litiges de plus 200 sur 250 affichés');
   await page.click('#list-lit [data-plus="lit"]');
   assert.equal((await refs()).length, 250);
   assert.equal(await suite(), null);
+  assert.deepEqual(await refs(), lit.map((l) => l.ref), 'chaque litige une fois, dans l\'ordre');
+  // La page rouverte repart des premières lignes.
+  await aller(page, 'contrats');
+  await aller(page, 'litiges');
+  assert.equal((await refs()).length, 100);
   // Un autre tri repart des premières lignes, triées sur tout le registre.
   await page.evaluate(() => { sortState.lit = { col: 'ref', dir: -1 }; renderLit(); });
   assert.deepEqual((await refs()).slice(0, 2), ['LIT-0250', 'LIT-0249']);

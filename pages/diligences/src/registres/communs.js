@@ -60,17 +60,20 @@ function _regGrouper(n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u0
 
 // Un long registre (`reg`, ses lignes nommées `nom` : « litiges ») ne dessine d'abord que ses `pas`
 // premières lignes, la suite à la demande ; tri, filtres et recherche portent sur tout le registre.
-// D'autres critères font repartir des premières lignes ; la fiche `garder` (celle qu'on vient
-// d'enregistrer) reste dessinée, même loin dans le registre.
+// D'autres critères, ou la page qu'on rouvre, font repartir des premières lignes (des centaines de
+// lignes redessinées bloquaient la page à chaque retour) ; la fiche `garder` (celle qu'on vient
+// d'enregistrer sous les yeux) reste dessinée, même loin dans le registre.
 function _regSuite(reg, nom, pas) {
-  const s = { max: pas, criteres: '', garder: null };
-  // Les lignes à dessiner de `liste` ({ r, i }) pour ces critères (un texte).
-  s.montres = function (liste, criteres) {
-    if (criteres !== s.criteres) { s.criteres = criteres; s.max = pas; }
-    if (s.garder) {
+  const s = { max: pas, criteres: '', garder: null, dessinees: null, ajout: false };
+  // Les lignes à dessiner de `liste` ({ r, i }) pour ces critères (un texte), dans le corps `corps`.
+  s.montres = function (liste, criteres, corps) {
+    const page = corps && corps.closest ? corps.closest('.page') : null;
+    const vue = !page || page.classList.contains('active');
+    if (criteres !== s.criteres || !vue || (corps && corps.querySelector('.skel'))) { s.criteres = criteres; s.max = pas; }
+    if (s.garder && vue) {
       for (let k = 0; k < liste.length; k++) if (liste[k].r === s.garder) { s.max = Math.max(s.max, k + 1); break; }
-      s.garder = null;
     }
+    s.garder = null;
     return liste.slice(0, s.max);
   };
   // La ligne « Afficher … de plus » sous les `montres` lignes d'un total, ou rien.
@@ -80,6 +83,25 @@ function _regSuite(reg, nom, pas) {
 <button type="button" class="btn btn-sm btn-o" data-plus="${reg}">Afficher ${_regGrouper(Math.min(pas, reste))} ${nom} de plus</button>
 <span class="aide-champ">${_regGrouper(montres)} sur ${_regGrouper(total)} affichés</span></td></tr>` : '';
   };
+  // Dessine `montres` sur `total` lignes dans `corps` (`ligne` : { r, i } → une ligne ; `vide` : le
+  // registre sans ligne). Une suite demandée qui prolonge les lignes déjà dessinées n'ajoute que les
+  // nouvelles, marquées data-suite : le tableau garde ses largeurs et ne remet en page que sa fin.
+  s.poser = function (corps, montres, total, ligne, vide) {
+    const avant = s.dessinees, ajout = s.ajout;
+    s.dessinees = montres;
+    s.ajout = false;
+    const prolonge = ajout && avant && avant.length < montres.length &&
+      avant.every(function (x, k) { return x.r === montres[k].r && x.i === montres[k].i; });
+    if (prolonge) {
+      const plus = corps.querySelector('tr.reg-plus');
+      if (plus) plus.remove();
+      corps.setAttribute('data-suite', '');
+      corps.insertAdjacentHTML('beforeend', html`${montres.slice(avant.length).map(ligne)}${s.lignePlus(montres.length, total)}`);
+      return;
+    }
+    corps.removeAttribute('data-suite');
+    corps.innerHTML = total ? html`${montres.map(ligne)}${s.lignePlus(montres.length, total)}` : vide;
+  };
   // Le bouton : `dessiner` redessine le registre ; le focus va à la première ligne nouvelle, sous la
   // dernière déjà vue.
   s.brancher = function (dessiner) {
@@ -88,6 +110,7 @@ function _regSuite(reg, nom, pas) {
       const b = e.target && e.target.closest ? e.target.closest('[data-plus="' + reg + '"]') : null;
       if (!b) return;
       s.max += pas;
+      s.ajout = true;
       dessiner();
       const premiere = corps.querySelectorAll('tr[data-reg="' + reg + '"]')[s.max - pas];
       if (premiere) { premiere.setAttribute('tabindex', '-1'); premiere.focus({ preventScroll: true }); }

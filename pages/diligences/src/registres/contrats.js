@@ -152,9 +152,8 @@ function renderCtr() {
     typeof sjRegistres._echAvance === 'object' && sjRegistres._echAvance ? sjRegistres._echAvance.tous : null]);
   const corps = _regEl('list-ctr');
   if (corps) {
-    const montres = _regSuiteCtr.montres(liste, criteres);
-    corps.innerHTML = liste.length ? html`${montres.map(function (x) { return _regLigneCtr(x.r, x.i); })}${_regSuiteCtr.lignePlus(montres.length, liste.length)}` :
-      html`${emptyRow(9, 'Aucun contrat à afficher. Ajoutez le premier avec « + Nouveau contrat », ou modifiez vos filtres.')}`;
+    _regSuiteCtr.poser(corps, _regSuiteCtr.montres(liste, criteres, corps), liste.length, function (x) { return _regLigneCtr(x.r, x.i); },
+      html`${emptyRow(9, 'Aucun contrat à afficher. Ajoutez le premier avec « + Nouveau contrat », ou modifiez vos filtres.')}`);
   }
   _regApresRenduCtr.forEach(function (etape) { etape(); });
 }

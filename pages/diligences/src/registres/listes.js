@@ -493,7 +493,13 @@ function _echBrancherColonnes() {
   const plusTard = (ms) => { clearTimeout(minuterie); minuterie = setTimeout(initColResize, ms); };
   window.addEventListener('load', () => plusTard(400));
   if (typeof MutationObserver === 'function') {
-    const obs = new MutationObserver(() => plusTard(50));
+    // Des lignes ajoutées au bout par « Afficher … de plus » gardent les largeurs déjà mesurées :
+    // remesurer des centaines de lignes bloquait la page à chaque clic.
+    const obs = new MutationObserver((changements) => {
+      const suites = changements.filter((m) => m.target.hasAttribute('data-suite'));
+      suites.forEach((m) => m.target.removeAttribute('data-suite'));
+      if (suites.length < changements.length) plusTard(50);
+    });
     Object.keys(_ECH_REG_DE_CORPS).forEach((id) => {
       const corps = document.getElementById(id);
       if (corps) obs.observe(corps, { childList: true });

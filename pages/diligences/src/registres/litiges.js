@@ -178,9 +178,8 @@ function renderLit() {
     _regLire('fadv-lit-to'), typeof sjRegistres._echAvance === 'object' && sjRegistres._echAvance ? sjRegistres._echAvance.tous : null]);
   const corps = _regEl('list-lit');
   if (corps) {
-    const montres = _regSuiteLit.montres(liste, criteres);
-    corps.innerHTML = liste.length ? html`${montres.map(_regLigneLit)}${_regSuiteLit.lignePlus(montres.length, liste.length)}` :
-      html`${emptyRow(9, 'Aucun litige à afficher. Ouvrez-en un avec « + Nouveau litige », ou modifiez vos filtres.')}`;
+    _regSuiteLit.poser(corps, _regSuiteLit.montres(liste, criteres, corps), liste.length, _regLigneLit,
+      html`${emptyRow(9, 'Aucun litige à afficher. Ouvrez-en un avec « + Nouveau litige », ou modifiez vos filtres.')}`);
   }
   _regApresRenduLit.forEach(function (etape) { etape(); });
 }
