@@ -100,7 +100,7 @@ function _regSuite(reg, nom, pas) {
       return;
     }
     corps.removeAttribute('data-suite');
-    corps.innerHTML = total ? html`${montres.map(ligne)}${s.lignePlus(montres.length, total)}` : vide;
+    corps.innerHTML = total ? html`${montres.map(ligne)}${s.lignePlus(montres.length, total)}` : html`${vide}`;
   };
   // Le bouton : `dessiner` redessine le registre ; le focus va à la première ligne nouvelle, sous la
   // dernière déjà vue.
