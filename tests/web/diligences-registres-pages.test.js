@@ -193,6 +193,8 @@ test('litiges : un long registre dessine ses premières lignes, la suite à la d
   // Recherche et filtre voient les lignes non dessinées.
   await page.fill('#search-lit', 'Dossier 7');
   assert.deepEqual((await refs()).sort(), ['LIT-0007', 'LIT-0070', 'LIT-0071', 'LIT-0072', 'LIT-0073', 'LIT-0074', 'LIT-0075', 'LIT-0076', 'LIT-0077', 'LIT-0078', 'LIT-0079'].sort());
+  await page.fill('#search-lit', 'introuvable');
+  assert.deepEqual(await texteListe(page, 'list-lit'), ['Aucun litige à afficher. Ouvrez-en un avec « + Nouveau litige », ou modifiez vos filtres.']);
   await page.fill('#search-lit', '');
   await page.selectOption('#filter-lit-stat', 'En appel');
   assert.deepEqual(await refs(), ['LIT-0231']);
