@@ -158,8 +158,8 @@ test('litiges : un long registre dessine ses premières lignes, la suite à la d
   await aller(page, 'litiges');
   const refs = () => refsListe(page, 'list-lit');
   const suite = () => page.textContent('#list-lit tr.reg-plus').then((t) => t.replace(/\s+/g, ' ').trim(), () => null);
-  assert.equal((await refs()).length, 100);
-  assert.equal(await suite(), 'Afficher 100 litiges de plus 100 sur 250 affichés');
+  assert.equal((await refs()).length, 50);
+  assert.equal(await suite(), 'Afficher 50 litiges de plus 50 sur 250 affichés');
   // Une largeur posée à la main avant la suite.
   await page.waitForFunction(() => document.querySelectorAll('#tbl-lit .col-resize-h').length > 0);
   const boite = await page.locator('#tbl-lit .col-resize-h').first().boundingBox();
@@ -171,25 +171,27 @@ test('litiges : un long registre dessine ses premières lignes, la suite à la d
   const posees = await largeurs();
   await page.evaluate(() => { document.querySelector('#list-lit tr[data-reg]').temoin = true; });
   await page.click('#list-lit [data-plus="lit"]');
-  assert.equal((await refs()).length, 200);
-  assert.equal(await page.evaluate(() => document.activeElement.closest('tr').dataset.idx), '100', 'le focus sur la première ligne nouvelle');
+  assert.equal((await refs()).length, 100);
+  assert.equal(await page.evaluate(() => document.activeElement.closest('tr').dataset.idx), '50', 'le focus sur la première ligne nouvelle');
   // La suite s'ajoute sous les lignes déjà là, sans les refaire ni remesurer les colonnes.
   await page.waitForTimeout(200);
   assert.equal(await page.evaluate(() => document.querySelector('#list-lit tr[data-reg]').temoin), true);
   assert.deepEqual(await largeurs(), posees);
-  assert.equal(await suite(), 'Afficher 50 litiges de plus 200 sur 250 affichés');
-  await page.click('#list-lit [data-plus="lit"]');
-  assert.equal((await refs()).length, 250);
+  assert.equal(await suite(), 'Afficher 50 litiges de plus 100 sur 250 affichés');
+  for (const n of [150, 200, 250]) {
+    await page.click('#list-lit [data-plus="lit"]');
+    assert.equal((await refs()).length, n);
+  }
   assert.equal(await suite(), null);
   assert.deepEqual(await refs(), lit.map((l) => l.ref), 'chaque litige une fois, dans l\'ordre');
   // La page rouverte repart des premières lignes.
   await aller(page, 'contrats');
   await aller(page, 'litiges');
-  assert.equal((await refs()).length, 100);
+  assert.equal((await refs()).length, 50);
   // Un autre tri repart des premières lignes, triées sur tout le registre.
   await page.evaluate(() => { sortState.lit = { col: 'ref', dir: -1 }; renderLit(); });
   assert.deepEqual((await refs()).slice(0, 2), ['LIT-0250', 'LIT-0249']);
-  assert.equal((await refs()).length, 100);
+  assert.equal((await refs()).length, 50);
   // Recherche et filtre voient les lignes non dessinées.
   await page.fill('#search-lit', 'Dossier 7');
   assert.deepEqual((await refs()).sort(), ['LIT-0007', 'LIT-0070', 'LIT-0071', 'LIT-0072', 'LIT-0073', 'LIT-0074', 'LIT-0075', 'LIT-0076', 'LIT-0077', 'LIT-0078', 'LIT-0079'].sort());
@@ -215,16 +217,16 @@ test('contrats : un long registre dessine ses premières lignes, la suite à la 
   await aller(page, 'contrats');
   const refs = () => refsListe(page, 'list-ctr');
   const suite = () => page.textContent('#list-ctr tr.reg-plus').then((t) => t.replace(/\s+/g, ' ').trim(), () => null);
-  assert.equal((await refs()).length, 100);
-  assert.equal(await suite(), 'Afficher 100 contrats de plus 100 sur 250 affichés');
+  assert.equal((await refs()).length, 50);
+  assert.equal(await suite(), 'Afficher 50 contrats de plus 50 sur 250 affichés');
   await page.click('#list-ctr [data-plus="ctr"]');
-  assert.equal((await refs()).length, 200);
-  assert.equal(await page.evaluate(() => document.activeElement.closest('tr').dataset.idx), '100', 'le focus sur la première ligne nouvelle');
+  assert.equal((await refs()).length, 100);
+  assert.equal(await page.evaluate(() => document.activeElement.closest('tr').dataset.idx), '50', 'le focus sur la première ligne nouvelle');
   // La recherche voit les lignes non dessinées, et repart des premières lignes quand elle s'efface.
   await page.fill('#search-ctr', 'Contrat 24');
   assert.deepEqual((await refs()).sort(), ['CTR-0024', 'CTR-0240', 'CTR-0241', 'CTR-0242', 'CTR-0243', 'CTR-0244', 'CTR-0245', 'CTR-0246', 'CTR-0247', 'CTR-0248', 'CTR-0249']);
   await page.fill('#search-ctr', '');
-  assert.equal((await refs()).length, 100);
+  assert.equal((await refs()).length, 50);
   // Le contrat qu'on vient d'enregistrer, et la copie ajoutée en fin de registre, restent dessinés.
   await page.evaluate(() => editCtr(240));
   await page.fill('#c-titre', 'Contrat modifié');

@@ -139,7 +139,7 @@ function _regLigneCtr(c, i) {
 
 // Les premières lignes, la suite à la demande : quelques centaines de lignes bloquaient la page
 // plus de 200 ms à chaque dessin.
-const _regSuiteCtr = _regSuite('ctr', 'contrats', 100);
+const _regSuiteCtr = _regSuite('ctr', 'contrats', 50);
 
 function renderCtr() {
   if (!Array.isArray(DB.ctr)) DB.ctr = [];

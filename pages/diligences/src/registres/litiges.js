@@ -164,7 +164,7 @@ function _regLigneLit(x) {
 }
 
 // Les premières lignes, la suite à la demande : deux mille litiges dessinés d'un coup gelaient la page.
-const _regSuiteLit = _regSuite('lit', 'litiges', 100);
+const _regSuiteLit = _regSuite('lit', 'litiges', 50);
 
 function renderLit() {
   if (!Array.isArray(DB.lit)) DB.lit = [];
