@@ -298,9 +298,12 @@ test('litiges en cartes : les premières cartes, la suite à la demande ; une re
   const suite = () => page.textContent('#lit-crd-wrap .ech-cartes-plus').then((t) => t.replace(/\s+/g, ' ').trim(), () => null);
   assert.equal((await cartes()).length, 100);
   assert.equal(await suite(), 'Afficher 100 litiges de plus 100 sur 250 affichés');
+  await page.evaluate(() => { document.querySelector('#lit-crd-wrap [data-card-reg]').temoin = true; });
   await page.click('#lit-crd-wrap [data-plus-cartes="lit"]');
   assert.equal((await cartes()).length, 200);
   assert.equal(await page.evaluate(() => DB.lit[+document.activeElement.dataset.idx].ref), 'LIT-0101', 'le focus sur la première carte nouvelle');
+  assert.equal(await page.evaluate(() => document.querySelector('#lit-crd-wrap [data-card-reg]').temoin), true, 'les cartes déjà là restent');
+  assert.equal(await suite(), 'Afficher 50 litiges de plus 200 sur 250 affichés');
   // Redessinée sans autre changement (une fiche enregistrée), la vue garde ses cartes.
   await page.evaluate(() => { DB.lit[150].obj = 'Dossier renommé'; renderLit(); });
   assert.equal((await cartes()).length, 200);

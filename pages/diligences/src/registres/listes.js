@@ -196,7 +196,7 @@ const _echVues = { soc: 'tbl', ctr: 'tbl', lit: 'tbl' };
 // la liste reste la même (une fiche modifiée) ou qu'elle s'allonge au bout ; un autre filtre, tri ou
 // recherche repart des premières cartes.
 const ECH_CARTES_PAS = 100;
-const _echCartes = { ctr: { max: ECH_CARTES_PAS, cle: '', n: 0 }, lit: { max: ECH_CARTES_PAS, cle: '', n: 0 } };
+const _echCartes = { ctr: { max: ECH_CARTES_PAS, cle: '', n: 0, dessinees: null, ajout: false }, lit: { max: ECH_CARTES_PAS, cle: '', n: 0, dessinees: null, ajout: false } };
 const _ECH_CARTES_NOMS = { ctr: 'contrats', lit: 'litiges' };
 
 function _echDessinerCartes(reg, zone, liste, carte) {
@@ -211,9 +211,23 @@ function _echDessinerCartes(reg, zone, liste, carte) {
   }
   const montres = liste.slice(0, etat.max);
   const reste = liste.length - montres.length;
-  zone.innerHTML = html`${montres.map(carte)}${reste > 0 ? html`<div class="ech-cartes-plus"><button type="button" class="btn btn-sm btn-o" data-plus-cartes="${
+  const plus = reste > 0 ? html`<div class="ech-cartes-plus"><button type="button" class="btn btn-sm btn-o" data-plus-cartes="${
     reg}">Afficher ${sjNombreTexte(Math.min(ECH_CARTES_PAS, reste), 0)} ${_ECH_CARTES_NOMS[reg]} de plus</button> <span class="aide-champ">${
-    sjNombreTexte(montres.length, 0)} sur ${sjNombreTexte(liste.length, 0)} affichés</span></div>` : ''}`;
+    sjNombreTexte(montres.length, 0)} sur ${sjNombreTexte(liste.length, 0)} affichés</span></div>` : '';
+  // La suite demandée sur les mêmes fiches n'ajoute que les nouvelles cartes : tout redessiner
+  // coûtait plus à chaque clic.
+  const avant = etat.dessinees;
+  const prolonge = etat.ajout && avant && avant.length < montres.length &&
+    avant.every((r, k) => r === montres[k].r) && zone.querySelectorAll('[data-card-reg]').length === avant.length;
+  etat.ajout = false;
+  etat.dessinees = montres.map((x) => x.r);
+  if (prolonge) {
+    const ancien = zone.querySelector('.ech-cartes-plus');
+    if (ancien) ancien.remove();
+    zone.insertAdjacentHTML('beforeend', html`${montres.slice(avant.length).map(carte)}${plus}`);
+  } else {
+    zone.innerHTML = html`${montres.map(carte)}${plus}`;
+  }
 }
 
 function _echCartesSuite(reg, zone) {
@@ -222,6 +236,7 @@ function _echCartesSuite(reg, zone) {
     if (!b) return;
     const avant = _echCartes[reg].max;
     _echCartes[reg].max += ECH_CARTES_PAS;
+    _echCartes[reg].ajout = true;
     if (reg === 'ctr') renderCtrCards(); else renderLitCards();
     // La suite commence sous la dernière carte déjà vue : le focus va à la première nouvelle.
     const premiere = zone.querySelectorAll('[data-card-reg]')[avant];
