@@ -4,7 +4,7 @@
 // l'ouvre comme profil, puis mesure chaque écran à 100 litiges (référence) et à 2 000 litiges, dans
 // Chromium (édition web) et dans la fenêtre du programme de bureau (WebKitGTK).
 //   écran   : de l'appel de la page, son dessin compris, jusqu'à la mise en page faite (style et
-//             géométrie calculés) ;
+//             géométrie calculés) ; « la suite » : du clic sur « Afficher … de plus » à la mise en page ;
 //   .ics    : le texte du fichier d'agenda ;
 //   graphe  : du premier affichage à la fin du placement, le plus long blocage du fil principal
 //             pendant ce temps, le plus long blocage en quittant l'onglet, puis un second affichage
@@ -90,8 +90,25 @@ const repos = () => new Promise((r) => setTimeout(r, 250));
     const dessins = { dashboard: 'renderDash', litiges: 'renderLit', contrats: 'renderCtr', societes: 'renderSoc', consultations: 'renderCons', calendrier: 'renderCal', kanban: 'renderKanban',
       prescription: 'renderPrescription', previsionnel: 'renderForecast', stats: 'renderStats', vue360: 'renderV360Sel' };
     for (const [p, f] of Object.entries(dessins)) await mesurer(p, () => { goPage(p); window[f](); });
+    // « Afficher … de plus », cliqué à chaque tour sous les lignes déjà ajoutées (— quand tout le
+    // registre tient dans le premier dessin).
+    const suite = async (nom, page, bouton) => {
+      goPage(page);
+      await new Promise((r) => setTimeout(r, 400));
+      const v = [];
+      for (let k = 0; k < tours; k++) {
+        await repos();
+        const b = document.querySelector(bouton);
+        if (!b) break;
+        const t0 = performance.now(); b.click(); poser(); v.push(performance.now() - t0);
+      }
+      ecrans[nom] = v.length ? median(v) : null;
+    };
+    await suite('litiges : la suite', 'litiges', '#list-lit [data-plus]');
+    await suite('contrats : la suite', 'contrats', '#list-ctr [data-plus]');
     document.getElementById('lit-v-crd').click();
     await mesurer('litiges en cartes', () => { goPage('litiges'); renderLit(); });
+    await suite('litiges en cartes : la suite', 'litiges', '#lit-crd-wrap [data-plus-cartes]');
     document.getElementById('lit-v-tbl').click();
     // Une fiche jamais ouverte inscrit « Fiche consultée » et enregistre la base ; rouverte, non.
     let k = 0;
