@@ -25,6 +25,11 @@ function secretTool(compte) {
   } catch { return null; }  // pas d'élément : secret-tool sort en erreur
 }
 
+// Un temporaire d'une écriture en cours peut être renommé entre la liste et la lecture.
+function lireSiLa(p) {
+  try { return fs.readFileSync(p); } catch (e) { if (e.code === 'ENOENT') return Buffer.alloc(0); throw e; }
+}
+
 // Les fichiers sous `dossier` dont les octets contiennent `texte`.
 function fichiersContenant(dossier, texte) {
   const trouves = [];
@@ -33,7 +38,7 @@ function fichiersContenant(dossier, texte) {
     for (const e of fs.readdirSync(d, { withFileTypes: true })) {
       const p = path.join(d, e.name);
       if (e.isDirectory()) parcourir(p);
-      else if (e.isFile() && fs.readFileSync(p).includes(aiguille)) trouves.push(p);
+      else if (e.isFile() && lireSiLa(p).includes(aiguille)) trouves.push(p);
     }
   };
   parcourir(dossier);

@@ -61,8 +61,11 @@ test('la base d\'un profil, en clair puis chiffrée, arrive au magasin et revien
     assert.equal(pose, 'ok');
     const env = JSON.parse(await attendreFichier(o, `sjp-${pid}-data`, (v) => v.startsWith('{"enc":1')));
     assert.ok(env.iv && env.ct);
-    const tout = fs.readdirSync(path.join(o.dossierApp, 'Magasin'))
-      .map((f) => fs.readFileSync(path.join(o.dossierApp, 'Magasin', f), 'utf8')).join('\n');
+    // Un fichier .tmp d'une écriture en cours peut être renommé entre la liste et la lecture.
+    const lire = (f) => {
+      try { return fs.readFileSync(path.join(o.dossierApp, 'Magasin', f), 'utf8'); } catch (e) { if (e.code === 'ENOENT') return ''; throw e; }
+    };
+    const tout = fs.readdirSync(path.join(o.dossierApp, 'Magasin')).map(lire).join('\n');
     assert.ok(!tout.includes('Bêta') && !tout.includes('246810'), 'ni la base ni le code en clair');
 
     o = await o.redemarrer();

@@ -108,8 +108,9 @@ function ouverts(dossier) {
   const trouves = [];
   for (const nom of fs.readdirSync(dossier, { recursive: true })) {
     const chemin = path.join(dossier, nom);
-    const st = fs.lstatSync(chemin);
-    if (!st.isSymbolicLink() && (st.mode & 0o077) !== 0) trouves.push(`${nom} ${mode(chemin)}`);
+    // Un temporaire d'une écriture en cours peut être renommé entre la liste et la lecture.
+    const st = fs.lstatSync(chemin, { throwIfNoEntry: false });
+    if (st && !st.isSymbolicLink() && (st.mode & 0o077) !== 0) trouves.push(`${nom} ${(st.mode & 0o777).toString(8)}`);
   }
   return trouves;
 }
