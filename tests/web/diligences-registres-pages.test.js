@@ -44,6 +44,8 @@ async function aller(page, p) {
   await page.waitForTimeout(150);
 }
 const texteListe = (page, id) => page.$$eval(`#${id} tr`, (trs) => trs.map((tr) => tr.textContent.replace(/\s+/g, ' ').trim()));
+// Le texte de la ligne « Afficher … de plus » sous `sel`, ou null sans elle.
+const texteSuite = (page, sel) => page.$eval(sel, (e) => e.textContent.replace(/\s+/g, ' ').trim()).catch(() => null);
 // Les références des lignes montrées, dans l'ordre de la liste.
 const refsListe = (page, id) => page.$$eval(`#${id} tr[data-reg]`, (trs) => trs.map((tr) => DB[tr.dataset.reg][+tr.dataset.idx].ref));
 
@@ -157,7 +159,7 @@ test('litiges : un long registre dessine ses premières lignes, la suite à la d
   const page = await ouvrir({ lit });
   await aller(page, 'litiges');
   const refs = () => refsListe(page, 'list-lit');
-  const suite = () => page.textContent('#list-lit tr.reg-plus').then((t) => t.replace(/\s+/g, ' ').trim(), () => null);
+  const suite = () => texteSuite(page, '#list-lit tr.reg-plus');
   assert.equal((await refs()).length, 50);
   assert.equal(await suite(), 'Afficher 50 litiges de plus 50 sur 250 affichés');
   // Une largeur posée à la main avant la suite.
@@ -216,7 +218,7 @@ test('contrats : un long registre dessine ses premières lignes, la suite à la 
   const page = await ouvrir({ ctr });
   await aller(page, 'contrats');
   const refs = () => refsListe(page, 'list-ctr');
-  const suite = () => page.textContent('#list-ctr tr.reg-plus').then((t) => t.replace(/\s+/g, ' ').trim(), () => null);
+  const suite = () => texteSuite(page, '#list-ctr tr.reg-plus');
   assert.equal((await refs()).length, 50);
   assert.equal(await suite(), 'Afficher 50 contrats de plus 50 sur 250 affichés');
   await page.click('#list-ctr [data-plus="ctr"]');
@@ -295,7 +297,7 @@ test('litiges en cartes : les premières cartes, la suite à la demande ; une re
   await aller(page, 'litiges');
   await page.click('#lit-v-crd');
   const cartes = () => page.$$eval('#lit-crd-wrap [data-card-reg="lit"]', (c) => c.map((x) => DB.lit[+x.dataset.idx].ref));
-  const suite = () => page.textContent('#lit-crd-wrap .ech-cartes-plus').then((t) => t.replace(/\s+/g, ' ').trim(), () => null);
+  const suite = () => texteSuite(page, '#lit-crd-wrap .ech-cartes-plus');
   assert.equal((await cartes()).length, 100);
   assert.equal(await suite(), 'Afficher 100 litiges de plus 100 sur 250 affichés');
   await page.evaluate(() => { document.querySelector('#lit-crd-wrap [data-card-reg]').temoin = true; });

@@ -58,6 +58,26 @@ function _regTagsDistincts(liste) {
 // Un nombre de lignes groupé par milliers (espace insécable) : « 1 250 ».
 function _regGrouper(n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u00a0'); }
 
+// Pose dans `zone` les entrées `montres` ({ r, i } → `rendu`) suivies de `plus` (« Afficher … de
+// plus », ou rien). Juste après un clic sur ce bouton (`etat.ajout`), quand les entrées déjà posées
+// (`etat.dessinees`) commencent la liste, seules les nouvelles s'ajoutent à la place de l'ancien
+// bouton (`selPlus`) : tout redessiner coûtait plus à chaque clic. Rend vrai dans ce cas.
+function _regPoserSuite(zone, etat, montres, rendu, plus, selPlus) {
+  const avant = etat.dessinees, ajout = etat.ajout;
+  etat.dessinees = montres;
+  etat.ajout = false;
+  const prolonge = ajout && avant && avant.length < montres.length &&
+    avant.every(function (x, k) { return x.r === montres[k].r && x.i === montres[k].i; });
+  if (!prolonge) {
+    zone.innerHTML = html`${montres.map(rendu)}${plus}`;
+    return false;
+  }
+  const ancien = zone.querySelector(selPlus);
+  if (ancien) ancien.remove();
+  zone.insertAdjacentHTML('beforeend', html`${montres.slice(avant.length).map(rendu)}${plus}`);
+  return true;
+}
+
 // Un long registre (`reg`, ses lignes nommées `nom` : « litiges ») ne dessine d'abord que ses `pas`
 // premières lignes, la suite à la demande ; tri, filtres et recherche portent sur tout le registre.
 // D'autres critères, ou la page qu'on rouvre, font repartir des premières lignes (des centaines de
@@ -84,23 +104,17 @@ function _regSuite(reg, nom, pas) {
 <span class="aide-champ">${_regGrouper(montres)} sur ${_regGrouper(total)} affichés</span></td></tr>` : '';
   };
   // Dessine `montres` sur `total` lignes dans `corps` (`ligne` : { r, i } → une ligne ; `vide` : le
-  // registre sans ligne). Une suite demandée qui prolonge les lignes déjà dessinées n'ajoute que les
-  // nouvelles, marquées data-suite : le tableau garde ses largeurs et ne remet en page que sa fin.
+  // registre sans ligne). Les lignes d'une suite ajoutée au bout sont marquées data-suite : le
+  // tableau garde ses largeurs et ne remet en page que sa fin.
   s.poser = function (corps, montres, total, ligne, vide) {
-    const avant = s.dessinees, ajout = s.ajout;
-    s.dessinees = montres;
-    s.ajout = false;
-    const prolonge = ajout && avant && avant.length < montres.length &&
-      avant.every(function (x, k) { return x.r === montres[k].r && x.i === montres[k].i; });
-    if (prolonge) {
-      const plus = corps.querySelector('tr.reg-plus');
-      if (plus) plus.remove();
-      corps.setAttribute('data-suite', '');
-      corps.insertAdjacentHTML('beforeend', html`${montres.slice(avant.length).map(ligne)}${s.lignePlus(montres.length, total)}`);
+    if (!total) {
+      s.dessinees = montres;
+      s.ajout = false;
+      corps.removeAttribute('data-suite');
+      corps.innerHTML = html`${vide}`;
       return;
     }
-    corps.removeAttribute('data-suite');
-    corps.innerHTML = total ? html`${montres.map(ligne)}${s.lignePlus(montres.length, total)}` : html`${vide}`;
+    corps.toggleAttribute('data-suite', _regPoserSuite(corps, s, montres, ligne, s.lignePlus(montres.length, total), 'tr.reg-plus'));
   };
   // Le bouton : `dessiner` redessine le registre ; le focus va à la première ligne nouvelle, sous la
   // dernière déjà vue.
@@ -119,4 +133,4 @@ function _regSuite(reg, nom, pas) {
   return s;
 }
 
-Object.assign(sjRegistres, { _regATags, _regContient, _regEuros, _regMontant, _regSuite, _regTagsDistincts });
+Object.assign(sjRegistres, { _regATags, _regContient, _regEuros, _regMontant, _regPoserSuite, _regSuite, _regTagsDistincts });

@@ -12,6 +12,7 @@
 //   renderCons, renderTagBadges, rb, sb, sjListeCtr, sjListeLit, sortState, goPage, loadVue360.
 'use strict';
 const { _echSur } = sjEchanges;
+const { _regPoserSuite } = sjRegistres;
 
 const _ECH_ICONE_SOCIETE = html`<svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" aria-hidden="true"><path d="M4 21V5l8-3v19M12 8h8v13M8 9h.01M8 13h.01M8 17h.01M16 12h.01M16 16h.01M2 21h20"/></svg>`;
 
@@ -214,20 +215,7 @@ function _echDessinerCartes(reg, zone, liste, carte) {
   const plus = reste > 0 ? html`<div class="ech-cartes-plus"><button type="button" class="btn btn-sm btn-o" data-plus-cartes="${
     reg}">Afficher ${sjNombreTexte(Math.min(ECH_CARTES_PAS, reste), 0)} ${_ECH_CARTES_NOMS[reg]} de plus</button> <span class="aide-champ">${
     sjNombreTexte(montres.length, 0)} sur ${sjNombreTexte(liste.length, 0)} affichés</span></div>` : '';
-  // La suite demandée sur les mêmes fiches n'ajoute que les nouvelles cartes : tout redessiner
-  // coûtait plus à chaque clic.
-  const avant = etat.dessinees;
-  const prolonge = etat.ajout && avant && avant.length < montres.length &&
-    avant.every((r, k) => r === montres[k].r) && zone.querySelectorAll('[data-card-reg]').length === avant.length;
-  etat.ajout = false;
-  etat.dessinees = montres.map((x) => x.r);
-  if (prolonge) {
-    const ancien = zone.querySelector('.ech-cartes-plus');
-    if (ancien) ancien.remove();
-    zone.insertAdjacentHTML('beforeend', html`${montres.slice(avant.length).map(carte)}${plus}`);
-  } else {
-    zone.innerHTML = html`${montres.map(carte)}${plus}`;
-  }
+  _regPoserSuite(zone, etat, montres, carte, plus, '.ech-cartes-plus');
 }
 
 function _echCartesSuite(reg, zone) {
