@@ -12,6 +12,8 @@
 const fs = require('fs');
 const path = require('path');
 const acorn = require('acorn');
+const eslintScope = require('eslint-scope');
+const globals = require('globals');
 
 // Served script → its fragments (paths under src/), in load order. Every .js under src/ is listed once.
 const MANIFESTE = {
@@ -73,7 +75,8 @@ function verifierManifeste(src) {
 
 // ---- Fragments modules ----
 // Header: the comment lines before the first line of code. "Publie : a, b, window.c." lists the names
-// the page sees; "Interne : d, e." the names only tests reach, through window.sjInterne. A list may
+// the page sees; "Interne : d, e." the names only tests reach, through window.sjInterne; "Attend : f, g."
+// every name of another fragment that this one uses (bare, or read as window.f). A list may
 // go on over the next comment lines and ends with its sentence (a period), or where a line names what
 // the fragment waits for (Attend, Appelle, Inscrit, Lit). Remarks in parentheses are ignored.
 const FIN_DE_LISTE = /\.(?:\s|$)|\b(?:Attend|Appelle|Inscrit|Interne)\b|\bLit à /;
@@ -153,16 +156,67 @@ function accesseurs(cible, noms, genres) {
   return `/* eslint-disable no-func-assign */\n${corps}/* eslint-enable no-func-assign */\n`;
 }
 
+// What a fragment may use without declaring it: the engine's and the browser's globals, and what the
+// shared scripts of the page publish (their lists are checked by tests/js/noms-publies.test.js).
+const NAVIGATEUR = new Set([...Object.keys(globals.builtin), ...Object.keys(globals.browser)]);
+function nomsDuCadre(pages) {
+  const tete = path.join(pages, 'diligences', 'src', 'html', '00-tete.html');
+  const listes = require(path.resolve(__dirname, '..', 'tests', 'js', 'noms-publies.json'));
+  const noms = new Set();
+  if (!fs.existsSync(tete)) return noms;
+  for (const m of fs.readFileSync(tete, 'utf8').matchAll(/<script src="([^"]+)"/g)) {
+    for (const n of listes['pages/' + m[1]] || []) noms.add(n);
+  }
+  return noms;
+}
+
+// The names of other fragments that a fragment uses, each with the line of its first use: the free
+// identifiers of its code, and window.x reads of names that some fragment of the page publishes.
+function usages(programme, texte, { cadre = new Set(), dePage = new Set() } = {}) {
+  const portees = eslintScope.analyze(programme, { ecmaVersion: 2022, sourceType: 'script' });
+  const propres = new Set(portees.globalScope.variables.map((v) => v.name));
+  const vus = new Map();
+  const noter = (nom, debut) => {
+    if (propres.has(nom) || vus.has(nom)) return;
+    vus.set(nom, texte.slice(0, debut).split('\n').length);
+  };
+  for (const r of portees.globalScope.through) {
+    const nom = r.identifier.name;
+    if (!NAVIGATEUR.has(nom) && !cadre.has(nom)) noter(nom, r.identifier.start);
+  }
+  for (const n of noeuds(programme)) {
+    if (n.type === 'MemberExpression' && !n.computed && n.object.type === 'Identifier' && n.object.name === 'window' &&
+        dePage.has(n.property.name)) noter(n.property.name, n.property.start);
+  }
+  return vus;
+}
+
+// Throws, naming the fragment, the name and the line, when the fragment uses a name that its header's
+// "Attend" list does not give, or lists a name it never uses.
+function verifierAttentes(fragment, programme, texte, tete, options) {
+  const attendus = new Set(listeDeNoms(tete, 'Attend', fragment));
+  const employes = usages(programme, texte, options);
+  for (const [nom, ligne] of employes) {
+    if (!attendus.has(nom)) {
+      throw new Error(`[gen-diligences] ${fragment} : ${nom}, employé à la ligne ${ligne}, n'est ni déclaré ici, ni du navigateur ou du cadre commun, ni listé dans Attend`);
+    }
+  }
+  for (const nom of attendus) {
+    if (!employes.has(nom)) throw new Error(`[gen-diligences] ${fragment} : ${nom}, listé dans Attend, n'est jamais employé`);
+  }
+}
+
 // A module fragment as served: its header, then its code inside a strict function whose first lines
 // publish the header's names. Any other text is returned unchanged. Throws, naming the fragment and
 // the name, when the header lists a name the fragment does not declare at its top level (a
-// `window.x` entry may instead be assigned to window by the fragment), or when the fragment uses var.
-function envelopper(fragment, texte) {
+// `window.x` entry may instead be assigned to window by the fragment), when the fragment uses var, or
+// when its uses and its "Attend" list differ (options: { cadre, dePage }, see usages).
+function envelopper(fragment, texte, options = {}) {
   if (!estModule(texte)) return texte;
   const tete = entete(texte);
   let programme;
   try {
-    programme = acorn.parse(texte, { ecmaVersion: 'latest', sourceType: 'script' });
+    programme = acorn.parse(texte, { ecmaVersion: 'latest', sourceType: 'script', ranges: true });
   } catch (e) {
     throw new Error(`[gen-diligences] ${fragment} : ${e.message}`, { cause: e });
   }
@@ -185,12 +239,23 @@ function envelopper(fragment, texte) {
   }).filter((nom) => genres.has(nom));
   publies.push(...verifier(listeDeNoms(tete, 'Publie', fragment), 'Publie'));
   const internes = verifier(listeDeNoms(tete, 'Interne', fragment), 'Interne');
+  verifierAttentes(fragment, programme, texte, tete, options);
   // The directive stays the function's first statement; the header stays above, as written.
   const directive = /^'use strict';[ \t]*\n?/m.exec(texte);
   const avant = texte.slice(0, directive.index);
   const apres = texte.slice(directive.index + directive[0].length);
   return avant + "(function () {\n'use strict';\n" + accesseurs('window', publies, genres) +
     accesseurs('window.sjInterne', internes, genres) + apres + (apres.endsWith('\n') ? '' : '\n') + '})();\n';
+}
+
+// Every name a fragment of the page publishes (its Publie and Interne lists).
+function nomsDeLaPage(src) {
+  const noms = new Set();
+  for (const nom of Object.values(MANIFESTE).flat()) {
+    const tete = entete(fs.readFileSync(path.join(src, nom), 'utf8'));
+    for (const mot of ['Publie', 'Interne']) listeDeNoms(tete, mot, nom).forEach((n) => noms.add(n.replace(/^window\./, '')));
+  }
+  return noms;
 }
 
 function fragments(dossier, extension) {
@@ -213,12 +278,13 @@ function joindre(pages = path.resolve(__dirname, '..', 'pages')) {
   if (!fs.existsSync(src)) return [];
   verifierManifeste(src);
   const ecrits = [];
+  const options = { cadre: nomsDuCadre(pages), dePage: nomsDeLaPage(src) };
   for (const script of SCRIPTS) {
     let texte = `// Fichier produit par tools/gen-diligences.js depuis pages/diligences/src/ (voir son manifeste) : ne pas modifier ici.\n`;
     // The names only tests reach, gathered once for the whole page.
     if (script === SCRIPTS[0]) texte += `Object.defineProperty(window, 'sjInterne', { value: {}, enumerable: true });\n`;
     for (const nom of MANIFESTE[script]) {
-      const corps = envelopper(nom, fs.readFileSync(path.join(src, nom), 'utf8'));
+      const corps = envelopper(nom, fs.readFileSync(path.join(src, nom), 'utf8'), options);
       texte += `\n// ---- ${nom} ----\n` + corps + (corps.endsWith('\n') ? '' : '\n');
     }
     const sortie = path.join(pages, 'diligences', script + '.js');

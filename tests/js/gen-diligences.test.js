@@ -109,3 +109,22 @@ test('les déclarations d’un fragment module ne se heurtent plus à celles d�
     ['b.js', "// Publie : lireB.\n'use strict';\nconst valeur = 'b';\nfunction lireB() { return valeur; }\n"]);
   assert.strictEqual(vm.runInContext('lireA() + lireB()', c), 'ab');
 });
+
+test('un nom d’un autre fragment employé sans être listé dans Attend arrête la génération', () => {
+  const options = { cadre: new Set(['html']), dePage: new Set(['DB', 'goPage']) };
+  const entete = (attend) => `// Publie : a.\n${attend ? '// Attend : ' + attend + '.\n' : ''}'use strict';\n`;
+  const corps = 'function a(x) {\n  const n = Math.max(x, 1);\n  document.title = html`${n}`;\n  return goPage(DB.lit[n]) || window.DB;\n}\n';
+  // Le navigateur, le cadre commun, les noms propres au fragment et ses paramètres vont sans le dire.
+  assert.doesNotThrow(() => envelopper('d/f.js', entete('DB, goPage') + corps, options));
+  const cas = [ // liste Attend, message attendu
+    ['DB', /d\/f\.js : goPage, employé à la ligne 7, n'est ni déclaré ici/],
+    ['goPage', /d\/f\.js : DB, employé à la ligne 7/],
+    // Lu comme window.DB seulement : un emploi aussi.
+    ['goPage', /d\/f\.js : DB, employé à la ligne 4/, '// Publie : a.\n// Attend : goPage.\n\'use strict\';\nfunction a() { return goPage(window.DB); }\n'],
+    // Une liste qui annonce plus que ce qui sert n'est pas crue non plus.
+    ['DB, goPage, toast', /d\/f\.js : toast, listé dans Attend, n'est jamais employé/],
+  ];
+  for (const [attend, message, texte] of cas) {
+    assert.throws(() => envelopper('d/f.js', texte || entete(attend) + corps, options), message, attend);
+  }
+});

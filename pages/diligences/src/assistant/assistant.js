@@ -6,6 +6,7 @@
 // aiAddBubble (son contenu : un texte ou un fragment html`…`), aiEsc.
 // Les clés ne vont qu'au trousseau du système (window.ordalisCles, édition de bureau) ; dans
 // l'édition web elles restent en mémoire le temps de la page.
+// Attend : esc, fmtDate, sjAuDemarrage, sjIso, toast.
 'use strict';
 
 // Les services : nom, société, lieu (montré dans l'accord), modèle conseillé, début d'une clé

@@ -3,7 +3,7 @@
 // sjCadre : aides du cadre partagées entre ses fragments.
 // Publie : sjCadre, toast, sjApresMessage, openM, closeM, skeletonTable.
 // Range _sjRedessinerRegistres dans sjCadre.
-// Appelle à l'appel : renderDash, renderSoc, renderCtr, renderLit, renderCons.
+// Attend : renderCons, renderCtr, renderDash, renderLit, renderSoc, sjAuDemarrage.
 'use strict';
 const sjCadre = {};
 

@@ -1,7 +1,7 @@
 // Apparence : teinte d'accent, palettes de nuit, page « Apparence & Configuration ».
 // Préférences de la machine, hors des profils. Publie : ACCENTS, curHue, applyHue, applyPalette,
 // renderSettings.
-// Attend à l'appel : sjSaveTheme, sjIconeTheme, KPI_DEFS, kpiVis, saveKpi (suivi/indicateurs.js).
+// Attend : KPI_DEFS, kpiVis, saveKpi, sjAuDemarrage, sjIconeTheme, sjSaveTheme.
 'use strict';
 
 const ACCENTS = [

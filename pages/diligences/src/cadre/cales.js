@@ -1,6 +1,7 @@
 // Cales pour les moteurs anciens : chacune n'agit que là où la fonction manque, sauf --vh.
 // Le moteur de bureau (WebKitGTK) se présente comme Safari sans en avoir les manques : il est
 // écarté par « Linux », sinon les cales Safari changeraient ses glisser-déposer et ses champs.
+// Attend : sjAuDemarrage.
 'use strict';
 sjAuDemarrage(function () {
   const ua = (window.navigator && navigator.userAgent) || '';

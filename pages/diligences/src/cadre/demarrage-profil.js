@@ -1,5 +1,6 @@
 // Premier temps du démarrage, inscrit avant tout autre à l'événement « document prêt » : le choix du
 // profil (pfInit) passe avant l'assistant et les cales qui attendent ce même événement.
+// Attend : pfInit, sjAuDemarrage.
 'use strict';
 sjAuDemarrage(function () {
   document.addEventListener('DOMContentLoaded', function () {

@@ -1,6 +1,8 @@
 // Fin du démarrage : l'assistant et la ligne de l'éditeur rangés au bout de #main, fermeture forcée
 // des fenêtres au chargement, lien profond vers une fiche, listes d'abréviations des praticiens.
 // Publie : sjOuvrirAncre.
+// Attend : DB, editCons, goPage, openTimeline, showDetailModal, sjAuDemarrage, sjCadre, sjInterne,
+// sjProfils, toast.
 'use strict';
 const { _sjToutLiberer } = sjCadre;
 

@@ -1,5 +1,6 @@
 // Compteurs animés, menu latéral réduit et menu des écrans étroits.
 // Publie : animCount.
+// Attend : sjAuDemarrage, sjNombreTexte.
 'use strict';
 
 function _sjNombreFr(n) { return sjNombreTexte(n); }

@@ -1,8 +1,9 @@
 // Navigation entre les sections : menu latéral, groupes de pages et leurs onglets, goPage avec son
 // fondu et ses redessins, et l'interprète des actions écrites en texte.
 // Publie : SJ_GROUPES, SJ_GROUPE_DE, goPage, window._goPage, sjMajOnglets, sjExecuter.
-// Appelle au moment voulu : skeletonTable, les fonctions de dessin de chaque page (renderDash,
-// renderSoc…), openRapport.
+// Attend : _goPage, openRapport, renderCal, renderCons, renderCtr, renderDash, renderForecast, renderGraph,
+// renderJournal, renderKanban, renderLit, renderPrescription, renderSettings, renderSoc, renderStats,
+// renderV360Sel, sjAuDemarrage, skeletonTable.
 'use strict';
 
 // Pages montrées sous une même entrée du menu, avec une rangée d'onglets en tête de chacune.

@@ -1,5 +1,6 @@
 // La palette gagne quatre entrées de pages, glissées à partir de la sixième place ; douze au plus.
 // Inscrite par sjAjoutPalette (4-outils).
+// Attend : _goPage, sjAjoutPalette, sjCadre.
 'use strict';
 const { _NAV_FOND_PAGE, _NAV_ICONES } = sjCadre;
 

@@ -1,8 +1,7 @@
 // Palette de commandes (Ctrl/⌘+K) : pages, dossiers du profil ouvert, autres outils de la suite et
 // résultats de la recherche commune ; premier gestionnaire des raccourcis clavier.
 // Publie : buildCmdItems, sjAjoutPalette, renderCmdResults, openCmd, closeCmd, cmdSelIdx.
-// Attend : esc, goPage (2-interface), DB ; appelle au moment voulu openTimeline, editCtr,
-// window.OrdalisFouille quand ils existent.
+// Attend : _goPage, _navAideClavier, DB, editCtr, goPage, openTimeline, sjAuDemarrage, sjCadre.
 'use strict';
 
 let cmdSelIdx = 0;

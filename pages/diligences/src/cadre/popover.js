@@ -1,8 +1,9 @@
 // Fenêtres de détail (popovers) de Zezevovovo : une seule à l'écran, placée près de son ancre.
-// Publie : fmPopShow, fmPopClose, tbPlacerPop. Attend à l'appel : sjExecuter.
+// Publie : fmPopShow, fmPopClose, tbPlacerPop.
 // Le titre est un texte, ou un fragment html`…` quand il porte une icône ; libellés et valeurs des
 // lignes sont posés comme texte : ils viennent souvent d'une importation et ne deviennent jamais du
 // balisage.
+// Attend : sjAuDemarrage, sjExecuter, sjSuivi.
 'use strict';
 
 let _tbPop = null;

@@ -1,6 +1,6 @@
 // Second gestionnaire des raccourcis (celui de la page) et panneau d'aide des raccourcis.
-// Publie : _navAideClavier. Attend : _navDansChamp, _navCouvert, _navCliquerPlusTard, closeCmd
-// (4-outils) ; appelle au moment voulu fmPopClose et closeEvModal.
+// Publie : _navAideClavier.
+// Attend : closeCmd, closeEvModal, fmPopClose, goPage, sjAuDemarrage, sjCadre.
 'use strict';
 const { _navCliquerPlusTard, _navCouvert, _navDansChamp } = sjCadre;
 

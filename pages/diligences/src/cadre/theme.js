@@ -2,6 +2,7 @@
 // Publie : sjSaveTheme, sjIconeTheme, sjApresTheme.
 // Les vues dont les couleurs sont calculées (kanban, frise) s'inscrivent par sjApresTheme pour se
 // redessiner après un changement de thème.
+// Attend : sjAuDemarrage.
 'use strict';
 
 const ICONES = {

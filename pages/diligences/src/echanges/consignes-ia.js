@@ -2,7 +2,7 @@
 // des données aux formes exactes que lisent l'import JSON et l'import CSV. La page ne les envoie
 // nulle part elle-même.
 // Publie : window.SJ_PROMPTS (soc, ctr, lit, all), SJ_PROMPTS_CSV, SJ_PROMPTS_EXCEL.
-// Appelle à l'appel : _echCopierTexte, _echSur.
+// Attend : sjAuDemarrage, sjEchanges.
 'use strict';
 const { _echCopierTexte } = sjEchanges;
 

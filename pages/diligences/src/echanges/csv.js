@@ -1,6 +1,6 @@
 // Export CSV des contrats et des litiges (aussi l'écrivain des autres CSV de la page).
 // Publie : toCSV, downloadCSV, sjCsvContrats, sjCsvLitiges, sjExporterCsvContrats, sjExporterCsvLitiges.
-// Appelle à l'appel : DB, sjIso, toast, _echTelecharger, ecritureCsv (ecriture-csv.js).
+// Attend : DB, sjAuDemarrage, sjEchanges, sjIso, toast.
 'use strict';
 const { _echSur, _echTelecharger } = sjEchanges;
 

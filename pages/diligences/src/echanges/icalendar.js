@@ -1,6 +1,6 @@
 // Agenda iCalendar (RFC 5545) des audiences, événements datés et fins de contrat en cours.
 // Publie : tbIcsEchapper, tbIcsPlier, tbIcsTexte, sjExporterIcs.
-// Attend à l'appel : agendaIcs (agenda-ics.js), DB, toast, sjTelecharger.
+// Attend : DB, sjSuivi, sjTelecharger, tbCourant, toast.
 'use strict';
 const { _tbListes } = sjSuivi;
 

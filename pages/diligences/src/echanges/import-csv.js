@@ -2,8 +2,8 @@
 // CSV de la page. Le fichier vient de dehors : ses références sont vérifiées, une cellule vide ne
 // remplace jamais une valeur, et un fichier mal formé ne change rien.
 // Publie : parseCSV, handleCSV, sjDecoderTexte, sjTypeCSV, sjFusionnerCSV.
-// Appelle à l'appel : DB, sjKey, sjNormalize, sjSyncCounters, persist, sjRefSure, _echTags,
-//   _sjRedessinerRegistres, sjVerifierDates.
+// Attend : DB, persist, sjAuDemarrage, sjCadre, sjEchanges, sjKey, sjNormalize, sjRefSure, sjSyncCounters,
+// sjTyperCSV, sjVerifierDates.
 'use strict';
 const { _sjRedessinerRegistres } = sjCadre;
 const { _ECH_DATES, _echTags, _echZoneDepot } = sjEchanges;

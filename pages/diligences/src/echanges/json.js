@@ -5,9 +5,9 @@
 // Publie : sjEchanges, sjLireJSON, sjTypeDeListe, sjDeciderImport, sjValiderSauvegarde, sjAjouterLot,
 //   sjRestaurerSauvegarde, sjContenuSauvegarde, sjExporterJSON, sjRefSure, sjVerifierDates.
 // Interne : sjConfirmerImport, _processImportPayload, _pendingImport.
-// Appelle à l'appel : DB, CNT, persist, sjRead, pfDataKey, sjNormalize, sjSyncCounters, sjIso, toast,
-//   goPage, sjDbWithPj, pjStash, sjCadre._sjRedessinerRegistres, sjDateReelle,
-//   sjHeureReelle.
+// Attend : CNT, DB, goPage, persist, pfDataKey, pjStash, PJStore, SJ_PROMPTS, sjAuDemarrage, sjCadre,
+// sjChiffrerAvec, sjDateReelle, sjDbWithPj, sjHeureReelle, sjIso, sjNormalize, sjProfils, sjRead,
+// sjRefSuivante, sjSyncCounters, sjTelecharger, sjTyperImport, toast.
 'use strict';
 const { _pfTrouver, _sjBaseConnue, _sjCleDe, _sjEnchainer } = sjProfils;
 const { _sjRedessinerRegistres } = sjCadre;

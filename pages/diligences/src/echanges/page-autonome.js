@@ -1,8 +1,7 @@
 // Page HTML autonome (la page avec les données du profil ouvert préchargées, qui s'ouvre seule sur
 // une autre machine) et réinitialisation des données du profil ouvert.
 // Publie : sjJsonPourScript, sjRemplacerPreload, sjPageAutonome, exporterHtmlAutonome, sjReinitialiser.
-// Appelle à l'appel : DB, CNT, persist, pfDataKey, sjDbWithPj, sjIso, toast, goPage,
-//   _sjRedessinerRegistres, _echTelecharger, _echSur.
+// Attend : CNT, DB, goPage, persist, sjAuDemarrage, sjCadre, sjDbWithPj, sjEchanges, sjIso, toast.
 'use strict';
 const { _sjRedessinerRegistres } = sjCadre;
 const { _echSur, _echTelecharger } = sjEchanges;

@@ -4,7 +4,7 @@
 // un message qui nomme la fiche et le champ. Un champ inconnu passe tel quel : il survit aux
 // modifications sans être lu par la page.
 // Publie : sjTyperImport, sjTyperEnregistrement, sjTyperCSV, sjTypePrescription.
-// Appelle à l'appel : sjKey, PRESC (3-dossiers).
+// Attend : PRESC, sjKey.
 'use strict';
 
 // Formes : t texte, m montant (texte numérique), d date (texte ; son format est vérifié à part),

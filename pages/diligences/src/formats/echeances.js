@@ -1,5 +1,6 @@
 // Jours restants et marque d'urgence d'une échéance.
 // Publie : sjJours, jxBadge.
+// Attend : sjEcartJours.
 'use strict';
 
 // Jours entiers d'aujourd'hui à la date locale écrite au début de `iso` (AAAA-MM-JJ…) ; NaN sinon.

@@ -3,7 +3,7 @@
 // _chkOuvrirModeles.
 // Interne : _chkEtat, _chkTexte.
 // Inscrit la checklist à l'ouverture d'une fiche (sjApresOuvertureFiche).
-// Attend (à l'appel) : DB, currentLitIdx, persist, toast, esc, openM, closeM, renderPointDossier.
+// Attend : closeM, currentLitIdx, DB, openM, persist, renderPointDossier, sjApresOuvertureFiche, toast.
 'use strict';
 
 const CHK_TPLS = [

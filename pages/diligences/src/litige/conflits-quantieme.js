@@ -3,8 +3,8 @@
 // sjVersQuantieme, sjDepartQuantieme, sjQuestionPerplexity, sjQuestionCopilot, _sjPerplexity, _sjCopilot.
 // Inscrit l'alerte après le
 // formulaire d'un litige (sjApresFormulaireLitige).
-// Attend (à l'appel) : DB, sjProfils._pfActive, persist, sjRead, sjKey, editIdx, tpsLit, sjAujourdhui,
-// fmtDate, toast, esc, addHist (format de l'historique).
+// Attend : DB, editIdx, fmtDate, persist, sjApresFormulaireLitige, sjAuDemarrage, sjAujourdhui, sjKey,
+// sjLitige, sjProfils, sjRead, toast, tpsLit.
 'use strict';
 const { _litDate, _litAUnMontant, _litMontant, _histHorodatage } = sjLitige;
 

@@ -1,8 +1,8 @@
 // Modèles de courriers d'un litige : champs remplis depuis la fiche, modèles personnels, copie, .doc, impression.
 // Publie : SJ_MODELES, SJ_CHAMPS, crValeurs, crRemplir, crModeles, crOuvrir, crListe, crNomFichier.
 // Interne : _crDoc.
-// Attend (à l'appel) : DB, tpsLit, sjParametres, sjProfil, sjClientDe, sjEuros, sjDateLongue,
-// sjAujourdhui, sjTelecharger, sjImprimer, openM, closeM, toast, esc, fmtDate, sjKey, persist.
+// Attend : closeM, DB, fmtDate, openM, persist, sjAujourdhui, sjClientDe, sjDateLongue, sjEuros,
+// sjImprimer, sjKey, sjLitige, sjMontantLu, sjParametres, sjProfil, sjTelecharger, toast, tpsLit.
 'use strict';
 const { _litDate, _litAUnMontant } = sjLitige;
 

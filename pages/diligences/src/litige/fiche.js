@@ -3,8 +3,9 @@
 // editEvHandler, delEvHandler, teDocsTemp, tePjTemp, _litRetour,
 // _litModifier, _litAjouterDoc, _litEnregistrerEvenement, _litAction (les cinq derniers : boutons de la page).
 // Interne : _litResume, _litLienSur, _litEvenementDuFormulaire.
-// Attend (à l'appel) : DB, persist, toast, esc, fmtDate, jxBadge, goPage, sb, sjOuvert, editLit,
-// currentLitIdx, editEvIdx, prescNom, detectType, renderTL, addHist, openEvModal.
+// Attend : _openTimeline, addHist, crOuvrir, currentLitIdx, DB, detectType, editEvIdx, editLit, fmtDate,
+// goPage, jxBadge, openEvModal, persist, pjStash, prescNom, printFiche, renderPjList, renderTePjList,
+// renderTL, sb, sjLitige, sjMontantLu, sjMontantTexte, sjOuvert, sjVersQuantieme, toast.
 'use strict';
 const { _litDate, _litEcart } = sjLitige;
 

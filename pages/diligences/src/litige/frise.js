@@ -2,7 +2,7 @@
 // Publie : renderTL, tlPlacement, tlHauteurs (purs), sjApresFrise, sjC, SJ_CLAIR, _tlFiltrer,
 // _tlPreset (boutons de la page).
 // Interne : _tlGarder, _tlMesures, _tlNiveaux.
-// Attend (à l'appel) : DB, currentLitIdx, tlFilter, esc, fmtDate, renderPointDossier, editEvHandler.
+// Attend : currentLitIdx, DB, editEvHandler, fmtDate, renderPointDossier, sjApresTheme, sjLitige, tlFilter.
 'use strict';
 const { _litDate, _litEcart, _litMinuit } = sjLitige;
 

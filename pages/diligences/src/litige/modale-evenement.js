@@ -1,7 +1,7 @@
 // La fenêtre « Modifier l'événement » d'une fiche de litige.
 // Publie : openEvModal, closeEvModal, saveEvModal, evmPjTemp.
 // Interne : _evModalLitIdx, _evModalEvIdx.
-// Attend (à l'appel) : DB, persist, toast, renderTL, pjStash, renderEvmPjList, renderPjList.
+// Attend : DB, persist, pjStash, renderEvmPjList, renderPjList, renderTL, sjAuDemarrage, toast.
 'use strict';
 
 let _evModalLitIdx = -1;

@@ -3,7 +3,8 @@
 // Interne : _litAppliquerModele.
 // Inscrit à l'ouverture d'une fiche (sjApresOuvertureFiche) les notes,
 // l'historique et « Fiche consultée ».
-// Attend (à l'appel) : DB, currentLitIdx, persist, toast, esc, openM, closeM, renderTL.
+// Attend : closeM, currentLitIdx, DB, fmtDate, openM, persist, renderTL, sjApresOuvertureFiche, sjIso,
+// sjLitige, toast.
 'use strict';
 
 const TEMPLATES = {

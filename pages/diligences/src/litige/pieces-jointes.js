@@ -4,8 +4,9 @@
 // processPdfFiles, setupDropzone, readFileAsBase64, getLitAttachments, addLitAttachments,
 // deleteLitAttachment, renderPjList, renderEvmPjList, renderTePjList, openPdf, downloadPdf,
 // fmtFileSize, sjDansApp. Inscrit le compte « n PJ » après la frise (sjApresFrise) et la liste des pièces à l'ouverture d'une fiche (sjApresOuvertureFiche).
-// Attend (à l'appel) : ordalisOuvrirPJ (migration.js), DB, currentLitIdx, persist, toast, esc,
-// sjCle, sjProfils._pfActive, sjChiffrerAvec, sjDechiffrerAvec, sjEstChiffre, tePjTemp, evmPjTemp.
+// Attend : currentLitIdx, DB, evmPjTemp, fmtDate, persist, sjApresFrise, sjApresOuvertureFiche,
+// sjAuDemarrage, sjAujourdhui, sjChiffrerAvec, sjCle, sjDechiffrerAvec, sjEstChiffre, sjLitige, sjProfils,
+// tePjTemp, toast.
 'use strict';
 const { _litDate } = sjLitige;
 

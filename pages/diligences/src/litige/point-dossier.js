@@ -1,6 +1,7 @@
 // « Point sur le dossier » : ce que la fiche d'un litige dit elle-même (échéances, activité, manques).
-// Publie : pdConstats (pur), renderPointDossier. Attend : calcPresc, pdRel, _litDate, _litEcart
-// (3-dossiers), sjOuvert, sjKey, sjNivLabel, fmtDate, esc, editLit, currentLitIdx.
+// Publie : pdConstats (pur), renderPointDossier.
+// Attend : calcPresc, currentLitIdx, DB, editLit, fmtDate, pdIso, pdRel, prescNom, sjKey, sjLitige,
+// sjMontantLu, sjNivLabel, sjOuvert.
 'use strict';
 const { _litDate, _litEcart } = sjLitige;
 

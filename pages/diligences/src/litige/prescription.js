@@ -2,6 +2,7 @@
 // Publie : sjLitige, PRESC, PRESC_NOMS, prescNom, detectType, getDateRef, calcPresc, pdDuree, pdRel,
 // pdIso (sjLitige : les aides _lit… que se partagent les fragments du litige, dont ses dates).
 // Pur : rien ici ne lit le document ni le stockage ; « aujourd'hui » peut être passé en argument.
+// Attend : sjEcartJours, sjIso.
 'use strict';
 const sjLitige = {};
 

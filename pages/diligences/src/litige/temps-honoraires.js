@@ -4,7 +4,8 @@
 // sjClientDe, sjImprimer, printFiche.
 // Interne : _tpsAjouterSaisie, _tpsDemarrerArreter, _tpsReglage, _tpsReleveCorps, _tpsReporter.
 // Inscrit le panneau du temps à l'ouverture d'une fiche (sjApresOuvertureFiche).
-// Attend (à l'appel) : DB, currentLitIdx, persist, pfAll, sjProfils._pfActive, toast, fmtDate, sjTelecharger (formats).
+// Attend : currentLitIdx, DB, fmtDate, pdIso, persist, pfAll, sjApresOuvertureFiche, sjAuDemarrage,
+// sjMontantTexte, sjProfils, toast.
 'use strict';
 
 const _SJ_MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];

@@ -3,7 +3,7 @@
 // Publie : SJ_ITER, sjCle, sjEcriture, sjCryptoDispo, sjDeriver, sjChiffrerAvec, sjDechiffrerAvec,
 // sjEstChiffre, sjProfilChiffre, sjEcrireChiffre, sjVerifierPin, sjAppliquerPin, pfHash, sjCodeJuste.
 // La clé ne vit qu'en mémoire ; ni le code ni la clé ne sont jamais écrits.
-// Appelle au moment voulu : PJStore, allPj (pièces jointes).
+// Attend : allPj, DB, pfAll, pfSave, PJStore, sjAlerteNonEnregistre, sjAuDemarrage, sjProfils.
 'use strict';
 const { _pfTrouver } = sjProfils;
 

@@ -3,8 +3,8 @@
 // enregistrement fait par-dessus une base plus récente est refusé, jamais écrit à sa place, et la base
 // à jour est relue.
 // Range _sjBaseConnue, _sjBaseChangeeAilleurs et _sjConflitOnglets dans sjProfils.
-// Appelle au moment voulu : pfLoadData, pfShowScreen, _pfFermer, _pfTrouver, sjRead, sjEstChiffre,
-// sjDechiffrerAvec, _sjCleDe, toast, openTimeline, sjCadre._sjRedessinerRegistres.
+// Attend : currentLitIdx, DB, goPage, openTimeline, pfLoadData, pfShowScreen, sjAuDemarrage, sjCadre,
+// sjDechiffrerAvec, sjEstChiffre, sjProfils, sjRead, toast.
 'use strict';
 const { _pfFermer, _pfTrouver, _sjCleDe } = sjProfils;
 

@@ -1,6 +1,8 @@
 // Le pavé du code : saisie, vérification, ouverture du profil protégé (ou confirmation d'une
 // suppression).
 // Publie : pinOpen, pinClose, pinKey, pinErreur, pinUpdateDots.
+// Attend : pfActivate, pfShowScreen, sjAuDemarrage, sjCle, sjCodeJuste, sjCryptoDispo, sjDechiffrerAvec,
+// sjEstChiffre, sjProfils, sjRead, sjVerifierPin.
 'use strict';
 const { _pfEl, _pfMessage, _sjApresEcritures, _sjPrendreCle } = sjProfils;
 

@@ -5,9 +5,9 @@
 // pfShowScreen, pfRenderScreen, pfUpdateSidebar, pfModalOpen, pfModalClose, pfModalSave,
 // pfDeleteFromScreen, pfExecuteDelete, pfDelete, pfMigrate, pfInit, persist, sjApresEnregistrement, sjEnregistrerDb,
 // sjAlerteNonEnregistre, sjAuChangementDeProfil.
-// Appelle au moment voulu : toast, esc, renderDash, renderSoc, renderCtr, renderLit,
-// renderCons, checkNotifs, sjNormalize, sjSyncCounters, sjMigratePj, sjRecevoirQuantieme,
-// sjOuvrirAncre ; et le code et le chiffrement du fragment suivant.
+// Attend : checkNotifs, CNT, DB, pinOpen, renderCons, renderCtr, renderDash, renderLit, renderSoc,
+// sjAppliquerPin, sjAuDemarrage, sjCle, sjCryptoDispo, sjEcrireChiffre, sjEstChiffre, sjIso, sjMigratePj,
+// sjNormalize, sjOuvrirAncre, sjProfils, sjRead, sjRecevoirQuantieme, sjSyncCounters, toast.
 'use strict';
 const { _sjBaseComplete, _sjCompteurs, _PRELOAD_DB, _PRELOAD_CNT } = sjProfils;
 

@@ -1,6 +1,7 @@
 // Registres : litige ouvert, libellés de niveau, badges, étiquettes affichées et ligne vide.
 // Publie : sjOuvert, sjNivLabel, sb, rb, pb, renderTagBadges, emptyRow.
-// Lit à l'appel : sjKey (profils). Les badges, étiquettes et lignes vides sont des fragments html`…`.
+// Les badges, étiquettes et lignes vides sont des fragments html`…`.
+// Attend : sjKey.
 'use strict';
 
 // Un litige est ouvert sauf si son statut commence par « cloture » (accents et tirets ignorés).

@@ -1,6 +1,7 @@
 // Registres : règles communes aux listes (dernier jour pour dénoncer, montants, recherche dans une fiche).
 // Publie : sjRegistres, sjDenonciation (sjRegistres : les outils _reg… que se partagent les pages
 // des registres, remplis par chacun de leurs fragments).
+// Attend : sjIso, sjMontantLu, sjMontantTexte.
 'use strict';
 const sjRegistres = {};
 

@@ -1,7 +1,7 @@
 // Page Consultations : formulaire, enregistrement, liste simple.
 // Publie : editCons, renderCons.
-// Lit à l'appel : DB, editIdx, tags, persist, openM, closeM, toast, esc, fmtDate, sb, pb,
-// renderTagBadges, emptyRow.
+// Attend : closeM, DB, editIdx, emptyRow, fmtDate, openM, pb, renderTagBadges, sb, setSel, setTags,
+// sjAuDemarrage, sjMontrerLigne, sjRefSuivante, sjRegistres, tags, toast.
 'use strict';
 const { _regBoutonsLigne, _regEcrire, _regEl, _regLire, _regPersister, _regSurClic } = sjRegistres;
 

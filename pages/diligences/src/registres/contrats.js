@@ -1,7 +1,8 @@
 // Page Contrats : formulaire, enregistrement, duplication, tri, liste filtrée.
 // Publie : editCtr, dupCtr, renderCtr, sjApresRenduCtr, sjListeCtr, sjTrierRegistre.
-// Lit à l'appel : DB, editIdx, tags, sortState, ctrTagFilter, persist, openM, closeM, toast, esc,
-// fmtDate, jxBadge, sb, renderTagBadges, emptyRow.
+// Attend : closeM, ctrTagFilter, DB, editIdx, emptyRow, fmtDate, jxBadge, openM, renderTagBadges, sb,
+// setSel, setTags, sjAuDemarrage, sjDenonciation, sjMontrerLigne, sjRefSuivante, sjRegistres, sortState,
+// tags, toast.
 'use strict';
 const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regContient, _regSuite, _regDessinerPuces, _regEcrire, _regEl, _regLire, _regPersister, _regSurChangement, _regSurClic } = sjRegistres;
 

@@ -1,8 +1,8 @@
 // Fenêtre de détail (lecture seule) d'une société, d'un contrat ou d'un litige, et ses boutons de copie.
 // Publie : showDetailModal, sjGenreDetail, sjDetail, sjFicheLitigeTexte, sjFicheContratTexte, window._editSoc,
 //   window._editCtr, window._editLit.
-// Appelle à l'appel : DB, esc, fmtDate, sjJours, openM, closeM, editSoc, editCtr, editLit,
-//   window._openTimeline, _echEuros, _echCopierTexte.
+// Attend : _editCtr, _editLit, _editSoc, _openTimeline, closeM, DB, editCtr, editLit, editSoc, fmtDate,
+// openM, sjEchanges, sjJours, sjRegistres.
 'use strict';
 const { _echCopierTexte } = sjEchanges;
 const { _echEuros, _ECH_ICONE_SOCIETE } = sjRegistres;

@@ -1,6 +1,7 @@
 // Registres : la saisie des étiquettes des quatre formulaires (clés s, c, l, k de l'état `tags`).
 // Publie : sjAjouterTag, setTags, renderTagInput, setupTagInput.
-// Lit à l'appel : tags (état partagé). Branche les quatre champs au démarrage (sjAuDemarrage).
+// Branche les quatre champs au démarrage (sjAuDemarrage).
+// Attend : sjAuDemarrage, tags.
 'use strict';
 
 // Ajoute le texte tapé à la liste (virgules retirées, espaces de bord ôtés) ; rend vrai s'il est ajouté.

@@ -1,6 +1,7 @@
 // Registres : petits outils des formulaires et des listes (lecture des champs, puces de filtre,
 // ligne ramenée à la vue).
 // Publie : sjMontrer, sjMontrerLigne. Range ses _reg… dans sjRegistres.
+// Attend : DB, persist, sjRegistres.
 'use strict';
 const { _regTagsDistincts } = sjRegistres;
 

@@ -7,9 +7,11 @@
 // Range dans sjRegistres _popJur et _litAdvFilter (barre avancée des litiges).
 // Inscrit après le dessin des listes des sociétés, des
 //   contrats et des litiges (sjApresRenduSoc, sjApresRenduCtr, sjApresRenduLit) les cartes et les « ▸ ».
-// Appelle à l'appel : DB, persist, sjRead, pfDataKey, esc, fmtDate, sjJours, jxBadge, sjDenonciation,
-//   fmPopShow, openTimeline, editSoc, editCtr, editLit, editCons, renderSoc, renderCtr, renderLit,
-//   renderCons, renderTagBadges, rb, sb, sjListeCtr, sjListeLit, sortState, goPage, loadVue360.
+// Attend : DB, editCons, editCtr, editLit, editSoc, fmPopShow, fmtDate, jxBadge, loadVue360, openTimeline,
+// persist, pfDataKey, rb, renderCons, renderCtr, renderLit, renderSoc, renderTagBadges, sb,
+// showDetailModal, sjApresRenduCtr, sjApresRenduLit, sjApresRenduSoc, sjAuDemarrage, sjDenonciation,
+// sjEchanges, sjJours, sjListeCtr, sjListeLit, sjMontantLu, sjMontantTexte, sjNombreTexte, sjRead,
+// sjRegistres, sortState.
 'use strict';
 const { _echSur } = sjEchanges;
 const { _regPoserSuite } = sjRegistres;

@@ -2,9 +2,9 @@
 // recherche, filtres, puces et tri.
 // Publie : litTagFilter, fillCtrSel, editLit, sjApresFormulaireLitige, renderLit, sjApresRenduLit, sjListeLit.
 // Interne : _regLigneLit.
-// Lit à l'appel : DB, editIdx, tags, sortState, currentLitIdx, sjRead, pfDataKey, persist, openM,
-// closeM, toast, esc, jxBadge, sb, rb, renderTagBadges, emptyRow, openTimeline,
-// sjRegistres._popJur et sjRegistres._litAdvFilter (barre avancée).
+// Attend : closeM, currentLitIdx, DB, editIdx, emptyRow, jxBadge, openM, openTimeline, pfDataKey, rb,
+// renderTagBadges, sb, setSel, setTags, sjAuDemarrage, sjMontrerLigne, sjRead, sjRefSuivante, sjRegistres,
+// sjTrierRegistre, sortState, tags, toast.
 'use strict';
 const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regEuros, _regLire, _regMontant, _regPersister, _regSuite, _regSurChangement, _regSurClic, _regTexte } = sjRegistres;
 

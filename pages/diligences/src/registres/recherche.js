@@ -1,7 +1,7 @@
 // Page Recherche : un mot cherché dans les quatre registres du profil ouvert, classé par score.
 // Publie : sjTexteRecherche, sjScoreRecherche, sjResultatsRecherche.
 // Interne : _regSurligner.
-// Lit à l'appel : DB, esc, fmtDate, sjJours, sb, rb, goPage, sjExecuter, loadVue360.
+// Attend : DB, fmtDate, goPage, rb, sb, sjAuDemarrage, sjExecuter, sjJours, sjRegistres.
 'use strict';
 const { _regEl, _regEuros, _regMontant, _regTexte } = sjRegistres;
 

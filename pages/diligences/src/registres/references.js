@@ -1,6 +1,6 @@
 // Registres : références, compteurs et passes de réparation.
 // Publie : sjFormatRef, sjRefNumero, sjRefSuivante, sjSyncCounters, sjNormalize, setSel.
-// Lit à l'appel : DB, CNT, sjKey (profils).
+// Attend : CNT, DB, sjKey.
 'use strict';
 
 // Les quatre registres dans l'ordre où les compteurs sont alignés : lettre du compteur, préfixe,

@@ -1,6 +1,7 @@
 // Page Sociétés : formulaire, enregistrement, liste filtrée et cartes.
 // Publie : socTagFilter, editSoc, renderSoc, sjApresRenduSoc.
-// Lit à l'appel : DB, editIdx, tags, persist, openM, closeM, toast, esc, sb, renderTagBadges, emptyRow.
+// Attend : closeM, DB, editIdx, emptyRow, openM, renderTagBadges, sb, setSel, setTags, showDetailModal,
+// sjAuDemarrage, sjMontrerLigne, sjRefSuivante, sjRegistres, tags, toast.
 'use strict';
 const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regContient, _regDessinerPuces, _regEcrire, _regEl, _regLire, _regPersister, _regSurChangement, _regSurClic } = sjRegistres;
 

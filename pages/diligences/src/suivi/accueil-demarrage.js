@@ -1,5 +1,6 @@
 // Premier rendu de l'accueil, une fois tous les scripts de la page exécutés ; puis un second, 150 ms
 // plus tard, si l'accueil est toujours la page affichée (le profil a pu s'ouvrir entre-temps).
+// Attend : attachKpiListeners, renderDash, renderUrgences, sjAuDemarrage.
 'use strict';
 sjAuDemarrage(function () {
   const rendre = () => {

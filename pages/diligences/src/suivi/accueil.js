@@ -2,8 +2,11 @@
 // finances, actions en attente. Tout est recalculé depuis DB à chaque rendu ; rien n'est écrit.
 // Publie : renderDash, sjAccueil, barChart, renderActivityChart, attachDashStep2, tbMorceauxHtml.
 // Interne : tbPopGraphique.
-// Attend à l'appel : DB, KPI_DEFS, kpiVis, kpiOrd, saveKpi, jxBadge, sb, rb, goPage, fmPopShow,
-// showDetailModal, openTimeline, renderUrgences, attachKpiListeners.
+// Attend : attachKpiListeners, DB, fmPopShow, goPage, jxBadge, KPI_DEFS, kpiOrd, kpiVis, openTimeline,
+// pfAll, rb, renderUrgences, saveKpi, sb, showDetailModal, sjAuDemarrage, sjProfils, sjSuivi,
+// TB_COULEURS_NIVEAUX, TB_COULEURS_TYPES, TB_NIVEAUX, TB_TYPES_CONTRAT, tbAccueil, tbActivite, tbBarres,
+// tbCompter, tbDeplacerTuile, tbEnAttente, tbEuros, tbFinances, tbFinsContrat, tbLitigesActifs, tbNombreFr,
+// tbOuvertL, tbTrierStable.
 'use strict';
 const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 

@@ -2,6 +2,7 @@
 // Publie : logActivity, updateActivityBadge. Inscrit après chaque enregistrement réussi
 // (sjApresEnregistrement) une entrée « Modif. <page> », et à l'ouverture ou la fermeture d'un profil
 // (sjAuChangementDeProfil) la lecture de son journal.
+// Attend : pfDataKey, sjApresEnregistrement, sjAuChangementDeProfil, sjProfils, sjRead.
 'use strict';
 
 const _SJ_ACT_DUREE = 86400000;

@@ -1,6 +1,8 @@
 // Alertes de l'accueil : la liste, le deuxième encadré « Alertes du jour », le compteur, et la fenêtre
 // de détail d'une ligne. Rien n'est stocké : tout est recalculé à chaque rendu.
-// Publie : tbPopAlerte. Attend à l'appel : DB, fmPopShow, rb.
+// Publie : tbPopAlerte.
+// Attend : DB, fmPopShow, sjNivLabel, sjSuivi, tbAlertesBoite, tbAlertesListe, tbEcart, tbEuros,
+// tbMorceauxHtml, tbNombre.
 'use strict';
 const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 

@@ -1,8 +1,9 @@
 // Page « Échéances et audiences » : grille du mois, liste des prochains événements, vue en liste et
 // son export CSV. Rien n'est écrit dans la base ; seule la vue choisie est mémorisée (sj_cal_vue).
 // Publie : MONTHS, calYear, calMonth, renderCal, calVue, tbCalEntrees, tbCalAVenir, tbCalGrille,
-// tbCalJourPop, tbCalVueAuto, tbCalCsv. Attend à l'appel : DB, esc, jxBadge, fmPopShow, toCSV,
-// downloadCSV, sjDenonciation.
+// tbCalJourPop, tbCalVueAuto, tbCalCsv.
+// Attend : DB, downloadCSV, fmPopShow, jxBadge, sjAuDemarrage, sjExporterIcs, sjSuivi, tbCouper, tbDenonce,
+// tbEcart, tbJour, tbTrierStable, toCSV.
 'use strict';
 const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 

@@ -3,7 +3,8 @@
 // showDetailModal('presc', index). Rien n'est écrit.
 // Publie : renderPrescription, tbPrescListe, tbPrescDetail, TB_PRESC_PAS. Inscrit le genre « presc » de
 // showDetailModal.
-// Attend à l'appel : DB, calcPresc, prescNom, esc, openM, closeM.
+// Attend : calcPresc, closeM, DB, fmtDate, openM, prescNom, showDetailModal, sjAuDemarrage, sjGenreDetail,
+// sjIso, sjSuivi, tbCouper.
 'use strict';
 const { _tbJJMMAAAA, _tbNiveau, _TB_ICONES, _tbListes } = sjSuivi;
 

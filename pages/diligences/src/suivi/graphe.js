@@ -4,7 +4,7 @@
 // Publie : gNodes, gEdges, renderGraph, buildGraph, tbGrapheConstruire.
 // Interne : _tbGraphePlacer, _tbGrapheAvancer, _tbGrapheEtiquettes, _tbLettre, _tbGrapheGrille,
 // _tbGrapheToucher, _tbVueGraphe.
-// Attend à l'appel : DB, esc, showDetailModal.
+// Attend : DB, showDetailModal, sjAuDemarrage, sjSuivi, tbCouper.
 'use strict';
 const { _tbListes } = sjSuivi;
 

@@ -2,7 +2,9 @@
 // page, communes à tous les profils), et le contenu des fenêtres de détail de chaque indicateur.
 // Publie : KPI_DEFS, kpiVis, kpiOrd, saveKpi, tbPopIndicateur, attachKpiListeners, kpiPopContrats,
 // kpiPopLitiges, kpiPopEcheances, kpiPopRisque, kpiPopSocietes, kpiPopCritiques, kpiPopConsultations,
-// kpiPopHonoraires. Attend à l'appel : DB, fmPopShow, renderDash.
+// kpiPopHonoraires.
+// Attend : DB, fmPopShow, sjSuivi, tbCompter, tbCouper, tbCourant, tbDansFenetre, tbEuros, tbEurosArrondis,
+// tbNombre, tbOuvertL, tbPlusFrequent, tbProchaines.
 'use strict';
 const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 

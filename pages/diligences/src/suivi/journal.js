@@ -3,6 +3,7 @@
 // Publie : renderJournal, sjJournalType.
 // Interne : _sjLog.
 // Inscrit après chaque message (sjApresMessage) une ligne de journal choisie d'après ses mots.
+// Attend : DB, persist, sjApresMessage, sjAuDemarrage, sjKey, sjProfils, sjSuivi.
 'use strict';
 const { _pfMessage } = sjProfils;
 

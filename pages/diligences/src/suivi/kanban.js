@@ -3,7 +3,8 @@
 // Publie : KANBAN_COLS, kanbanFilter, renderKanban, attachKanbanColHeaders, tbKanban, tbKanbanChanger,
 // tbPopColonne, TB_KANBAN_PAS.
 // Interne : _tbChangerStatut.
-// Attend à l'appel : DB, persist, toast, esc, sjC, sjJours, openTimeline, showDetailModal.
+// Attend : DB, fmPopShow, openTimeline, persist, showDetailModal, sjApresTheme, sjAuDemarrage, sjC,
+// sjSuivi, tbCompter, tbCouper, tbDansFenetre, tbEcart, tbEuros, tbNombre, tbOuvertL, toast.
 'use strict';
 const { _tbNiveau, _tbListes } = sjSuivi;
 

@@ -4,6 +4,7 @@
 // par la référence écrite dans leur libellé, jamais par la position.
 // Publie : sjNoteOuvrir, sjNoteFermer, sjNoteEnregistrer, renderNotesRecentes, sjNoteCible,
 //   sjNoteOuvrirLien.
+// Attend : _goPage, DB, openTimeline, persist, showDetailModal, sjAuDemarrage, sjProfils, sjSuivi.
 'use strict';
 const { _pfMessage } = sjProfils;
 const { _sjIconeDe } = sjSuivi;

@@ -1,7 +1,9 @@
 // Page « Prévisions » : fins de contrat mois par mois sur 6, 12 ou 24 mois, prochains renouvellements,
 // prochaines dates des litiges, et la liste datée de toutes les échéances. Rien n'est écrit.
 // Publie : fcRange, renderForecast, renderEchTL, tbPrevKpis, tbPrevMois, tbPrevRenouv, tbPrevLitiges,
-// tbPrevTimeline. Attend à l'appel : DB, esc, showDetailModal.
+// tbPrevTimeline.
+// Attend : DB, showDetailModal, sjAuDemarrage, sjSuivi, tbCompter, tbCouper, tbDansFenetre, tbDenonce,
+// tbEcart, tbTrierStable.
 'use strict';
 const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 

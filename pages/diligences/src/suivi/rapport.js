@@ -2,7 +2,9 @@
 // imprimable et copiable. Lit la base, n'écrit rien.
 // Publie : RX_NIVEAUX, openRapport, closeRapport, rxTexte, rxDate, rxMin, rxEuros, rxPl,
 // rxUrgence, rxNiveau, rxConsOuverte, rxCalendrier, rxProchaine, rxManques, rxBref, rxContenu.
-// Attend à l'appel : DB, esc, toast, tpsFormat, tpsTotaux, sjNivLabel.
+// Attend : DB, sjAuDemarrage, sjMontantTexte, sjNivLabel, sjSuivi, tbCompter, tbCourant, tbDansFenetre,
+// tbEcart, tbJour, tbMorceauxHtml, tbNomAffiche, tbNombre, tbOuvertL, tbTrierStable, toast, tpsFormat,
+// tpsTotaux.
 'use strict';
 const { _tbJJMMAAAA, _tbNomProfil, _tbListes } = sjSuivi;
 

@@ -1,7 +1,8 @@
 // Page « Statistiques » : quatre anneaux, le budget juridique et le risque des litiges actifs, chaque
 // carte ouvrant sa fenêtre de détail. Rien n'est écrit.
 // Publie : renderStats, renderDonut, attachStats, tbAnneau, tbStats, tbPopStats.
-// Attend à l'appel : DB, fmPopShow, sjNivLabel.
+// Attend : DB, fmPopShow, sjAuDemarrage, sjNivLabel, sjSuivi, TB_COULEURS_NIVEAUX, TB_COULEURS_TYPES,
+// TB_NIVEAUX, TB_TYPES_CONTRAT, tbCompter, tbCouper, tbEuros, tbNombre, tbOuvertL, tbTrierStable.
 'use strict';
 const { _tbListes } = sjSuivi;
 

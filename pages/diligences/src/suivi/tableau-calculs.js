@@ -4,6 +4,8 @@
 // tbEnAttente, tbAlertesListe, tbAlertesBoite, tbAlertesJour, tbProchaines, tbDeplacerTuile, tbTexte,
 // TB_TYPES_CONTRAT, TB_COULEURS_TYPES, TB_NIVEAUX, TB_COULEURS_NIVEAUX.
 // Les textes sortent en morceaux { t, b } (b : en gras) : seul le dessin les met en balisage, échappés.
+// Attend : fmtDate, tbCompter, tbCourant, tbDansFenetre, tbDenonce, tbEcart, tbNombre, tbOuvertL,
+// tbTrierStable.
 'use strict';
 const sjSuivi = {};
 

@@ -2,6 +2,7 @@
 // Publie (préfixe tb) : tbJour, tbEcart, tbDansFenetre, tbNombre, tbEuros, tbEurosArrondis, tbCourant,
 // tbOuvertL, tbDenonce, tbCompter, tbPlusFrequent, tbCouper, tbTrierStable, tbNombreFr.
 // Rien ici ne touche le document, le stockage ni l'horloge : « aujourd'hui » est toujours un argument.
+// Attend : sjDenonciation, sjEcartJours, sjIso, sjMontantLu, sjMontantTexte, sjNombreTexte, sjOuvert.
 'use strict';
 
 // Date locale « AAAA-MM-JJ » d'un objet Date.

@@ -1,5 +1,6 @@
 // Urgences : les deux cartes « prochaine échéance » de l'accueil et le bandeau quotidien d'un profil.
-// Publie : renderUrgences, checkNotifs. Attend à l'appel : DB, goPage, openTimeline.
+// Publie : renderUrgences, checkNotifs.
+// Attend : DB, goPage, openTimeline, sjAuDemarrage, sjSuivi, tbAlertesJour, tbMorceauxHtml, tbProchaines.
 'use strict';
 const { _tbJJMMAAAA } = sjSuivi;
 

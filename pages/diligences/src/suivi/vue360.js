@@ -1,6 +1,6 @@
 // « Vue 360° Client » : tout ce qui touche une société (contrats, litiges, consultations, risque).
-// Publie : renderV360Sel, renderV360, loadVue360, tbVue360. Attend à l'appel : DB, esc, goPage,
-// sjNomPlat, editCtr, openTimeline.
+// Publie : renderV360Sel, renderV360, loadVue360, tbVue360.
+// Attend : DB, editCtr, goPage, openTimeline, sjAuDemarrage, sjNomPlat, sjSuivi, tbEuros, tbNombre.
 'use strict';
 const { _tbListes } = sjSuivi;
 
