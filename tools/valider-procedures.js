@@ -317,6 +317,14 @@ const RE_HORS_JURIDICTION_ADMINISTRATIVE = /C\. expr\.|\bCSS\b/;  // appel judic
 // Délais légaux du titre III du livre II du code du travail : R.1231-1 les proroge lui-même.
 const RE_PROROGE_PAR_R1231_1 = /^art\. L\.123[1-8]-[\d-]+(?: et [LR]\.[\d-]+)* C\. trav\.$/;
 const RE_NON_REPORTE = /n'est (?:pas|jamais) report/;
+// Ce qui n'a lieu qu'une fois un délai écoulé (force de chose jugée, paiement faute de contestation…).
+const RE_UNE_FOIS_ECOULE = /\baprès\b|à l'expiration|une fois le délai|\bpassé\b|à défaut d[e'][^.;]*dans le délai|sans \w+ dans le délai|lendemain/i;
+// Une prolongation allonge le délai lui-même : elle ne s'ajoute pas à un dernier jour déjà reporté.
+// Un premier jour permis (plancher) peut en partir : la lecture la plus tardive n'y est jamais prématurée.
+const RE_PROLONGATION = /prorog|prolong/i;
+// Vrai quand le dernier jour de l'étape est reporté au premier jour ouvrable par le moteur.
+const seReporte = e => e.reporteOuvrable !== false && Number.isInteger(e.delai) && e.delai > 0 && e.unite !== 'heures' &&
+  !e.apresExpiration && !estPlancherTable(e);
 const RE_PLANCHER = /au plus tôt|date la plus proche possible|signature possible/i;
 const estPlancherTable = e => Boolean(e.plancher) || RE_PLANCHER.test(e.libelle || '');
 
@@ -467,6 +475,15 @@ function valider(contexte) {
       if (RE_APRES_DELAI.test(e.libelle || '') && !e.apresExpiration &&
           !(e.plancher && e.delai === 1 && e.unite === 'jours' && e.depuis)) {
         err(oe, 'acte permis après un délai : apresExpiration, ou lendemain (1 jour, plancher) d\'une étape');
+      }
+      if (e.depuis && e.delai === 0 && RE_UNE_FOIS_ECOULE.test(`${e.libelle || ''} ${e.note || ''}`)) {
+        err(oe, "acte permis une fois un délai écoulé : le lendemain de son dernier jour (1 jour, plancher), non ce dernier jour");
+      }
+      if (e.depuis && e.delai > 0 && RE_PROLONGATION.test(e.libelle || '') && !estPlancherTable(e)) {
+        const base = (p.etapes || []).find(x => x.id === e.depuis);
+        if (base && seReporte(base)) {
+          err(oe, `prolongation ajoutée au dernier jour reporté de « ${base.id} » : un seul délai depuis le départ, ou depuis un terme non reporté`);
+        }
       }
       if ((JURIDICTIONS_ADMINISTRATIVES.has(p.juridiction) || /\bCJA\b/.test(e.texte || '') ||
           /devant le tribunal administratif/.test(e.note || '')) &&

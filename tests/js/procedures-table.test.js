@@ -82,6 +82,12 @@ test('le validateur garde le calcul des délais conforme au droit', () => {
     ['secu', 'silence-cra', (e) => { delete e.reporteOuvrable; }, "d'où part « pole » : jamais reporté"],
     ['pse', 'consult-pse-3m', (e) => { e.texte = 'accord collectif'; }, "d'où part « transmission-pse » : jamais reporté"],
     ['credit-conso', 'retract-credit', (e) => { delete e.note; }, 'non reporté le dit dans sa note'],
+    // Ce qui n'a lieu qu'une fois le délai écoulé tombe le lendemain de son dernier jour, non ce jour-là.
+    ['appel-sign', 'exec', (e) => { e.delai = 0; delete e.plancher; }, 'acte permis une fois un délai écoulé'],
+    ['saisie-attrib', 'paie', (e) => { e.delai = 0; }, 'acte permis une fois un délai écoulé'],
+    // Une prolongation ne s'ajoute pas au dernier jour reporté du premier délai.
+    ['rgpd', 'prorog-2m', (e) => { e.delai = 2; e.depuis = 'reponse-1m'; }, 'prolongation ajoutée au dernier jour reporté'],
+    ['controle-fiscal', 'prorog-f', (e) => { e.delai = 30; e.depuis = 'reponse-30f'; }, 'prolongation ajoutée au dernier jour reporté'],
   ];
   for (const [proc, etape, abimer, attendu] of fautes) {
     const copie = charger(FICHIERS);

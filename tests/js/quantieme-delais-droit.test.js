@@ -107,6 +107,28 @@ const CAS = [ // procédure, départ, contexte, étape, attendu, base citée par
     'faits connus lun. 5 oct. 2026 : deux mois, sam. 5 déc., hors du titre que proroge l’art. R.1231-1, non reporté'],
   ['licenciement-eco', '2026-10-24', {}, 'csp', '2026-11-21', 'L.1233-66',
     'convocation sam. 24 oct. 2026, entretien sam. 31 oct. : vingt et un jours, sam. 21 nov., non reporté'],
+
+  // Ce qui n'a lieu qu'une fois un délai écoulé : le lendemain de son dernier jour, lui-même reporté.
+  ['appel-sign', '2027-01-29', {}, 'exec', '2027-03-02', '500',
+    'signification ven. 29 janv. 2027 : appel jusqu’au dim. 28 févr., reporté au lun. 1er mars (art. 538, 642 CPC) ; force de chose jugée le mar. 2 mars'],
+  ['saisie-attrib', '2027-04-22', {}, 'paie', '2027-06-01', 'R.211-6',
+    'saisie jeu. 22 avr. 2027, dénonciation ven. 30 avr. : contestation jusqu’au dim. 30 mai, reportée au lun. 31 ; paiement au plus tôt le mar. 1er juin'],
+
+  // Une prolongation allonge le délai lui-même : un seul délai depuis le départ, seul son dernier jour reporté.
+  ['rgpd', '2027-01-30', {}, 'prorog-2m', '2027-04-30', 'art. 12',
+    'demande sam. 30 janv. 2027 : un mois + deux mois = ven. 30 avr. 2027 (non trois mois après le 1er mars reporté), art. 3 règl. 1182/71'],
+  ['controle-fiscal', '2026-10-01', {}, 'prorog-f', '2026-11-30', 'R.57-1',
+    'proposition reçue jeu. 1er oct. 2026 : 30 + 30 jours = lun. 30 nov. (non trente jours après le lun. 2 nov. reporté)'],
+  ['conciliation', '2026-10-30', {}, 'c5', '2027-03-28', 'L.611-6',
+    'conciliateur désigné ven. 30 oct. 2026 : quatre mois au dim. 28 févr. 2027, un mois de plus au dim. 28 mars, maximum jamais reporté'],
+
+  // Un maximum légal compté en entier, jamais reporté au-delà.
+  ['agrement', '2026-09-15', {}, 'prorog', '2027-09-15', 'L.223-14',
+    'projet notifié mar. 15 sept. 2026 : refus au plus tard le 15 déc., rachat au 15 mars 2027, prolongation de six mois au plus : mer. 15 sept. 2027'],
+  ['agrement', '2027-01-15', {}, 'prorog', '2028-01-15', 'L.223-14',
+    'projet notifié ven. 15 janv. 2027 : refus 15 avr., rachat 15 juil., maximum sam. 15 janv. 2028, non reporté'],
+  ['conciliation', '2026-10-30', {}, 'c4', '2027-02-28', 'L.611-6',
+    'mission de quatre mois au plus depuis le ven. 30 oct. 2026 : dim. 28 févr. 2027 (pas de 30 février), durée non reportée'],
 ];
 
 for (const [id, depart, options, etape, attendu, base, pourquoi] of CAS) {

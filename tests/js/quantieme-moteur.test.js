@@ -126,11 +126,16 @@ test('licenciement-proc : entretien et notification, délais reportés (art. R.1
   assert.equal(C.Quantieme.etapeEnAttente(sansReponse.etape('entretien'), 0, sansReponse.p, {}), false);
 });
 
-test('appel-sign : report du 1er mai, ordre des mêmes dates, date réelle saisie', () => {
+test('appel-sign : report du 1er mai, force de chose jugée le lendemain, ordre des mêmes dates, date réelle saisie', () => {
   const r = calculer('appel-sign', '2026-04-01');
   assert.deepEqual(r.liste.map((e) => [e.etape.id, cle(e.date)]), [
-    ['da', '2026-05-04'], ['exec', '2026-05-04'], ['art908', '2026-08-04'],
+    ['da', '2026-05-04'], ['exec', '2026-05-05'], ['art908', '2026-08-04'],
   ]);
+  // Deux étapes du même jour gardent l'ordre de la table.
+  const arbitrage = calculer('arb-interne', '2026-04-01');
+  const memeJour = arbitrage.liste.filter((e) => e.etape.id === 'prorogation' || e.etape.id === 'sentence');
+  assert.deepEqual(memeJour.map((e) => e.etape.id), ['prorogation', 'sentence']);
+  assert.equal(cle(memeJour[0].date), cle(memeJour[1].date));
   assert.equal(cle(r.etape('da')._avantReport), '2026-05-01');
   assert.equal(r.etape('art908')._depuis, 'da');
   assert.equal(phrases(r, 'da'), '1 mois à compter de « date de signification du jugement », le délai finissait ' +
