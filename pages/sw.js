@@ -3,12 +3,12 @@
 // polices et images d'abord depuis le cache ; le reste d'abord depuis le réseau (revalidé), la copie
 // servant hors ligne, et l'accueil à défaut. Les autres origines ne passent jamais par ici.
 'use strict';
-const VERSION = 'ordalis-v55';
+const VERSION = 'ordalis-v56';
 const COQUILLE = [
   './',
   'Hub.html', 'index.html', 'flashcards.html', 'fiches-arret.html', 'codes.html', 'diligences.html',
   'Rivivirorurave.html', 'considerant.html', 'quantieme.html', 'decouvrir-diligences.html', 'confidentialite.html',
-  'style.css', 'theme.js', 'taille.js', 'donnees.js', 'balisage.js', 'agenda-ics.js', 'ecriture-csv.js', 'clavier.js', 'etiquettes.js', 'navigation.js', 'commun.js',
+  'style.css', 'theme.js', 'taille.js', 'donnees.js', 'balisage.js', 'agenda-ics.js', 'ecriture-csv.js', 'telechargement.js', 'clavier.js', 'etiquettes.js', 'navigation.js', 'commun.js',
   'jurisprudence.js', 'migration.js', 'pwa.js', 'recherche.js', 'fouille.js', 'aujourdhui.js', 'palette.js',
   'liens-juridiques.js', 'textes-codes.js', 'articles-cites.js', 'exemples.js', 'cartes-exemples.js', 'sigles.js',
   'docx.js', 'rappels.js', 'aide.js', 'cours.js', 'icones.js', 'vides.js', 'quantieme-referentiel.js',

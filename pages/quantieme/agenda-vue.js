@@ -184,15 +184,7 @@
     const ouvert = Q.app.indexCourant >= 0 ? JSON.stringify(Q.app.portefeuille[Q.app.indexCourant].etat) : null;
     const texte = JSON.stringify(Q.fichierAgenda(Q.app.portefeuille), null, 2);
     const n = Q.app.portefeuille.length;
-    const url = URL.createObjectURL(new Blob([texte], { type: 'application/json' }));
-    const a = document.createElement('a');
-    a.href = url;
-    a.download = Q.nomFichierAgenda(new Date());
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 2000);
-    return Promise.resolve(global.ordalisSortie === undefined ? true : global.ordalisSortie).then((ok) => {
+    return telechargerFichier(Q.nomFichierAgenda(new Date()), texte, 'application/json').then((ok) => {
       if (!ok) return false;
       if (ouvert) Q.marquerEnregistre(ouvert);  // l'état écrit dans le fichier, pas celui d'après
       Q.bulle(n > 1 ? n + ' dossiers enregistrés dans un seul fichier.' : '1 dossier enregistré dans un seul fichier.');

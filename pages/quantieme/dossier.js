@@ -77,23 +77,11 @@
 
   // --- Fichier ----------------------------------------------------------------------------------
 
-  function telecharger(nom, texte, type) {
-    const url = URL.createObjectURL(new Blob([texte], { type }));
-    const a = document.createElement('a');
-    a.href = url;
-    a.download = nom;
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 2000);
-    return Promise.resolve(global.ordalisSortie === undefined ? true : global.ordalisSortie);
-  }
-
   function enregistrerDossier() {
     const etat = Q.etatDossier();
     if (!etat) { Q.bulle("Choisissez d'abord une procédure."); return Promise.resolve(false); }
     const ecrit = JSON.stringify(etat);  // l'empreinte de ce qui part dans le fichier
-    return telecharger(Q.nomFichierDossier(Q.app.dossier, etat.procedure), Q.texteFichierDossier(etat), 'application/json')
+    return telechargerFichier(Q.nomFichierDossier(Q.app.dossier, etat.procedure), Q.texteFichierDossier(etat), 'application/json')
       .then((ok) => {
         if (!ok) return false;
         marquerEnregistre(ecrit);

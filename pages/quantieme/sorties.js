@@ -1,11 +1,11 @@
 // pages/quantieme/sorties.js — les sorties du dossier ouvert vers les autres programmes : fichier
 // d'agenda (.ics, avec la fenêtre qui demande le nom et le côté), tableaux CSV, note Markdown et liste
-// des pièces copiées. Les fichiers partent en téléchargement (dans l'édition de bureau, la coquille en
-// fait une boîte d'enregistrement) ; le message s'affiche sans attendre l'issue de l'enregistrement.
+// des pièces copiées. Les fichiers partent par telechargerFichier (dans l'édition de bureau, une boîte
+// d'enregistrement) ; le message n'est donné qu'une fois le fichier écrit, jamais après une annulation.
 // Publie (dans window.Quantieme) : copier, exporterICS, exporterICSDirect, exporterCSV, csvDossier,
 // exporterCSVDossier, csvAgenda, markdownDossier, copierMarkdown, copierListePieces,
 // majExportCalendrier.
-// Attend : exports.js, outils.js, app.js, points.js ; à l'appel : rafraichir, deposerSecours, et
+// Attend : telechargement.js, exports.js, outils.js, app.js, points.js ; à l'appel : rafraichir, deposerSecours, et
 // les crochets facultatifs synchroniserPortefeuille, lignesVueAgenda, dessinerPanneau.
 (function (global) {
   'use strict';
@@ -13,17 +13,6 @@
 
   const surAppareilApple = () => /iPhone|iPad|iPod/.test(global.navigator.userAgent || '') ||
     (global.navigator.platform === 'MacIntel' && global.navigator.maxTouchPoints > 1);
-
-  function telechargerTexte(nom, texte, type) {
-    const url = URL.createObjectURL(new Blob([texte], { type }));
-    const a = document.createElement('a');
-    a.href = url;
-    a.download = nom;
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 2000);
-  }
 
   // Le presse-papiers a refusé : le texte s'affiche, sélectionné, pour être copié à la main.
   function montrerTexteManuel(texte) {
@@ -79,17 +68,19 @@
     const sortie = Q.texteICS(Q.app, new Date());
     if (!sortie) { Q.bulle('Aucune échéance cochée.'); return false; }
     const nom = Q.nomFichierICS(Q.app);
-    telechargerTexte(nom, sortie.texte, 'text/calendar;charset=utf-8');
     const n = sortie.nombre;
-    Q.bulle(surAppareilApple() ? 'Fichier enregistré — ouvrez-le depuis Fichiers pour l\'ajouter au calendrier.'
-      : 'Fichier « ' + nom + ' » créé : ' + n + (n > 1 ? ' échéances' : ' échéance') +
-        '. Ouvrez-le pour l\'ajouter à votre agenda.');
-    const bouton = Q.$('resultat') && Q.$('resultat').querySelector('[data-action="ics"]');
-    if (bouton) {
-      const avant = bouton.textContent;
-      bouton.textContent = '✓ ' + n + (n > 1 ? ' dates exportées' : ' date exportée');
-      setTimeout(() => { if (bouton.isConnected) bouton.textContent = avant; }, 4500);
-    }
+    telechargerFichier(nom, sortie.texte, 'text/calendar;charset=utf-8').then((ok) => {
+      if (!ok) return;  // enregistrement annulé ou échoué : rien n'a été créé
+      Q.bulle(surAppareilApple() ? 'Fichier enregistré — ouvrez-le depuis Fichiers pour l\'ajouter au calendrier.'
+        : 'Fichier « ' + nom + ' » créé : ' + n + (n > 1 ? ' échéances' : ' échéance') +
+          '. Ouvrez-le pour l\'ajouter à votre agenda.');
+      const bouton = Q.$('resultat') && Q.$('resultat').querySelector('[data-action="ics"]');
+      if (bouton) {
+        const avant = bouton.textContent;
+        bouton.textContent = '✓ ' + n + (n > 1 ? ' dates exportées' : ' date exportée');
+        setTimeout(() => { if (bouton.isConnected) bouton.textContent = avant; }, 4500);
+      }
+    });
     return true;
   }
 
@@ -161,21 +152,31 @@
 
   // --- CSV ------------------------------------------------------------------------------------------
 
+  // Rend la promesse de true/false du fichier écrit.
   function exporterCSV(lignes, nomFichier) {
-    telechargerTexte(nomFichier, Q.texteCSV(lignes), 'text/csv;charset=utf-8');
+    return telechargerFichier(nomFichier, Q.texteCSV(lignes), 'text/csv;charset=utf-8');
   }
 
   function csvDossier() {
-    if (!dossierOuvert()) return;
+    if (!dossierOuvert()) return Promise.resolve(false);
     const maintenant = new Date();
-    exporterCSV(Q.lignesCSVDossier(Q.app, maintenant), Q.nomFichierCSVDossier(Q.app, maintenant));
-    Q.bulle('Fichier CSV enregistré — il s\'ouvre dans Excel ou LibreOffice.');
+    return exporterCSV(Q.lignesCSVDossier(Q.app, maintenant), Q.nomFichierCSVDossier(Q.app, maintenant)).then((ok) => {
+      if (ok) Q.bulle('Fichier CSV enregistré — il s\'ouvre dans Excel ou LibreOffice.');
+      return ok;
+    });
   }
 
+  // Les lignes de la vue (période, filtre) ; une vue vide ne donne pas de fichier vide.
   function csvAgenda() {
     const lignes = Q.crochet('lignesVueAgenda') || [];
-    exporterCSV(Q.lignesCSVAgenda(lignes), Q.nomFichierCSVAgenda(new Date()));
-    Q.bulle(lignes.length + ' échéances exportées en CSV.');
+    if (!lignes.length) {
+      Q.bulle('Aucune échéance dans la vue : choisissez « Tout » ou videz le filtre pour exporter les autres.');
+      return Promise.resolve(false);
+    }
+    return exporterCSV(Q.lignesCSVAgenda(lignes), Q.nomFichierCSVAgenda(new Date())).then((ok) => {
+      if (ok) Q.bulle(lignes.length > 1 ? lignes.length + ' échéances exportées en CSV.' : '1 échéance exportée en CSV.');
+      return ok;
+    });
   }
 
   // --- Textes copiés --------------------------------------------------------------------------------

@@ -51,3 +51,31 @@ test('un dossier enregistré par la boîte native, puis rouvert', async (t) => {
     fs.rmSync(sortie, { recursive: true, force: true });
   }
 });
+
+// La boîte d'enregistrement refermée sans choisir : aucune sortie ne se dit enregistrée.
+test('enregistrement annulé dans la boîte native : aucun fichier annoncé', async () => {
+  const o = await demarrer({ env: { ORDALIS_ESSAI_ENREGISTRER: 'annuler' } });
+  try {
+    await o.naviguer('ordalis://localhost/quantieme.html');
+    await o.attendre(() => o.executer('return !!window.Quantieme && typeof Quantieme.demarrer === "function" && !!document.getElementById("situations").children.length'), 10000);
+    await o.executer(`
+      localStorage.setItem('quantieme_vu', '1');
+      Quantieme.fermerTutoriel(true);
+      Quantieme.choisirProcedure(procedureParId('ipayer'));
+      Quantieme.mettreDate(new Date(2026, 2, 2));
+      Quantieme.voirEcheances();
+      Quantieme.app.dossier = 'Alpha';
+      Quantieme.basculerPortefeuille();
+      Quantieme.app.vue.horizon = 0;`);
+    for (const sortie of ['exporterCSVDossier', 'exporterICSDirect', 'csvAgenda', 'enregistrerAgenda', 'enregistrerDossier']) {
+      const issue = await o.executerAsync(`
+        const fin = arguments[arguments.length - 1];
+        document.getElementById('bulle').textContent = '';
+        Quantieme[arguments[0]]();
+        window.ordalisSortie.then((ok) => setTimeout(() => fin([ok, document.getElementById('bulle').textContent].join('|')), 100));`, sortie);
+      assert.equal(issue, 'false|', sortie);
+    }
+  } finally {
+    await o.arreter();
+  }
+});

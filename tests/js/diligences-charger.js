@@ -65,7 +65,7 @@ function documentFactice(options = {}) {
 }
 
 // La page charge les écritures communes des agendas et des CSV avant ses propres scripts.
-const FICHIERS = ['pages/agenda-ics.js', 'pages/ecriture-csv.js', ...SCRIPTS.map((s) => path.join('pages', 'diligences', s + '.js'))];
+const FICHIERS = ['pages/agenda-ics.js', 'pages/ecriture-csv.js', 'pages/telechargement.js', ...SCRIPTS.map((s) => path.join('pages', 'diligences', s + '.js'))];
 
 // options: { stockage, globals, elements: { id: {props} }, demarrer }. globals.document, when given,
 // replaces the stand-in; like it, it is put in only once the scripts are loaded. demarrer: run the

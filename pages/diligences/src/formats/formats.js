@@ -93,17 +93,8 @@ function sjEcartJours(iso, aujourdhui) {
 
 // ---- Téléchargements ----
 
-// Propose le fichier `nom`. Dans l'application, la coquille en fait une boîte d'enregistrement et dit
-// par window.ordalisSortie si le fichier a été écrit : une promesse de true/false.
+// Propose le fichier `nom` (telechargement.js) : une promesse de true/false, true quand le fichier a
+// été écrit.
 function sjTelecharger(nom, contenu, type) {
-  const url = URL.createObjectURL(new Blob([contenu], { type: type || 'application/octet-stream' }));
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = nom;
-  a.style.display = 'none';
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 4000);
-  return Promise.resolve(window.ordalisSortie === undefined ? true : window.ordalisSortie);
+  return telechargerFichier(nom, contenu, type);
 }

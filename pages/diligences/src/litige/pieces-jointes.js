@@ -371,14 +371,7 @@ function openPdf(pj) {
 
 function downloadPdf(pj) {
   return pjWithData(pj).then((complet) => {
-    const url = URL.createObjectURL(_pjBlob(complet.data));
-    const a = document.createElement('a');
-    a.href = url;
-    a.download = pj.name || 'document.pdf';
-    a.style.display = 'none';
-    document.body.appendChild(a);
-    a.click();
-    setTimeout(() => { a.remove(); URL.revokeObjectURL(url); }, 3000);
+    return telechargerFichier(pj.name || 'document.pdf', _pjBlob(complet.data));
   }, () => toast('Contenu du PDF introuvable sur cet appareil', 'err')).catch(() => toast('Erreur téléchargement', 'err'));
 }
 
