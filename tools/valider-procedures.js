@@ -319,6 +319,12 @@ const RE_PROROGE_PAR_R1231_1 = /^art\. L\.123[1-8]-[\d-]+(?: et [LR]\.[\d-]+)* C
 const RE_NON_REPORTE = /n'est (?:pas|jamais) report/;
 // Ce qui n'a lieu qu'une fois un délai écoulé (force de chose jugée, paiement faute de contestation…).
 const RE_UNE_FOIS_ECOULE = /\baprès\b|à l'expiration|une fois le délai|\bpassé\b|à défaut d[e'][^.;]*dans le délai|sans \w+ dans le délai|lendemain/i;
+// Prescription, forclusion, garantie, durée ou maximum de fond : aucun texte n'en reporte le dernier
+// jour au premier jour ouvrable (l'art. 642 CPC ne vaut que pour les délais de procédure).
+const RE_DELAI_DE_FOND = new RegExp(['prescription', 'forclusion', 'délai butoir', '^Extinction', '^Fin de la garantie',
+  '^Garantie légale', 'garantie des vices', '\\bmaxim(?:um|al|ale)\\b', '\\(durée initiale\\)', '^Fin de la période',
+  '^Fin de la mission', '^Fin du délai de départ', '^Délai de réflexion', '^Fin du délai de réflexion', '^Terme contractuel'].join('|'), 'i');
+const RE_TEXTE_PRESCRIPTION = /^art\. (?:2224|2238|780|921|1648|1792-3|1792-4-1|1792-6|1245-1[56]) C\. civ\.$|L\.110-4 C\. com\.|^art\. [789] CPP$|L\.1471-1 C\. trav\./;
 // Une prolongation allonge le délai lui-même : elle ne s'ajoute pas à un dernier jour déjà reporté.
 // Un premier jour permis (plancher) peut en partir : la lecture la plus tardive n'y est jamais prématurée.
 const RE_PROLONGATION = /prorog|prolong/i;
@@ -475,6 +481,13 @@ function valider(contexte) {
       if (RE_APRES_DELAI.test(e.libelle || '') && !e.apresExpiration &&
           !(e.plancher && e.delai === 1 && e.unite === 'jours' && e.depuis)) {
         err(oe, 'acte permis après un délai : apresExpiration, ou lendemain (1 jour, plancher) d\'une étape');
+      }
+      if (!estPlancherTable(e) && e.delai > 0 && e.unite !== 'heures' && e.reporteOuvrable !== false &&
+          (RE_DELAI_DE_FOND.test(e.libelle || '') || RE_TEXTE_PRESCRIPTION.test(e.texte || ''))) {
+        err(oe, "prescription, forclusion, durée ou maximum de fond : aucun texte n'en reporte le dernier jour (reporteOuvrable false)");
+      }
+      if (Number.isInteger(e.delai) && e.delai < -1 && (e.unite === 'jours' || e.unite === 'semaines') && !e.franc) {
+        err(oe, "au moins N jours avant un événement : ni le jour de l'acte ni celui de l'événement ne comptent (franc)");
       }
       if (e.depuis && e.delai === 0 && RE_UNE_FOIS_ECOULE.test(`${e.libelle || ''} ${e.note || ''}`)) {
         err(oe, "acte permis une fois un délai écoulé : le lendemain de son dernier jour (1 jour, plancher), non ce dernier jour");

@@ -139,6 +139,9 @@
     }
 
     const dates = new Map();  // étape → date de ce passage
+    // Dernier jour reporté des délais que le moteur ne reporte pas (prescription, délai de fond) :
+    // un premier jour permis qui les suit en part, la plus tardive des deux lectures.
+    const datesReportees = new Map();
     for (const e of etapes) {
       e._reporte = false;
       e._majore = false;
@@ -146,6 +149,7 @@
       e._avantReport = null;
       e._recule = false;
       e._avantRecul = null;
+      e._baseNonReportee = null;
       if (!valide) { e._date = null; continue; }
 
       const fixee = Q.jourDeCle(e.dateFixee, heure, minute);
@@ -163,7 +167,14 @@
       } else if (e.depuis) {
         const source = resoudre(e.depuis);
         e._depuis = source ? source.id : e.depuis;
-        if (source && dates.has(source)) base = dates.get(source);
+        if (source && dates.has(source)) {
+          base = dates.get(source);
+          if (datesReportees.has(source) && etapePlancher(e)) {
+            const r = datesReportees.get(source);
+            if (!memeInstant(r, base)) e._baseNonReportee = base;
+            base = r;
+          }
+        }
       }
 
       const n = Q.bornerDelai(e.delai, e.unite);
@@ -183,6 +194,15 @@
         if (!memeInstant(r, d)) { e._recule = true; e._avantRecul = d; }
         e._date = r;
         dates.set(e, r);
+        continue;
+      }
+      if (n < 0 && e.franc && enJours) {
+        // « Au moins N jours avant » : ni le jour de l'acte ni celui de l'événement ne comptent, les
+        // N jours sont entiers entre les deux.
+        d = Q.ajouterDelai(Q.ajouterDelai(d, n, e.unite, alsace), -1,
+          UNITES_OUVREES.has(e.unite) ? e.unite : 'jours', alsace);
+        e._date = d;
+        dates.set(e, d);
         continue;
       }
       if (distance && enJours) d = Q.ajouterDelai(d, moisDistance, 'mois');  // les mois d'abord
@@ -211,6 +231,8 @@
         const r = Q.reporter(d, alsace);
         if (!memeInstant(r, d)) { e._reporte = true; e._avantReport = d; }
         d = r;
+      } else if (ajuste && !reportable && !apres && !etapePlancher(e)) {
+        datesReportees.set(e, Q.reporter(d, alsace));
       }
       e._date = d;
       dates.set(e, d);
@@ -246,6 +268,11 @@
   // étapes comptées en heures en portent une ; un délai en jours finit à minuit (art. 642 al. 1 CPC).
   function heureVisible(procedure, e) {
     return !!(procedure && procedure.avecHeure && e && e.unite === 'heures' && !e.dateFixee);
+  }
+
+  function quelJourChome(d) {
+    const jour = d.getDay();
+    return jour === 6 ? 'un samedi' : jour === 0 ? 'un dimanche' : 'un jour férié';
   }
 
   function libelleUnite(unite) {
@@ -291,6 +318,14 @@
     const sens = n < 0 ? ' avant ' : ' à compter de ';
     const phrases = [Math.abs(n) + ' ' + libelleUnite(e.unite) + sens + base];
     if (ajuste && e.franc && !apres) phrases.push('délai franc');
+    if (n < 0 && e.franc && UNITES_JOURS.has(e.unite)) {
+      phrases.push("délai franc : ni le jour de l'acte ni celui de l'événement ne comptent");
+    }
+    if (estDate(e._baseNonReportee)) {
+      const avant = e._baseNonReportee;
+      phrases.push('la base finissait le ' + Q.texteDate(avant) + ', ' + quelJourChome(avant) +
+        ' : comptée reportée au premier jour ouvrable, la lecture la plus tardive pour un premier jour permis');
+    }
     if (apres) {
       phrases.push(UNITES_OUVREES.has(e.unite)
         ? 'possible le jour ouvrable qui suit le dernier jour du délai'
@@ -300,9 +335,7 @@
     if (point.reporte) {
       const avant = e._avantReport;
       if (estDate(avant)) {
-        const jour = avant.getDay();
-        const quel = jour === 6 ? 'un samedi' : jour === 0 ? 'un dimanche' : 'un jour férié';
-        phrases.push('le délai finissait le ' + Q.texteDate(avant) + ', ' + quel +
+        phrases.push('le délai finissait le ' + Q.texteDate(avant) + ', ' + quelJourChome(avant) +
           ' : reporté au premier jour ouvrable (' + articleReport(e) + ')');
       } else {
         phrases.push('reporté au premier jour ouvrable');

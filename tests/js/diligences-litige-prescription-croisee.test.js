@@ -12,23 +12,22 @@ const Q = charger(['pages/quantieme-referentiel.js', 'pages/quantieme/calendrier
 const AUJ = new Date(2026, 0, 10, 15, 30);
 const iso = (d) => Z.pdIso(d);
 
-// Le dernier jour selon Dodevozez pour l'étape `etape` de `procedure`, partie de la date que la
-// passerelle de Zezevovovo lui envoie. Quand Dodevozez reporte un dernier jour chômé au jour ouvré
-// suivant, Zezevovovo garde le jour même : jamais plus tard que Dodevozez.
-function dodevozez(l, procedure, etape, interrompu) {
+// Le dernier jour que montre Dodevozez pour l'étape `etape` de `procedure`, partie de la date que la
+// passerelle de Zezevovovo lui envoie. Une prescription n'est jamais reportée au jour ouvré suivant.
+function dodevozez(l, procedure, etape, interrompu, reponses = {}) {
   const p = Q.Quantieme.copieProcedure(vm.runInContext('procedureParId(' + JSON.stringify(procedure) + ')', Q));
   const e = p.etapes.find((x) => x.id === etape);
   if (interrompu) e.interrompu = interrompu;
   const [a, m, j] = Z.sjDepartQuantieme(l).split('-').map(Number);
-  const r = [...Q.Quantieme.calculerEcheances(p, new Date(a, m - 1, j), {})].find((x) => x.etape.id === etape);
-  return { dernier: iso(r.reporte ? r.etape._avantReport : r.date), reporte: r.reporte };
+  const r = [...Q.Quantieme.calculerEcheances(p, new Date(a, m - 1, j), { reponses })].find((x) => x.etape.id === etape);
+  return { dernier: iso(r.date), reporte: r.reporte };
 }
 
 test('contestation d’un licenciement : douze mois, les deux outils d’accord', () => {
   const cas = [ // notification du licenciement (ouverture du litige), dernier jour
     ['2025-03-10', '2026-03-10'],
     ['2024-02-29', '2025-02-28'],  // pas de 1er mars
-    ['2025-05-31', '2026-05-31'],  // un dimanche : Dodevozez reporte, Zezevovovo garde le jour même
+    ['2025-05-31', '2026-05-31'],  // un dimanche : aucun des deux outils ne reporte
     ['2025-08-29', '2026-08-29'],
   ];
   for (const [date, dernier] of cas) {
@@ -38,7 +37,29 @@ test('contestation d’un licenciement : douze mois, les deux outils d’accord'
     assert.equal(iso(z.presc), dernier, date);
     assert.equal(dodevozez(l, 'licenciement', 'presc').dernier, dernier, date);
   }
-  assert.ok(dodevozez({ date: '2025-05-31' }, 'licenciement', 'presc').reporte, 'le cas du dimanche reste un cas de report');
+  assert.equal(dodevozez({ date: '2025-05-31' }, 'licenciement', 'presc').reporte, false);
+});
+
+test('chaque règle de prescription de Zezevovovo : la même fin, un jour chômé compris, dans les deux outils', () => {
+  const cas = [ // objet du litige, juridiction, ouverture, type détecté, procédure et étape de Dodevozez, réponses, dernier jour
+    ['Escroquerie', '', '2020-08-15', 'Pénal', 'penal-prescription', 'presc-delit', {}, '2026-08-15'],  // samedi (art. 8 CPP)
+    ['Rupture brutale', '', '2021-05-01', 'Civil', 'rupture-brutale', 'presc-rupture', {}, '2026-05-01'],  // 1er mai (art. 2224 C. civ.)
+    ['Factures impayées', 'Tribunal de commerce', '2021-11-01', 'Commercial', 'prescription-com', 'com5', { rapport: 'com' }, '2026-11-01'],  // Toussaint, dimanche (L.110-4 C. com.)
+    ['Contrefaçon de brevet', '', '2021-08-15', 'PI', 'contrefacon', 'presc-contref', {}, '2026-08-15'],  // samedi (L.615-8 CPI)
+    ['Vice caché d’une machine', '', '2024-10-31', 'ViceCache', 'conso', 'vices', {}, '2026-10-31'],  // samedi (art. 1648 C. civ.)
+    ['Fissures, garantie décennale', '', '2016-11-01', 'GarantieDecennale', 'construction', 'decennale', {}, '2026-11-01'],  // dimanche (art. 1792-4-1)
+    ['Chaudière, garantie biennale', '', '2024-08-15', 'GarantieBiennale', 'construction', 'biennale', {}, '2026-08-15'],  // samedi (art. 1792-3)
+    ['Réserves de parfait achèvement', '', '2025-11-01', 'GarantieParfaitAchevement', 'construction', 'gpa', {}, '2026-11-01'],  // dimanche (art. 1792-6)
+  ];
+  for (const [obj, jur, date, type, procedure, etape, reponses, dernier] of cas) {
+    const l = { ref: 'LIT-0009', obj, jur, stat: 'Actif', date, events: [] };
+    const z = Z.calcPresc(l, AUJ);
+    assert.equal(z.type, type, obj);
+    assert.equal(iso(z.presc), dernier, `Zezevovovo, ${obj}`);
+    const q = dodevozez(l, procedure, etape, '', reponses);
+    assert.equal(q.dernier, dernier, `Dodevozez, ${obj}`);
+    assert.equal(q.reporte, false, obj);
+  }
 });
 
 test('droit commun et assignation interruptive : le délai repart de l’assignation des deux côtés', () => {

@@ -88,6 +88,12 @@ test('le validateur garde le calcul des délais conforme au droit', () => {
     // Une prolongation ne s'ajoute pas au dernier jour reporté du premier délai.
     ['rgpd', 'prorog-2m', (e) => { e.delai = 2; e.depuis = 'reponse-1m'; }, 'prolongation ajoutée au dernier jour reporté'],
     ['controle-fiscal', 'prorog-f', (e) => { e.delai = 30; e.depuis = 'reponse-30f'; }, 'prolongation ajoutée au dernier jour reporté'],
+    // Aucun texte ne reporte une prescription, une garantie ou un maximum de fond.
+    ['penal-prescription', 'presc-delit', (e) => { delete e.reporteOuvrable; }, 'prescription, forclusion'],
+    ['construction', 'decennale', (e) => { delete e.reporteOuvrable; }, 'prescription, forclusion'],
+    ['conciliation', 'c5', (e) => { delete e.reporteOuvrable; }, 'prescription, forclusion'],
+    // « Au moins N jours avant » : ni le jour de l'acte ni celui de l'événement ne comptent.
+    ['copro-ag', 'conv-copro', (e) => { delete e.franc; }, 'au moins N jours avant'],
   ];
   for (const [proc, etape, abimer, attendu] of fautes) {
     const copie = charger(FICHIERS);

@@ -129,6 +129,35 @@ const CAS = [ // procédure, départ, contexte, étape, attendu, base citée par
     'projet notifié ven. 15 janv. 2027 : refus 15 avr., rachat 15 juil., maximum sam. 15 janv. 2028, non reporté'],
   ['conciliation', '2026-10-30', {}, 'c4', '2027-02-28', 'L.611-6',
     'mission de quatre mois au plus depuis le ven. 30 oct. 2026 : dim. 28 févr. 2027 (pas de 30 février), durée non reportée'],
+
+  // Prescription, forclusion et délais de fond : aucun texte n'en reporte le dernier jour.
+  ['penal-prescription', '2020-08-15', {}, 'presc-delit', '2026-08-15', 'art. 8',
+    'délit du sam. 15 août 2020 : six années révolues, sam. 15 août 2026 (non lun. 17)'],
+  ['faute-inexcusable', '2026-08-15', {}, 'presc-fi', '2028-08-15', 'L.431-2',
+    'accident sam. 15 août 2026 : deux ans, mar. 15 août 2028, férié, non reporté au mer. 16'],
+  ['faute-inexcusable', '2026-08-15', {}, 'declar-at', '2028-08-15', 'L.441-2',
+    'déclaration par la victime jusqu’à l’expiration de la deuxième année : mar. 15 août 2028'],
+  ['oqtf30', '2026-10-02', {}, 'depart', '2026-11-01', 'L.612-1',
+    'notification ven. 2 oct. 2026 : trente jours pour partir, dim. 1er nov., un délai de fond non reporté'],
+  ['succession-option', '2026-09-30', {}, 'sommation-succession', '2027-03-30', '772',
+    'décès mer. 30 sept. 2026 : quatre mois au sam. 30 janv. 2027 (art. 771), deux mois de plus au mar. 30 mars'],
+  // Premier jour permis après un tel délai : la plus tardive des deux lectures (dernier jour reporté).
+  ['bail-clause', '2026-10-01', {}, 'assig', '2026-11-03', 'L.145-41',
+    'commandement jeu. 1er oct. 2026 : le mois finit le dim. 1er nov. (férié) ; compté reporté au lun. 2, assignation au plus tôt le mar. 3'],
+  ['bail-clause', '2026-10-01', {}, 'clause', '2026-11-01', 'L.145-41',
+    'le même mois pour régulariser, pour le locataire : dim. 1er nov. 2026, non reporté'],
+  ['compliance', '2026-05-15', {}, 'injonction-vig', '2026-08-18', 'L.225-102-4',
+    'mise en demeure ven. 15 mai 2026 : trois mois au sam. 15 août (férié), lecture reportée au lun. 17, saisine au plus tôt le mar. 18'],
+  ['impayes-loyers', '2026-09-19', {}, 'notif-prefet', '2026-12-16', '24',
+    'commandement sam. 19 sept. 2026 : six semaines au sam. 31 oct., reportées au lun. 2 nov. ; assignation notifiée au préfet le mar. 3, six semaines entières, audience au plus tôt le mer. 16 déc.'],
+
+  // « Au moins N jours avant » : ni le jour de l'acte ni celui de l'événement ne comptent.
+  ['copro-ag', '2026-10-31', {}, 'conv-copro', '2026-10-09', 'art. 9',
+    'assemblée sam. 31 oct. 2026 : vingt et un jours entiers du 10 au 30 oct. (art. 64), convocation présentée au plus tard le ven. 9 oct.'],
+  ['ag-sa', '2027-06-17', {}, 'conv1', '2027-06-01', 'R.225-69',
+    'assemblée jeu. 17 juin 2027 : quinze jours entiers du 2 au 16 juin, convocation au plus tard le mar. 1er juin'],
+  ['ag-sa', '2027-06-25', {}, 'avis', '2027-05-20', 'R.22-10-22',
+    'assemblée ven. 25 juin 2027 : trente-cinq jours entiers du 21 mai au 24 juin, avis au BALO au plus tard le jeu. 20 mai'],
 ];
 
 for (const [id, depart, options, etape, attendu, base, pourquoi] of CAS) {
@@ -154,6 +183,10 @@ test('les explications disent la règle appliquée', () => {
     /dim\. 27 déc\. 2026, un dimanche : reporté au premier jour ouvrable \(art\. 801 CPP\)$/);
   assert.match(phrases(calculer('bail-pro', '2027-08-31'), 'conge-pro'),
     /le dim\. 28 févr\. 2027, est un dimanche : aucun acte n'y est signifié sans permission du juge \(art\. 664 CPC\)/);
+  assert.match(phrases(calculer('bail-clause', '2026-10-01'), 'assig'),
+    /^1 jours à compter de « Fin du délai pour régulariser », la base finissait le dim\. 01 nov\. 2026, un dimanche : comptée reportée au premier jour ouvrable/);
+  assert.equal(phrases(calculer('copro-ag', '2026-10-31'), 'conv-copro'),
+    "21 jours avant « date de l'assemblée générale des copropriétaires », délai franc : ni le jour de l'acte ni celui de l'événement ne comptent");
   const divorce = calculer('divorce-consentement', '2026-10-24').etape('reflexion-15j');
   assert.equal(divorce._reporte, true);
   assert.doesNotMatch(divorce.note, /pas de report/);

@@ -53,12 +53,36 @@ test('règles de calcul sur une étape : régime, franc, distance, report', () =
     [{ delai: -6, unite: 'mois' }, '2027-08-31', {}, '2027-02-27', 'délai négatif : jamais reporté, avancé au samedi'],
     [{ delai: -6, unite: 'mois', distance: true, franc: true }, '2027-08-31', { distanceMois: 1 }, '2027-02-27', 'négatif : ni distance ni jour franc'],
     [{ delai: 3, unite: 'parsecs', franc: true }, '2026-06-12', {}, '2026-06-15', 'unité inconnue : rien ajouté, franc et report quand même'],
+    // « Au moins N jours avant » : les N jours sont entiers entre l'acte et l'événement.
+    [{ delai: -21, unite: 'jours', franc: true }, '2026-10-31', {}, '2026-10-09', 'négatif franc : un jour de plus en arrière'],
+    [{ delai: -2, unite: 'semaines', franc: true }, '2026-10-31', {}, '2026-10-16', 'semaines à rebours, franc'],
+    [{ delai: -21, unite: 'jours' }, '2026-10-31', {}, '2026-10-10', 'négatif sans franc : le jour même N jours avant'],
     [{ delai: '3', unite: 'jours' }, '2026-06-08', {}, '2026-06-11', 'délai écrit en texte (dossier modifié)'],
     [{ delai: 'trois', unite: 'jours' }, '2026-06-08', {}, '2026-06-08', "délai qui n'est pas un nombre : 0"],
   ];
   for (const [champs, depart, options, attendu, pourquoi] of cas) {
     assert.equal(calculer(uneEtape(champs), depart, options).dates.e, attendu, pourquoi);
   }
+});
+
+test('premier jour permis après un délai non reporté : compté depuis son dernier jour reporté', () => {
+  const procedure = (plancher) => ({
+    id: 'essai', nom: 'Essai', juridiction: 'Tribunal judiciaire', matiere: 'Procédure civile', declencheur: "Date de l'acte",
+    etapes: [
+      { id: 'fond', libelle: 'Délai de fond', delai: 1, unite: 'mois', texte: '—', nature: 'imperatif', reporteOuvrable: false },
+      { id: 'apres', libelle: 'Action', delai: 1, unite: 'jours', depuis: 'fond', texte: '—', nature: 'indicatif', plancher },
+    ],
+  });
+  // Le mois finit le dimanche 1er novembre 2026 (Toussaint) ; reporté, le lundi 2.
+  const premier = calculer(procedure(true), '2026-10-01');
+  assert.deepEqual({ ...premier.dates }, { fond: '2026-11-01', apres: '2026-11-03' });
+  assert.equal(cle(premier.etape('apres')._baseNonReportee), '2026-11-01');
+  // Une échéance ordinaire qui suit le même délai en part tel qu'il tombe.
+  const limite = calculer(procedure(false), '2026-10-01');
+  assert.deepEqual({ ...limite.dates }, { fond: '2026-11-01', apres: '2026-11-02' });
+  assert.equal(limite.etape('apres')._baseNonReportee, null);
+  // Un délai qui finit un jour ouvré ne change rien.
+  assert.equal(calculer(procedure(true), '2026-09-02').dates.apres, '2026-10-03');
 });
 
 test('art. 641 al. 3 CPC : les mois de distance se comptent avant les jours', () => {
@@ -101,7 +125,7 @@ test('art. 642 al. 2 CPC et R.1231-1 C. trav. : le dernier jour d’un délai «
 test('licenciement-proc : entretien et notification, délais reportés (art. R.1231-1 C. trav.)', () => {
   const r = calculer('licenciement-proc', '2026-10-26', { reponses: { motif: 'faute' } });
   assert.deepEqual({ ...r.dates }, {
-    entretien: '2026-11-03', 'notif-lic': '2026-11-06', 'notif-disc': '2026-12-03', 'presc-lic': '2027-11-08',
+    entretien: '2026-11-03', 'notif-lic': '2026-11-06', 'notif-disc': '2026-12-03', 'presc-lic': '2027-11-06',
   });
   assert.deepEqual(r.liste.map((e) => e.etape.id), ['entretien', 'notif-lic', 'notif-disc', 'presc-lic']);
   assert.equal(cle(r.etape('entretien')._avantReport), '2026-10-31');
@@ -203,15 +227,17 @@ test('bail-com-conge, succession-option, conso : négatif, chaînes, acte interr
   assert.deepEqual({ ...calculer('bail-com-conge', '2027-08-31').dates },
     { 'conge-com': '2027-02-27', echeance: '2027-08-31', 'presc-bail': '2029-08-31' });
   assert.deepEqual({ ...calculer('succession-option', '2026-09-30').dates }, {
-    'reflexion-succession': '2027-02-01', 'sommation-succession': '2027-04-01', 'prescription-option': '2036-09-30',
+    // Délais de fond des art. 771 et 772 C. civ. : le samedi 30 janvier 2027 n'est pas reporté.
+    'reflexion-succession': '2027-01-30', 'sommation-succession': '2027-03-30', 'prescription-option': '2036-09-30',
   });
   assert.deepEqual({ ...calculer('conso', '2026-12-19').dates },
     { retract14: '2027-01-04', conformite: '2028-12-19', vices: '2028-12-19' });
   const interrompu = calculer('conso', '2026-12-19', {}, (p) => { p.etapes[1].interrompu = '2027-03-10'; });
-  assert.equal(interrompu.dates.conformite, '2029-03-12');
+  // Une garantie légale n'est pas un délai de procédure : le samedi 10 mars 2029 reste le dernier jour.
+  assert.equal(interrompu.dates.conformite, '2029-03-10');
   assert.equal(interrompu.etape('conformite')._interrompu, true);
-  assert.equal(phrases(interrompu, 'conformite'), "2 ans à compter de l'acte interruptif du mer. 10 mars 2027, " +
-    'le délai finissait le sam. 10 mars 2029, un samedi : reporté au premier jour ouvrable (art. 642 CPC)');
+  assert.equal(interrompu.etape('conformite')._reporte, false);
+  assert.equal(phrases(interrompu, 'conformite'), "2 ans à compter de l'acte interruptif du mer. 10 mars 2027");
   const conge = calculer('bail-conge', '2027-08-31', { reponses: { cote: 'locataire' } });
   assert.deepEqual({ ...conge.dates }, { conge: '2027-02-27', loc: '2027-05-31', terme: '2027-08-31' });
   assert.equal(phrases(conge, 'conge'), '6 mois avant « date d\'échéance du bail », le dernier jour utile, ' +
