@@ -41,13 +41,18 @@ std::string taille_lisible(std::uint64_t octets) {
 
 }  // namespace
 
-Resultat<Appel> lire_requete_ipc(RequeteIpc requete, std::uint64_t corps_max) {
+std::uint64_t corps_max_du_chemin(const std::string& chemin) { return corps_max_de(nom_du_chemin(chemin)); }
+
+Resultat<Appel> lire_requete_ipc(RequeteIpc requete, std::optional<std::uint64_t> corps_max) {
   if (requete.methode != "POST") return Statut::erreur("pont : méthode " + requete.methode + " refusée (POST attendu)");
   Appel appel;
   appel.commande = nom_du_chemin(requete.chemin);
-  if (requete.corps_tronque || (requete.corps && requete.corps->size() > corps_max)) {
+  const std::uint64_t borne = corps_max.value_or(corps_max_de(appel.commande));
+  // Hors table, la commande inconnue répond d'abord (404), quel que soit son corps.
+  const bool connue = sorte_de(appel.commande).has_value();
+  if (connue && (requete.corps_tronque || (requete.corps && requete.corps->size() > borne))) {
     return Statut::erreur("commande « " + appel.commande + " » : corps de la requête trop volumineux (plus de " +
-                          taille_lisible(corps_max) + ")");
+                          taille_lisible(borne) + ")");
   }
   appel.entetes = std::move(requete.entetes);
   appel.depuis_fenetre = requete.depuis_fenetre;
@@ -85,7 +90,7 @@ ReponseIpc reponse_ipc(const Reponse& reponse) {
 }
 
 void traiter_requete_ipc(const TableCommandes& table, Executeur& executeur, RequeteIpc requete, FinirIpc finir,
-                         std::uint64_t corps_max) {
+                         std::optional<std::uint64_t> corps_max) {
   auto origine = requete.entetes.find("origin");
   if (!origine_autorisee(origine == requete.entetes.end() ? std::nullopt
                                                           : std::optional<std::string_view>(origine->second))) {

@@ -16,19 +16,12 @@
 
 namespace ordalis::pont {
 
-// Le plus gros corps réel est une copie de sécurité. La page la bâtit d'un seul texte JavaScript
-// (JSON.stringify du paquet), que le moteur borne à 2^31 − 1 unités UTF-16 : au plus trois octets
-// d'UTF-8 par unité, puis, chiffrée, 16 octets d'étiquette, le Base64 (4 octets pour 3) et un
-// en-tête de quelques centaines d'octets. 8 Gio et 64 Kio couvrent donc toute copie possible ; au-delà,
-// le transport cesse de lire et la commande ne s'exécute pas.
-inline constexpr std::uint64_t kCorpsPontMax = (std::uint64_t{8} << 30) + (std::uint64_t{64} << 10);
-
 struct RequeteIpc {
   std::string methode;
   std::string chemin;                          // encore encodé en pourcent : "/ouvrir_lien"
   std::map<std::string, std::string> entetes;  // noms en minuscules
   std::optional<std::string> corps;            // WebKit ne donne rien pour un corps vide
-  bool corps_tronque = false;  // le transport a cessé de lire : le corps dépassait kCorpsPontMax
+  bool corps_tronque = false;  // le transport a cessé de lire : le corps dépassait la borne de la commande
   bool depuis_fenetre = false;
   void* vue = nullptr;  // opaque pour le noyau : la vue web appelante (fil principal seulement)
 };
@@ -42,10 +35,14 @@ struct ReponseIpc {
 
 using FinirIpc = std::function<void(ReponseIpc)>;
 
+// La borne du corps d'une requête : celle de sa commande (corps_max_de), ou 0 hors table.
+std::uint64_t corps_max_du_chemin(const std::string& chemin);
+
 // La requête lue : l'Appel, ou le texte d'erreur du pont (méthode, nom ou arguments illisibles, corps
-// de plus de `corps_max` octets, arguments JSON imbriqués au-delà de kProfondeurJsonMax).
-// Prise par valeur : le corps (jusqu'à des centaines de Mo) passe à l'Appel sans copie.
-Resultat<Appel> lire_requete_ipc(RequeteIpc requete, std::uint64_t corps_max = kCorpsPontMax);
+// de plus de `corps_max` octets, la borne de la commande par défaut, arguments JSON imbriqués au-delà
+// de kProfondeurJsonMax). Prise par valeur : le corps (jusqu'à des centaines de Mo) passe à l'Appel
+// sans copie.
+Resultat<Appel> lire_requete_ipc(RequeteIpc requete, std::optional<std::uint64_t> corps_max = std::nullopt);
 
 // Une réponse de commande mise en forme ; une valeur que le JSON ne sait pas écrire devient
 // l'erreur de l'écrivain JSON.
@@ -54,6 +51,6 @@ ReponseIpc reponse_ipc(const Reponse& reponse);
 // Tout le chemin d'une requête : contrôle d'origine (refus 403, rien ne s'exécute), lecture,
 // aiguillage, réponse. `finir` est appelé exactement une fois, peut-être depuis un fil de travail.
 void traiter_requete_ipc(const TableCommandes& table, Executeur& executeur, RequeteIpc requete, FinirIpc finir,
-                         std::uint64_t corps_max = kCorpsPontMax);
+                         std::optional<std::uint64_t> corps_max = std::nullopt);
 
 }  // namespace ordalis::pont

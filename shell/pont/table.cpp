@@ -8,28 +8,46 @@ namespace {
 struct Ligne {
   std::string_view nom;
   Sorte sorte;
+  std::uint64_t corps_max = kCorpsArgumentsMax;
 };
 
 // Les rapides sont courtes et tiennent sur la boucle principale ; les tâches peuvent attendre un
 // dialogue, le disque ou le réseau. L'état de l'index est une tâche : sa première ouverture de la base,
 // ou une indexation qui tient le verrou, ne doivent pas figer la fenêtre (le magasin passe par la même
 // boucle).
+//
+// Chaque commande borne son corps juste au-dessus du plus gros qu'elle reçoit vraiment ; au-delà, le
+// transport cesse de lire et la commande ne s'exécute pas.
 constexpr Ligne kTable[] = {
-    {"enregistrer", Sorte::tache},       {"ouvrir_lien", Sorte::rapide},
-    {"imprimer", Sorte::rapide},         {"copie_ecrire", Sorte::tache},
-    {"copies_lister", Sorte::rapide},    {"copie_lire", Sorte::rapide},
-    {"copies_montrer", Sorte::rapide},   {"dossier_externe", Sorte::rapide},
+    // Un fichier que la page offre au téléchargement, une sauvegarde complète comprise : la seule
+    // borne est celle d'un texte JavaScript.
+    {"enregistrer", Sorte::tache, kCorpsPontMax},
+    {"ouvrir_lien", Sorte::rapide},
+    {"imprimer", Sorte::rapide},
+    // Un morceau de copie (4 Mio et l'en-tête de l'enveloppe).
+    {"copie_ecrire", Sorte::tache, kCorpsCopieMax},
+    {"copies_lister", Sorte::rapide},
+    {"copie_lire", Sorte::rapide},
+    {"copies_montrer", Sorte::rapide},
+    {"dossier_externe", Sorte::rapide},
     {"dossier_externe_choisir", Sorte::tache},
     {"dossier_externe_oublier", Sorte::rapide},
     // Lit le début de chaque copie, ici et dans le dossier externe (peut-être un disque lent).
     {"copies_claires_retirer", Sorte::tache},
     // Le trousseau peut attendre une invite de déverrouillage ou le délai de D-Bus : jamais sur la
     // boucle de la fenêtre. La page attend la promesse de toute façon.
-    {"secret_lire", Sorte::tache},       {"secret_ecrire", Sorte::tache},
-    {"maj_active", Sorte::rapide},       {"maj_verifier", Sorte::tache},
-    {"codes_index_etat", Sorte::tache}, {"codes_indexer", Sorte::tache},
-    {"codes_indexer_pack", Sorte::tache}, {"codes_lire_pack", Sorte::tache},
-    {"codes_chercher", Sorte::tache},    {"codes_essai_rapport", Sorte::rapide},
+    {"secret_lire", Sorte::tache},
+    {"secret_ecrire", Sorte::tache},
+    {"maj_active", Sorte::rapide},
+    {"maj_verifier", Sorte::tache},
+    {"codes_index_etat", Sorte::tache},
+    // Un code entier, en JSON : au plus la taille d'un pack décompressé.
+    {"codes_indexer", Sorte::tache, kCorpsCodeMax},
+    {"codes_indexer_pack", Sorte::tache},
+    {"codes_lire_pack", Sorte::tache},
+    {"codes_chercher", Sorte::tache},
+    // Le banc du pont y envoie un corps brut de 10 Mo.
+    {"codes_essai_rapport", Sorte::rapide, kCorpsEssaiMax},
 };
 
 }  // namespace
@@ -47,6 +65,11 @@ std::optional<Sorte> sorte_de(std::string_view nom) {
   auto it = std::find_if(std::begin(kTable), std::end(kTable), [&](const Ligne& l) { return l.nom == nom; });
   if (it == std::end(kTable)) return std::nullopt;
   return it->sorte;
+}
+
+std::uint64_t corps_max_de(std::string_view nom) {
+  auto it = std::find_if(std::begin(kTable), std::end(kTable), [&](const Ligne& l) { return l.nom == nom; });
+  return it == std::end(kTable) ? 0 : it->corps_max;
 }
 
 Statut erreur_non_disponible(std::string_view nom) {

@@ -24,6 +24,7 @@
 //   plus que lue (par le fil principal).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,10 +37,24 @@ namespace ordalis::pont {
 
 enum class Sorte { rapide, tache };
 
+// Le plus gros corps qu'une page puisse bâtir : un texte JavaScript (JSON.stringify d'un paquet), que
+// le moteur borne à 2^31 − 1 unités UTF-16, soit au plus trois octets d'UTF-8 par unité, puis, chiffré,
+// 16 octets d'étiquette, le Base64 (4 octets pour 3) et un en-tête de quelques centaines d'octets.
+inline constexpr std::uint64_t kCorpsPontMax = (std::uint64_t{8} << 30) + (std::uint64_t{64} << 10);
+// Les bornes des corps de requête (voir kTable) : arguments nommés, morceau de copie, code à indexer,
+// corps du banc ; un fichier à enregistrer a kCorpsPontMax.
+inline constexpr std::uint64_t kMarge = std::uint64_t{64} << 10;
+inline constexpr std::uint64_t kCorpsArgumentsMax = kMarge;
+inline constexpr std::uint64_t kCorpsCopieMax = (std::uint64_t{4} << 20) + kMarge;
+inline constexpr std::uint64_t kCorpsCodeMax = (std::uint64_t{64} << 20) + kMarge;
+inline constexpr std::uint64_t kCorpsEssaiMax = (std::uint64_t{16} << 20);
+
 // Les vingt noms, dans l'ordre de la table.
 const std::vector<std::string_view>& noms_des_commandes();
 // La sorte d'une commande de la table (nom comparé octet par octet), ou nullopt hors table.
 std::optional<Sorte> sorte_de(std::string_view nom);
+// Le plus gros corps que la commande accepte, en octets ; 0 hors table (rien n'est lu).
+std::uint64_t corps_max_de(std::string_view nom);
 // L'erreur d'un nom de la table qu'aucun module n'a encore branché.
 Statut erreur_non_disponible(std::string_view nom);
 

@@ -1,5 +1,6 @@
 #include "stockage/magasin.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -94,24 +95,24 @@ std::optional<std::string> Magasin::lire(const std::string& cle) const {
 void Magasin::ecrire(const std::string& cle, std::string valeur) {
   std::lock_guard<std::mutex> verrou(verrou_);
   valeurs_.insert_or_assign(cle, std::move(valeur));
-  modifiees_.insert(cle);
+  marquer(cle);
 }
 
 void Magasin::supprimer(const std::string& cle) {
   std::lock_guard<std::mutex> verrou(verrou_);
-  if (valeurs_.erase(cle) > 0) modifiees_.insert(cle);
+  if (valeurs_.erase(cle) > 0) marquer(cle);
 }
 
 void Magasin::vider() {
   std::lock_guard<std::mutex> verrou(verrou_);
-  for (const auto& [cle, valeur] : valeurs_) modifiees_.insert(cle);
+  for (const auto& [cle, valeur] : valeurs_) marquer(cle);
   valeurs_.clear();
 }
 
 void Magasin::importer(std::vector<std::pair<std::string, std::string>> entrees) {
   std::lock_guard<std::mutex> verrou(verrou_);
   for (auto& [cle, valeur] : entrees) {
-    if (valeurs_.try_emplace(cle, std::move(valeur)).second) modifiees_.insert(cle);
+    if (valeurs_.try_emplace(cle, std::move(valeur)).second) marquer(cle);
   }
 }
 
@@ -143,9 +144,11 @@ std::size_t Magasin::nombre_marquees() const {
   return modifiees_.size();
 }
 
-void Magasin::remarquer(const std::string& cle) {
+void Magasin::marquer(const std::string& cle) { modifiees_.insert_or_assign(cle, prochain_rang_++); }
+
+void Magasin::remarquer(const std::string& cle, std::uint64_t rang) {
   std::lock_guard<std::mutex> verrou(verrou_);
-  modifiees_.insert(cle);
+  modifiees_.try_emplace(cle, rang);  // modifiée de nouveau pendant la sauvegarde : le rang récent reste
 }
 
 std::optional<EchecEnregistrement> Magasin::echec() const {
@@ -195,27 +198,30 @@ void Magasin::attendre_puis_sauver(std::chrono::milliseconds attente) {
 
 void Magasin::sauver() {
   std::lock_guard<std::mutex> ecriture(ecriture_);
-  std::vector<std::pair<std::string, std::string>> a_ecrire;
-  std::vector<std::string> a_supprimer;
+  struct Operation {
+    std::string cle;
+    std::uint64_t rang;
+    std::optional<std::string> valeur;  // rien : suppression
+  };
+  std::vector<Operation> operations;
   {
     std::lock_guard<std::mutex> verrou(verrou_);
     sauvegarde_prevue_ = false;
-    for (const std::string& cle : modifiees_) {
+    operations.reserve(modifiees_.size());
+    for (const auto& [cle, rang] : modifiees_) {
       auto it = valeurs_.find(cle);
-      if (it != valeurs_.end()) {
-        a_ecrire.emplace_back(cle, it->second);
-      } else {
-        a_supprimer.push_back(cle);
-      }
+      operations.push_back({cle, rang, it != valeurs_.end() ? std::optional<std::string>(it->second) : std::nullopt});
     }
     modifiees_.clear();
   }
   // En échec, les écritures échouent et leurs clés restent marquées.
   const Statut dossier_cree = disque_.creer_dossier(dossier_);
-  if (a_ecrire.empty() && a_supprimer.empty()) {
+  if (operations.empty()) {
     noter_issue(std::nullopt);  // plus rien n'attend : rien n'est perdu
     return;
   }
+  std::sort(operations.begin(), operations.end(),
+            [](const Operation& a, const Operation& b) { return a.rang < b.rang; });
   std::optional<Statut> premiere_erreur;
   const auto noter = [&](Statut s) {
     if (!s.est_ok() && !premiere_erreur) premiere_erreur = std::move(s);
@@ -224,55 +230,59 @@ void Magasin::sauver() {
 
   // Chaque valeur va d'abord entière dans son temporaire, forcée sur le disque, puis seulement
   // prend la place de l'entrée : un arrêt à n'importe quel moment laisse l'ancienne ou la nouvelle.
-  std::vector<std::size_t> ecrites;
+  // Les temporaires s'écrivent dans l'ordre jusqu'au premier refus : les suivants attendraient
+  // derrière lui de toute façon.
+  std::size_t coupure = operations.size();  // les opérations [coupure, fin) ne touchent pas au disque
   std::vector<Chemin> temporaires;
-  for (std::size_t i = 0; i < a_ecrire.size(); ++i) {
-    const auto& [cle, valeur] = a_ecrire[i];
-    const Chemin temporaire = chemin_temporaire(dossier_, cle);
-    Statut ecrit = disque_.ecrire(temporaire, contenu_entree(cle, valeur), plateforme::Droits::prives);
-    if (ecrit.est_ok()) {
-      ecrites.push_back(i);
-      temporaires.push_back(temporaire);
-    } else {
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    const Operation& op = operations[i];
+    if (!op.valeur) continue;
+    const Chemin temporaire = chemin_temporaire(dossier_, op.cle);
+    Statut ecrit = disque_.ecrire(temporaire, contenu_entree(op.cle, *op.valeur), plateforme::Droits::prives);
+    if (!ecrit.est_ok()) {
       noter(std::move(ecrit));
       (void)disque_.supprimer(temporaire);
-      remarquer(cle);
+      coupure = i;
+      break;
     }
+    temporaires.push_back(temporaire);
   }
+  const std::size_t temporaires_jusqua = coupure;
   Statut force = disque_.forcer(temporaires);
   if (!force.est_ok()) {
     noter(std::move(force));
-    for (std::size_t i : ecrites) {
-      (void)disque_.supprimer(chemin_temporaire(dossier_, a_ecrire[i].first));
-      remarquer(a_ecrire[i].first);
-    }
-    ecrites.clear();
+    coupure = 0;
   }
   // Le second nom garde l'ancienne entrée en vie : le renommage ne la libère plus lui-même. Sans
   // lui (échec, entrée nouvelle), le renommage la libère comme d'habitude.
-  const bool corbeille = ecrites.size() > kRemplacementsSansCorbeille &&
-                         disque_.creer_dossier(dossier_ / kCorbeille).est_ok();
+  const std::size_t remplacements = static_cast<std::size_t>(
+      std::count_if(operations.begin(), operations.begin() + static_cast<std::ptrdiff_t>(coupure),
+                    [](const Operation& op) { return op.valeur.has_value(); }));
+  const bool corbeille =
+      remplacements > kRemplacementsSansCorbeille && disque_.creer_dossier(dossier_ / kCorbeille).est_ok();
   bool a_vider = false;
-  for (std::size_t i : ecrites) {
-    const std::string& cle = a_ecrire[i].first;
-    if (corbeille) {
-      const Chemin entree = chemin_entree(dossier_, cle);
-      a_vider = disque_.lier(entree, dossier_ / kCorbeille / entree.filename()).est_ok() || a_vider;
+  // Une suppression manquée garde aussi sa clé marquée : sinon la clé reviendrait au prochain démarrage.
+  for (std::size_t i = 0; i < coupure; ++i) {
+    const Operation& op = operations[i];
+    const Chemin entree = chemin_entree(dossier_, op.cle);
+    Statut fait = Statut::ok();
+    if (op.valeur) {
+      if (corbeille) a_vider = disque_.lier(entree, dossier_ / kCorbeille / entree.filename()).est_ok() || a_vider;
+      fait = disque_.renommer(chemin_temporaire(dossier_, op.cle), entree);
+    } else {
+      fait = disque_.supprimer(entree);
     }
-    Statut renomme = disque_.renommer(chemin_temporaire(dossier_, cle), chemin_entree(dossier_, cle));
-    if (!renomme.est_ok()) {
-      noter(std::move(renomme));
-      (void)disque_.supprimer(chemin_temporaire(dossier_, cle));
-      remarquer(cle);
+    if (!fait.est_ok()) {
+      noter(std::move(fait));
+      coupure = i;
+      break;
     }
   }
-  // Une suppression manquée garde sa clé marquée : sinon la clé reviendrait au prochain démarrage.
-  for (const std::string& cle : a_supprimer) {
-    Statut supprime = disque_.supprimer(chemin_entree(dossier_, cle));
-    if (!supprime.est_ok()) {
-      noter(std::move(supprime));
-      remarquer(cle);
-    }
+  // Ce qui n'a pas pris sa place : temporaire effacé, clé rendue à la sauvegarde suivante.
+  for (std::size_t i = coupure; i < operations.size(); ++i) {
+    const Operation& op = operations[i];
+    if (op.valeur && i < temporaires_jusqua) (void)disque_.supprimer(chemin_temporaire(dossier_, op.cle));
+    remarquer(op.cle, op.rang);
   }
   (void)disque_.forcer_dossier(dossier_);
   noter_issue(premiere_erreur);

@@ -1,9 +1,11 @@
 // Le magasin de données des pages : toutes les clés en mémoire sous un seul verrou, écrites un
 // fichier par clé dans le dossier Magasin par une sauvegarde différée.
 //
-// Une modification ne fait que marquer sa clé ; une sauvegarde, lancée `delai` après la première
-// modification non sauvegardée sur un fil éphémère, écrit toutes les clés marquées. Une clé dont
-// l'écriture ou la suppression échoue reste marquée pour la sauvegarde suivante. Les sauvegardes ne
+// Une modification ne fait que marquer sa clé, avec son rang ; une sauvegarde, lancée `delai` après
+// la première modification non sauvegardée sur un fil éphémère, écrit les clés marquées dans l'ordre
+// de leur dernière modification et s'arrête à la première qui échoue : le disque tient alors les
+// modifications dans leur ordre jusqu'à un point, et rien d'après (jamais la 13e sans la 12e). Cette
+// clé et les suivantes restent marquées, en mémoire, pour la sauvegarde suivante. Les sauvegardes ne
 // se chevauchent jamais, et aucune ne tient le verrou pendant qu'elle touche au disque.
 //
 // Une sauvegarde qui remplace beaucoup d'entrées garde un second nom des anciennes dans
@@ -13,13 +15,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -102,7 +104,8 @@ class Magasin {
 
  private:
   Magasin(plateforme::Fichiers& disque, Chemin dossier, std::chrono::milliseconds delai, std::chrono::milliseconds reprise);
-  void remarquer(const std::string& cle);
+  void marquer(const std::string& cle);  // sous verrou_ : nouveau rang
+  void remarquer(const std::string& cle, std::uint64_t rang);  // rend son rang à une clé non écrite
   void planifier(std::chrono::milliseconds attente);
   void attendre_puis_sauver(std::chrono::milliseconds attente);
   void noter_issue(const std::optional<Statut>& erreur);
@@ -116,7 +119,9 @@ class Magasin {
 
   mutable std::mutex verrou_;
   std::unordered_map<std::string, std::string> valeurs_;  // gardé par verrou_
-  std::unordered_set<std::string> modifiees_;             // gardé par verrou_
+  // Clé marquée → rang de sa dernière modification ; gardés par verrou_.
+  std::unordered_map<std::string, std::uint64_t> modifiees_;
+  std::uint64_t prochain_rang_ = 0;
   bool sauvegarde_prevue_ = false;                         // gardé par verrou_
   int fils_en_vie_ = 0;                                    // gardé par verrou_
   bool arret_ = false;                                     // gardé par verrou_

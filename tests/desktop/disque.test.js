@@ -103,6 +103,43 @@ test('disque plein puis en lecture seule : la page avertit, la valeur reste, le 
   }
 });
 
+// 2 Mio pour le dossier Magasin, vingt écritures de 150 Kio espacées (plusieurs sauvegardes) : le
+// disque refuse vers la 13e. Après un redémarrage, le magasin tient les écritures dans leur ordre
+// jusqu'à un point et rien d'après ; l'avertissement a paru avant la fin des écritures.
+test('disque plein au milieu d’une suite d’écritures : après un redémarrage, un début de la suite et rien d’autre', async () => {
+  const racine = fs.mkdtempSync('/tmp/ordalis-ordre-');
+  const magasin = path.join(racine, 'data', 'com.ordalis.ordalis', 'Magasin');
+  fs.mkdirSync(magasin, { recursive: true, mode: 0o700 });
+  assert.ok(monterTmpfs(magasin, '2m'), 'monter un tmpfs demande les droits de root');
+  const cle = (i) => `ecriture-${String(i).padStart(2, '0')}`;
+  let o;
+  try {
+    o = await demarrer({ dossier: racine });
+    let alerteA = null;
+    for (let i = 1; i <= 20; i++) {
+      await o.executer(`localStorage.setItem(arguments[0], String(arguments[1]).repeat(150 * 1024));`, cle(i), i % 10);
+      if (alerteA === null && await alerte(o)) alerteA = i;
+      await pause(250);
+    }
+    if (alerteA === null) alerteA = await o.attendre(() => alerte(o), 8000) && 21;
+    assert.ok(alerteA <= 20, 'l’avertissement doit paraître pendant les écritures');
+    o = await o.redemarrer();
+    const presentes = await o.executer(`return Object.keys(localStorage).filter((k) => k.startsWith('ecriture-')).sort()
+      .map((k) => [k, localStorage.getItem(k).length, localStorage.getItem(k)[0]]);`);
+    const n = presentes.length;
+    assert.ok(n >= 1 && n < 20, `écritures sur le disque : ${n}`);
+    assert.deepEqual(presentes, Array.from({ length: n }, (_, j) => [cle(j + 1), 150 * 1024, String((j + 1) % 10)]));
+    assert.deepEqual(fs.readdirSync(magasin).filter((f) => f.endsWith('.tmp')), []);
+  } catch (e) {
+    e.message += '\n--- journal ---\n' + (o ? o.journal() : '');
+    throw e;
+  } finally {
+    if (o) await o.arreter();
+    try { execFileSync('umount', [magasin]); } catch { /* déjà démonté */ }
+    effacer(racine);
+  }
+});
+
 // Tous les fichiers et dossiers sous `dossier` dont le groupe ou les autres ont un droit.
 function ouverts(dossier) {
   const trouves = [];

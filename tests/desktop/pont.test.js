@@ -61,6 +61,34 @@ test('erreurs du pont et commandes du shell, depuis la page', async () => {
   }
 });
 
+// Chaque commande borne son corps juste au-dessus du plus gros qu'elle reçoit vraiment : un code de
+// plus de 64 Mio n'est ni lu en entier ni analysé, un morceau de copie de plus de 4 Mio non plus ;
+// la page reçoit une erreur claire et le programme continue.
+test('corps trop gros pour sa commande : refusé sans être lu en entier ni exécuté', async () => {
+  const { o } = await lancer();
+  try {
+    const envoyer = `const [commande, taille, entetes, fin] = arguments;
+      window.ordalisNatif.invoke(commande, new Uint8Array(taille).fill(123), { headers: entetes })
+        .then(ok => fin({ ok }), e => fin({ erreur: String(e) }));`;
+    const cas = [
+      ['codes_indexer', (64 << 20) + (65 << 10), {}, 'commande « codes_indexer » : corps de la requête trop volumineux (plus de 64 Mio)'],
+      ['copie_ecrire', (4 << 20) + (65 << 10), { 'x-nom': 'ordalis-auto-2025-03-14.json' }, 'commande « copie_ecrire » : corps de la requête trop volumineux (plus de 4 Mio)'],
+      ['secret_ecrire', 65 << 10, {}, 'commande « secret_ecrire » : corps de la requête trop volumineux (plus de 64 Kio)'],
+    ];
+    for (const [commande, taille, entetes, attendu] of cas) {
+      assert.deepEqual(await o.executerAsync(envoyer, commande, taille, entetes), { erreur: attendu }, commande);
+    }
+    const sauvegardes = path.join(o.dossier, 'data', 'com.ordalis.ordalis', 'Sauvegardes');
+    assert.deepEqual(fs.existsSync(sauvegardes) ? fs.readdirSync(sauvegardes) : [], []);
+    // Juste sous la borne, le code est lu et analysé : l'erreur est celle du contenu.
+    const lu = await o.executerAsync(envoyer, 'codes_indexer', 1 << 20, {});
+    assert.ok(lu.erreur && !/trop volumineux/.test(lu.erreur), JSON.stringify(lu));
+    assert.equal(await o.executerAsync("window.ordalisNatif.invoke('maj_active').then(arguments[0])"), true);
+  } finally {
+    await o.arreter();
+  }
+});
+
 test('téléchargements blob: (5 Mo) et data: : octets identiques, nom proposé, ordalisSortie vrai', async () => {
   const { o, sorties } = await lancer();
   try {

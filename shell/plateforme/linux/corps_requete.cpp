@@ -28,8 +28,11 @@ class Lecture {
   // octets (alors tout est oublié).
   bool lire_tranche() {
     if (!flux_) return true;
-    auto octets = std::make_unique_for_overwrite<char[]>(tranche_);
-    const gssize n = g_input_stream_read(flux_, octets.get(), tranche_, nullptr, nullptr);
+    // Jamais plus d'un octet au-delà de la borne : assez pour savoir qu'elle est dépassée.
+    const std::uint64_t reste = maximum_ - total_;
+    const std::size_t voulu = reste < tranche_ ? static_cast<std::size_t>(reste) + 1 : tranche_;
+    auto octets = std::make_unique_for_overwrite<char[]>(voulu);
+    const gssize n = g_input_stream_read(flux_, octets.get(), voulu, nullptr, nullptr);
     if (n <= 0) return true;
     total_ += static_cast<std::uint64_t>(n);
     if (total_ > maximum_) {

@@ -87,7 +87,9 @@ void sur_requete(WebKitURISchemeRequest* requete, gpointer donnee) {
     aiguiller(*ctx, requete, std::move(lu));
     return;
   }
-  lire_corps_requete_plus_tard(requete, pont::kCorpsPontMax,
+  // Chaque commande a sa borne : un corps plus gros n'est lu que jusqu'à elle, et la commande refusée.
+  const std::uint64_t borne = pont::corps_max_du_chemin(lu.chemin);
+  lire_corps_requete_plus_tard(requete, borne,
                                [ctx, requete, lu = std::move(lu)](CorpsLu corps) mutable {
                                  lu.corps = std::move(corps.octets);
                                  lu.corps_tronque = corps.tronque;

@@ -128,11 +128,12 @@ std::string imbrique(std::size_t niveaux, const std::string& ouvre = "[", const 
 }
 
 // Un corps imbriqué à 50 000 niveaux faisait tomber le programme (une commande réécrit ses arguments
-// par récursion) : il est refusé avant toute analyse, pour chaque commande, sans rien exécuter.
+// par récursion) : il est refusé avant toute analyse, pour chaque commande, sans rien exécuter. Ici
+// 10 000 niveaux, pour tenir sous la borne de corps des arguments nommés (64 Kio).
 TEST(RequeteIpc, ArgumentsTropImbriquesRefusesPourToutesLesCommandes) {
   Banc banc;
-  const std::string tableaux = imbrique(50000);
-  const std::string objets = "{\"q\":" + imbrique(50000, "{\"a\":", "}") + "}";
+  const std::string tableaux = imbrique(10000);
+  const std::string objets = "{\"q\":" + imbrique(10000, "{\"a\":", "}") + "}";
   for (auto nom : noms_des_commandes()) {
     for (const std::string* corps : {&tableaux, &objets}) {
       ReponseIpc r = banc.traiter(requete("/" + std::string(nom), *corps));
@@ -172,8 +173,35 @@ TEST(RequeteIpc, CorpsAuDelaDeLaBorneRefuse) {
   tronquee.corps_tronque = true;
   ReponseIpc r = banc.traiter(std::move(tronquee));
   EXPECT_EQ(r.statut, 400);
-  EXPECT_EQ(r.corps, "commande « copie_ecrire » : corps de la requête trop volumineux (plus de 8 Gio)");
+  EXPECT_EQ(r.corps, "commande « copie_ecrire » : corps de la requête trop volumineux (plus de 4 Mio)");
   EXPECT_EQ(banc.executions, 2);
+}
+
+// Chaque commande a sa borne, juste au-dessus de son plus gros corps réel ; le transport ne lit pas
+// au-delà, et hors table rien n'est lu.
+TEST(RequeteIpc, BorneDeChaqueCommande) {
+  struct Cas { const char* chemin; std::uint64_t borne; };
+  const Cas cas[] = {
+      {"/copie_ecrire", (4u << 20) + (64u << 10)},     {"/codes_indexer", (64u << 20) + (64u << 10)},
+      {"/ouvrir_lien", 64u << 10},                     {"/secret_ecrire", 64u << 10},
+      {"/codes_%69ndexer", (64u << 20) + (64u << 10)}, {"/inconnue", 0},
+      {"/enregistrer", kCorpsPontMax},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(corps_max_du_chemin(c.chemin), c.borne) << c.chemin;
+  Banc banc;
+  const auto traiter = [&](const char* chemin, std::string corps) {
+    std::optional<ReponseIpc> rendu;
+    traiter_requete_ipc(banc.table, banc.executeur, requete(chemin, std::move(corps), "application/octet-stream"),
+                        [&](ReponseIpc ri) { rendu = std::move(ri); });
+    return *rendu;
+  };
+  // Un code de 65 Mio n'est pas lu par l'indexation ; 64 Mio passent.
+  ReponseIpc gros = traiter("/codes_indexer", std::string((65u << 20), '{'));
+  EXPECT_EQ(gros.statut, 400);
+  EXPECT_EQ(gros.corps, "commande « codes_indexer » : corps de la requête trop volumineux (plus de 64 Mio)");
+  EXPECT_EQ(banc.executions, 0);
+  EXPECT_EQ(traiter("/copie_ecrire", std::string(4u << 20, 'x')).statut, 200);
+  EXPECT_EQ(traiter("/inconnue", "x").statut, 404);
 }
 
 TEST(RequeteIpc, MiseEnFormeDesReponses) {

@@ -179,13 +179,56 @@ TEST_F(Persistance, DisqueEnPanne) {
     magasin->sauver();
     // L'entrée garde entière son ancienne valeur ; la clé attend la sauvegarde suivante.
     EXPECT_EQ(lire_fichier(m() / "k.v"), "ancienne") << c.operation;
-    EXPECT_EQ(magasin->nombre_marquees(), c.operation == "forcer" ? 2u : 1u) << c.operation;
+    // « sain », modifiée après « k », attend derrière elle.
+    EXPECT_EQ(magasin->nombre_marquees(), 2u) << c.operation;
+    EXPECT_FALSE(std::filesystem::exists(m() / "sain.v")) << c.operation;
     EXPECT_EQ(ouvrir()->lire("k"), "ancienne") << c.operation;
     disque_.reparer();
     magasin->sauver();
     EXPECT_EQ(lire_fichier(m() / "k.v"), "nouvelle") << c.operation;
     EXPECT_EQ(lire_fichier(m() / "sain.v"), "s") << c.operation;
     EXPECT_EQ(magasin->nombre_marquees(), 0u) << c.operation;
+    std::filesystem::remove_all(m());
+  }
+}
+
+// Un refus au milieu d'une sauvegarde : le disque garde les modifications dans leur ordre jusqu'à la
+// refusée, et rien d'après (jamais la 13e sans la 12e) ; le reste attend en mémoire et suit ensuite.
+TEST_F(Persistance, UnRefusGardeLOrdreDesModifications) {
+  const auto cle = [](int i) { return std::string(i < 10 ? "k0" : "k") + std::to_string(i); };
+  struct Cas { std::string operation, fragment; };
+  for (const Cas& c : {Cas{"ecrire", "k13."}, Cas{"renommer", "k13."}, Cas{"supprimer", "k13."}}) {
+    auto magasin = ouvrir();
+    magasin->ecrire(cle(13), "ancienne");
+    magasin->sauver();
+    for (int i = 1; i <= 20; ++i) {
+      if (i == 13 && c.operation == "supprimer") magasin->supprimer(cle(13));
+      else magasin->ecrire(cle(i), "v" + std::to_string(i));
+    }
+    magasin->ecrire(cle(3), "v3 encore");  // récrite après la 20e : elle passe en dernier
+    disque_.faire_echouer(c.operation, c.fragment, ENOSPC);
+    magasin->sauver();
+    auto relu = ouvrir();
+    for (int i = 1; i <= 20; ++i) {
+      const std::optional<std::string> attendu =
+          i == 3 ? std::nullopt : i < 13 ? std::optional<std::string>("v" + std::to_string(i))
+                              : i == 13 ? std::optional<std::string>("ancienne") : std::nullopt;
+      EXPECT_EQ(relu->lire(cle(i)), attendu) << c.operation << " " << cle(i);
+    }
+    EXPECT_EQ(magasin->nombre_marquees(), 9u) << c.operation;
+    for (const auto& f : std::filesystem::directory_iterator(m())) {
+      EXPECT_NE(f.path().extension(), ".tmp") << c.operation << " " << f.path();
+    }
+    disque_.reparer();
+    magasin->sauver();
+    relu = ouvrir();
+    for (int i = 1; i <= 20; ++i) {
+      EXPECT_EQ(relu->lire(cle(i)), i == 3    ? std::optional<std::string>("v3 encore")
+                                    : i == 13 && c.operation == "supprimer" ? std::nullopt
+                                                : std::optional<std::string>("v" + std::to_string(i)))
+          << c.operation << " " << cle(i);
+    }
+    magasin.reset();
     std::filesystem::remove_all(m());
   }
 }
