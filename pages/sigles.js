@@ -1,7 +1,7 @@
 // sigles.js — les abréviations juridiques de la page, expliquées. Dans tout texte hors des champs,
 // listes de choix, code, images et zones [data-sans-sigles], chaque abréviation connue est marquée
 // (<abbr class="sigle">) : la première visible de chacune est écrite en entier (sauf dans les boutons,
-// liens, étiquettes, en-têtes de tableau et badges), les autres s'expliquent au survol, au toucher et
+// liens, étiquettes, cellules et en-têtes de tableau et badges), les autres s'expliquent au survol, au toucher et
 // au focus clavier. Chaque [data-lexique-de="<sélecteur>"] reçoit la légende des abréviations de la
 // zone désignée, et se cache quand il n'y en a pas.
 // Publie : window.OrdalisSigles { LISTE, sens(sigle), passer() }. Chargé en defer.
@@ -74,7 +74,9 @@
   if (!doc || typeof global.MutationObserver !== 'function') return;
 
   const EXCLUS = 'script, style, noscript, template, input, textarea, select, option, datalist, code, pre, kbd, samp, img, svg, canvas, picture, abbr, [contenteditable=""], [contenteditable="true"], [data-sans-sigles], .sigle-plein';
-  const SANS_DEVELOPPEMENT = 'button, a, label, th, .badge, [role="button"], [role="tab"], summary';
+  // Une cellule de tableau non plus : ses colonnes sont mesurées avant ce passage, et la légende de la
+  // liste dit déjà le sens.
+  const SANS_DEVELOPPEMENT = 'button, a, label, th, td, .badge, [role="button"], [role="tab"], summary';
   const developpes = new Map(); // sigle → élément écrit en entier, tant qu'il est dans la page
 
   function visible(e) { return !!e && e.getClientRects().length > 0; }
