@@ -2,7 +2,7 @@
 // des tableaux (l'échappement et les dates lisibles sont dans formats).
 // sjCadre : aides du cadre partagées entre ses fragments.
 // Publie : sjCadre, toast, sjApresMessage, openM, closeM, skeletonTable.
-// Range _sjRedessinerRegistres dans sjCadre.
+// Range _sjFermerFenetreDuDessus, _sjRedessinerRegistres et _sjToutLiberer dans sjCadre.
 // Attend : renderCons, renderCtr, renderDash, renderLit, renderSoc, sjAuDemarrage.
 'use strict';
 const sjCadre = {};
@@ -112,6 +112,7 @@ function openM(id) {
   }
   _sjFenetres = _sjFenetres.filter(function (f) { return f.id !== id; });
   _sjFenetres.push({ id: id, focus: document.activeElement });
+  bg.removeAttribute('data-modifiee');
   bg.classList.add('open');
   _sjIsoler(bg);
   // Le premier champ prend le focus un instant plus tard, sauf si l'utilisateur en a déjà choisi un
@@ -145,6 +146,31 @@ function closeM(id) {
   }
 }
 
+// Le fond de la fenêtre ouverte la plus haute (la dernière ouverte), ou null.
+function _sjFenetreDuDessus() {
+  for (let k = _sjFenetres.length - 1; k >= 0; k--) {
+    const e = document.getElementById(_sjFenetres[k].id);
+    if (e && e.classList.contains('open')) return e;
+  }
+  const ouvertes = document.querySelectorAll('.modal-bg.open');
+  return ouvertes.length ? ouvertes[ouvertes.length - 1] : null;
+}
+
+// Échap : ferme la fenêtre du dessus par son propre bouton « Annuler » ou « Fermer » (chacune y range
+// ce qu'elle doit), ou à défaut comme un clic sur son fond. Une fenêtre où l'on a tapé ou choisi
+// quelque chose demande d'abord si l'on abandonne. Vrai quand une fenêtre était ouverte.
+function _sjFermerFenetreDuDessus() {
+  const bg = _sjFenetreDuDessus();
+  if (!bg) return false;
+  if (bg.hasAttribute('data-modifiee') && !confirm('Fermer sans enregistrer ? Ce que vous avez saisi sera perdu.')) return true;
+  const boutons = Array.prototype.filter.call(bg.querySelectorAll('button'), function (b) {
+    return /^(✕\s*)?(Annuler|Fermer)$/.test(b.textContent.trim()) && b.getClientRects().length > 0;
+  });
+  if (boutons.length) boutons[boutons.length - 1].click();
+  if (bg.classList.contains('open')) closeM(bg.id);
+  return true;
+}
+
 // Après une fermeture forcée de toutes les fenêtres (au chargement) : plus rien d'inerte.
 function _sjToutLiberer() {
   _sjFenetres = [];
@@ -176,6 +202,14 @@ sjAuDemarrage(function () {
     const bouton = cible.closest && cible.closest('button[id]');
     if (bouton && _SJ_ANNULER[bouton.id]) closeM(_SJ_ANNULER[bouton.id]);
   });
+  // Ce que l'utilisateur tape ou choisit dans une fenêtre ouverte la marque modifiée jusqu'à sa
+  // prochaine ouverture (les champs remplis par la page ne déclenchent pas ces événements).
+  const marquer = function (e) {
+    const bg = e.target && e.target.closest ? e.target.closest('.modal-bg.open') : null;
+    if (bg) bg.setAttribute('data-modifiee', '');
+  };
+  document.addEventListener('input', marquer, true);
+  document.addEventListener('change', marquer, true);
 });
 
 // Après un changement de toute la base (relue, importée, vidée) : le tableau de bord puis les quatre
@@ -189,4 +223,4 @@ function _sjRedessinerRegistres(options) {
   });
 }
 
-Object.assign(sjCadre, { _sjRedessinerRegistres, _sjToutLiberer });
+Object.assign(sjCadre, { _sjFermerFenetreDuDessus, _sjRedessinerRegistres, _sjToutLiberer });

@@ -2,7 +2,16 @@
 // Publie : _navAideClavier.
 // Attend : closeCmd, closeEvModal, fmPopClose, goPage, sjAuDemarrage, sjCadre.
 'use strict';
-const { _navCliquerPlusTard, _navCouvert, _navDansChamp } = sjCadre;
+const { _navCliquerPlusTard, _navCouvert, _navDansChamp, _sjFermerFenetreDuDessus } = sjCadre;
+
+// Une couche légère est ouverte : palette, fenêtre de détail d'un chiffre, aide ou fenêtre d'événement.
+function _navCoucheLegere() {
+  const cmd = document.getElementById('cmd-overlay');
+  const aide = document.getElementById('kb-help-overlay');
+  const ev = document.getElementById('ev-modal-overlay');
+  return !!((cmd && cmd.classList.contains('show')) || document.querySelector('.fm-pop') ||
+    (aide && aide.classList.contains('show')) || (ev && ev.style.display && ev.style.display !== 'none'));
+}
 
 // Montre (true), cache (false) ou bascule (sans argument) l'aide des raccourcis.
 function _navAideClavier(montrer) {
@@ -29,10 +38,13 @@ function _navChiffre(e) {
 sjAuDemarrage(function () {
   document.addEventListener('keydown', function (e) {
     if (e.key === 'Escape') {
+      // Un appui ferme une couche : la plus légère d'abord, sinon la fenêtre du dessus.
+      const legere = _navCoucheLegere();
       closeCmd();
       fmPopClose();
       _navAideClavier(false);
       closeEvModal();
+      if (!legere && !_navCouvert()) _sjFermerFenetreDuDessus();
       return;
     }
     if (_navCouvert() || _navDansChamp()) return;
