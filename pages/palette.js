@@ -53,6 +53,7 @@
   const STYLE = `
 .opal-fond[hidden]{display:none}
 .opal-fond{position:fixed;inset:0;z-index:5000;display:flex;align-items:flex-start;justify-content:center;padding-top:12vh;background:rgba(10,10,20,.45)}
+.opal:focus{outline:none}
 .opal{width:min(600px,calc(100vw - 24px));border-radius:16px;overflow:hidden;background:var(--carte,#fff);color:var(--encre,#16161c);box-shadow:0 20px 60px rgba(0,0,0,.35);font-size:calc(15px*var(--ech,1))}
 body.sombre .opal{background:#181822;color:#EEEEF4}
 .opal-champ{width:100%;border:0;border-bottom:1px solid rgba(127,127,127,.3);padding:14px 16px;font:inherit;background:transparent;color:inherit;outline:none}
@@ -62,7 +63,9 @@ body.sombre .opal{background:#181822;color:#EEEEF4}
 .opal-liste small{opacity:.7}
 .opal-vide{padding:12px 16px;opacity:.7}`;
 
-  let fond = null, champ = null, listeEl = null, courantes = [], choisi = 0, avant = null;
+  let fond = null, boite = null, champ = null, listeEl = null, courantes = [], choisi = 0, avant = null;
+
+  const ouverte = () => !!fond && !fond.hidden;
 
   function construire() {
     const style = doc.createElement('style');
@@ -72,8 +75,9 @@ body.sombre .opal{background:#181822;color:#EEEEF4}
     fond.className = 'opal-fond';
     fond.hidden = true;
     fond.setAttribute('data-sans-sigles', '');
-    const boite = doc.createElement('div');
+    boite = doc.createElement('div');
     boite.className = 'opal';
+    boite.tabIndex = -1;  // un clic hors du champ garde le focus dans la boîte, donc Échap et Tab
     boite.setAttribute('role', 'dialog');
     boite.setAttribute('aria-modal', 'true');
     boite.setAttribute('aria-label', 'Palette de commandes');
@@ -91,6 +95,7 @@ body.sombre .opal{background:#181822;color:#EEEEF4}
     listeEl.className = 'opal-liste';
     listeEl.id = 'opal-liste';
     listeEl.setAttribute('role', 'listbox');
+    listeEl.tabIndex = -1;  // menée depuis le champ (aria-activedescendant) : pas un arrêt de Tab
     boite.append(champ, listeEl);
     fond.append(boite);
     doc.body.append(fond);
@@ -100,7 +105,6 @@ body.sombre .opal{background:#181822;color:#EEEEF4}
       if (ev.key === 'ArrowDown') { ev.preventDefault(); choisir(choisi + 1); }
       else if (ev.key === 'ArrowUp') { ev.preventDefault(); choisir(choisi - 1); }
       else if (ev.key === 'Enter') { ev.preventDefault(); executer(courantes[choisi]); }
-      else if (ev.key === 'Escape') { ev.preventDefault(); fermer(); }
     });
   }
 
@@ -151,7 +155,7 @@ body.sombre .opal{background:#181822;color:#EEEEF4}
     if (global.OrdalisFouille && typeof global.OrdalisFouille.indexer === 'function') {
       try { global.OrdalisFouille.indexer(); } catch (e) { console.warn('[Ordalis] palette :', e.message); }
     }
-    avant = doc.activeElement;
+    if (!ouverte()) avant = doc.activeElement;
     fond.hidden = false;
     champ.value = '';
     rafraichir();
@@ -159,17 +163,45 @@ body.sombre .opal{background:#181822;color:#EEEEF4}
   }
 
   function fermer() {
-    if (!fond || fond.hidden) return;
+    if (!ouverte()) return;
     fond.hidden = true;
     if (avant && typeof avant.focus === 'function' && avant.isConnected) avant.focus();
+    avant = null;
+  }
+
+  // Fenêtre modale : Tab et Maj+Tab tournent parmi ce qui se focalise dans la boîte, Échap ferme d'où
+  // que parte la touche, et un focus arrivé derrière le fond revient au champ.
+  function focalisables() {
+    return [...boite.querySelectorAll('input, button, [href], select, textarea, [tabindex]:not([tabindex="-1"])')]
+      .filter((el) => !el.disabled && el.getClientRects().length);
+  }
+
+  function retenir(ev) {
+    if (!ouverte()) return;
+    if (ev.key === 'Escape') {
+      ev.preventDefault();
+      ev.stopPropagation();  // la page derrière ne ferme pas aussi un de ses menus
+      fermer();
+    } else if (ev.key === 'Tab') {
+      ev.preventDefault();
+      const liste = focalisables();
+      if (!liste.length) { boite.focus(); return; }
+      const i = liste.indexOf(doc.activeElement);
+      const suivant = i < 0 ? (ev.shiftKey ? liste.length - 1 : 0) : (i + (ev.shiftKey ? -1 : 1) + liste.length) % liste.length;
+      liste[suivant].focus();
+    }
   }
 
   global.OrdalisPalette = { ouvrir, fermer, entrees };
   if (!doc) return;
+  doc.addEventListener('keydown', retenir, true);
+  doc.addEventListener('focusin', (ev) => {
+    if (ouverte() && !boite.contains(ev.target)) champ.focus();
+  });
   doc.addEventListener('keydown', ev => {
     if ((ev.ctrlKey || ev.metaKey) && !ev.altKey && !ev.shiftKey && ev.key.toLowerCase() === 'k') {
       ev.preventDefault();
-      if (fond && !fond.hidden) fermer(); else ouvrir();
+      if (ouverte()) fermer(); else ouvrir();
     }
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -227,6 +227,12 @@
       const item = ev.target.closest('[data-fn]');
       if (item && !item.disabled) choisirMenu(item);
     });
+    // Le focus parti ailleurs (Tab après le dernier choix) ferme le menu, qui ne reste pas ouvert
+    // par-dessus ce qui a maintenant le focus.
+    Q.$('bt-menu').parentElement.addEventListener('focusout', (ev) => {
+      const vers = ev.relatedTarget;
+      if (vers && !Q.$('menu-export').hidden && !ev.currentTarget.contains(vers)) basculerMenu(false);
+    });
     Q.$('tuto-passer').addEventListener('click', () => fermerTutoriel(false));
     Q.$('tuto-suivant').addEventListener('click', () => {
       if (etapeTuto === TUTO.length - 1) { fermerTutoriel(false); return; }

@@ -136,6 +136,39 @@ test('palette : actions de la page tant que leur élément existe, recherche de 
   await page.context().close();
 });
 
+// Fenêtre modale : le focus ne sort pas de la palette, Échap la ferme d'où qu'il soit dedans, et le
+// focus revient à l'élément d'où elle a été ouverte.
+test('palette : Tab et Maj+Tab restent dedans, Échap ferme après un Tab ou un clic, le focus revient', async () => {
+  const page = await nav.nouvellePage();
+  await page.route(nav.base + 'quantieme.html*', r => r.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: DODEVOZEZ }));
+  await page.goto(nav.base + 'quantieme.html');
+  await page.evaluate(() => document.addEventListener('keydown', (ev) => { if (ev.key === 'Escape') window.echapDerriere = true; }));
+  const dedans = () => page.evaluate(() => !!document.activeElement.closest('.opal'));
+  const ouvrirDepuis = async () => { await page.focus('#bt-aide'); await page.keyboard.press('Control+k'); await page.waitForSelector('.opal'); };
+  for (const touches of [['Tab'], ['Shift+Tab'], ['Tab', 'Tab', 'Tab', 'Shift+Tab']]) {
+    await ouvrirDepuis();
+    for (const t of touches) {
+      await page.keyboard.press(t);
+      assert.ok(await dedans(), `${touches.join(' ')} : le focus reste dans la palette`);
+    }
+    await page.keyboard.press('Escape');
+    assert.equal(await page.isVisible('.opal'), false, `${touches.join(' ')} puis Échap : fermée`);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'bt-aide');
+  }
+  // Un clic dans la liste, hors du champ : Échap ferme encore ; la page derrière n'a rien reçu.
+  await ouvrirDepuis();
+  await page.click('.opal-liste', { position: { x: 3, y: 3 } });
+  assert.ok(await dedans());
+  await page.keyboard.press('Escape');
+  assert.equal(await page.isVisible('.opal'), false);
+  assert.equal(await page.evaluate(() => [document.activeElement.id, !!window.echapDerriere].join('|')), 'bt-aide|false');
+  // Un focus posé derrière par un script revient au champ.
+  await ouvrirDepuis();
+  await page.evaluate(() => document.getElementById('bt-agenda').focus());
+  assert.equal(await page.evaluate(() => document.activeElement.className), 'opal-champ');
+  await page.context().close();
+});
+
 test('aide : la bulle ancrée sur un élément de Dodevozez s’ouvre et se ferme', async () => {
   const page = await nav.nouvellePage();
   await page.route(nav.base + 'quantieme.html*', r => r.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: DODEVOZEZ }));
