@@ -71,7 +71,7 @@ const ETAPES = {
   'prise-acte': ['bureau-jug', 'statuer', 'appel-pa'],
   'refere-prudhomal': ['aud-ref-cph', 'ord-cph', 'appel-cph-ref'],
   'rupture-conv': ['retract', 'demande', 'homolog', 'rupture-eff'],
-  'discipline': ['poursuite', 'sanction-notif', 'amnistie'],
+  'discipline': ['poursuite', 'entretien-disc', 'sanction-notif', 'amnistie'],
   'solde': ['denonc-solde', 'docs-fin'],
   'prudhommes': ['bco', 'bj', 'appel'],
   'licenciement': ['presc', 'salaire', 'disc'],
@@ -299,7 +299,8 @@ const ETAPES_DONNEES = {
 };
 // Lignes données dont le départ ou la nature menaient à une date fausse : seuls le libellé et la
 // base restent imposés.
-const CORRIGEES = new Set(['prudhommes/appel', 'ipayer/exe', 'appel-sign/exec']);
+// appel-sign/art908 : les trois mois de l'art. 908 sont augmentés pour une partie éloignée (art. 911-2).
+const CORRIGEES = new Set(['prudhommes/appel', 'ipayer/exe', 'appel-sign/exec', 'appel-sign/art908']);
 
 const CHAMPS_PROCEDURE = new Set(['id', 'nom', 'juridiction', 'matiere', 'declencheur', 'avecHeure', 'lieu', 'questions', 'etapes']);
 const CHAMPS_ETAPE = new Set(['id', 'libelle', 'delai', 'unite', 'depuis', 'texte', 'nature', 'note', 'pieces', 'distance',
@@ -325,6 +326,8 @@ const RE_DELAI_DE_FOND = new RegExp(['prescription', 'forclusion', 'délai butoi
   '^Garantie légale', 'garantie des vices', '\\bmaxim(?:um|al|ale)\\b', '\\(durée initiale\\)', '^Fin de la période',
   '^Fin de la mission', '^Fin du délai de départ', '^Délai de réflexion', '^Fin du délai de réflexion', '^Terme contractuel'].join('|'), 'i');
 const RE_TEXTE_PRESCRIPTION = /^art\. (?:2224|2238|780|921|1648|1792-3|1792-4-1|1792-6|1245-1[56]) C\. civ\.$|L\.110-4 C\. com\.|^art\. [789] CPP$|L\.1471-1 C\. trav\./;
+// Délais de l'appel avec représentation que l'art. 911-2 CPC augmente pour une partie éloignée.
+const RE_AUGMENTE_PAR_911_2 = /^art\. (?:906-[12]|90[89]|910)(?: et [\d-]+)* CPC$/;
 // Une prolongation allonge le délai lui-même : elle ne s'ajoute pas à un dernier jour déjà reporté.
 // Un premier jour permis (plancher) peut en partir : la lecture la plus tardive n'y est jamais prématurée.
 const RE_PROLONGATION = /prorog|prolong/i;
@@ -488,6 +491,9 @@ function valider(contexte) {
       }
       if (Number.isInteger(e.delai) && e.delai < -1 && (e.unite === 'jours' || e.unite === 'semaines') && !e.franc) {
         err(oe, "au moins N jours avant un événement : ni le jour de l'acte ni celui de l'événement ne comptent (franc)");
+      }
+      if (RE_AUGMENTE_PAR_911_2.test(e.texte || '') && e.delai > 0 && !e.distance) {
+        err(oe, "délai des art. 906-1 à 910 CPC : augmenté pour une partie éloignée (art. 911-2), distance");
       }
       if (e.depuis && e.delai === 0 && RE_UNE_FOIS_ECOULE.test(`${e.libelle || ''} ${e.note || ''}`)) {
         err(oe, "acte permis une fois un délai écoulé : le lendemain de son dernier jour (1 jour, plancher), non ce dernier jour");

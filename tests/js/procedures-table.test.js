@@ -94,6 +94,8 @@ test('le validateur garde le calcul des délais conforme au droit', () => {
     ['conciliation', 'c5', (e) => { delete e.reporteOuvrable; }, 'prescription, forclusion'],
     // « Au moins N jours avant » : ni le jour de l'acte ni celui de l'événement ne comptent.
     ['copro-ag', 'conv-copro', (e) => { delete e.franc; }, 'au moins N jours avant'],
+    // Une partie éloignée voit aussi augmentés les délais des art. 906-1 à 910 CPC.
+    ['appel-sign', 'art908', (e) => { delete e.distance; }, 'art. 911-2'],
   ];
   for (const [proc, etape, abimer, attendu] of fautes) {
     const copie = charger(FICHIERS);

@@ -158,6 +158,21 @@ const CAS = [ // procédure, départ, contexte, étape, attendu, base citée par
     'assemblée jeu. 17 juin 2027 : quinze jours entiers du 2 au 16 juin, convocation au plus tard le mar. 1er juin'],
   ['ag-sa', '2027-06-25', {}, 'avis', '2027-05-20', 'R.22-10-22',
     'assemblée ven. 25 juin 2027 : trente-cinq jours entiers du 21 mai au 24 juin, avis au BALO au plus tard le jeu. 20 mai'],
+
+  // Partie éloignée : les délais enchaînés des art. 908 à 910 sont eux aussi augmentés (art. 911-2 CPC).
+  ['appel-sign', '2026-11-30', { distanceMois: 2 }, 'art908', '2027-08-02', '908',
+    'signification lun. 30 nov. 2026, appelant à l’étranger : appel 1 + 2 mois au dim. 28 févr. 2027, reporté au lun. 1er mars (art. 643) ; conclusions 3 + 2 mois au dim. 1er août, reportées au lun. 2'],
+  ['appel-sign', '2027-01-15', { distanceMois: 1 }, 'art908', '2027-07-15', '908',
+    'signification ven. 15 janv. 2027, outre-mer : appel au lun. 15 mars, conclusions 3 + 1 mois au jeu. 15 juil. (non 15 juin)'],
+  ['arb-etrangere', '2027-01-04', { distanceMois: 2 }, 'concl-etr', '2027-08-04', '908',
+    'dépôt lun. 4 janv. 2027, ordonnance estimée jeu. 4 févr., appel jusqu’au jeu. 4 mars ; conclusions 3 + 2 mois, mer. 4 août'],
+
+  // Textes en vigueur : l'ordonnance de référé mesures utiles ne se frappe que d'un pourvoi (art. R.523-1 CJA).
+  ['refere-mesures', '2026-12-01', {}, 'appel-ref-ta', '2027-01-04', 'R.523-1',
+    'requête mar. 1er déc. 2026, ordonnance estimée mer. 16 : quinzaine au jeu. 31, jour franc ven. 1er janv. 2027 férié, reporté au lun. 4'],
+  // La sanction disciplinaire se notifie au plus tard un mois après l'entretien (art. L.1332-2 C. trav.).
+  ['discipline', '2026-10-05', {}, 'sanction-notif', '2027-01-11', 'L.1332-2',
+    'faits connus lun. 5 oct. 2026 : convocation au plus tard le sam. 5 déc., entretien estimé cinq jours ouvrables plus tard, ven. 11 déc. ; sanction au plus tard le lun. 11 janv. 2027'],
 ];
 
 for (const [id, depart, options, etape, attendu, base, pourquoi] of CAS) {
@@ -175,6 +190,22 @@ test('priorité de réembauche : un an à compter de la fin du contrat (art. L.1
   });
   assert.equal(C.Quantieme.cle(r.etape('priorite')._date), '2028-01-13');
   assert.match(r.etape('priorite').note, /fin du contrat/);
+});
+
+test('sanction disciplinaire : le mois court de l’entretien réel, non du dernier jour pour convoquer (art. L.1332-2 C. trav.)', () => {
+  const r = calculer('discipline', '2026-10-05', {}, (p) => {
+    p.etapes.find((e) => e.id === 'entretien-disc').dateFixee = '2026-11-20';
+  });
+  assert.equal(r.etape('sanction-notif')._depuis, 'entretien-disc');
+  assert.equal(C.Quantieme.cle(r.etape('sanction-notif')._date), '2026-12-20', 'un dimanche, non reporté');
+});
+
+test('notes d’accord avec la date : textes en vigueur, départ réel', () => {
+  const note = (id, etape) => table(id).etapes.find((e) => e.id === etape).note;
+  assert.match(note('cse-elections', 'contest-elec'), /par voie de requête/);
+  assert.doesNotMatch(note('cse-elections', 'contest-elec'), /déclaration au greffe/);
+  assert.match(table('refere-mesures').etapes.find((e) => e.id === 'appel-ref-ta').libelle, /^Pourvoi en cassation devant le Conseil d'État/);
+  assert.match(note('voies-extra', 'to-30'), /depuis la date de départ saisie, la notification/);
 });
 
 test('les explications disent la règle appliquée', () => {
