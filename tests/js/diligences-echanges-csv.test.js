@@ -8,14 +8,16 @@ const { egal } = require('./diligences-charger');
 
 const LITIGE = {
   ref: 'LIT-0001', obj: 'Facture "mars"; lot 2', adv: 'ACME', risque: '1500', niv: 'Modere', date: '2026-01-10',
-  stat: 'Actif', tags: ['BTP', 'urgent'], events: [{}, {}],
+  stat: 'Actif', tags: ['BTP', 'urgent'], events: [{}, {}], date_dec: '2025-11-03', type_presc: 'ViceCache',
 };
 
 test('l’export des litiges a exactement les octets attendus', () => {
   const { ctx } = chargerEchanges();
   assert.equal(ctx.sjCsvLitiges({ lit: [LITIGE] }),
-    'Référence;Objet;Adversaire;Juridiction;RG;Risque;Niveau;Date;Statut;Contrat lié;Tags;Nb événements;Audience;Honoraires;Avocat;Notes\n' +
-    '"LIT-0001";"Facture ""mars""; lot 2";"ACME";"";"";"1500";"Modere";"2026-01-10";"Actif";"";"BTP, urgent";"2";"";"";"";""');
+    'Référence;Objet;Adversaire;Juridiction;RG;Risque;Niveau;Date;Statut;Contrat lié;Tags;Nb événements;Audience;Honoraires;Avocat;Notes;' +
+    'Date de découverte;Type de prescription\n' +
+    '"LIT-0001";"Facture ""mars""; lot 2";"ACME";"";"";"1500";"Modere";"2026-01-10";"Actif";"";"BTP, urgent";"2";"";"";"";"";' +
+    '"2025-11-03";"ViceCache"');
   assert.equal(ctx.sjCsvContrats({ ctr: [{ ref: 'CTR-0001', titre: 'Bail', soc: 'SOC-1', tags: [] }] }),
     'Référence;Titre;Type;Partie;Société;Debut;Fin;Valeur;Statut;Tags;Notes\n"CTR-0001";"Bail";"";"";"SOC-1";"";"";"";"";"";""');
   assert.equal(ctx.toCSV([], ['A', 'B']), 'A;B');
@@ -110,6 +112,18 @@ test('exporter les litiges puis réimporter le fichier met tout à jour et n’a
   assert.equal(await ctx.handleCSV(fichier('\uFEFF' + ctx.sjCsvLitiges(ctx.DB))), true);
   egal(resultat(), ['✓ 0 litige(s) ajouté(s), 3 mis à jour (même référence)', 'imp-res ok']);
   assert.equal(JSON.stringify(ctx.DB), avant);
+});
+
+test('exporter les litiges puis importer le fichier dans une base vide garde chaque champ lu par l’import', async () => {
+  const { ctx: source } = chargerAvecResultat({ db: { soc: [], ctr: [], lit: [{ ...LITIGE, jur: 'TJ Lyon', rg: '25/01234', ctr: 'CTR-0002',
+    aud: '2026-06-02', honoraires: '800', avocat: 'Me Roux', notes: 'n' }], cons: [] }, cnt: { s: 1, c: 1, l: 2, k: 1 } });
+  const { ctx } = chargerAvecResultat({ db: { soc: [], ctr: [], lit: [], cons: [] }, cnt: { s: 1, c: 1, l: 1, k: 1 } });
+  assert.equal(await ctx.handleCSV(fichier('\uFEFF' + source.sjCsvLitiges(source.DB))), true);
+  const [l] = ctx.DB.lit;
+  for (const champ of ['ref', 'obj', 'adv', 'jur', 'rg', 'risque', 'niv', 'date', 'stat', 'ctr', 'aud', 'honoraires', 'avocat', 'notes', 'date_dec', 'type_presc']) {
+    assert.equal(l[champ], source.DB.lit[0][champ], champ);
+  }
+  egal(l.tags, ['BTP', 'urgent']);
 });
 
 test('import CSV : ajout, mise à jour, cellules vides, références gardées ou écartées', async () => {

@@ -29,11 +29,15 @@ function sjCsvContrats(db) {
   return toCSV(lignes, titres);
 }
 
+// Après les colonnes habituelles, le point de départ de la prescription (date de découverte, type choisi) :
+// l'import les lit, un export puis un import ne les perd donc pas, et qui lit les premières colonnes
+// n'est pas dérangé.
 function sjCsvLitiges(db) {
   const titres = ['Référence', 'Objet', 'Adversaire', 'Juridiction', 'RG', 'Risque', 'Niveau', 'Date', 'Statut',
-    'Contrat lié', 'Tags', 'Nb événements', 'Audience', 'Honoraires', 'Avocat', 'Notes'];
+    'Contrat lié', 'Tags', 'Nb événements', 'Audience', 'Honoraires', 'Avocat', 'Notes', 'Date de découverte', 'Type de prescription'];
   const lignes = (db.lit || []).map((l) => [l.ref, l.obj, l.adv, l.jur, l.rg, l.risque, l.niv, l.date, l.stat, l.ctr,
-    _echTagsTexte(l.tags), Array.isArray(l.events) ? l.events.length : 0, l.aud, l.honoraires, l.avocat, l.notes]);
+    _echTagsTexte(l.tags), Array.isArray(l.events) ? l.events.length : 0, l.aud, l.honoraires, l.avocat, l.notes,
+    l.date_dec, l.type_presc]);
   return toCSV(lignes, titres);
 }
 
