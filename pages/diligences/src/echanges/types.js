@@ -4,7 +4,8 @@
 // un message qui nomme la fiche et le champ. Un champ inconnu passe tel quel : il survit aux
 // modifications sans être lu par la page.
 // Publie : sjTyperImport, sjTyperEnregistrement, sjTyperCSV, sjTypePrescription.
-// Attend : PRESC, sjKey.
+// Range _echMettreDeCote dans sjEchanges.
+// Attend : PRESC, sjEchanges, sjKey.
 'use strict';
 
 // Formes : t texte, m montant (texte numérique), d date (texte ; son format est vérifié à part),
@@ -186,3 +187,62 @@ function sjTyperCSV(table) {
   });
   return table;
 }
+
+// Une valeur stockée qui n'a pas la forme de son champ (un objet à la place d'un texte ou d'une date,
+// un texte à la place d'une liste) ferait lever chaque dessin qui la lit : la fiche ne s'ouvrirait
+// plus. Elle est retirée du champ et gardée, en texte, dans la liste _ecartes de la fiche (la
+// sauvegarde la garde). Rend une ligne par fiche touchée, pour le message.
+function _echValeurIllisible(forme, v) {
+  if (v === undefined || v === null) return false;
+  if (forme === 'd') return typeof v !== 'string';
+  try { _echTyperValeur(forme, v, '', ''); return false; } catch (e) { return true; }
+}
+
+function _echTexteDe(v) {
+  try { return JSON.stringify(v); } catch (e) { return Object.prototype.toString.call(v); }
+}
+
+function _echAssainir(forme, rec, chemin, ecartes) {
+  const table = _ECH_FORMES[forme] || {};
+  Object.keys(table).forEach((k) => {
+    if (!Object.prototype.hasOwnProperty.call(rec, k)) return;
+    const f = table[k], v = rec[k];
+    const ou = chemin ? chemin + ', ' + k : k;
+    if (Array.isArray(f)) {
+      if (v === undefined || v === null) return;
+      if (!Array.isArray(v)) { ecartes.push({ champ: ou, valeur: _echTexteDe(v) }); rec[k] = []; return; }
+      const nom = _ECH_NOMS_SOUS[k] || 'élément';
+      const gardes = [];
+      v.forEach((x, i) => {
+        const ici = (chemin ? chemin + ', ' : '') + nom + ' n° ' + (i + 1);
+        if (x === null || typeof x !== 'object' || Array.isArray(x)) { ecartes.push({ champ: ici, valeur: _echTexteDe(x) }); return; }
+        _echAssainir(f[0], x, ici, ecartes);
+        gardes.push(x);
+      });
+      if (gardes.length !== v.length) rec[k] = gardes;
+      return;
+    }
+    if (_echValeurIllisible(f, v)) {
+      ecartes.push({ champ: ou, valeur: _echTexteDe(v) });
+      rec[k] = f === 'tags' ? [] : f === 'b' ? false : '';
+    }
+  });
+}
+
+function _echMettreDeCote(db) {
+  const lignes = [];
+  ['soc', 'ctr', 'lit', 'cons'].forEach((r) => {
+    (db && Array.isArray(db[r]) ? db[r] : []).forEach((rec, i) => {
+      if (rec === null || typeof rec !== 'object' || Array.isArray(rec)) return;
+      const ecartes = [];
+      _echAssainir(r, rec, '', ecartes);
+      if (!ecartes.length) return;
+      if (!Array.isArray(rec._ecartes)) rec._ecartes = [];
+      rec._ecartes.push(...ecartes);
+      lignes.push(_echOu(r, rec, i) + ' : ' + ecartes.map((e) => e.champ).join(' ; '));
+    });
+  });
+  return lignes;
+}
+
+Object.assign(sjEchanges, { _echMettreDeCote });

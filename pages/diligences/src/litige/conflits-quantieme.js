@@ -3,8 +3,8 @@
 // sjVersQuantieme, sjDepartQuantieme, sjQuestionPerplexity, sjQuestionCopilot, _sjPerplexity, _sjCopilot.
 // Inscrit l'alerte après le
 // formulaire d'un litige (sjApresFormulaireLitige).
-// Attend : DB, editIdx, fmtDate, persist, sjApresFormulaireLitige, sjAuDemarrage, sjAujourdhui, sjKey,
-// sjLitige, sjProfils, sjRead, toast, tpsLit.
+// Attend : DB, editIdx, fmtDate, persist, sjApresFormulaireLitige, sjAuDemarrage, sjAujourdhui, sjDateReelle, sjKey,
+// sjLitige, sjProfils, sjRead, sjTyperEnregistrement, toast, tpsLit.
 'use strict';
 const { _litDate, _litAUnMontant, _litMontant, _histHorodatage } = sjLitige;
 
@@ -110,7 +110,7 @@ function sjRecevoirQuantieme() {
   const boite = sjRead(CLE, []);
   if (!Array.isArray(boite) || !boite.length) return;
   const gardees = [];
-  let ajoutes = 0, derniere = '', traite = false;
+  let ajoutes = 0, ecartees = 0, derniere = '', traite = false;
   for (const env of boite) {
     if (!env || typeof env !== 'object') continue;
     if (env.pf && env.pf !== sjProfils._pfActive) { gardees.push(env); continue; }
@@ -120,18 +120,27 @@ function sjRecevoirQuantieme() {
       continue;
     }
     if (!Array.isArray(l.events)) l.events = [];
-    for (const ev of Array.isArray(env.events) ? env.events : []) {
-      if (!ev) continue;
-      if (l.events.some((x) => x && x.date === ev.date && x.desc === ev.desc)) continue;
+    // Une échéance venue de la boîte passe les vérifications des autres imports : les champs d'un
+    // événement à leur forme, une date réelle ; une autre est écartée.
+    (Array.isArray(env.events) ? env.events : []).forEach((brut, k) => {
+      let ev;
+      try {
+        ev = sjTyperEnregistrement('evenement', brut, 'échéance n° ' + (k + 1));
+        if (!sjDateReelle(ev.date)) throw new Error('date non valide');
+      } catch (e) { ecartees++; return; }
+      if (l.events.some((x) => x && x.date === ev.date && x.desc === ev.desc)) return;
       l.events.push(ev);
       ajoutes++;
-    }
+    });
     if (!Array.isArray(l.hist)) l.hist = [];
     l.hist.unshift({ date: _histHorodatage(new Date()), txt: 'Échéances calculées par Dodevozez : ' + (env.procedure || ''), type: 'add' });
     derniere = env.lit;
     traite = true;
   }
   try { localStorage.setItem(CLE, JSON.stringify(gardees)); } catch (e) { /* la boîte sera relue au prochain passage */ }
+  if (ecartees) {
+    setTimeout(() => toast(ecartees + ' échéance(s) de Dodevozez écartée(s) : date ou texte illisible', 'err'), 900);
+  }
   if (ajoutes) {
     persist();
     setTimeout(() => toast(ajoutes + ' échéance(s) de Dodevozez versée(s) dans ' + derniere), 400);

@@ -7,7 +7,7 @@
 // sjAlerteNonEnregistre, sjAuChangementDeProfil.
 // Attend : checkNotifs, CNT, DB, pinOpen, renderCons, renderCtr, renderDash, renderLit, renderSoc,
 // sjAppliquerPin, sjAuDemarrage, sjCle, sjCryptoDispo, sjEcrireChiffre, sjEstChiffre, sjIso, sjMigratePj,
-// sjNormalize, sjOuvrirAncre, sjProfils, sjRead, sjRecevoirQuantieme, sjSyncCounters, toast.
+// sjEchanges, sjNormalize, sjOuvrirAncre, sjProfils, sjRead, sjRecevoirQuantieme, sjSyncCounters, toast.
 'use strict';
 const { _sjBaseComplete, _sjCompteurs, _PRELOAD_DB, _PRELOAD_CNT } = sjProfils;
 
@@ -185,8 +185,10 @@ function pfLoadData(dbDechiffre) {
   const illisible = lu === _PRELOAD_DB && _pfTexteStocke(cleBase);
   DB = _sjBaseComplete(lu);
   CNT = _sjCompteurs(sjRead('sjp-' + pid + '-cnt', _PRELOAD_CNT));
+  let ecartees = [];
   try {
-    const changes = sjNormalize() || 0;
+    ecartees = sjEchanges._echMettreDeCote(DB);
+    const changes = (sjNormalize() || 0) + ecartees.length;
     const renumerotes = sjSyncCounters() || 0;
     if (renumerotes > 0) console.log('[SJ] ' + renumerotes + ' référence(s) en double renumérotée(s)');
     if (changes || renumerotes) sjEnregistrerDb();
@@ -196,6 +198,13 @@ function pfLoadData(dbDechiffre) {
   }
   _sjAuChangementDeProfil.forEach(function (etape) { etape(pid); });
   if (illisible) _pfMessage('Base du profil illisible : elle est gardée à part (' + cleBase + '-corrompu)', 'err');
+  if (ecartees.length) {
+    console.warn('[SJ] valeurs illisibles mises de côté :', ecartees);
+    setTimeout(function () {
+      toast('Valeur(s) illisible(s) mise(s) de côté (champ « _ecartes » de la fiche) — ' + ecartees.slice(0, 2).join(' · ') +
+        (ecartees.length > 2 ? ' · et ' + (ecartees.length - 2) + ' autre(s) fiche(s)' : ''), 'err');
+    }, 600);
+  }
   try {
     sjMigratePj().catch(function (e) { console.error('sjMigratePj:', e); });
   } catch (e) {

@@ -1,0 +1,97 @@
+// Ce qui entre dans Zezevovovo sans passer par ses formulaires : la boîte où Dodevozez dépose les
+// échéances d'un litige passe les vérifications des autres imports, et aucune valeur stockée, si
+// mauvaise soit-elle, n'empêche d'ouvrir la fiche qui la porte (elle est mise de côté, avec un message).
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { ouvrirNavigateur, demarrageFini } = require('./navigateur.js');
+
+const PID = 'p1767225600000';
+let nav;
+test.before(async () => { nav = await ouvrirNavigateur(); });
+test.after(async () => { await nav.fermer(); });
+
+// Un objet sans conversion en texte : ce qu'un JSON peut porter de pire pour String(v).
+const PIEGE = { toString: 1 };
+
+async function ouvrir(db, boite) {
+  const page = await nav.nouvellePage({ viewport: { width: 1280, height: 860 } });
+  page.messages = [];
+  await page.addInitScript(([pid, db, boite]) => {
+    if (sessionStorage.getItem('essai')) return;
+    sessionStorage.setItem('essai', '1');
+    localStorage.clear();
+    localStorage.setItem('sj-profiles', JSON.stringify([{ id: pid, name: 'Camille Roux', role: 'Juriste', color: '#2E5090', pin: '' }]));
+    localStorage.setItem('sj-last-pf', pid);
+    localStorage.setItem('sjp-' + pid + '-data', JSON.stringify(db));
+    if (boite) localStorage.setItem('sj-boite-quantieme', JSON.stringify(boite));
+  }, [PID, db, boite]);
+  await page.addInitScript(() => {
+    // Chaque message bref montré, pour le lire après coup.
+    new MutationObserver(() => {
+      const t = document.getElementById('toast');
+      if (t && t.textContent && (window.__messages = window.__messages || []).at(-1) !== t.textContent) window.__messages.push(t.textContent);
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
+  await page.goto(nav.base + 'diligences.html');
+  await demarrageFini(page);
+  return page;
+}
+
+// Ouvre la fiche du premier litige : vrai quand la page de la fiche est montrée sans erreur.
+const ouvrirFiche = (page) => page.evaluate(() => {
+  try { openTimeline(0); } catch (e) { return 'lève : ' + e.message; }
+  return document.getElementById('page-timeline').classList.contains('active') ? 'ouverte' : 'non montrée';
+});
+
+const messages = (page) => page.evaluate(() => window.__messages || []);
+
+test('boîte de Dodevozez : les échéances vérifiées comme un import, les mauvaises écartées avec un message', async () => {
+  const db = { soc: [], ctr: [], lit: [{ ref: 'LIT-0008', obj: 'Impayé', stat: 'Actif', tags: [], events: [] }], cons: [] };
+  const boite = [{ pf: PID, lit: 'LIT-0008', procedure: 'Appel', events: [
+    { date: '2026-12-20', type: 'Audience', desc: 'Plaidoiries' },
+    { date: 'pas une date', type: 'Appel', desc: 'Délai' },
+    { date: { annee: 2026 }, type: 'Appel', desc: 'Objet' },
+    { date: '2026-02-30', type: 'Appel', desc: 'Jour impossible' },
+    { date: '2026-12-28', type: PIEGE, desc: 'Type illisible' },
+    'pas un événement',
+  ] }];
+  const page = await ouvrir(db, boite);
+  await page.waitForFunction(() => (window.__messages || []).some((m) => /écartée/.test(m)), null, { timeout: 5000 });
+  const lit = await page.evaluate(() => DB.lit[0].events.map((e) => [e.date, e.type, e.desc]));
+  assert.deepEqual(lit, [['2026-12-20', 'Audience', 'Plaidoiries']], 'seule l’échéance lisible est versée');
+  assert.ok((await messages(page)).some((m) => /^5 échéance\(s\) de Dodevozez écartée\(s\)/.test(m)), JSON.stringify(await messages(page)));
+  assert.equal(await page.evaluate(() => localStorage.getItem('sj-boite-quantieme')), '[]', 'la boîte est vidée');
+  assert.equal(await ouvrirFiche(page), 'ouverte');
+  assert.deepEqual(page.erreurs || [], []);
+  await page.context().close();
+});
+
+test('une valeur stockée illisible n’empêche pas d’ouvrir la fiche : mise de côté, annoncée, gardée', async () => {
+  const db = { soc: [{ ref: 'SOC-1', nom: PIEGE, stat: 'Active', tags: [] }], ctr: [], cons: [], lit: [{
+    ref: 'LIT-0008', obj: PIEGE, stat: 'Actif', aud: PIEGE, tags: [], notes: 'garde',
+    events: [{ date: PIEGE, type: 'Audience', desc: 'a' }, { date: '2026-12-03', type: PIEGE, desc: 'b' }, 7,
+      { date: '2026-12-10', type: 'Audience', desc: PIEGE }],
+    hist: [{ date: PIEGE, txt: PIEGE }], temps: 'pas une liste', checks: [{ txt: PIEGE }],
+  }] };
+  const page = await ouvrir(db);
+  assert.equal(await ouvrirFiche(page), 'ouverte');
+  const l = await page.evaluate(() => DB.lit[0]);
+  assert.equal(l.obj, '');
+  assert.equal(l.notes, 'garde', 'une valeur lisible reste');
+  assert.deepEqual(l.events.map((e) => [e.date, e.type, e.desc]), [['', 'Audience', 'a'], ['2026-12-03', '', 'b'], ['2026-12-10', 'Audience', '']]);
+  assert.deepEqual(l.temps, []);
+  assert.deepEqual(l._ecartes.map((e) => e.champ), ['obj', 'aud', 'événement n° 1, date', 'événement n° 2, type', 'événement n° 3',
+    'événement n° 4, desc', 'tâche n° 1, txt', 'historique n° 1, date', 'historique n° 1, txt', 'temps']);
+  assert.equal(l._ecartes[0].valeur, '{"toString":1}', 'la valeur écartée est gardée en texte');
+  const m = await messages(page);
+  assert.ok(m.some((x) => /^Valeur\(s\) illisible\(s\) mise\(s\) de côté/.test(x) && /LIT-0008/.test(x)), JSON.stringify(m));
+  // Enregistré : au rechargement, plus rien à écarter, et la fiche s'ouvre toujours.
+  await page.reload();
+  await demarrageFini(page);
+  assert.equal(await ouvrirFiche(page), 'ouverte');
+  assert.equal(await page.evaluate(() => DB.lit[0]._ecartes.length), l._ecartes.length);
+  await page.evaluate(() => goPage('litiges'));
+  assert.deepEqual(page.erreurs || [], []);
+  await page.context().close();
+});
