@@ -212,7 +212,7 @@ test('un second lancement fait passer la fenêtre ouverte devant et s’arrête 
     const r = await lancerSansPilote({ dossier: a.dossier });
     assert.equal(r.code, 0, r.stderr);
     assert.ok(Date.now() - debut < 5000, `second lancement en ${Date.now() - debut} ms`);
-    assert.doesNotMatch(r.stderr, /déjà ouvert/);
+    assert.match(r.stderr, /^Ordalis est déjà ouvert sur ce dossier de données \(.+\) : sa fenêtre passe devant\.$/m);
     await a.attendre(() => fenetreActive() === fa.id, 5000);
     assert.equal(await a.executer('return document.hasFocus()'), true);
     // Toujours une seule fenêtre pour le premier, intacte.
@@ -250,6 +250,21 @@ test('la vue parle français quelle que soit la langue du système : un champ de
     assert.equal(await o.executer('return document.getElementById("essai-date").value'), '2026-12-17');
   } finally {
     await o.arreter();
+  }
+});
+
+// Les textes propres à GTK et à WebKit (boîtes de fichiers et d'impression, messages des champs)
+// viennent de leurs traductions : en français, même sous une session en anglais ou en « C » nue.
+test('les textes de GTK et de WebKit en français quelle que soit la locale de la session', async () => {
+  for (const env of [{ LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8', LANGUAGE: '' }, { LANG: 'C', LC_ALL: 'C', LANGUAGE: 'en' }, { LANG: 'C.UTF-8', LC_ALL: '', LC_MESSAGES: 'C', LANGUAGE: 'en_US:en' }]) {
+    const o = await demarrer({ env });
+    try {
+      const message = await o.executer(`const c = document.createElement('input'); c.required = true;
+        document.body.append(c); const m = c.validationMessage; c.remove(); return m;`);
+      assert.equal(message, 'Remplir ce champ', `${JSON.stringify(env)} : ${message}`);
+    } finally {
+      await o.arreter();
+    }
   }
 });
 

@@ -2,6 +2,7 @@
 
 #include <glib-unix.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -311,16 +312,34 @@ void initialiser() {
   chrono::marquer("fenêtre restaurée");
 }
 
-void dire_deja_ouvert(const config::Chemin& dossier, bool dialogue) {
+// `devant` : la fenêtre ouverte a été appelée devant ; sinon, l'utilisateur doit aller la chercher.
+void dire_deja_ouvert(const config::Chemin& dossier, bool devant, bool dialogue) {
   const std::string texte = std::string(config::kTexteDejaOuvert) + " (" + dossier.string() +
-                            ") : utilisez la fenêtre déjà ouverte.";
+                            (devant ? ") : sa fenêtre passe devant." : ") : utilisez la fenêtre déjà ouverte.");
   std::fprintf(stderr, "%s\n", texte.c_str());
   if (!dialogue) return;
-  GtkWidget* boite = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_CLOSE, "%s",
+  GtkWidget* boite = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s",
                                             texte.c_str());
+  gtk_dialog_add_button(GTK_DIALOG(boite), "_Fermer", GTK_RESPONSE_CLOSE);
   gtk_window_set_title(GTK_WINDOW(boite), "Ordalis");
   gtk_dialog_run(GTK_DIALOG(boite));
   gtk_widget_destroy(boite);
+}
+
+// Les boîtes de GTK et de WebKit (fichiers, dossiers, impression, messages des champs) parlent
+// français quelle que soit la langue de la session : gettext suit LANGUAGE, que les processus web
+// héritent, sauf sous la locale « C » nue, où les messages passent alors en C.UTF-8 (toujours
+// présente) ou en fr_FR.UTF-8 quand elle existe. Les autres catégories restent celles de la session.
+void parler_francais() {
+  g_setenv("LANGUAGE", "fr_FR:fr", TRUE);
+  gtk_disable_setlocale();
+  std::setlocale(LC_ALL, "");
+  const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+  if (messages != nullptr && std::strcmp(messages, "C") != 0 && std::strcmp(messages, "POSIX") != 0) return;
+  const char* locale = std::setlocale(LC_MESSAGES, "fr_FR.UTF-8") != nullptr ? "fr_FR.UTF-8" : "C.UTF-8";
+  std::setlocale(LC_MESSAGES, locale);
+  // Les processus web lisent l'environnement : LC_ALL=C (ou LC_MESSAGES=C) y ferait taire LANGUAGE.
+  g_setenv(std::getenv("LC_ALL") != nullptr && *std::getenv("LC_ALL") != '\0' ? "LC_ALL" : "LC_MESSAGES", locale, TRUE);
 }
 
 // Premier `activate` : la fenêtre `main` et sa vue sur la première page, le crochet
@@ -420,6 +439,7 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, sur_bus, nullptr);
   g_set_prgname(config::kIdentifiant.data());
   g_set_application_name(s_etat.configuration.nom.c_str());
+  parler_francais();
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "error while building Ordalis: aucun écran utilisable (DISPLAY ou WAYLAND_DISPLAY)\n");
     return 1;
@@ -452,11 +472,12 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
       // `activate` part à la première instance ; run attend que le message soit envoyé.
       const int code = g_application_run(G_APPLICATION(application), 0, nullptr);
       g_object_unref(application);
+      dire_deja_ouvert(*dossier_verrou, true, false);
       return code;
     }
     // Pas de bus de session, ou le dossier est tenu par un autre utilisateur ou une autre session.
     g_object_unref(application);
-    dire_deja_ouvert(*dossier_verrou, !s_etat.automation);
+    dire_deja_ouvert(*dossier_verrou, false, !s_etat.automation);
     return 1;
   }
   if (distante || !inscrite) {

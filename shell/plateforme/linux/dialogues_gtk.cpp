@@ -45,8 +45,9 @@ Choix demander(GtkFileChooserAction action, const std::string& titre, const std:
   Attente attente;
   sur_boucle_principale([&]() {
     GtkWindow* parent = proprietaire ? proprietaire() : nullptr;
+    const char* accepter = action == GTK_FILE_CHOOSER_ACTION_SAVE ? "_Enregistrer" : "_Choisir";
     GtkFileChooserNative* dialogue = gtk_file_chooser_native_new(titre.empty() ? nullptr : titre.c_str(), parent,
-                                                                 action, nullptr, nullptr);
+                                                                 action, accepter, "_Annuler");
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogue), parent != nullptr);
     if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
       gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialogue), TRUE);
