@@ -148,7 +148,9 @@
     pos.push(e.length);
     const trouves = [];
     for (const mot of mots) {
-      for (let k = p.indexOf(mot); k >= 0; k = p.indexOf(mot, k + mot.length)) trouves.push([pos[k], pos[k + mot.length]]);
+      for (let k = p.indexOf(mot); k >= 0; k = p.indexOf(mot, k + mot.length)) {
+        trouves.push([pos[k], pos[k + mot.length]]);
+      }
     }
     trouves.sort((x, y) => y[0] - x[0] || y[1] - x[1]);  // à début égal, la plus longue
     const gardes = [];
@@ -371,13 +373,21 @@
     const articles = Array.isArray(code.articles) ? code.articles : [];
     code.enfants = sections.map(() => []);
     code.racine = [];
-    sections.forEach((s, i) => { const p = s[1]; if (p >= 0 && p < sections.length) code.enfants[p].push(i); else code.racine.push(i); });
+    sections.forEach((s, i) => {
+      const p = s[1];
+      if (p >= 0 && p < sections.length) code.enfants[p].push(i); else code.racine.push(i);
+    });
     code.parSection = sections.map(() => []);
     code.auSommet = [];
-    articles.forEach((a, i) => { const s = a[4]; if (s >= 0 && s < sections.length) code.parSection[s].push(i); else code.auSommet.push(i); });
+    articles.forEach((a, i) => {
+      const s = a[4];
+      if (s >= 0 && s < sections.length) code.parSection[s].push(i); else code.auSommet.push(i);
+    });
     code.chemin = function (s) {
       const titres = [];
-      for (let k = 0; s >= 0 && s < sections.length && k <= sections.length; k++, s = sections[s][1]) titres.unshift(sections[s][0]);
+      for (let k = 0; s >= 0 && s < sections.length && k <= sections.length; k++, s = sections[s][1]) {
+        titres.unshift(sections[s][0]);
+      }
       return titres;
     };
     code.numPlat = articles.map(a => numero(a[0]));
@@ -427,7 +437,9 @@
     } catch (e) { return null; }
     const cat = catalogueDistantValide(brut);
     if (!cat) return null;
-    try { global.localStorage.setItem(CLE_VERIF, JSON.stringify({ quand: Date.now(), catalogue: cat })); } catch (e) { /* marqueur */ }
+    try {
+      global.localStorage.setItem(CLE_VERIF, JSON.stringify({ quand: Date.now(), catalogue: cat }));
+    } catch (e) { /* marqueur */ }
     return cat;
   }
 
@@ -650,7 +662,8 @@
     const a = code.articles[i];
     if (!a) return false;
     const chemin = [];
-    for (let s = a[4], k = 0; s >= 0 && s < code.sections.length && k <= code.sections.length; s = code.sections[s][1], k++) chemin.unshift(s);
+    const n = code.sections.length;
+    for (let s = a[4], k = 0; s >= 0 && s < n && k <= n; s = code.sections[s][1], k++) chemin.unshift(s);
     const zone = contenu();
     for (const s of chemin) {
       const el = zone.querySelector('.b-sec[data-s="' + s + '"]');
@@ -736,7 +749,10 @@
         let titres = titresDe.get(s);
         if (titres === undefined) {
           const chemin = [];
-          for (let x = s, k = 0; x >= 0 && x < code.sections.length && k <= code.sections.length; x = code.sections[x][1], k++) chemin.push(code.sectionPlat[x]);
+          const n = code.sections.length;
+          for (let x = s, k = 0; x >= 0 && x < n && k <= n; x = code.sections[x][1], k++) {
+            chemin.push(code.sectionPlat[x]);
+          }
           titres = { tous: chemin.join(' '), propre: chemin[0] || '' };
           titresDe.set(s, titres);
         }
@@ -814,7 +830,8 @@
         }
         if (!hits) {
           const r = await invoke('codes_chercher', { q, numero: null, slugs: portee.map(c => c.slug), limite: MAX_RESULTATS });
-          hits = trier((r || []).map(h => Object.assign({}, h, { score: h.score + priorite(h.slug) / 10 + (h.slug === vue.slug ? 0.5 : 0) })))
+          const score = h => h.score + priorite(h.slug) / 10 + (h.slug === vue.slug ? 0.5 : 0);
+          hits = trier((r || []).map(h => Object.assign({}, h, { score: score(h) })))
             .slice(0, MAX_RESULTATS);
         }
         if (perime()) return;
@@ -871,7 +888,9 @@
         return;
       }
       const debuts = [];
-      for (let k = 0; k < code.numPlat.length && debuts.length < MAX_DEBUTS; k++) if (code.numPlat[k].startsWith(forme)) debuts.push(k);
+      for (let k = 0; k < code.numPlat.length && debuts.length < MAX_DEBUTS; k++) {
+        if (code.numPlat[k].startsWith(forme)) debuts.push(k);
+      }
       if (debuts.length) {
         $('biblioDansRes').innerHTML = html`${debuts.map(k => {
           const t = String(code.articles[k][1] || '').replace(/\n/g, ' ');

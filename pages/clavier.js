@@ -51,7 +51,8 @@
         else if (e.type === 'attributes') attributs(e.target);
         else e.addedNodes.forEach(parcourir);
       }
-    }).observe(doc.body, { childList: true, subtree: true, characterData: true, attributes: true, attributeFilter: ATTRIBUTS });
+    }).observe(doc.body,
+      { childList: true, subtree: true, characterData: true, attributes: true, attributeFilter: ATTRIBUTS });
   }
   if (doc.readyState === 'loading') doc.addEventListener('DOMContentLoaded', demarrer);
   else demarrer();

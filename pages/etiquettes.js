@@ -66,10 +66,12 @@
   // Les éléments d'un dessin SVG ne défilent pas et n'ont pas de champ : un graphe en compte des
   // milliers, sautés sans lire leur géométrie.
   const SVG = 'http://www.w3.org/2000/svg';
+  const deborde = (e) => e.namespaceURI !== SVG
+    && (e.scrollHeight > e.clientHeight + 1 || e.scrollWidth > e.clientWidth + 1);
   function zonesDe(racine) {
-    if (racine.namespaceURI !== SVG && (racine.scrollHeight > racine.clientHeight + 1 || racine.scrollWidth > racine.clientWidth + 1)) focaliser(racine);
+    if (deborde(racine)) focaliser(racine);
     racine.querySelectorAll('*').forEach(e => {
-      if (e.namespaceURI !== SVG && (e.scrollHeight > e.clientHeight + 1 || e.scrollWidth > e.clientWidth + 1)) focaliser(e);
+      if (deborde(e)) focaliser(e);
     });
   }
 
@@ -99,7 +101,7 @@
       }
       for (let p = n.parentElement; p && p !== doc.documentElement && !vus.has(p); p = p.parentElement) {
         vus.add(p);
-        if (p.namespaceURI !== SVG && (p.scrollHeight > p.clientHeight + 1 || p.scrollWidth > p.clientWidth + 1)) focaliser(p);
+        if (deborde(p)) focaliser(p);
       }
     }
   }

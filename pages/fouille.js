@@ -1,7 +1,8 @@
 // fouille.js — l'index local de la recherche commune : les données de chaque outil (Zezevovovo,
 // Dodevozez) et les tables préchargées (entrées de la suite, procédures de Dodevozez quand la page
 // les a). Les bases chiffrées de Zezevovovo sont sautées sans être lues.
-// Publie : window.OrdalisFouille { indexer(), chercher(requete), construire(lire, tables), rechercher(index, requete) }.
+// Publie : window.OrdalisFouille { indexer(), chercher(requete), construire(lire, tables),
+// rechercher(index, requete) }.
 // Attend : donnees.js (localStorage). Chargé en defer ; charge exemples.js à la demande.
 // Les liens sont construits ici, parties encodées ; aucune adresse stockée n'est reprise telle quelle.
 (function (global) {
@@ -116,6 +117,8 @@
 
   function tables() {
     let procedures = null;
+    // quantieme-referentiel.js n'est là que sur certaines pages, ou une fois chargé à la demande.
+    // eslint-disable-next-line no-undef
     try { procedures = typeof PROCEDURES !== 'undefined' ? PROCEDURES : null; } catch (e) { procedures = null; }
     return { exemples: global.ORDALIS_EXEMPLES || null, procedures };
   }

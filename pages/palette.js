@@ -187,7 +187,8 @@ body.sombre .opal{background:#181822;color:#EEEEF4}
       const liste = focalisables();
       if (!liste.length) { boite.focus(); return; }
       const i = liste.indexOf(doc.activeElement);
-      const suivant = i < 0 ? (ev.shiftKey ? liste.length - 1 : 0) : (i + (ev.shiftKey ? -1 : 1) + liste.length) % liste.length;
+      const pas = ev.shiftKey ? -1 : 1;
+      const suivant = i < 0 ? (ev.shiftKey ? liste.length - 1 : 0) : (i + pas + liste.length) % liste.length;
       liste[suivant].focus();
     }
   }

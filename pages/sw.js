@@ -1,7 +1,7 @@
 // sw.js — le service worker de l'édition web : une copie hors ligne de la suite.
-// Installation : toute la coquille (COQUILLE et les packs des codes livrés) est mise en cache, ou rien. Requêtes de la même origine :
-// polices et images d'abord depuis le cache ; le reste d'abord depuis le réseau (revalidé), la copie
-// servant hors ligne, et l'accueil à défaut. Les autres origines ne passent jamais par ici.
+// Installation : toute la coquille (COQUILLE et les packs des codes livrés) est mise en cache, ou rien.
+// Requêtes de la même origine : polices et images d'abord depuis le cache ; le reste d'abord depuis le
+// réseau (revalidé), la copie servant hors ligne, et l'accueil à défaut. Les autres origines ne passent jamais par ici.
 'use strict';
 const VERSION = 'ordalis-v56';
 const COQUILLE = [

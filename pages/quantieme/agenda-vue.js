@@ -311,6 +311,7 @@
   Object.assign(Q, {
     deposerDossier, synchroniserPortefeuille, basculerAgenda, basculerPortefeuille: basculerAgenda, majMenuDossier,
     echeancesGlobales, lignesVueAgenda: echeancesGlobales, dessinerAgenda, accomplirDepuisAgenda, enregistrerAgenda,
-    afficherRappels, majBandeauRappels: afficherRappels, notifierRappels, notifierJour: notifierRappels, basculerMemoAgenda,
+    afficherRappels, majBandeauRappels: afficherRappels, notifierRappels, notifierJour: notifierRappels,
+    basculerMemoAgenda,
   });
 })(typeof window !== 'undefined' ? window : globalThis);

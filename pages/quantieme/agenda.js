@@ -248,7 +248,8 @@
   }
 
   Object.assign(Q, {
-    activerMemoAgenda, desactiverMemoAgenda, TRIS, HORIZONS, RAPPEL_JOURS, CLE_AGENDA, CLE_ECHEANCES, CLE_RAPPEL_JOUR, cleEtat, deposerDans,
+    activerMemoAgenda, desactiverMemoAgenda, TRIS, HORIZONS, RAPPEL_JOURS, CLE_AGENDA, CLE_ECHEANCES, CLE_RAPPEL_JOUR,
+    cleEtat, deposerDans,
     normaliserFiltre, lignesAgenda, elementsAgenda, texteJours, badgeAgenda, resumeEcheances, echeancesARappeler,
     notificationDuJour, fichierAgenda, nomFichierAgenda, etatsMemorises, memoireAgenda, memoriserAgenda,
     planifierMemoAgenda, oublierAgenda, restaurerAgenda,

@@ -243,7 +243,8 @@
     Q.$('tutoriel').addEventListener('click', (ev) => {
       if (ev.target !== Q.$('tutoriel')) return;
       const r = Q.$('tutoriel').getBoundingClientRect();
-      if (ev.clientX < r.left || ev.clientX > r.right || ev.clientY < r.top || ev.clientY > r.bottom) fermerTutoriel(false);
+      const dehors = ev.clientX < r.left || ev.clientX > r.right || ev.clientY < r.top || ev.clientY > r.bottom;
+      if (dehors) fermerTutoriel(false);
     });
     Q.$('tutoriel').addEventListener('cancel', (ev) => { ev.preventDefault(); fermerTutoriel(false); });
     document.addEventListener('click', (ev) => {
@@ -338,7 +339,8 @@
   }
 
   Object.assign(Q, {
-    PALETTES, montrerEcran, actionAccueil, appliquerPalette, appliquerEchelle, basculerNuit, majBoutonNuit, ouvrirTutoriel,
+    PALETTES, montrerEcran, actionAccueil, appliquerPalette, appliquerEchelle, basculerNuit, majBoutonNuit,
+    ouvrirTutoriel,
     fermerTutoriel, tutoOuvert, pontRivivIrorurave, envoyerAuLitige, demarrer,
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -3,8 +3,8 @@
 // jour ouvrable (art. 642 CPC), date de départ proposée, clés de jour et textes de date.
 // Publie (dans window.Quantieme) : MOIS, MOIS_COURT, JOURS, BORNES_DELAI, bornerDelai,
 // dimanchePaques, joursFeries, estFerie, estChome, reporter, dernierJourAvant, avancerSignifiable,
-// ajouterDelai, jourParDefaut, joursJusque, cle, jourDeCle, deuxChiffres, minuit, texteDate, texteHeure, moisCourt, dateCourte,
-// dateLongue. N'attend rien. Ne touche ni au DOM ni au stockage ;
+// ajouterDelai, jourParDefaut, joursJusque, cle, jourDeCle, deuxChiffres, minuit, texteDate, texteHeure,
+// moisCourt, dateCourte, dateLongue. N'attend rien. Ne touche ni au DOM ni au stockage ;
 // « aujourd'hui » est un argument.
 (function (global) {
   'use strict';
@@ -275,7 +275,8 @@
 
   Object.assign(Q, {
     MOIS, MOIS_COURT, JOURS, BORNES_DELAI, bornerDelai, dimanchePaques, joursFeries, estFerie,
-    estChome, reporter, dernierJourAvant, avancerSignifiable, ajouterDelai, jourParDefaut, joursJusque, cle, jourDeCle, deuxChiffres,
+    estChome, reporter, dernierJourAvant, avancerSignifiable, ajouterDelai, jourParDefaut, joursJusque, cle, jourDeCle,
+    deuxChiffres,
     minuit, texteDate, texteHeure, moisCourt, dateCourte, dateLongue,
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -548,7 +548,8 @@
 
   Object.assign(Q, {
     SITUATIONS, afficherResultats, choisirProcedure, remplirJuridictions, remplirProcedures, majSelecteurs,
-    ouvrirChoix, fermerChoix, dessinerChoix, retenirChoix, deplacerChoix, questionsHTML, repondre, majFormulaire, majBoutonsDossier,
+    ouvrirChoix, fermerChoix, dessinerChoix, retenirChoix, deplacerChoix, questionsHTML, repondre, majFormulaire,
+    majBoutonsDossier,
     construire, voirEcheances, majBoutonDate, dessinerCalendrier, apercuDate, choisirDate, ouvrirCalendrier,
     fermerCalendrier, calendrierOuvert, mettreDate, installerDepart,
   });

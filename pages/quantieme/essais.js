@@ -29,7 +29,8 @@
     const ipayer = () => {
       const p = procedureParId('ipayer');
       if (!p) return 'absente';
-      return Q.calculerEcheances(Q.copieProcedure(p), j(2026, 3, 2, 9), { alsace: false, distanceMois: 0, reponses: {} })
+      const options = { alsace: false, distanceMois: 0, reponses: {} };
+      return Q.calculerEcheances(Q.copieProcedure(p), j(2026, 3, 2, 9), options)
         .map((x) => x.etape.id + ' ' + Q.cle(x.date)).join(', ');
     };
     const etatIpayer = { v: 1, procedure: 'ipayer', depart: '2026-03-02', heure: '09:00', dossier: '', distance: 0, alsace: 0,

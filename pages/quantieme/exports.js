@@ -4,7 +4,8 @@
 // Publie (dans window.Quantieme) : BOM, echapperICS, plierICS, genreICS, etapesICS, texteICS,
 // nomFichierICS, champCSV, texteCSV, ENTETE_CSV, lignesCSVDossier, lignesCSVAgenda,
 // nomFichierCSVDossier, nomFichierCSVAgenda, texteMarkdown, texteListePieces, slugNom, uidICS.
-// Attend : agenda-ics.js (agendaIcs), ecriture-csv.js (ecritureCsv), calendrier.js (texteDate, texteHeure, joursJusque, cle, deuxChiffres, jourDeCle, JOURS),
+// Attend : agenda-ics.js (agendaIcs), ecriture-csv.js (ecritureCsv), calendrier.js (texteDate, texteHeure,
+// joursJusque, cle, deuxChiffres, jourDeCle, JOURS),
 // moteur.js (limiteEtape, articleReport, RE_PLANCHER_LIBELLE), points.js (enAttenteDuCas), DEFAUTS
 // de la table ; tous lus à l'appel. Le dossier est un argument {procedure, depart, echeances, dossier,
 // carnet, piecesCochees ou pieces, reponses}, par défaut Quantieme.app ; « maintenant » aussi (par défaut

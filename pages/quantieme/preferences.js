@@ -197,8 +197,8 @@
   installerPreferences();
 
   Object.assign(Q, {
-    PREFS_DEFAUT, prefsValides, chargerPrefs, appliquerThemeCommun, enregistrerPrefs, appliquerPrefs, chargerVerifications,
-    enregistrerVerifications, verificationDe, etatVerification, attester, retirerAttestation, majBandeauVerification,
-    demanderAttestation,
+    PREFS_DEFAUT, prefsValides, chargerPrefs, appliquerThemeCommun, enregistrerPrefs, appliquerPrefs,
+    chargerVerifications, enregistrerVerifications, verificationDe, etatVerification, attester, retirerAttestation,
+    majBandeauVerification, demanderAttestation,
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -10,7 +10,7 @@ const { demarrer, lancerSansPilote, nouveauDossier, pause } = require('./pilote.
 // Les fenêtres visibles du programme titrées « Ordalis », avec leur géométrie sous Xvfb (sans
 // gestionnaire de fenêtres, la position est exactement celle que GTK demande).
 function fenetres(pid) {
-  let ids = [];
+  let ids;
   try {
     ids = execFileSync('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '^Ordalis$'])
       .toString().trim().split('\n').filter(Boolean);

@@ -172,7 +172,7 @@ test('lien profond : profil attendu, fiches trouvées ou non, ordre, adresse net
   const page = await ouvrir();
   await demarrageFini(page);
   const suivre = async (hash, actif) => page.evaluate(async ([hash, actif, src]) => {
-    (0, eval)(src)(actif); // eslint-disable-line no-eval
+    (0, eval)(src)(actif);
     history.replaceState(null, '', location.pathname + hash);
     window.dansAppel = true; sjOuvrirAncre(); window.dansAppel = false;
     await new Promise(r => setTimeout(r, 250));

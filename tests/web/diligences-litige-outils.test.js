@@ -98,7 +98,7 @@ test('temps et honoraires : saisie, totaux, relevé dans un cadre d’impression
     window.__cadre = cadre;
   });
   await page.waitForFunction(() => window.__imprime === true, null, { timeout: 20000 });
-  const releve = await page.evaluate(() => ({ titre: __cadre.contentDocument.title, texte: __cadre.contentDocument.body.textContent, imprime: true }));
+  const releve = await page.evaluate(() => ({ titre: window.__cadre.contentDocument.title, texte: window.__cadre.contentDocument.body.textContent, imprime: true }));
   assert.equal(releve.titre, 'Relevé d\'honoraires LIT-0001');
   assert.match(releve.texte, /Total \(2 h 15 à 150,00 € HT \/ h\)337,50 €/);
   assert.match(releve.texte, /Client : Atelier Nova/);

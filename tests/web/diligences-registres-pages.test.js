@@ -350,8 +350,8 @@ test('litiges : bloc « Plus de détails », enregistrement, retour au dossier o
   await page.evaluate(() => {
     sortState.lit = { col: 'obj', dir: 1 };
     window._ouverts = [];
-    window.openTimeline = (i) => { currentLitIdx = i; window._ouverts.push(DB.lit[i].ref); };
-    currentLitIdx = 1;
+    window.openTimeline = (i) => { window.currentLitIdx = i; window._ouverts.push(DB.lit[i].ref); };
+    window.currentLitIdx = 1;
     if (!document.getElementById('page-timeline')) {
       document.getElementById('main').appendChild(Object.assign(document.createElement('section'), { className: 'page', id: 'page-timeline' }));
     }

@@ -5,7 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { ouvrirNavigateur } = require('./navigateur.js');
-const { ouvrirQuantieme, choisir } = require('./quantieme-commun.js');
+const { ouvrirQuantieme } = require('./quantieme-commun.js');
 
 let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });

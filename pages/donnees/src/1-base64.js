@@ -1,5 +1,6 @@
-// Base64 standard, avec remplissage, en octets ASCII, pour l'enveloppe chiffrée des copies. Encodé à la main dans un tableau d'octets : les voies par
-// String.fromCharCode prennent des secondes sur une copie de 50 Mo, ou débordent la pile.
+// Base64 standard, avec remplissage, en octets ASCII, pour l'enveloppe chiffrée des copies. Encodé à la
+// main dans un tableau d'octets : les voies par String.fromCharCode prennent des secondes sur une copie
+// de 50 Mo, ou débordent la pile.
 const ALPHABET = new TextEncoder().encode('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/');
 const VALEURS = new Int16Array(256).fill(-1);
 ALPHABET.forEach((c, i) => { VALEURS[c] = i; });

@@ -46,7 +46,8 @@ async function chiffrerOctets(clair, prepare) {
   const chiffre = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, tagLength: 128 }, cle, clair);
   const entete = {
     format: 'ordalis-sauvegarde-chiffree', version: 1, date: new Date().toISOString(), kdf: 'PBKDF2-SHA256',
-    iterations: ITERATIONS, sel: new TextDecoder().decode(versBase64(sel)), iv: new TextDecoder().decode(versBase64(iv)),
+    iterations: ITERATIONS,
+    sel: new TextDecoder().decode(versBase64(sel)), iv: new TextDecoder().decode(versBase64(iv)),
   };
   return { entete, chiffre: new Uint8Array(chiffre) };
 }

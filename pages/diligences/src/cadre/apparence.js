@@ -25,7 +25,9 @@ function _sjLire(cle) {
   try { return localStorage.getItem(cle); } catch (e) { return null; }
 }
 function _sjEcrire(cle, valeur) {
-  try { if (valeur === null) localStorage.removeItem(cle); else localStorage.setItem(cle, valeur); } catch (e) { /* gardé pour la séance */ }
+  try {
+    if (valeur === null) localStorage.removeItem(cle); else localStorage.setItem(cle, valeur);
+  } catch (e) { /* gardé pour la séance */ }
 }
 
 // Ce qui est en vigueur pour la séance, même si le stockage refuse d'écrire.

@@ -11,7 +11,9 @@ sjAuDemarrage(function () {
 
   if (EP && !EP.closest) {
     EP.closest = function (sel) {
-      for (let n = this; n && n.nodeType === 1; n = n.parentElement) { if (n.matches ? n.matches(sel) : n.msMatchesSelector(sel)) return n; }
+      for (let n = this; n && n.nodeType === 1; n = n.parentElement) {
+        if (n.matches ? n.matches(sel) : n.msMatchesSelector(sel)) return n;
+      }
       return null;
     };
   }
@@ -20,7 +22,11 @@ sjAuDemarrage(function () {
   if (!Array.prototype.includes) Array.prototype.includes = function (v) { return this.indexOf(v) !== -1; };
   if (!String.prototype.replaceAll) String.prototype.replaceAll = function (a, b) { return this.split(a).join(b); };
   if (!Object.fromEntries) {
-    Object.fromEntries = function (paires) { const o = {}; Array.from(paires).forEach(function (p) { o[p[0]] = p[1]; }); return o; };
+    Object.fromEntries = function (paires) {
+      const o = {};
+      Array.from(paires).forEach(function (p) { o[p[0]] = p[1]; });
+      return o;
+    };
   }
   if (window.navigator && !navigator.clipboard) {
     try {

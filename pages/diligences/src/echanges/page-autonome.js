@@ -29,7 +29,9 @@ function sjRemplacerPreload(page, base, cnt) {
 function _echBase64Texte(texte) {
   const octets = new TextEncoder().encode(texte);
   let bin = '';
-  for (let i = 0; i < octets.length; i += 0x8000) bin += String.fromCharCode.apply(null, octets.subarray(i, i + 0x8000));
+  for (let i = 0; i < octets.length; i += 0x8000) {
+    bin += String.fromCharCode.apply(null, octets.subarray(i, i + 0x8000));
+  }
   return btoa(bin);
 }
 

@@ -137,7 +137,9 @@ function sjRecevoirQuantieme() {
     derniere = env.lit;
     traite = true;
   }
-  try { localStorage.setItem(CLE, JSON.stringify(gardees)); } catch (e) { /* la boîte sera relue au prochain passage */ }
+  try {
+    localStorage.setItem(CLE, JSON.stringify(gardees));
+  } catch (e) { /* la boîte sera relue au prochain passage */ }
   if (ecartees) {
     setTimeout(() => toast(ecartees + ' échéance(s) de Dodevozez écartée(s) : date ou texte illisible', 'err'), 900);
   }

@@ -79,7 +79,8 @@ function crValeurs(l) {
 // Remplace les champs connus ; un champ inconnu, mal écrit ou sans valeur reste tel quel.
 function crRemplir(brut, valeurs) {
   return String(brut == null ? '' : brut).replace(/\{\{\s*([a-z_]+)\s*\}\}/g, (tout, nom) =>
-    (valeurs && Object.prototype.hasOwnProperty.call(valeurs, nom) && valeurs[nom] !== undefined ? String(valeurs[nom]) : tout));
+    (valeurs && Object.prototype.hasOwnProperty.call(valeurs, nom) && valeurs[nom] !== undefined
+      ? String(valeurs[nom]) : tout));
 }
 
 function crModeles() {

@@ -3,7 +3,8 @@
 // Publie : PJ_MAX_SIZE, PJStore, allPj, pjStash, pjWithData, sjDbWithPj, sjMigratePj, sjGcPj,
 // processPdfFiles, setupDropzone, readFileAsBase64, getLitAttachments, addLitAttachments,
 // deleteLitAttachment, renderPjList, renderEvmPjList, renderTePjList, openPdf, downloadPdf,
-// fmtFileSize, sjDansApp. Inscrit le compte « n PJ » après la frise (sjApresFrise) et la liste des pièces à l'ouverture d'une fiche (sjApresOuvertureFiche).
+// fmtFileSize, sjDansApp. Inscrit le compte « n PJ » après la frise (sjApresFrise) et la liste des
+// pièces à l'ouverture d'une fiche (sjApresOuvertureFiche).
 // Attend : currentLitIdx, DB, evmPjTemp, fmtDate, persist, sjApresFrise, sjApresOuvertureFiche,
 // sjAuDemarrage, sjAujourdhui, sjChiffrerAvec, sjCle, sjDechiffrerAvec, sjEstChiffre, sjLitige, sjProfils,
 // tePjTemp, toast.
@@ -112,7 +113,9 @@ function _pjInstant(id) {
 // copies mises de côté d'une base abîmée (« -corrompu ») comptent : leurs pièces doivent survivre.
 function _pjReferences() {
   const refs = new Set();
-  const ajouter = (db) => { for (const l of db && Array.isArray(db.lit) ? db.lit : []) for (const p of allPj(l)) refs.add(p.id); };
+  const ajouter = (db) => {
+    for (const l of db && Array.isArray(db.lit) ? db.lit : []) for (const p of allPj(l)) refs.add(p.id);
+  };
   const cles = [];
   for (let k = 0; k < localStorage.length; k++) {
     const cle = localStorage.key(k);

@@ -37,7 +37,10 @@ function sjDateLongue(iso) {
   return mois ? (+p[2]) + ' ' + mois + ' ' + p[0] : t;
 }
 
-function sjEuros(n) { const v = Number(n); return sjMontantTexte(Math.round((isFinite(v) ? v : 0) * 100) / 100, { decimales: 2, fixes: true }); }
+function sjEuros(n) {
+  const v = Number(n);
+  return sjMontantTexte(Math.round((isFinite(v) ? v : 0) * 100) / 100, { decimales: 2, fixes: true });
+}
 
 // Durée écrite à la main → minutes (0 quand elle n'est pas comprise). Un nombre seul compte en heures.
 function tpsDuree(texte) {
@@ -294,7 +297,8 @@ function sjImprimer(titre, corps) {
       retirer();
     }
   };
-  if (doc.fonts && doc.fonts.ready) doc.fonts.ready.then(() => setTimeout(imprimer, 60), () => setTimeout(imprimer, 60));
+  const plusTard = () => setTimeout(imprimer, 60);
+  if (doc.fonts && doc.fonts.ready) doc.fonts.ready.then(plusTard, plusTard);
   else setTimeout(imprimer, 400);
 }
 

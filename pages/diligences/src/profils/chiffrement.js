@@ -338,4 +338,5 @@ sjAuDemarrage(function () {
   });
 });
 
-Object.assign(sjProfils, { _sjApresEcritures, _sjChangementEnCours, _sjCleDe, _sjEnchainer, _sjLacherCle, _sjOublierCle, _sjPrendreCle });
+Object.assign(sjProfils,
+  { _sjApresEcritures, _sjChangementEnCours, _sjCleDe, _sjEnchainer, _sjLacherCle, _sjOublierCle, _sjPrendreCle });

@@ -134,4 +134,5 @@ function _regSuite(reg, nom, pas) {
   return s;
 }
 
-Object.assign(sjRegistres, { _regATags, _regContient, _regEuros, _regMontant, _regPoserSuite, _regSuite, _regTagsDistincts });
+Object.assign(sjRegistres,
+  { _regATags, _regContient, _regEuros, _regMontant, _regPoserSuite, _regSuite, _regTagsDistincts });

@@ -4,7 +4,10 @@
 // setSel, setTags, sjAuDemarrage, sjDenonciation, sjMontrerLigne, sjRefSuivante, sjRegistres, sortState,
 // tags, toast.
 'use strict';
-const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regContient, _regSuite, _regDessinerPuces, _regEcrire, _regEl, _regLire, _regPersister, _regSurChangement, _regSurClic } = sjRegistres;
+const {
+  _regATags, _regBoutonsLigne, _regBrancherPuces, _regContient, _regSuite, _regDessinerPuces, _regEcrire, _regEl,
+  _regLire, _regPersister, _regSurChangement, _regSurClic,
+} = sjRegistres;
 
 function nouveauCtr() {
   editIdx = -1;
@@ -153,7 +156,8 @@ function renderCtr() {
     typeof sjRegistres._echAvance === 'object' && sjRegistres._echAvance ? sjRegistres._echAvance.tous : null]);
   const corps = _regEl('list-ctr');
   if (corps) {
-    _regSuiteCtr.poser(corps, _regSuiteCtr.montres(liste, criteres, corps), liste.length, function (x) { return _regLigneCtr(x.r, x.i); },
+    _regSuiteCtr.poser(corps, _regSuiteCtr.montres(liste, criteres, corps), liste.length,
+      function (x) { return _regLigneCtr(x.r, x.i); },
       html`${emptyRow(9, 'Aucun contrat à afficher. Ajoutez le premier avec « + Nouveau contrat », ou modifiez vos filtres.')}`);
   }
   _regApresRenduCtr.forEach(function (etape) { etape(); });

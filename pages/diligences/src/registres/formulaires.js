@@ -104,4 +104,7 @@ function sjMontrerLigne(reg, fiche) {
   sjMontrer(ligne);
 }
 
-Object.assign(sjRegistres, { _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regLire, _regPersister, _regSurChangement, _regSurClic });
+Object.assign(sjRegistres, {
+  _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regLire, _regPersister,
+  _regSurChangement, _regSurClic,
+});

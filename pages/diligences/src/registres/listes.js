@@ -22,7 +22,9 @@ const _ECH_ICONE_SOCIETE = html`<svg width="14" height="14" viewBox="0 0 24 24" 
 function _echEuros(v) { const n = sjMontantLu(v); return n ? sjMontantTexte(n) : null; }
 
 const _ECH_REG_DE_CORPS = { 'list-soc': 'soc', 'list-ctr': 'ctr', 'list-lit': 'lit', 'list-cons': 'cons' };
-const _ECH_EDITION = { soc: (i) => editSoc(i), ctr: (i) => editCtr(i), lit: (i) => editLit(i), cons: (i) => editCons(i) };
+const _ECH_EDITION = {
+  soc: (i) => editSoc(i), ctr: (i) => editCtr(i), lit: (i) => editLit(i), cons: (i) => editCons(i),
+};
 const _ECH_RENDU = { soc: () => renderSoc(), ctr: () => renderCtr(), lit: () => renderLit(), cons: () => renderCons() };
 
 function _echLirePinsListe() {

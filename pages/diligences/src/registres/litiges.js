@@ -6,7 +6,10 @@
 // renderTagBadges, sb, setSel, setTags, sjAuDemarrage, sjMontrerLigne, sjRead, sjRefSuivante, sjRegistres,
 // sjTrierRegistre, sortState, tags, toast.
 'use strict';
-const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regEuros, _regLire, _regMontant, _regPersister, _regSuite, _regSurChangement, _regSurClic, _regTexte } = sjRegistres;
+const {
+  _regATags, _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regEuros, _regLire,
+  _regMontant, _regPersister, _regSuite, _regSurChangement, _regSurClic, _regTexte,
+} = sjRegistres;
 
 const litTagFilter = [];
 

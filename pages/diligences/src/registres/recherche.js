@@ -33,7 +33,8 @@ function sjScoreRecherche(r, q) {
   if (!q || texte.indexOf(q) === -1) return 0;
   let s = 0;
   if (_regMin(r.ref).indexOf(q) !== -1) s += 10;
-  const nom = r.titre !== undefined && r.titre !== null ? r.titre : r.obj !== undefined && r.obj !== null ? r.obj : r.nom;
+  const defini = (v) => v !== undefined && v !== null;
+  const nom = defini(r.titre) ? r.titre : defini(r.obj) ? r.obj : r.nom;
   if (_regMin(nom).indexOf(q) !== -1) s += 8;
   if (_regMin(r.stat).indexOf(q) !== -1) s += 4;
   if (Array.isArray(r.tags) && r.tags.join(' ').toLowerCase().indexOf(q) !== -1) s += 5;

@@ -3,7 +3,10 @@
 // Attend : closeM, DB, editIdx, emptyRow, openM, renderTagBadges, sb, setSel, setTags, showDetailModal,
 // sjAuDemarrage, sjMontrerLigne, sjRefSuivante, sjRegistres, tags, toast.
 'use strict';
-const { _regATags, _regBoutonsLigne, _regBrancherPuces, _regContient, _regDessinerPuces, _regEcrire, _regEl, _regLire, _regPersister, _regSurChangement, _regSurClic } = sjRegistres;
+const {
+  _regATags, _regBoutonsLigne, _regBrancherPuces, _regContient, _regDessinerPuces, _regEcrire, _regEl, _regLire,
+  _regPersister, _regSurChangement, _regSurClic,
+} = sjRegistres;
 
 const socTagFilter = [];
 

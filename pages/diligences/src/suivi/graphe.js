@@ -63,7 +63,8 @@ function _tbGrapheEtiquettes(noeuds, vue, rang, max = TB_GRAPHE_ETIQUETTES) {
   const cases = new Map(), poses = [];
   for (const c of candidats) {
     if (poses.length >= max) break;
-    const x0 = Math.floor(c.x / C), x1 = Math.floor((c.x + c.l) / C), y0 = Math.floor(c.y / C), y1 = Math.floor((c.y + h) / C);
+    const x0 = Math.floor(c.x / C), x1 = Math.floor((c.x + c.l) / C);
+    const y0 = Math.floor(c.y / C), y1 = Math.floor((c.y + h) / C);
     let libre = true;
     for (let cx = x0; cx <= x1 && libre; cx++) {
       for (let cy = y0; cy <= y1 && libre; cy++) {
@@ -95,7 +96,11 @@ function _tbGraphePlacer(db, W, H) {
     for (const v of [s.nom, s.ref]) if (v && !parNomOuRef.has(v)) parNomOuRef.set(v, i);
   });
   const premier = (table, v) => (v && table.has(v) ? table.get(v) : -1);
-  const compter = (liste, cle) => { const t = new Map(); for (const x of liste) t.set(x[cle], (t.get(x[cle]) || 0) + 1); return t; };
+  const compter = (liste, cle) => {
+    const t = new Map();
+    for (const x of liste) t.set(x[cle], (t.get(x[cle]) || 0) + 1);
+    return t;
+  };
   const totalCtr = compter(b.ctr, 'soc'), vusCtr = new Map();
   b.ctr.forEach((c, i) => {
     const p = premier(parNomOuRef, c.soc);
@@ -104,12 +109,19 @@ function _tbGraphePlacer(db, W, H) {
     const a = k / n * 2 * Math.PI + 0.5 * (p >= 0 ? p : i);
     let x, y;
     if (p >= 0) { const q = noeuds[p]; x = q.x + Math.cos(a) * 65; y = q.y + Math.sin(a) * 65 * 0.8; }
-    else { x = cx + Math.cos(a) * 120 + Math.cos(a) * 0.15 * M; y = cy + Math.sin(a) * 120 + Math.sin(a) * 0.15 * M * 0.8; }
+    else {
+      x = cx + Math.cos(a) * 120 + Math.cos(a) * 0.15 * M;
+      y = cy + Math.sin(a) * 120 + Math.sin(a) * 0.15 * M * 0.8;
+    }
     noeuds.push({ id: 'c' + i, type: 'ctr', label: tbCouper(c.ref, 12), fullLabel: (c.titre || '') + ' (' + (c.ref || '') + ')', x, y, r: 11, idx: i, data: c });
     if (p >= 0) liens.push({ from: 's' + p, to: 'c' + i });
   });
   const litParCtr = new Map();
-  b.lit.forEach((l, j) => { if (l.ctr) { if (!litParCtr.has(l.ctr)) litParCtr.set(l.ctr, []); litParCtr.get(l.ctr).push(j); } });
+  b.lit.forEach((l, j) => {
+    if (!l.ctr) return;
+    if (!litParCtr.has(l.ctr)) litParCtr.set(l.ctr, []);
+    litParCtr.get(l.ctr).push(j);
+  });
   b.ctr.forEach((c, i) => {
     if (c.ref && litParCtr.has(c.ref)) for (const j of litParCtr.get(c.ref)) liens.push({ from: 'c' + i, to: 'l' + j });
   });
@@ -121,7 +133,10 @@ function _tbGraphePlacer(db, W, H) {
     const a = k / n * 2 * Math.PI + Math.PI + 0.3 * (p >= 0 ? p : i);
     let x, y;
     if (p >= 0) { const q = noeuds[p]; x = q.x + Math.cos(a) * 90; y = q.y + Math.sin(a) * 90 * 0.7; }
-    else { x = cx + Math.cos(a) * 180 + Math.cos(a) * 0.2 * M; y = cy + Math.sin(a) * 180 + Math.sin(a) * 0.2 * M * 0.7; }
+    else {
+      x = cx + Math.cos(a) * 180 + Math.cos(a) * 0.2 * M;
+      y = cy + Math.sin(a) * 180 + Math.sin(a) * 0.2 * M * 0.7;
+    }
     noeuds.push({ id: 'l' + i, type: 'lit', label: l.ref || '', fullLabel: (l.obj || '') + ' (' + (l.ref || '') + ')', x, y, r: 13, idx: i, data: l });
     if (p >= 0) liens.push({ from: 's' + p, to: 'l' + i });
   });
@@ -161,7 +176,8 @@ function _tbGrilleRemplir(G, X, Y) {
   const { cols, rangs, debut, pose, items, caseDe, classe } = G, C = TB_GRAPHE_CASE, n = X.length;
   debut.fill(0);
   for (let k = 0; k < n; k++) {
-    const cx = Math.min(cols - 1, Math.max(0, Math.floor(X[k] / C))), cy = Math.min(rangs - 1, Math.max(0, Math.floor(Y[k] / C)));
+    const cx = Math.min(cols - 1, Math.max(0, Math.floor(X[k] / C)));
+    const cy = Math.min(rangs - 1, Math.max(0, Math.floor(Y[k] / C)));
     caseDe[k] = (classe[k] * rangs + cy) * cols + cx;
     debut[caseDe[k] + 1]++;
   }
@@ -184,8 +200,10 @@ function _tbGrapheAvancer(e, tours, fin) {
       const ri = R[i];
       for (let c = 0; c < rayons.length; c++) {
         const p = (ri + rayons[c]) * 3;
-        const x0 = Math.min(cols - 1, Math.max(0, Math.floor((X[i] - p) / C))), x1 = Math.min(cols - 1, Math.max(0, Math.floor((X[i] + p) / C)));
-        const y0 = Math.min(rangs - 1, Math.max(0, Math.floor((Y[i] - p) / C))), y1 = Math.min(rangs - 1, Math.max(0, Math.floor((Y[i] + p) / C)));
+        const x0 = Math.min(cols - 1, Math.max(0, Math.floor((X[i] - p) / C)));
+        const x1 = Math.min(cols - 1, Math.max(0, Math.floor((X[i] + p) / C)));
+        const y0 = Math.min(rangs - 1, Math.max(0, Math.floor((Y[i] - p) / C)));
+        const y1 = Math.min(rangs - 1, Math.max(0, Math.floor((Y[i] + p) / C)));
         for (let cy = y0; cy <= y1; cy++) {
           const rang = (c * rangs + cy) * cols;
           for (let q = debut[rang + x0], bout = debut[rang + x1 + 1]; q < bout; q++) {
@@ -233,7 +251,8 @@ function tbGrapheConstruire(db, W, H, tours = 80) {
 // Empreinte de ce que le dessin lit : même empreinte, même placement.
 function _tbGrapheCle(db, W, H) {
   const b = _tbListes(db);
-  return JSON.stringify([W, H, b.soc.map((s) => [s.nom, s.ref, s.forme, s.pays, s.siren]), b.ctr.map((c) => [c.ref, c.soc, c.titre, c.type, c.partie, c.stat]),
+  return JSON.stringify([W, H, b.soc.map((s) => [s.nom, s.ref, s.forme, s.pays, s.siren]),
+    b.ctr.map((c) => [c.ref, c.soc, c.titre, c.type, c.partie, c.stat]),
     b.lit.map((l) => [l.ref, l.adv, l.ctr, l.obj, l.niv, l.stat])]);
 }
 
@@ -285,7 +304,9 @@ function _tbAppliquerVue() {
 // ne fait que les reposer, ternis, sous le nœud et ses voisins.
 const TB_TOILE = { willReadFrequently: true };
 const _tbTracesLettres = {};
-function _tbTraceLettre(type) { return _tbTracesLettres[type] || (_tbTracesLettres[type] = new Path2D(_tbLettre(type, 0, 0))); }
+function _tbTraceLettre(type) {
+  return _tbTracesLettres[type] || (_tbTracesLettres[type] = new Path2D(_tbLettre(type, 0, 0)));
+}
 const _tbAlpha = (op) => (op === '' || op === undefined ? 1 : Number(op));
 
 let _tbPeinture = 0;
@@ -413,7 +434,8 @@ function _tbPeindre(suite = false) {
   let fait = r.calquesFaits && r.calques && r.calques.l === l && r.calques.h === h && r.calques.sans === tire;
   // Pendant une rafale de molette ou un déplacement de la vue, les calques d'avant suffisent : ils
   // ne sont refaits qu'une fois la vue posée depuis TB_REPOS ms.
-  const attente = r.calques && r.calques.l === l && r.calques.h === h && r.calques.sans === tire ? r.vueBouge + TB_REPOS - performance.now() : 0;
+  const memes = r.calques && r.calques.l === l && r.calques.h === h && r.calques.sans === tire;
+  const attente = memes ? r.vueBouge + TB_REPOS - performance.now() : 0;
   if (!fait && attente > 0) r.suite = setTimeout(() => _tbPeindre(true), attente);
   else if (!fait) {
     if (r.travail && (r.travail.l !== l || r.travail.h !== h || r.travail.sans !== tire)) _tbLacher(r);
@@ -434,7 +456,9 @@ function _tbPeindre(suite = false) {
   if (tire && (!k || k.sans === tire)) {
     g.setTransform(m.k, 0, 0, m.k, m.x, m.y);
     g.strokeStyle = 'rgba(160,174,192,.25)'; g.lineWidth = 1.5; g.lineCap = 'butt';
-    for (const e of r.liens) if ((e.a === tire || e.b === tire) && !(s && s.lies.has(e))) _tbTrait(g, e, s ? 0.05 : _tbAlpha(e.op));
+    for (const e of r.liens) {
+      if ((e.a === tire || e.b === tire) && !(s && s.lies.has(e))) _tbTrait(g, e, s ? 0.05 : _tbAlpha(e.op));
+    }
     g.setTransform(1, 0, 0, 1, 0, 0);
     if (!(s && s.voisins.has(tire))) _tbPoser(g, m, r, tire, s ? 0.15 : _tbAlpha(tire.op));
     g.globalAlpha = 1;
@@ -629,8 +653,11 @@ function _tbDessinerGraphe(r, tache) {
   const parId = new Map(r.noeuds.map(n => [n.id, n]));
   for (const e of r.liens) Object.assign(e, { a: parId.get(e.from), b: parId.get(e.to), op: '' });
   r.noeuds.forEach((n, k) => Object.assign(n, { k, op: '', contour: false, etiquette: null }));
-  Object.assign(r, { tache, groupe: g, calque, parId, complet: true, etiquetes: null, grille: null, vignettes: null, calquesFaits: false, calques: null, travail: null, reserve: null, vueBouge: 0, peintures: 0, montre: -1,
-    survol: { n: null, voisins: new Set(), lies: new Set(), dessus, copies: new Map() } });
+  Object.assign(r, {
+    tache, groupe: g, calque, parId, complet: true, etiquetes: null, grille: null, vignettes: null, calquesFaits: false,
+    calques: null, travail: null, reserve: null, vueBouge: 0, peintures: 0, montre: -1,
+    survol: { n: null, voisins: new Set(), lies: new Set(), dessus, copies: new Map() },
+  });
   Object.assign(_tbVueGraphe, { tire: null, pan: null });
   svg.replaceChildren(g);
   _tbRemettre(r);

@@ -31,7 +31,9 @@ function tbKanban(db, filtre, aujourdhui) {
       audiences: tbCompter(lit, l => tbDansFenetre(l.aud, aujourdhui, 0, 30)),
       exposition: ouverts.reduce((s, l) => s + tbNombre(l.risque), 0),
     },
-    colonnes: KANBAN_COLS.map(c => ({ col: c, cartes: lit.map((l, i) => ({ l, i })).filter(x => x.l.stat === c.stat && montre(x.l)) })),
+    colonnes: KANBAN_COLS.map(c => ({
+      col: c, cartes: lit.map((l, i) => ({ l, i })).filter(x => x.l.stat === c.stat && montre(x.l)),
+    })),
   };
 }
 

@@ -45,7 +45,10 @@ function rxCalendrier(horizon, db, t) {
   db = db || window.DB; t = t || new Date();
   const b = _tbListes(db);
   const l = [];
-  const ajouter = (date, quoi, dossier) => { const j = tbEcart(date, t); if (!isNaN(j)) l.push({ date, quoi, dossier, j }); };
+  const ajouter = (date, quoi, dossier) => {
+    const j = tbEcart(date, t);
+    if (!isNaN(j)) l.push({ date, quoi, dossier, j });
+  };
   for (const x of b.lit) {
     if (!tbOuvertL(x)) continue;
     const dossier = (x.ref || '') + (x.obj ? ' · ' + x.obj : '');
@@ -88,7 +91,9 @@ function rxManques(l, t) {
   return m;
 }
 
-function _rxMinutes(l) { return (Array.isArray(l.temps) ? l.temps : []).reduce((s, e) => s + (Number(e && e.min) || 0), 0); }
+function _rxMinutes(l) {
+  return (Array.isArray(l.temps) ? l.temps : []).reduce((s, e) => s + (Number(e && e.min) || 0), 0);
+}
 function _rxDuree(min) { return tpsFormat(min); }
 
 // Phrases « En bref », en morceaux { t, b }.
@@ -130,7 +135,8 @@ function rxBref(horizon, db, t) {
   }
   const cons = b.cons.filter(rxConsOuverte);
   if (cons.length) {
-    const datees = cons.filter(c => c.date).sort((x, y) => (String(x.date) < String(y.date) ? -1 : String(x.date) > String(y.date) ? 1 : 0));
+    const datees = cons.filter(c => c.date)
+      .sort((x, y) => (String(x.date) < String(y.date) ? -1 : String(x.date) > String(y.date) ? 1 : 0));
     const age = datees.length ? -tbEcart(datees[0].date, t) : NaN;
     p.push([{ t: rxPl(cons.length, 'consultation attend', 'consultations attendent') + ' une réponse' +
       (age > 0 ? ', la plus ancienne depuis ' + rxPl(age, 'jour', 'jours') : '') + '.' }]);
@@ -180,7 +186,10 @@ function rxContenu(horizon, db, t) {
           _rxMarque(rxNiveau(l.niv))}</td><td class="rx-num">${r ? rxEuros(r) : html`<span class="rx-gris">–</span>`}</td><td>${
           pr ? html`${pr.texte}<div class="rx-sous-ligne">${rxDate(pr.date)} · ${_rxMarque(rxUrgence(pr.j))}</div>` : html`<span class="rx-gris">Rien de prévu</span>`}</td></tr>`;
       })}</tbody></table>${tri.length > 15 ? html`<p class="rx-note">Et ${tri.length - 15} autres litiges en cours.</p>` : ''}</section>`);
-    const niveaux = RX_NIVEAUX.map(n => { const de = ouverts.filter(l => l.niv === n); return { n, k: de.length, v: de.reduce((s, l) => s + tbNombre(l.risque), 0) }; }).filter(x => x.v > 0);
+    const niveaux = RX_NIVEAUX.map(n => {
+      const de = ouverts.filter(l => l.niv === n);
+      return { n, k: de.length, v: de.reduce((s, l) => s + tbNombre(l.risque), 0) };
+    }).filter(x => x.v > 0);
     if (niveaux.length) {
       const max = Math.max(...niveaux.map(x => x.v));
       h.push(html`<section class="rx-bloc"><h3>Montant en jeu par niveau</h3><div class="rx-barres" role="table" aria-label="Montant en jeu par niveau de risque">${
@@ -189,7 +198,8 @@ function rxContenu(horizon, db, t) {
           Math.round(x.v / max * 1000) / 10}%"></span></span><span role="cell" class="rx-num">${rxEuros(x.v)}</span></div>`)}</div></section>`);
     }
   }
-  const fins = tbTrierStable(b.ctr.filter(c => tbCourant(c) && tbDansFenetre(c.fin, t, 0, horizon)), (x, y) => tbEcart(x.fin, t) - tbEcart(y.fin, t));
+  const fins = tbTrierStable(b.ctr.filter(c => tbCourant(c) && tbDansFenetre(c.fin, t, 0, horizon)),
+    (x, y) => tbEcart(x.fin, t) - tbEcart(y.fin, t));
   const cons = b.cons.filter(rxConsOuverte);
   if (fins.length || cons.length) {
     h.push(html`<section class="rx-bloc rx-deux"><div><h3>Contrats qui se terminent</h3>${fins.length ? html`<ul class="rx-liste">${fins.map(c =>
@@ -204,7 +214,8 @@ function rxContenu(horizon, db, t) {
     (x, y) => _rxMinutes(y) - _rxMinutes(x) || tbNombre(y.honoraires) - tbNombre(x.honoraires));
   if (tps.length) {
     const ht = l => (tpsTotaux(l) || {}).ht || 0;
-    const totMin = tps.reduce((s, l) => s + _rxMinutes(l), 0), totHt = tps.reduce((s, l) => s + ht(l), 0), totHon = tps.reduce((s, l) => s + tbNombre(l.honoraires), 0);
+    const totMin = tps.reduce((s, l) => s + _rxMinutes(l), 0), totHt = tps.reduce((s, l) => s + ht(l), 0);
+    const totHon = tps.reduce((s, l) => s + tbNombre(l.honoraires), 0);
     const avecHt = totHt > 0;
     const cellule = (v, f) => (v ? f(v) : '–');
     h.push(html`<section class="rx-bloc"><h3>Temps et honoraires</h3><table class="rx-table"><thead><tr><th>Dossier</th><th class="rx-num">Temps passé</th>${
@@ -291,7 +302,9 @@ function _rxCopier() {
     } catch (e) { /* copie impossible : ignorée */ }
     annoncer();
   };
-  if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(texte).then(annoncer, secours);
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(texte).then(annoncer, secours);
+  }
   else secours();
 }
 

@@ -113,7 +113,8 @@ function tbPopStats(n, db) {
       return { titre: 'Contrats par type', lignes: lignes.concat([L('Total', b.ctr.length, 'c-gold')]), actions: [{ label: 'Voir contrats', fn: "goPage('contrats')" }] };
     }
     case 5: {
-      const av = tbTrierStable(b.lit.filter(l => tbNombre(l.honoraires) > 0), (x, y) => tbNombre(y.honoraires) - tbNombre(x.honoraires));
+      const av = tbTrierStable(b.lit.filter(l => tbNombre(l.honoraires) > 0),
+        (x, y) => tbNombre(y.honoraires) - tbNombre(x.honoraires));
       const lignes = av.slice(0, 6).map(l => L(objet(l), tbEuros(tbNombre(l.honoraires)), 'c-gold'));
       return { icone: 'euro', titre: 'Budget juridique', lignes: (lignes.length ? lignes : [L('Aucun honoraire enregistré', '—')])
         .concat([L('Total', tbEuros(av.reduce((s, l) => s + tbNombre(l.honoraires), 0)), 'c-gold')]),

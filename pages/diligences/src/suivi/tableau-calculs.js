@@ -62,7 +62,9 @@ function tbAccueil(db, maintenant, nom) {
 function tbFinsContrat(db, aujourdhui, max = 5) {
   const ctr = _tbListes(db).ctr;
   const l = [];
-  ctr.forEach((c, i) => { if (tbDansFenetre(c.fin, aujourdhui, 0, 30)) l.push({ c, i, d: tbEcart(c.fin, aujourdhui) }); });
+  ctr.forEach((c, i) => {
+    if (tbDansFenetre(c.fin, aujourdhui, 0, 30)) l.push({ c, i, d: tbEcart(c.fin, aujourdhui) });
+  });
   return tbTrierStable(l, (a, b) => a.d - b.d).slice(0, max);
 }
 

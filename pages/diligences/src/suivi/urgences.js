@@ -56,7 +56,9 @@ function _tbBandeauPlacer() {
   let haut = 0, droite = 0;
   if (r && r.width && r.bottom > 0) {
     const gauche = bandeau.getBoundingClientRect().left;
-    if (r.left - gauche >= TB_BANDEAU_LARGEUR_MIN) droite = Math.round(document.documentElement.clientWidth - r.left + 12);
+    if (r.left - gauche >= TB_BANDEAU_LARGEUR_MIN) {
+      droite = Math.round(document.documentElement.clientWidth - r.left + 12);
+    }
     else haut = Math.round(r.bottom);
   }
   bandeau.style.setProperty('--notif-haut', haut + 'px');

@@ -21,7 +21,9 @@ function tbVue360(db, i) {
   b.ctr.forEach((c, k) => { if (_tbLieA(s, c.soc) || _tbLieA(s, c.partie) || tags(c)) ctr.push({ x: c, i: k }); });
   const refs = new Set(ctr.map(c => c.x.ref).filter(Boolean));
   const lit = [];
-  b.lit.forEach((l, k) => { if ((l.ctr && refs.has(l.ctr)) || _tbLieA(s, l.adv) || tags(l)) lit.push({ x: l, i: k }); });
+  b.lit.forEach((l, k) => {
+    if ((l.ctr && refs.has(l.ctr)) || _tbLieA(s, l.adv) || tags(l)) lit.push({ x: l, i: k });
+  });
   const nom = String(s.nom || '').toLowerCase();
   const cons = [];
   b.cons.forEach((c, k) => { if (nom && String(c.dem || '').toLowerCase().includes(nom)) cons.push({ x: c, i: k }); });
