@@ -2,7 +2,7 @@
 // html`…` échappe chaque valeur interpolée (& < > " '), sauf un fragment déjà produit par html`…` ;
 // une liste est mise bout à bout, une valeur absente (undefined, null) ne donne rien.
 // Le résultat se pose tel quel : el.innerHTML = html`<li>${nom}</li>`.
-// Publie : html (déclaration de premier niveau, partagée par les scripts de la page).
+// Publie : html et sansAccents (déclarations de premier niveau, partagées par les scripts de la page).
 const html = (function () {
   'use strict';
 
@@ -33,3 +33,8 @@ const html = (function () {
 
   return html;
 })();
+
+// Le texte sans ses accents (« é » → « e », « ç » → « c »), pour comparer et chercher : la seule pliure
+// des accents de la suite ; chaque page y ajoute ce que sa comparaison demande (minuscules, apostrophes).
+// La longueur d'un texte précomposé est gardée.
+const sansAccents = (t) => String(t === undefined || t === null ? '' : t).normalize('NFD').replace(/[\u0300-\u036f]/g, '');

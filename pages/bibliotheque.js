@@ -72,8 +72,7 @@
 
   // Minuscules sans accents, apostrophe typographique lue "'" : garde la longueur d'un texte précomposé.
   function plat(t) {
-    return String(t == null ? '' : t).toLowerCase().normalize('NFD').replace(/[\u0300-\u036f]/g, '')
-      .replace(/\u2019/g, "'");
+    return sansAccents(t).toLowerCase().replace(/\u2019/g, "'");
   }
   const VIDES = new Set(['le', 'la', 'les', 'de', 'du', 'des', 'un', 'une', 'et', 'ou', 'a', 'au', 'aux', 'en',
     'l', 'd', 'art', 'article', 'code']);

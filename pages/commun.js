@@ -17,8 +17,7 @@ const Commun = (function (global) {
 
   // Forme de recherche : décomposée, sans accents, en minuscules, l'apostrophe typographique lue "'".
   function normaliser(texte) {
-    return String(texte == null ? '' : texte).normalize('NFD').replace(/[\u0300-\u036f]/g, '')
-      .toLowerCase().replace(/[\u2019\u02bc]/g, "'");
+    return sansAccents(texte).toLowerCase().replace(/[\u2019\u02bc]/g, "'");
   }
 
   function lire(cle, defaut) {

@@ -10,7 +10,7 @@
   const MAX = 40;
 
   function normaliser(t) {
-    return String(t == null ? '' : t).normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase()
+    return sansAccents(t).toLowerCase()
       .replace(/[\u2019\u02bc]/g, "'");
   }
   const texte = v => (v == null ? '' : String(v));

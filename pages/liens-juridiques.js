@@ -26,10 +26,10 @@
     TFUE: ['traite sur le fonctionnement de l\'union europeenne', 'tfue'],
   };
 
-  function sansAccents(t) {
-    return String(t).normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().replace(/[\u2019\u02bc]/g, "'");
+  function plat(t) {
+    return sansAccents(String(t)).toLowerCase().replace(/[\u2019\u02bc]/g, "'");
   }
-  const compact = t => sansAccents(t).replace(/[\s.]+/g, '');
+  const compact = t => plat(t).replace(/[\s.]+/g, '');
 
   const PAR_FORME = new Map();
   for (const [cle, formes] of Object.entries(CODES)) {
@@ -45,7 +45,7 @@
 
   // Forme comparable d'un numéro : « Art. L. 1232-1 » → « L1232-1 », « article premier » → « 1ER ».
   function numero(n) {
-    let t = sansAccents(n == null ? '' : n).trim();
+    let t = plat(n == null ? '' : n).trim();
     t = t.replace(/^(?:articles?|arts?)(?![a-z])\.?\s*/, '');
     t = t.replace('premier', '1er');
     return t.replace(/[\s.*]+/g, '').toUpperCase();
@@ -69,7 +69,7 @@
     let sortie = '';
     const positions = [];
     for (let i = 0; i < texte.length; i++) {
-      const morceau = sansAccents(texte[i]);
+      const morceau = plat(texte[i]);
       for (let k = 0; k < morceau.length; k++) positions.push(i);
       sortie += morceau;
     }

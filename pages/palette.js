@@ -21,7 +21,7 @@
   }
 
   function normaliser(t) {
-    return String(t).normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+    return sansAccents(String(t)).toLowerCase();
   }
 
   // Les entrées pour une requête : actions présentes et qui correspondent, procédure, recherche commune.

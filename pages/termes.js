@@ -42,7 +42,7 @@
   ];
 
   function normaliser(t) {
-    return String(t).normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().replace(/[\u2019\u02bc]/g, "'");
+    return sansAccents(String(t)).toLowerCase().replace(/[\u2019\u02bc]/g, "'");
   }
 
   // Les `max` premiers termes (2 par défaut) du glossaire trouvés dans le texte, dans l'ordre du

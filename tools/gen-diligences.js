@@ -206,6 +206,18 @@ function verifierAttentes(fragment, programme, texte, tete, options) {
   }
 }
 
+function ligneDe(texte, position) { return texte.slice(0, position).split('\n').length; }
+
+// Markup never names a function of the page: no on…= attribute, in an HTML fragment or in a string
+// of a script. Throws with the fragment and the line (first line of the text: `premiere`).
+const GESTIONNAIRE_EN_LIGNE = /<[a-z][^>]*?\son[a-z]+\s*=/i;
+function verifierBalisage(fragment, texte, premiere = 1) {
+  const m = GESTIONNAIRE_EN_LIGNE.exec(texte);
+  if (!m) return;
+  const ligne = premiere + texte.slice(0, m.index + m[0].length).split('\n').length - 1;
+  throw new Error(`[gen-diligences] ${fragment} : gestionnaire en ligne à la ligne ${ligne} (${m[0].trim().split(/\s+/).pop()}…) : data-action attendu`);
+}
+
 // A module fragment as served: its header, then its code inside a strict function whose first lines
 // publish the header's names. Any other text is returned unchanged. Throws, naming the fragment and
 // the name, when the header lists a name the fragment does not declare at its top level (a
@@ -227,7 +239,14 @@ function envelopper(fragment, texte, options = {}) {
       throw new Error(`[gen-diligences] ${fragment} : var à la ligne ${texte.slice(0, n.start).split('\n').length}, const ou let attendu`);
     }
     if (n.type === 'AssignmentExpression' && n.left.type === 'MemberExpression' && !n.left.computed &&
-        n.left.object.type === 'Identifier' && n.left.object.name === 'window') surWindow.add(n.left.property.name);
+        n.left.object.type === 'Identifier' && n.left.object.name === 'window') {
+      if (n.left.property.name.startsWith('_')) {
+        throw new Error(`[gen-diligences] ${fragment} : window.${n.left.property.name} à la ligne ${ligneDe(texte, n.start)} : le balisage agit par data-action (sjActions), sans nom global`);
+      }
+      surWindow.add(n.left.property.name);
+    }
+    const brut = n.type === 'Literal' && typeof n.value === 'string' ? n.value : n.type === 'TemplateElement' ? n.value.raw : null;
+    if (brut !== null) verifierBalisage(fragment, brut, ligneDe(texte, n.start));
   }
   const publies = [];
   const verifier = (liste, mot) => liste.map((brut) => {
@@ -291,6 +310,7 @@ function joindre(pages = path.resolve(__dirname, '..', 'pages')) {
     if (ecrire(sortie, texte)) ecrits.push(sortie);
   }
   const html = fragments(path.join(src, 'html'), '.html');
+  for (const m of html) verifierBalisage('html/' + m.nom, m.texte);
   if (html.length) {
     const texte = html.map(m => m.texte + (m.texte.endsWith('\n') ? '' : '\n')).join('');
     const sortie = path.join(pages, 'diligences.html');
@@ -299,7 +319,7 @@ function joindre(pages = path.resolve(__dirname, '..', 'pages')) {
   return ecrits;
 }
 
-module.exports = { joindre, envelopper, listeDeNoms, SCRIPTS, MANIFESTE };
+module.exports = { joindre, envelopper, listeDeNoms, verifierBalisage, usages, nomsDuCadre, nomsDeLaPage, SCRIPTS, MANIFESTE };
 
 if (require.main === module) {
   const ecrits = joindre(process.argv[2] ? path.resolve(process.argv[2]) : undefined);

@@ -45,7 +45,7 @@
   }
 
   function normaliserFiltre(t) {
-    return texte(t).toLowerCase().normalize('NFD').replace(/[\u0300-\u036f]/g, '');
+    return sansAccents(texte(t)).toLowerCase();
   }
 
   const nomAffiche = (hydrate) => texte(hydrate.dossier).trim() || 'Sans référence';

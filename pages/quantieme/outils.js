@@ -22,8 +22,7 @@
   }
 
   function sansAccent(t) {
-    return String(t === undefined || t === null ? '' : t).toLowerCase().normalize('NFD')
-      .replace(/[\u0300-\u036f]/g, '');
+    return sansAccents(t).toLowerCase();
   }
 
   let minuterieBulle = null;

@@ -10,8 +10,7 @@
 
   // Sans accents ni majuscules ; l'apostrophe typographique se lit comme la droite.
   function normaliserRecherche(t) {
-    return String(t === undefined || t === null ? '' : t).normalize('NFD').replace(/[\u0300-\u036f]/g, '')
-      .toLowerCase().replace(/[\u2019\u02bc]/g, "'");
+    return sansAccents(t).toLowerCase().replace(/[\u2019\u02bc]/g, "'");
   }
 
   function libelleUnite(unite) {

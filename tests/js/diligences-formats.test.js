@@ -23,8 +23,8 @@ test('montant écrit : groupes insécables, au plus trois décimales, puis « �
     [1200, { decimales: 2, fixes: true }, `1${NB}200,00 €`], [1200.6, { decimales: 0, espace: NB }, `1${NB}201${NB}€`],
   ];
   for (const [n, o, attendu] of cas) assert.equal(w.sjMontantTexte(n, o), attendu, `${n} ${JSON.stringify(o)}`);
-  // Les noms des autres parties de la page en sont des alias.
-  assert.equal(w.tbEuros(1200.5), `1${NB}200,5 €`);
+  // Les autres textes en euros de la page reposent sur lui.
+  assert.equal(w.sjMontantTexte(1200.5), `1${NB}200,5 €`);
   assert.equal(w.sjEuros('x'), '0,00 €');
   assert.equal(w.sjEuros(1234.567), `1${NB}234,57 €`);
   assert.equal(w.rxEuros(1200.5), `1${NB}201${NB}€`);
@@ -54,5 +54,5 @@ test('écart en jours : l’horloge est un argument, les minuits locaux comptent
   for (const [iso, attendu] of cas) assert.deepEqual(w.sjEcartJours(iso, auj), attendu, String(iso));
   assert.equal(w.tbEcart('2026-04-01', auj), 4);
   assert.equal(w.sjIso(auj), '2026-03-28');
-  assert.equal(w.tbJour(auj), '2026-03-28');
+  assert.equal(w.sjIso(auj), '2026-03-28');
 });

@@ -20,7 +20,7 @@ const T = new Date(2026, 0, 10, 9); // 10 janvier 2026
 // Les tableaux du contexte vm n'ont pas le prototype de ceux du test : on compare leurs copies.
 const simple = (x) => JSON.parse(JSON.stringify(x));
 const texte = (html) => String(html).replace(/<[^>]+>/g, '').replace(/&#39;/g, "'").replace(/&amp;/g, '&');
-const jour = (n) => P.pdIso(new Date(2026, 0, 10 + n));
+const jour = (n) => P.sjIso(new Date(2026, 0, 10 + n));
 
 test('résumé : statut, niveau, audience, montant, événements', () => {
   const r = P.sjInterne._litResume({
@@ -100,7 +100,7 @@ test('point : prescription selon les jours restants', () => {
     assert.deepEqual(e.at(-1), ligne, `${type_presc} ${date || date_dec}`);
   }
   // 179 jours : danger ; 180 : warn.
-  const fin = (n) => { const d = new Date(2026, 0, 10 + n); return P.pdIso(new Date(d.getFullYear() - 1, d.getMonth(), d.getDate())); };
+  const fin = (n) => { const d = new Date(2026, 0, 10 + n); return P.sjIso(new Date(d.getFullYear() - 1, d.getMonth(), d.getDate())); };
   assert.equal(pd({ stat: 'Actif', date_dec: fin(179), type_presc: 'GarantieParfaitAchevement' }).echeances.at(-1)[0], 'danger');
   assert.equal(pd({ stat: 'Actif', date_dec: fin(180), type_presc: 'GarantieParfaitAchevement' }).echeances.at(-1)[0], 'warn');
 });

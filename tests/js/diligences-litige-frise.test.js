@@ -7,7 +7,7 @@ const { chargerDiligences } = require('./diligences-charger');
 const P = chargerDiligences();
 const simple = (x) => JSON.parse(JSON.stringify(x));
 const AUJ = new Date(2026, 0, 10, 11);
-const jour = (n) => P.pdIso(new Date(2026, 0, 10 + n));
+const jour = (n) => P.sjIso(new Date(2026, 0, 10 + n));
 
 test('filtre, fenêtre de temps et messages', () => {
   const evs = [{ date: jour(-40), type: 'Assignation', desc: 'Signifiée' }, { date: '', type: 'Autre' }, { date: jour(5), type: 'Audience', desc: 'Plaidoiries' }];

@@ -10,7 +10,7 @@ const { chargerDiligences } = require('./diligences-charger');
 const Z = chargerDiligences();
 const Q = charger(['pages/quantieme-referentiel.js', 'pages/quantieme/calendrier.js', 'pages/quantieme/moteur.js']);
 const AUJ = new Date(2026, 0, 10, 15, 30);
-const iso = (d) => Z.pdIso(d);
+const iso = (d) => Z.sjIso(d);
 
 // Le dernier jour que montre Dodevozez pour l'étape `etape` de `procedure`, partie de la date que la
 // passerelle de Zezevovovo lui envoie. Une prescription n'est jamais reportée au jour ouvré suivant.

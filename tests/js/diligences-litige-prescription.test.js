@@ -6,7 +6,7 @@ const { chargerDiligences } = require('./diligences-charger');
 
 const P = chargerDiligences();
 const AUJ = new Date(2026, 0, 10, 15, 30); // le 10 janvier 2026, l'après-midi
-const iso = (d) => P.pdIso(d);
+const iso = (d) => P.sjIso(d);
 
 test('la table des règles et les noms affichés', () => {
   const ans = Object.fromEntries(Object.entries(P.PRESC).map(([k, r]) => [k, r.y]));
@@ -145,7 +145,7 @@ test('les jours restants ne bougent pas avec l’heure ni le changement d’heur
 });
 
 test('calcPresc sans date du jour prend l’horloge', () => {
-  const s = P.calcPresc({ date: P.pdIso(new Date()) });
+  const s = P.calcPresc({ date: P.sjIso(new Date()) });
   assert.equal(s.rem, Math.round((s.presc - new Date(new Date().setHours(0, 0, 0, 0))) / 86400000));
   assert.equal(s.pct, 0);
 });
@@ -157,5 +157,5 @@ test('durées et dates relatives', () => {
   for (const [n, texte] of cas) assert.equal(P.pdRel(n), texte, String(n));
   assert.equal(P.pdDuree(1), '1 jour');
   assert.equal(P.pdDuree(-1), '1 jour');
-  assert.equal(P.pdIso(new Date(2026, 2, 5, 23, 30)), '2026-03-05');
+  assert.equal(P.sjIso(new Date(2026, 2, 5, 23, 30)), '2026-03-05');
 });

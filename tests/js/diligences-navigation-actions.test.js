@@ -178,6 +178,6 @@ test('menu : une entrée de page marque l\'entrée seule, le rapport ne change r
   const litiges = menu.find((n) => n.getAttribute('data-page') === 'litiges');
   litiges.ecouteurs.keydown[0]({ key: 'Enter', preventDefault() {} });
   assert.deepEqual(actif(), ['page-litiges']);
-  ctx.window._goPage('stats');
+  ctx.sjExecuter("_goPage('stats')");
   assert.deepEqual(actif(), ['page-stats']);
 });

@@ -176,7 +176,7 @@ test('notes : le lien suit la référence après un tri ; une note d’avant ret
   w.toast = (m, t) => releves.push([m, t]);
   w.openTimeline = (i) => ouverts.push(['lit', i]);
   w.showDetailModal = (t, i) => ouverts.push([t, i]);
-  w._goPage = () => {};
+  w.goPage = () => {};
   // Un tri retourne la liste : les positions d'écriture ne désignent plus les mêmes litiges.
   w.DB.lit.reverse();
   assert.equal(w.sjNoteOuvrirLien(0), true);

@@ -32,7 +32,7 @@ test('base vide : rien à dessiner, budget nul, risque « — »', () => {
   const w = pageTableau();
   const s = w.tbStats({});
   assert.equal([s.statuts, s.niveaux, s.resultats, s.types].every((x) => x.values.every((v) => v === 0)), true);
-  assert.equal(w.tbEuros(s.budget.total), '0 €');
+  assert.equal(w.sjMontantTexte(s.budget.total), '0 €');
   egal([s.risque.n, s.risque.max, s.budget.lignes.length], [0, '', 0]);
   egal(w.tbPopStats(5, {}).lignes.map((l) => l.l), ['Aucun honoraire enregistré', 'Total']);
   egal(w.tbPopStats(6, {}).lignes[0], { l: 'Aucun litige actif', v: '—', c: 'c-green' });

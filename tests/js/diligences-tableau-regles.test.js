@@ -17,10 +17,10 @@ test('valeur numérique et texte en euros', () => {
   const w = page();
   const nombres = [['1000.4', 1000.4], ['', 0], [undefined, 0], ['abc', 0], ['12 €', 12], ['.5', 0.5],
     ['Infinity', 0], ['1e3', 1], [' 7', 7], ['-3.2', -3.2], [42, 42]];
-  for (const [v, attendu] of nombres) assert.equal(w.tbNombre(v), attendu, String(v));
+  for (const [v, attendu] of nombres) assert.equal(w.sjMontantLu(v), attendu, String(v));
   const euros = [[1234.5, `1${NB}234,5 €`], [1001, `1${NB}001 €`], [0.12345, '0,123 €'], [0, '0 €'],
     [1234567.891, `1${NB}234${NB}567,891 €`]];
-  for (const [n, attendu] of euros) assert.equal(w.tbEuros(n), attendu, String(n));
+  for (const [n, attendu] of euros) assert.equal(w.sjMontantTexte(n), attendu, String(n));
   assert.equal(w.tbEurosArrondis(1000.8), `1${NB}001 €`);
 });
 

@@ -4,7 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const vm = require('vm');
-const { envelopper, listeDeNoms } = require('../../tools/gen-diligences.js');
+const { envelopper, listeDeNoms, verifierBalisage } = require('../../tools/gen-diligences.js');
 
 // Runs wrapped fragments, in order, in one fresh context that already holds sjInterne, as the first
 // served script makes it.
@@ -83,8 +83,8 @@ test('seuls les noms de l’en-tête sortent ; un let partagé garde une seule v
 });
 
 test('un nom window.x peut être posé par le fragment lui-même', () => {
-  const c = executer(['nav.js', "// Publie : aller, window._aller.\n'use strict';\nfunction aller() { return 1; }\nwindow._aller = () => aller() + 1;\n"]);
-  assert.strictEqual(vm.runInContext('_aller()', c), 2);
+  const c = executer(['nav.js', "// Publie : aller, window.Aller.\n'use strict';\nfunction aller() { return 1; }\nwindow.Aller = () => aller() + 1;\n"]);
+  assert.strictEqual(vm.runInContext('Aller()', c), 2);
 });
 
 test('un nom listé mais non déclaré au premier niveau arrête la génération', () => {
@@ -127,4 +127,19 @@ test('un nom d’un autre fragment employé sans être listé dans Attend arrêt
   for (const [attend, message, texte] of cas) {
     assert.throws(() => envelopper('d/f.js', texte || entete(attend) + corps, options), message, attend);
   }
+});
+
+test('le balisage ne nomme aucune fonction : ni gestionnaire en ligne, ni window._x', () => {
+  const cas = [ // texte du fragment, message attendu
+    ["// Publie : a.\n'use strict';\nfunction a() {\n  return `<button type=\"button\"\n onclick=\"a()\">x</button>`;\n}\n",
+      /d\/f\.js : gestionnaire en ligne à la ligne 5 \(onclick=…\)/],
+    ["// Publie : a.\n'use strict';\nfunction a(v) { return html`<input oninput=\"${v}\">`; }\n", /d\/f\.js : gestionnaire en ligne à la ligne 3 \(oninput=…\)/],
+    ["// Publie : a.\n'use strict';\nfunction a() {}\nwindow._a = a;\n", /d\/f\.js : window\._a à la ligne 4/],
+  ];
+  for (const [texte, message] of cas) assert.throws(() => envelopper('d/f.js', texte), message, texte);
+  assert.throws(() => verifierBalisage('html/10-x.html', '<div>\n<a href="#"\n  onClick="retour()">r</a>'),
+    /html\/10-x\.html : gestionnaire en ligne à la ligne 3 \(onClick=…\)/);
+  // Un data-action, un texte qui parle d'un événement, un nom window sans tiret bas passent.
+  assert.doesNotThrow(() => verifierBalisage('html/10-x.html', '<button data-action="retour" title="onclick = clic">r</button> once=1'));
+  assert.doesNotThrow(() => envelopper('d/f.js', "// Publie : a, window.A.\n'use strict';\nfunction a() { return 'on=1 <b>onze</b>'; }\nwindow.A = a;\n"));
 });

@@ -104,7 +104,8 @@ const partages = fs.readdirSync(path.join(RACINE, 'pages'))
 
 test('chaque script partagé, chargé seul, publie ce qui est attendu', () => {
   joindre();  // donnees.js is joined by the loader; Zezevovovo's scripts here
-  for (const f of partages) comparer(publies([f]));
+  // Alone, but after the markup script, which every page loads first.
+  for (const f of partages) comparer(publies(f === 'pages/balisage.js' ? [f] : ['pages/balisage.js', f]));
 });
 
 test('les scripts de Dodevozez, dans leur ordre, publient ce qui est attendu', () => {

@@ -12,7 +12,7 @@ test.after(async () => { await nav.fermer(); });
 // Une page d'essai servie sous le nom d'un outil, avec les scripts partagés voulus.
 function pageEssai(corps, scripts = ['navigation.js'], tete = '') {
   return `<!DOCTYPE html><html lang="fr"><head><meta charset="utf-8"><script src="donnees.js"></script>
-<script src="taille.js"></script>${tete}<link rel="stylesheet" href="style.css">
+<script src="balisage.js"></script><script src="taille.js"></script>${tete}<link rel="stylesheet" href="style.css">
 ${scripts.map(s => `<script src="${s}" defer></script>`).join('')}</head>
 <body><script src="theme.js"></script>${corps}</body></html>`;
 }

@@ -3,10 +3,10 @@
 // Publie : aiProviders, aiCurrentModel, aiApiKeys, aiModeles, aiAccords, aiConversationHistory,
 // aiSending, aiChargerCles, aiLoadSavedSettings, aiSelectModel, aiModeleDe, aiValidateKey,
 // aiToggleKey, aiSaveKey, aiAccord, aiRetirerAccord, aiMajAccord, aiCallAPI, aiSendMsg,
-// aiAddBubble (son contenu : un texte ou un fragment html`…`), aiEsc.
+// aiAddBubble (son contenu : un texte ou un fragment html`…`).
 // Les clés ne vont qu'au trousseau du système (window.ordalisCles, édition de bureau) ; dans
 // l'édition web elles restent en mémoire le temps de la page.
-// Attend : esc, fmtDate, sjAuDemarrage, sjIso, toast.
+// Attend : fmtDate, sjAuDemarrage, sjIso, toast.
 'use strict';
 
 // Les services : nom, société, lieu (montré dans l'accord), modèle conseillé, début d'une clé
@@ -33,7 +33,6 @@ const _AI_SYSTEME = "Vous êtes un assistant juridique expert en droit français
 const _AI_OEIL = html`<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/></svg>`;
 const _AI_OEIL_BARRE = html`<svg viewBox="0 0 24 24" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z"/><circle cx="12" cy="12" r="3"/><path d="M3 3l18 18"/></svg>`;
 
-function aiEsc(v) { return esc(v); }
 
 function _aiLireJson(cle, defaut) {
   try {
@@ -277,7 +276,6 @@ function aiAccord(provider) {
   });
 }
 
-function _aiDateFr(iso) { return fmtDate(iso); }
 
 function aiMajAccord() {
   const ligne = document.getElementById('ai-accord-etat');
@@ -285,7 +283,7 @@ function aiMajAccord() {
   if (!ligne || !p) return;
   const date = aiAccords[aiCurrentModel.provider];
   if (date) {
-    ligne.innerHTML = html`Envoi à ${p.name} autorisé le ${_aiDateFr(date)}. <a href="#" id="ai-retirer-accord">Retirer mon autorisation</a>`;
+    ligne.innerHTML = html`Envoi à ${p.name} autorisé le ${fmtDate(date)}. <a href="#" id="ai-retirer-accord">Retirer mon autorisation</a>`;
     ligne.querySelector('#ai-retirer-accord').addEventListener('click', function (e) { e.preventDefault(); aiRetirerAccord(); });
   } else {
     ligne.textContent = 'Rien n\'est envoyé à ' + p.name + ' tant que vous ne l\'avez pas autorisé.';

@@ -1,7 +1,7 @@
 // Services d'affichage partagés par toute la page : message bref, fenêtres modales, lignes d'attente
 // des tableaux (l'échappement et les dates lisibles sont dans formats).
 // sjCadre : aides du cadre partagées entre ses fragments.
-// Publie : sjCadre, toast, sjApresMessage, openM, closeM, skeletonTable.
+// Publie : sjCadre, toast, sjApresMessage, openM, closeM, skeletonTable, sjActions.
 // Range _sjFermerFenetreDuDessus, _sjRedessinerRegistres et _sjToutLiberer dans sjCadre.
 // Attend : renderCons, renderCtr, renderDash, renderLit, renderSoc, sjAuDemarrage.
 'use strict';
@@ -210,6 +210,64 @@ sjAuDemarrage(function () {
   };
   document.addEventListener('input', marquer, true);
   document.addEventListener('change', marquer, true);
+});
+
+// ---- Actions du balisage ----
+// Le balisage ne nomme aucune fonction de la page : un bouton porte data-action="nom" (et data-arg
+// au besoin), un champ data-action-saisie (à chaque saisie), data-action-choix (au changement) ou
+// data-action-entree (touche Entrée), un fond de fenêtre data-action-fond (clic sur le fond seul).
+// Chaque fragment inscrit ses actions par sjActions({ nom: (arg, evenement, element) => … }) ; un
+// écouteur du document par genre d'événement les appelle.
+const _sjActions = new Map();
+function sjActions(table) {
+  for (const nom of Object.keys(table)) {
+    if (_sjActions.has(nom)) throw new Error('Action inscrite deux fois : ' + nom);
+    _sjActions.set(nom, table[nom]);
+  }
+}
+
+function _sjAgir(el, attribut, e) {
+  const nom = el.getAttribute(attribut);
+  const action = _sjActions.get(nom);
+  if (typeof action !== 'function') { console.warn('Action inconnue : ' + nom); return; }
+  action(el.getAttribute('data-arg'), e, el);
+}
+
+function _sjPorteur(e, attribut) {
+  const t = e.target;
+  return t && t.nodeType === 1 && t.closest ? t.closest('[' + attribut + ']') : null;
+}
+
+sjAuDemarrage(function () {
+  document.addEventListener('click', function (e) {
+    const t = e.target;
+    if (t && t.nodeType === 1 && t.hasAttribute('data-action-fond')) { _sjAgir(t, 'data-action-fond', e); return; }
+    // Les entrées du menu latéral (data-action="rapport") ont leurs propres écouteurs, clavier compris.
+    const el = _sjPorteur(e, 'data-action');
+    if (!el || el.closest('#nav')) return;
+    if (el.tagName === 'A') e.preventDefault();
+    _sjAgir(el, 'data-action', e);
+  });
+  document.addEventListener('input', function (e) {
+    const el = _sjPorteur(e, 'data-action-saisie');
+    if (el) _sjAgir(el, 'data-action-saisie', e);
+  });
+  document.addEventListener('change', function (e) {
+    const el = _sjPorteur(e, 'data-action-choix');
+    if (el) _sjAgir(el, 'data-action-choix', e);
+  });
+  document.addEventListener('keydown', function (e) {
+    if (e.key !== 'Enter') return;
+    const el = _sjPorteur(e, 'data-action-entree');
+    if (!el) return;
+    e.preventDefault();
+    _sjAgir(el, 'data-action-entree', e);
+  });
+});
+
+sjActions({
+  fermer: (id) => closeM(id),
+  imprimer: () => window.print(),
 });
 
 // Après un changement de toute la base (relue, importée, vidée) : le tableau de bord puis les quatre

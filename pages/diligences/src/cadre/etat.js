@@ -57,9 +57,7 @@ function sjRead(key, fallback) {
 
 // sjKey(v) : la clé de comparaison d'un texte (sans accents ni tirets, espaces réduits, minuscules).
 function sjKey(v) {
-  return String(v === undefined || v === null ? '' : v)
-    .normalize('NFD')
-    .replace(/[\u0300-\u036f]/g, '')
+  return sansAccents(v)
     .replace(/[\u2010\u2011\u2013\u2014-]/g, ' ')
     .replace(/\s+/g, ' ')
     .trim()

@@ -3,7 +3,6 @@
 // Attend : sjAuDemarrage, sjNombreTexte.
 'use strict';
 
-function _sjNombreFr(n) { return sjNombreTexte(n); }
 
 // Fait monter le texte de `el` jusqu'à `target` par pas de 16 ms pendant `duration` ms.
 function animCount(el, target, duration, suffix) {
@@ -17,11 +16,11 @@ function animCount(el, target, duration, suffix) {
   el._sjCompte = setInterval(function () {
     valeur = Math.min(valeur + increment, target);
     if (valeur >= target) {
-      el.textContent = _sjNombreFr(target) + fin;
+      el.textContent = sjNombreTexte(target) + fin;
       clearInterval(el._sjCompte);
       return;
     }
-    el.textContent = _sjNombreFr(Math.floor(valeur)) + fin;
+    el.textContent = sjNombreTexte(Math.floor(valeur)) + fin;
   }, 16);
 }
 

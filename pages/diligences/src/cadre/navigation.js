@@ -1,9 +1,10 @@
 // Navigation entre les sections : menu latéral, groupes de pages et leurs onglets, goPage avec son
 // fondu et ses redessins, et l'interprète des actions écrites en texte.
-// Publie : SJ_GROUPES, SJ_GROUPE_DE, goPage, window._goPage, sjMajOnglets, sjExecuter.
-// Attend : _goPage, openRapport, renderCal, renderCons, renderCtr, renderDash, renderForecast, renderGraph,
-// renderJournal, renderKanban, renderLit, renderPrescription, renderSettings, renderSoc, renderStats,
-// renderV360Sel, sjAuDemarrage, skeletonTable.
+// Publie : SJ_GROUPES, SJ_GROUPE_DE, goPage, sjMajOnglets, sjExecuter.
+// Attend : editCons, editCtr, editLit, editSoc, loadVue360, openRapport, openTimeline, renderCal,
+// renderCons, renderCtr, renderDash, renderForecast, renderGraph, renderJournal, renderKanban, renderLit,
+// renderPrescription, renderSettings, renderSoc, renderStats, renderV360Sel, showDetailModal,
+// sjAuDemarrage, skeletonTable.
 'use strict';
 
 // Pages montrées sous une même entrée du menu, avec une rangée d'onglets en tête de chacune.
@@ -111,9 +112,6 @@ function goPage(page) {
   }
 }
 
-// Pour le balisage produit en texte : appelle toujours la version courante de goPage.
-window._goPage = function (page) { return window.goPage(page); };
-
 // Menu : chaque entrée est un bouton au clavier ; une entrée porte une page (data-page) ou
 // l'action du rapport de situation (data-action="rapport").
 sjAuDemarrage(function () {
@@ -142,11 +140,14 @@ sjAuDemarrage(function () {
 // ---- Interprète des actions écrites en texte ----
 // Les popovers et la page de recherche écrivent leurs actions en texte (« goPage('litiges') ») ; la
 // politique de la page interdit d'évaluer du code, et ces textes portent des références venues des
-// données : seules les fonctions de navigation ci-dessous peuvent être appelées.
-const _SJ_ACTIONS_PERMISES = [
-  'goPage', '_goPage', 'openTimeline', '_openTimeline', 'loadVue360', 'showDetailModal',
-  'editSoc', 'editCtr', 'editLit', 'editCons', '_editSoc', '_editCtr', '_editLit', 'openRapport',
-];
+// données : seules les fonctions de navigation ci-dessous peuvent être appelées. Les noms en _… sont
+// ceux des textes écrits par les versions précédentes.
+const _SJ_ACTIONS_PERMISES = {
+  goPage: () => goPage, _goPage: () => goPage, openTimeline: () => openTimeline, _openTimeline: () => openTimeline,
+  loadVue360: () => loadVue360, showDetailModal: () => showDetailModal, editSoc: () => editSoc,
+  editCtr: () => editCtr, editLit: () => editLit, editCons: () => editCons, _editSoc: () => editSoc,
+  _editCtr: () => editCtr, _editLit: () => editLit, openRapport: () => openRapport,
+};
 
 const _NAV_DIFFERE = /^setTimeout\(function\(\)\{([\s\S]*?)\},\s*(\d+(?:\.\d+)?)\)/;
 const _NAV_APPEL = /^([A-Za-z_$][\w$]*)\(([^()]*)\)/;
@@ -177,7 +178,8 @@ function sjExecuter(texte) {
     m = _NAV_APPEL.exec(reste);
     if (m) {
       const nom = m[1];
-      const fn = _SJ_ACTIONS_PERMISES.indexOf(nom) >= 0 ? window[nom] : undefined;
+      const permise = Object.prototype.hasOwnProperty.call(_SJ_ACTIONS_PERMISES, nom);
+      const fn = permise ? _SJ_ACTIONS_PERMISES[nom]() : undefined;
       i += m[0].length;
       if (typeof fn !== 'function') { console.warn('Action inconnue : ' + nom); continue; }
       fn.apply(window, _navArguments(m[2]));

@@ -1,7 +1,7 @@
 // Palette de commandes (Ctrl/⌘+K) : pages, dossiers du profil ouvert, autres outils de la suite et
 // résultats de la recherche commune ; premier gestionnaire des raccourcis clavier.
 // Publie : buildCmdItems, sjAjoutPalette, renderCmdResults, openCmd, closeCmd, cmdSelIdx.
-// Attend : _goPage, _navAideClavier, DB, editCtr, goPage, openTimeline, sjAuDemarrage, sjCadre.
+// Attend : _navAideClavier, DB, editCtr, goPage, openTimeline, sjAuDemarrage, sjCadre.
 'use strict';
 
 let cmdSelIdx = 0;
@@ -58,7 +58,7 @@ function _navAller(lien) {
 }
 
 function _navPageEtPuis(page, suite, delai) {
-  window._goPage(page);
+  goPage(page);
   if (delai) setTimeout(suite, delai); else suite();
 }
 
@@ -70,7 +70,7 @@ function buildCmdItems(query) {
   _NAV_PAGES_PALETTE.forEach(function (p) {
     if (!_navContient(p[0], q) && !_navContient(p[1], q)) return;
     items.push({ icon: _NAV_ICONES.page, title: html`${p[0]}`, sub: html`${p[1]}`, bg: _NAV_FOND_PAGE,
-      action: function () { window._goPage(p[2]); } });
+      action: function () { goPage(p[2]); } });
   });
   const db = window.DB || {};
   (Array.isArray(db.lit) ? db.lit : []).forEach(function (l, i) {
@@ -92,7 +92,7 @@ function buildCmdItems(query) {
   (Array.isArray(db.soc) ? db.soc : []).forEach(function (s) {
     if (!s || !_navContient(s.nom, q)) return;
     items.push({ icon: _NAV_ICONES.societe, title: html`${s.nom}`, sub: html`${s.forme} | ${s.pays}`,
-      bg: 'rgba(72,187,120,.1)', action: function () { window._goPage('societes'); } });
+      bg: 'rgba(72,187,120,.1)', action: function () { goPage('societes'); } });
   });
   items = items.slice(0, 10);
   _NAV_AUTRES_OUTILS.forEach(function (o) {

@@ -1,6 +1,5 @@
 // Formats de Zezevovovo, chargés avant tout le reste : montants, dates, échappement, téléchargements.
-// Un seul lecteur et un seul écrivain de chaque ; les noms que les autres parties de la page
-// emploient (tbNombre, tbEuros, sjEuros, tbJour, sjJours…) n'en sont que des alias d'une ligne.
+// Un seul lecteur et un seul écrivain de chaque, que toute la page appelle par leur nom (aucun alias).
 // Rien ici ne lit l'horloge ni ne touche le document au chargement : « aujourd'hui » est un argument.
 // Publie : esc, sjMontantLu, sjMontantTexte, sjNombreTexte, sjIso, sjDateReelle, sjHeureReelle,
 // fmtDate, sjEcartJours, sjTelecharger.

@@ -3,7 +3,8 @@
 // _chkOuvrirModeles.
 // Interne : _chkEtat, _chkTexte.
 // Inscrit la checklist à l'ouverture d'une fiche (sjApresOuvertureFiche).
-// Attend : closeM, currentLitIdx, DB, openM, persist, renderPointDossier, sjApresOuvertureFiche, toast.
+// Attend : closeM, currentLitIdx, DB, openM, persist, renderPointDossier, sjActions, sjApresOuvertureFiche,
+// toast.
 'use strict';
 
 const CHK_TPLS = [
@@ -156,3 +157,9 @@ function _chkAppliquer(k) {
 // Ouverture d'une fiche : la checklist (étape 10, avec le temps passé).
 sjApresOuvertureFiche((i) => { if (DB.lit[i]) renderChecklist(); });
 
+sjActions({
+  chkFormulaire: () => _chkBasculerForm(),
+  chkModeles: () => _chkOuvrirModeles(),
+  chkVider: () => _chkVider(),
+  chkAjouter: () => _chkAjouter(),
+});

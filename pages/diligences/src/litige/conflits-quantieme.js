@@ -3,8 +3,8 @@
 // sjVersQuantieme, sjDepartQuantieme, sjQuestionPerplexity, sjQuestionCopilot, _sjPerplexity, _sjCopilot.
 // Inscrit l'alerte après le
 // formulaire d'un litige (sjApresFormulaireLitige).
-// Attend : DB, editIdx, fmtDate, persist, sjApresFormulaireLitige, sjAuDemarrage, sjAujourdhui, sjDateReelle, sjKey,
-// sjLitige, sjProfils, sjRead, sjTyperEnregistrement, toast, tpsLit.
+// Attend : DB, editIdx, fmtDate, persist, sjActions, sjApresFormulaireLitige, sjAuDemarrage, sjAujourdhui,
+// sjDateReelle, sjKey, sjLitige, sjProfils, sjRead, sjTyperEnregistrement, toast, tpsLit.
 'use strict';
 const { _litDate, _litAUnMontant, _litMontant, _histHorodatage } = sjLitige;
 
@@ -201,3 +201,8 @@ function _sjCopilot() {
   } catch (e) { refus(); }
   window.open(SJ_IA_ADRESSES.copilot, '_blank', 'noopener');
 }
+
+sjActions({
+  iaPerplexity: () => _sjPerplexity(),
+  iaCopilot: () => _sjCopilot(),
+});

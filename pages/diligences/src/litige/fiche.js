@@ -1,11 +1,11 @@
 // La fiche d'un litige (page « timeline ») : en-tête, onglets, résumé, cartes, formulaire d'événement.
-// Publie : openTimeline, window._openTimeline, sjApresOuvertureFiche, sjFicheOnglet, sjFicheResume, clearEvForm,
+// Publie : openTimeline, sjApresOuvertureFiche, sjFicheOnglet, sjFicheResume, clearEvForm,
 // editEvHandler, delEvHandler, teDocsTemp, tePjTemp, _litRetour,
-// _litModifier, _litAjouterDoc, _litEnregistrerEvenement, _litAction (les cinq derniers : boutons de la page).
+// _litModifier, _litAjouterDoc, _litEnregistrerEvenement (les quatre derniers : boutons de la page).
 // Interne : _litResume, _litLienSur, _litEvenementDuFormulaire.
-// Attend : _openTimeline, addHist, crOuvrir, currentLitIdx, DB, detectType, editEvIdx, editLit, fmtDate,
-// goPage, jxBadge, openEvModal, persist, pjStash, prescNom, printFiche, renderPjList, renderTePjList,
-// renderTL, sb, sjLitige, sjMontantLu, sjMontantTexte, sjOuvert, sjVersQuantieme, toast.
+// Attend : addHist, crOuvrir, currentLitIdx, DB, detectType, editEvIdx, editLit, fmtDate, goPage, jxBadge,
+// openEvModal, persist, pjStash, prescNom, printFiche, renderPjList, renderTePjList, renderTL, sb,
+// sjActions, sjLitige, sjMontantLu, sjMontantTexte, sjOuvert, sjVersQuantieme, toast.
 'use strict';
 const { _litDate, _litEcart } = sjLitige;
 
@@ -104,7 +104,7 @@ function openTimeline(i) {
   const l = DB.lit[i];
   if (!l) return;
   currentLitIdx = i;
-  window._tlZoom = 0;
+  sjLitige._tlZoom = 0;
   document.querySelectorAll('#page-timeline [data-zoom]').forEach((b) => b.classList.toggle('active', b.getAttribute('data-zoom') === '0'));
   editEvIdx = -1;
   if (!Array.isArray(l.events)) l.events = [];
@@ -139,7 +139,6 @@ function openTimeline(i) {
   if (page) page.classList.add('active');
   _ficheApresOuverture.forEach((etape) => etape(i));
 }
-window._openTimeline = function (i) { return openTimeline(i); };
 
 // Les étapes suivantes de l'ouverture, inscrites par les parties chargées ensuite, dans l'ordre de
 // chargement : notes et historique, checklist, pièces jointes, temps passé.
@@ -244,10 +243,18 @@ function delEvHandler(litIdx, evIdx) {
   toast('Événement supprimé');
 }
 
-// Boutons de la fiche qui mènent aux outils du dossier : délais, courrier, impression.
-function _litAction(nom) {
-  const action = { sjVersQuantieme, crOuvrir, printFiche }[nom];
-  if (action) action();
-}
+// Boutons de la fiche ; ceux qui mènent aux outils du dossier (délais, courrier, impression) appellent
+// des fragments chargés plus loin.
+sjActions({
+  litRetour: () => _litRetour(),
+  litModifier: () => _litModifier(),
+  litDelais: () => sjVersQuantieme(),
+  litCourrier: () => crOuvrir(),
+  litImprimer: () => printFiche(),
+  ficheOnglet: (nom) => sjFicheOnglet(nom),
+  litAjouterDoc: () => _litAjouterDoc(),
+  evEffacer: () => clearEvForm(),
+  evEnregistrer: () => _litEnregistrerEvenement(),
+});
 
 Object.assign(sjLitige, { _litAUnMontant, _litMontant });

@@ -2,7 +2,8 @@
 // Publie : renderTL, tlPlacement, tlHauteurs (purs), sjApresFrise, sjC, SJ_CLAIR, _tlFiltrer,
 // _tlPreset (boutons de la page).
 // Interne : _tlGarder, _tlMesures, _tlNiveaux.
-// Attend : currentLitIdx, DB, editEvHandler, fmtDate, renderPointDossier, sjApresTheme, sjLitige, tlFilter.
+// Attend : currentLitIdx, DB, editEvHandler, fmtDate, renderPointDossier, sjActions, sjApresTheme,
+// sjLitige, tlFilter.
 'use strict';
 const { _litDate, _litEcart, _litMinuit } = sjLitige;
 
@@ -179,7 +180,7 @@ function _tlFiltrer() {
 }
 
 function _tlPreset(jours) {
-  window._tlZoom = jours;
+  sjLitige._tlZoom = jours;
   document.querySelectorAll('#page-timeline [data-zoom]').forEach((b) => b.classList.toggle('active', +b.getAttribute('data-zoom') === jours));
   renderTL();
 }
@@ -209,7 +210,7 @@ function renderTL() {
   const l = DB.lit[currentLitIdx];
   if (!hote || !l) return;
   hote.innerHTML = '';
-  const options = { zoom: +window._tlZoom || 0, aujourdhui: new Date() };
+  const options = { zoom: +sjLitige._tlZoom || 0, aujourdhui: new Date() };
   const premier = tlPlacement(l.events, window.tlFilter, options);
   if (premier.message) {
     hote.innerHTML = html`<div class="tl-vide">${premier.message}</div>`;
@@ -323,4 +324,9 @@ function sjApresFrise(etape) { _tlApresFrise.push(etape); }
 sjApresTheme(function () {
   const page = document.getElementById('page-timeline');
   if (page && page.classList.contains('active')) renderTL();
+});
+
+sjActions({
+  tlFiltrer: () => _tlFiltrer(),
+  tlZoom: (jours) => _tlPreset(Number(jours)),
 });

@@ -1,7 +1,7 @@
 // La fenêtre « Modifier l'événement » d'une fiche de litige.
 // Publie : openEvModal, closeEvModal, saveEvModal, evmPjTemp.
 // Interne : _evModalLitIdx, _evModalEvIdx.
-// Attend : DB, persist, pjStash, renderEvmPjList, renderPjList, renderTL, sjAuDemarrage, toast.
+// Attend : DB, persist, pjStash, renderEvmPjList, renderPjList, renderTL, sjActions, sjAuDemarrage, toast.
 'use strict';
 
 let _evModalLitIdx = -1;
@@ -86,3 +86,8 @@ async function saveEvModal() {
   renderPjList(litIdx);
   toast(_EVM_COCHE + 'Événement mis à jour');
 }
+
+sjActions({
+  evFermer: () => closeEvModal(),
+  evEnregistrerModale: () => saveEvModal(),
+});

@@ -3,8 +3,8 @@
 // Interne : _litAppliquerModele.
 // Inscrit à l'ouverture d'une fiche (sjApresOuvertureFiche) les notes,
 // l'historique et « Fiche consultée ».
-// Attend : closeM, currentLitIdx, DB, fmtDate, openM, persist, renderTL, sjApresOuvertureFiche, sjIso,
-// sjLitige, toast.
+// Attend : closeM, currentLitIdx, DB, fmtDate, openM, persist, renderTL, sjActions, sjApresOuvertureFiche,
+// sjIso, sjLitige, toast.
 'use strict';
 
 const TEMPLATES = {
@@ -120,3 +120,9 @@ sjApresOuvertureFiche((i) => {
 });
 
 Object.assign(sjLitige, { _histHorodatage });
+
+sjActions({
+  litModeles: () => _litOuvrirModeles(),
+  litNotes: () => _litEnregistrerNotes(),
+  histVider: () => _histVider(),
+});

@@ -1,6 +1,6 @@
 // « Point sur le dossier » : ce que la fiche d'un litige dit elle-même (échéances, activité, manques).
 // Publie : pdConstats (pur), renderPointDossier.
-// Attend : calcPresc, currentLitIdx, DB, editLit, fmtDate, pdIso, pdRel, prescNom, sjKey, sjLitige,
+// Attend : calcPresc, currentLitIdx, DB, editLit, fmtDate, pdRel, prescNom, sjIso, sjKey, sjLitige,
 // sjMontantLu, sjNivLabel, sjOuvert.
 'use strict';
 const { _litDate, _litEcart } = sjLitige;
@@ -44,7 +44,7 @@ function pdConstats(l, auj) {
   }
   if (ouvert) {
     const p = calcPresc(l, auj);
-    const jjmmaaaa = (d) => fmtDate(pdIso(d));
+    const jjmmaaaa = (d) => fmtDate(sjIso(d));
     if (p.interrompue) {
       const acte = 'par l’assignation du ' + jjmmaaaa(p.acte) + ' (art. 2241 C. civ.)';
       if (p.recalculer) {

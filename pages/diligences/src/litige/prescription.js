@@ -1,6 +1,6 @@
 // Délais de prescription d'un litige : la règle (type), la date de référence, la fin du délai.
-// Publie : sjLitige, PRESC, PRESC_NOMS, prescNom, detectType, getDateRef, calcPresc, pdDuree, pdRel,
-// pdIso (sjLitige : les aides _lit… que se partagent les fragments du litige, dont ses dates).
+// Publie : sjLitige, PRESC, PRESC_NOMS, prescNom, detectType, getDateRef, calcPresc, pdDuree,
+// pdRel (sjLitige : les aides _lit… que se partagent les fragments du litige, dont ses dates).
 // Pur : rien ici ne lit le document ni le stockage ; « aujourd'hui » peut être passé en argument.
 // Attend : sjEcartJours, sjIso.
 'use strict';
@@ -35,7 +35,7 @@ function prescNom(t) {
 // Minuscules sans accents : « propriété intellectuelle » doit trouver la même règle que
 // « propriete intellectuelle », et « contrefacon » que « contrefaçon ».
 function _litPlat(v) {
-  return String(v == null ? '' : v).toLowerCase().normalize('NFD').replace(/[\u0300-\u036f]/g, '');
+  return sansAccents(v).toLowerCase();
 }
 
 // Règles de détection, la première qui s'applique gagne. j : la juridiction, n : notes et objet.
@@ -157,6 +157,5 @@ function pdRel(n) {
   return n > 1 ? 'dans ' + pdDuree(n) : 'il y a ' + pdDuree(n);
 }
 
-function pdIso(d) { return sjIso(d); }
 
 Object.assign(sjLitige, { _litDate, _litEcart, _litMinuit });

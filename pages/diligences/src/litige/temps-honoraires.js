@@ -4,7 +4,7 @@
 // sjClientDe, sjImprimer, printFiche.
 // Interne : _tpsAjouterSaisie, _tpsDemarrerArreter, _tpsReglage, _tpsReleveCorps, _tpsReporter.
 // Inscrit le panneau du temps à l'ouverture d'une fiche (sjApresOuvertureFiche).
-// Attend : currentLitIdx, DB, fmtDate, pdIso, persist, pfAll, sjApresOuvertureFiche, sjAuDemarrage,
+// Attend : currentLitIdx, DB, fmtDate, persist, pfAll, sjApresOuvertureFiche, sjAuDemarrage, sjIso,
 // sjMontantTexte, sjProfils, toast.
 'use strict';
 
@@ -27,7 +27,7 @@ function sjProfil() {
   return { name: (p && p.name) || '', role: (p && p.role) || '' };
 }
 
-function sjAujourdhui() { return pdIso(new Date()); }
+function sjAujourdhui() { return sjIso(new Date()); }
 
 function sjDateLongue(iso) {
   const t = String(iso == null ? '' : iso);

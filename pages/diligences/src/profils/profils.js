@@ -6,8 +6,8 @@
 // pfDeleteFromScreen, pfExecuteDelete, pfDelete, pfMigrate, pfInit, persist, sjApresEnregistrement, sjEnregistrerDb,
 // sjAlerteNonEnregistre, sjAuChangementDeProfil.
 // Attend : checkNotifs, CNT, DB, pinOpen, renderCons, renderCtr, renderDash, renderLit, renderSoc,
-// sjAppliquerPin, sjAuDemarrage, sjCle, sjCryptoDispo, sjEcrireChiffre, sjEstChiffre, sjIso, sjMigratePj,
-// sjEchanges, sjNormalize, sjOuvrirAncre, sjProfils, sjRead, sjRecevoirQuantieme, sjSyncCounters, toast.
+// sjAppliquerPin, sjAuDemarrage, sjCle, sjCryptoDispo, sjEchanges, sjEcrireChiffre, sjEstChiffre, sjIso,
+// sjMigratePj, sjNormalize, sjOuvrirAncre, sjProfils, sjRead, sjRecevoirQuantieme, sjSyncCounters, toast.
 'use strict';
 const { _sjBaseComplete, _sjCompteurs, _PRELOAD_DB, _PRELOAD_CNT } = sjProfils;
 
@@ -113,9 +113,6 @@ function _pfCouleur(p) {
   for (let i = 0; i < PF_COLORS.length; i++) if (PF_COLORS[i] === c) return PF_COLORS[i];
   return _PF_SANS_COULEUR;
 }
-
-// La date locale AAAA-MM-JJ.
-function _pfJour(d) { return sjIso(d); }
 
 // ---- Enregistrement ----
 
@@ -281,7 +278,7 @@ function _pfApresOuverture(pid) {
   _pfEtape('renderCons', function () { renderCons(); });
   _pfEtape('checkNotifs', function () {
     const cle = 'sjp-' + pid + '-alertes-vues';
-    const aujourdhui = _pfJour(new Date());
+    const aujourdhui = sjIso(new Date());
     if (localStorage.getItem(cle) === aujourdhui) return;
     checkNotifs();
     localStorage.setItem(cle, aujourdhui);

@@ -1,11 +1,10 @@
 // Registres : règles communes aux listes (dernier jour pour dénoncer, montants, recherche dans une fiche).
 // Publie : sjRegistres, sjDenonciation (sjRegistres : les outils _reg… que se partagent les pages
 // des registres, remplis par chacun de leurs fragments).
-// Attend : sjIso, sjMontantLu, sjMontantTexte.
+// Attend : sjIso.
 'use strict';
 const sjRegistres = {};
 
-function _regIso(d) { return sjIso(d); }
 
 // Le dernier jour pour donner préavis, "AAAA-MM-JJ", ou null : sans date de fin ou sans préavis
 // (lu comme un entier) au-dessus de 0, rien. Un jour impossible déborde sur le mois suivant
@@ -25,14 +24,8 @@ function sjDenonciation(c) {
   } else {
     d = new Date(+p[1], +p[2] - 1, +p[3] - n, 12, 0, 0);
   }
-  return _regIso(d);
+  return sjIso(d);
 }
-
-// Un montant saisi : le nombre décimal en tête du texte, 0 sans nombre.
-function _regMontant(v) { return sjMontantLu(v); }
-
-// Groupes de chiffres séparés par des espaces insécables, puis « € ».
-function _regEuros(n) { return sjMontantTexte(n); }
 
 // Texte d'une fiche pour la recherche des listes : son JSON en minuscules (noms de champs compris).
 function _regContient(r, q) {
@@ -135,4 +128,4 @@ function _regSuite(reg, nom, pas) {
 }
 
 Object.assign(sjRegistres,
-  { _regATags, _regContient, _regEuros, _regMontant, _regPoserSuite, _regSuite, _regTagsDistincts });
+  { _regATags, _regContient, _regPoserSuite, _regSuite, _regTagsDistincts });

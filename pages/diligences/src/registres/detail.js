@@ -1,15 +1,11 @@
 // Fenêtre de détail (lecture seule) d'une société, d'un contrat ou d'un litige, et ses boutons de copie.
-// Publie : showDetailModal, sjGenreDetail, sjDetail, sjFicheLitigeTexte, sjFicheContratTexte, window._editSoc,
-//   window._editCtr, window._editLit.
-// Attend : _editCtr, _editLit, _editSoc, _openTimeline, closeM, DB, editCtr, editLit, editSoc, fmtDate,
-// openM, sjEchanges, sjJours, sjRegistres.
+// Publie : showDetailModal, sjGenreDetail, sjDetail, sjFicheLitigeTexte, sjFicheContratTexte.
+// Attend : closeM, DB, editCtr, editLit, editSoc, fmtDate, openM, openTimeline, sjEchanges, sjJours,
+// sjRegistres.
 'use strict';
 const { _echCopierTexte } = sjEchanges;
 const { _echEuros, _ECH_ICONE_SOCIETE } = sjRegistres;
 
-window._editSoc = function (i) { return editSoc(i); };
-window._editCtr = function (i) { return editCtr(i); };
-window._editLit = function (i) { return editLit(i); };
 
 function _echTexte(v) { return v === null || v === undefined ? '' : String(v); }
 function _echOuTiret(v) { const t = _echTexte(v); return t === '' ? '–' : t; }
@@ -168,7 +164,7 @@ function showDetailModal(type, index) {
       }
       if (nom === 'Timeline') {
         _echFermerDetail();
-        _openTimeline(i);
+        openTimeline(i);
         return;
       }
       const texte = type === 'lit' ? sjFicheLitigeTexte(r) : sjFicheContratTexte(r);

@@ -3,12 +3,12 @@
 // Publie : litTagFilter, fillCtrSel, editLit, sjApresFormulaireLitige, renderLit, sjApresRenduLit, sjListeLit.
 // Interne : _regLigneLit.
 // Attend : closeM, currentLitIdx, DB, editIdx, emptyRow, jxBadge, openM, openTimeline, pfDataKey, rb,
-// renderTagBadges, sb, setSel, setTags, sjAuDemarrage, sjMontrerLigne, sjRead, sjRefSuivante, sjRegistres,
-// sjTrierRegistre, sortState, tags, toast.
+// renderTagBadges, sb, setSel, setTags, sjAuDemarrage, sjMontantLu, sjMontantTexte, sjMontrerLigne, sjRead,
+// sjRefSuivante, sjRegistres, sjTrierRegistre, sortState, tags, toast.
 'use strict';
 const {
-  _regATags, _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regEuros, _regLire,
-  _regMontant, _regPersister, _regSuite, _regSurChangement, _regSurClic, _regTexte,
+  _regATags, _regBoutonsLigne, _regBrancherPuces, _regDessinerPuces, _regEcrire, _regEl, _regLire,
+  _regPersister, _regSuite, _regSurChangement, _regSurClic, _regTexte,
 } = sjRegistres;
 
 const litTagFilter = [];
@@ -126,7 +126,7 @@ function _regTriLit() {
   if (!s || !s.col) return;
   sjTrierRegistre(DB.lit, function (l) {
     if (!l) return s.col === 'risque' ? 0 : '';
-    return s.col === 'risque' ? _regMontant(l.risque) : _regTexte(l[s.col]);
+    return s.col === 'risque' ? sjMontantLu(l.risque) : _regTexte(l[s.col]);
   }, s.dir === -1 ? -1 : 1);
 }
 
@@ -156,8 +156,8 @@ function sjListeLit(avance) {
 function _regLigneLit(x) {
   const l = x.r, i = x.i;
   const ctr = l.ctr ? html`<span class="lien reg-lien">${l.ctr}</span>` : '–';
-  const montant = _regMontant(l.risque);
-  const risque = html`${montant ? html`<div>${_regEuros(montant)}</div>` : ''}${rb(l.niv)}`;
+  const montant = sjMontantLu(l.risque);
+  const risque = html`${montant ? html`<div>${sjMontantTexte(montant)}</div>` : ''}${rb(l.niv)}`;
   const titrePin = x.pin ? 'Désépingler' : 'Épingler';
   const pin = html`<button type="button" class="pin-btn${x.pin ? ' pinned' : ''}" data-act="pin" data-idx="${i}" title="${titrePin}" aria-label="${titrePin}">📌</button>`;
   return html`<tr data-reg="lit" data-idx="${i}"><td><code class="reg-code">${l.ref}</code>${

@@ -1,9 +1,10 @@
 // Page Recherche : un mot cherché dans les quatre registres du profil ouvert, classé par score.
 // Publie : sjTexteRecherche, sjScoreRecherche, sjResultatsRecherche.
 // Interne : _regSurligner.
-// Attend : DB, fmtDate, goPage, rb, sb, sjAuDemarrage, sjExecuter, sjJours, sjRegistres.
+// Attend : DB, fmtDate, goPage, rb, sb, sjAuDemarrage, sjExecuter, sjJours, sjMontantLu, sjMontantTexte,
+// sjRegistres.
 'use strict';
-const { _regEl, _regEuros, _regMontant, _regTexte } = sjRegistres;
+const { _regEl, _regTexte } = sjRegistres;
 
 const _regRech = { filtre: 'all', q: '', focus: -1 };
 
@@ -86,7 +87,7 @@ function _regLigneRecherche(reg, x, q) {
   let r = x.r, titre, sous, badge, extra = '', icone = '', action;
   if (reg === 'ctr') {
     titre = _regTexte(r.ref) + '  ' + _regTexte(r.titre);
-    sous = _regTexte(r.type) + (r.partie ? ' · ' + r.partie : '') + (r.val ? ' · ' + _regEuros(_regMontant(r.val)) : '');
+    sous = _regTexte(r.type) + (r.partie ? ' · ' + r.partie : '') + (r.val ? ' · ' + sjMontantTexte(sjMontantLu(r.val)) : '');
     badge = sb(r.stat);
     const d = r.fin ? sjJours(r.fin) : NaN;
     if (d <= 7) extra = html`<span class="srch-echeance">⏰ ${d}j</span>`;

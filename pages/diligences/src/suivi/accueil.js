@@ -3,10 +3,10 @@
 // Publie : renderDash, sjAccueil, barChart, renderActivityChart, attachDashStep2, tbMorceauxHtml.
 // Interne : tbPopGraphique.
 // Attend : attachKpiListeners, DB, fmPopShow, goPage, jxBadge, KPI_DEFS, kpiOrd, kpiVis, openTimeline,
-// pfAll, rb, renderUrgences, saveKpi, sb, showDetailModal, sjAuDemarrage, sjProfils, sjSuivi,
-// TB_COULEURS_NIVEAUX, TB_COULEURS_TYPES, TB_NIVEAUX, TB_TYPES_CONTRAT, tbAccueil, tbActivite, tbBarres,
-// tbCompter, tbDeplacerTuile, tbEnAttente, tbEuros, tbFinances, tbFinsContrat, tbLitigesActifs, tbNombreFr,
-// tbOuvertL, tbTrierStable.
+// pfAll, rb, renderUrgences, saveKpi, sb, showDetailModal, sjAuDemarrage, sjMontantTexte, sjProfils,
+// sjSuivi, TB_COULEURS_NIVEAUX, TB_COULEURS_TYPES, TB_NIVEAUX, TB_TYPES_CONTRAT, tbAccueil, tbActivite,
+// tbBarres, tbCompter, tbDeplacerTuile, tbEnAttente, tbFinances, tbFinsContrat, tbLitigesActifs,
+// tbNombreFr, tbOuvertL, tbTrierStable.
 'use strict';
 const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 
@@ -143,9 +143,9 @@ function _tbFinances() {
   const carte = (cls, titre, valeur, sous) => html`<div class="fin-card ${cls}"><div class="fin-lbl">${titre}</div><div class="fin-val">${
     valeur}</div><div class="fin-sub">${sous}</div></div>`;
   el.innerHTML = html`${[
-    carte('r', 'Exposition totale risque', tbEuros(f.risque), f.nOuverts + ' litiges ouverts · Risque moyen : ' + tbEuros(f.risqueMoyen)),
-    carte('o', 'Honoraires engagés', tbEuros(f.honoraires), f.factures + ' dossiers facturés · Ratio honoraires / risque (dossiers ouverts) : ' + tbNombreFr(f.ratio, 1) + ' %'),
-    carte('b', 'Valeur contrats actifs', tbEuros(f.valeur), f.nCourants + ' contrats en cours · Valeur moyenne : ' + tbEuros(f.valeurMoyenne))]}`;
+    carte('r', 'Exposition totale risque', sjMontantTexte(f.risque), f.nOuverts + ' litiges ouverts · Risque moyen : ' + sjMontantTexte(f.risqueMoyen)),
+    carte('o', 'Honoraires engagés', sjMontantTexte(f.honoraires), f.factures + ' dossiers facturés · Ratio honoraires / risque (dossiers ouverts) : ' + tbNombreFr(f.ratio, 1) + ' %'),
+    carte('b', 'Valeur contrats actifs', sjMontantTexte(f.valeur), f.nCourants + ' contrats en cours · Valeur moyenne : ' + sjMontantTexte(f.valeurMoyenne))]}`;
 }
 
 function _tbEnAttente() {

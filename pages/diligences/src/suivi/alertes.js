@@ -1,8 +1,8 @@
 // Alertes de l'accueil : la liste, le deuxième encadré « Alertes du jour », le compteur, et la fenêtre
 // de détail d'une ligne. Rien n'est stocké : tout est recalculé à chaque rendu.
 // Publie : tbPopAlerte.
-// Attend : DB, fmPopShow, sjNivLabel, sjSuivi, tbAlertesBoite, tbAlertesListe, tbEcart, tbEuros,
-// tbMorceauxHtml, tbNombre.
+// Attend : DB, fmPopShow, sjMontantLu, sjMontantTexte, sjNivLabel, sjSuivi, tbAlertesBoite, tbAlertesListe,
+// tbEcart, tbMorceauxHtml.
 'use strict';
 const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 
@@ -36,7 +36,7 @@ function tbPopAlerte(type, i, db, t) {
     return { icone: 'alerte', titre: 'Litige critique', lignes: [
       L('Référence', x.ref, 'c-gold'), L('Objet', x.obj), L('Adversaire', x.adv), L('Juridiction', x.jur),
       L('Niveau', sjNivLabel(x.niv), 'c-red'),
-      L('Risque', tbEuros(tbNombre(x.risque)), 'c-red'), L('Audience', x.aud ? _tbJJMMAAAA(x.aud) : ''),
+      L('Risque', sjMontantTexte(sjMontantLu(x.risque)), 'c-red'), L('Audience', x.aud ? _tbJJMMAAAA(x.aud) : ''),
     ], actions: [{ label: 'Ouvrir le dossier', fn: "goPage('litiges');openTimeline(" + Number(i) + ')' }] };
   }
   if (type === 'ctr') {

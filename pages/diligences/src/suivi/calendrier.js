@@ -2,8 +2,8 @@
 // son export CSV. Rien n'est écrit dans la base ; seule la vue choisie est mémorisée (sj_cal_vue).
 // Publie : MONTHS, calYear, calMonth, renderCal, calVue, tbCalEntrees, tbCalAVenir, tbCalGrille,
 // tbCalJourPop, tbCalVueAuto, tbCalCsv.
-// Attend : DB, downloadCSV, fmPopShow, jxBadge, sjAuDemarrage, sjExporterIcs, sjSuivi, tbCouper, tbDenonce,
-// tbEcart, tbJour, tbTrierStable, toCSV.
+// Attend : DB, downloadCSV, fmPopShow, jxBadge, sjAuDemarrage, sjExporterIcs, sjIso, sjSuivi, tbCouper,
+// tbDenonce, tbEcart, tbTrierStable, toCSV.
 'use strict';
 const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 
@@ -137,7 +137,7 @@ function renderCal() {
   const entrees = tbCalEntrees(db, prefixe);
   const aVenir = tbCalAVenir(db, t);
   const g = tbCalGrille(calYear, calMonth);
-  const aujourdhui = tbJour(t);
+  const aujourdhui = sjIso(t);
   let dansLeMois = 0;
   const cellules = [];
   const parJour = new Map();  // les entrées du mois, par jour, dans leur ordre
@@ -207,7 +207,7 @@ function _tbCalListeRemplir(aVenir) {
 
 function _tbCalCsvExporter() {
   const r = tbCalCsv(tbCalAVenir(window.DB, new Date()));
-  downloadCSV(toCSV(r.lignes, r.titres), 'echeances-' + tbJour(new Date()) + '.csv');
+  downloadCSV(toCSV(r.lignes, r.titres), 'echeances-' + sjIso(new Date()) + '.csv');
 }
 
 sjAuDemarrage(function () {

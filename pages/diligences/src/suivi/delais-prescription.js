@@ -4,9 +4,9 @@
 // Publie : renderPrescription, tbPrescListe, tbPrescDetail, TB_PRESC_PAS. Inscrit le genre « presc » de
 // showDetailModal.
 // Attend : calcPresc, closeM, DB, fmtDate, openM, prescNom, showDetailModal, sjAuDemarrage, sjGenreDetail,
-// sjIso, sjSuivi, tbCouper.
+// sjIso, sjNivLabel, sjSuivi, tbCouper.
 'use strict';
-const { _tbJJMMAAAA, _tbNiveau, _TB_ICONES, _tbListes } = sjSuivi;
+const { _tbJJMMAAAA, _TB_ICONES, _tbListes } = sjSuivi;
 
 let _tbVuePresc = 'cartes';
 
@@ -14,7 +14,6 @@ function _tbDateFr(d) {
   if (!d) return '';
   return fmtDate(typeof d === 'string' ? d : sjIso(d));
 }
-function _tbPrescNom(t) { return prescNom(t); }
 
 // Litiges retenus et filtrés, chacun avec son état : { l, i, s }.
 function tbPrescListe(db, filtres, t) {
@@ -52,7 +51,7 @@ function _tbCartePresc(x) {
   const c = _tbTeintePresc(s);
   const pc = Math.round((s.pct || 0) * 100);
   return html`<div class="presc-card" role="button" tabindex="0" data-i="${x.i}" style="border-left:3px solid ${c}"><div class="presc-titre"><strong>${
-    (x.l.ref || '') + ' — ' + tbCouper(x.l.obj, 40)}</strong></div><div>Type : <strong>${_tbPrescNom(s.type)}</strong> — ${s.rule ? s.rule.l : ''}</div>${
+    (x.l.ref || '') + ' — ' + tbCouper(x.l.obj, 40)}</strong></div><div>Type : <strong>${prescNom(s.type)}</strong> — ${s.rule ? s.rule.l : ''}</div>${
     s.dateRef
       ? html`<div>${s.interrompue ? 'Assignation' : s.dateRefLabel} : ${_tbDateFr(s.interrompue ? s.acte : s.dateRef)} ${_TB_ICONES.horloge} ${
         _tbDateFr(s.presc)}</div><div class="presc-reste" style="color:${c}">${s.expired ? html`${_TB_ICONES.alerte} ` : ''}${_tbResteTexte(s)} <span>${
@@ -112,7 +111,7 @@ function tbPrescDetail(db, i, t) {
       ['Date de prescription', v(_tbDateFr(s.presc))], ['Jours restants', html`${s.expired ? html`${_TB_ICONES.alerte} ` : ''}${_tbResteTexte(s)}`],
       ...(s.interrompue ? [['Interruption', v('Assignation du ' + _tbDateFr(s.acte) + ' (art. 2241 C. civ.) : le délai repart en entier de cette date (art. 2231 C. civ.)' +
         (s.recalculer ? ' ; ce nouveau délai est écoulé, vérifiez si l’instance est toujours en cours (art. 2242 C. civ.).' : '.'))]] : []),
-      ['Adversaire', v(x.adv)], ['Juridiction', v(x.jur)], ['Niveau de risque', v(x.niv ? _tbNiveau(x.niv) : '')], ['Statut du litige', v(x.stat)],
+      ['Adversaire', v(x.adv)], ['Juridiction', v(x.jur)], ['Niveau de risque', v(x.niv ? sjNivLabel(x.niv) : '')], ['Statut du litige', v(x.stat)],
     ] };
   }
   return { titre, lignes: [['Objet', v(x.obj)], ['Type détecté', v(s.type)], ['Règle', v(s.rule && s.rule.l)],

@@ -3,8 +3,8 @@
 // Publie : KPI_DEFS, kpiVis, kpiOrd, saveKpi, tbPopIndicateur, attachKpiListeners, kpiPopContrats,
 // kpiPopLitiges, kpiPopEcheances, kpiPopRisque, kpiPopSocietes, kpiPopCritiques, kpiPopConsultations,
 // kpiPopHonoraires.
-// Attend : DB, fmPopShow, sjSuivi, tbCompter, tbCouper, tbCourant, tbDansFenetre, tbEuros, tbEurosArrondis,
-// tbNombre, tbOuvertL, tbPlusFrequent, tbProchaines.
+// Attend : DB, fmPopShow, sjMontantLu, sjMontantTexte, sjSuivi, tbCompter, tbCouper, tbCourant,
+// tbDansFenetre, tbEurosArrondis, tbOuvertL, tbPlusFrequent, tbProchaines.
 'use strict';
 const { _tbJJMMAAAA, _tbListes } = sjSuivi;
 
@@ -21,16 +21,17 @@ const KPI_DEFS = [
   { id: 'e30', lbl: 'Contrats qui finissent sous 30 jours', cls: 'o',
     fn: (db = window.DB, t = new Date()) => tbCompter(_tbListes(db).ctr, c => tbDansFenetre(c.fin, t, 0, 30)),
     sub: () => 'À renouveler ou à laisser finir' },
-  { id: 'rt', lbl: 'Montant en jeu (€)', cls: 'g', small: true, fmt: tbEuros,
-    fn: (db = window.DB) => Math.round(_tbListes(db).lit.filter(tbOuvertL).reduce((s, l) => s + tbNombre(l.risque), 0)),
+  { id: 'rt', lbl: 'Montant en jeu (€)', cls: 'g', small: true, fmt: sjMontantTexte,
+    fn: (db = window.DB) =>
+      Math.round(_tbListes(db).lit.filter(tbOuvertL).reduce((s, l) => s + sjMontantLu(l.risque), 0)),
     sub: () => 'Total des litiges en cours' },
   { id: 'soc', lbl: 'Sociétés', cls: 'b', fn: (db = window.DB) => _tbListes(db).soc.length, sub: () => 'Suivies' },
   { id: 'crit', lbl: 'Litiges critiques', cls: 'r',
     fn: (db = window.DB) => tbCompter(_tbListes(db).lit, l => tbOuvertL(l) && l.niv === 'Critique'),
     sub: () => 'À traiter en priorité' },
   { id: 'cons', lbl: 'Consultations', cls: 'o', fn: (db = window.DB) => _tbListes(db).cons.length, sub: () => 'Au total' },
-  { id: 'hon', lbl: 'Honoraires (€)', cls: 'g', small: true, fmt: tbEuros,
-    fn: (db = window.DB) => Math.round(_tbListes(db).lit.reduce((s, l) => s + tbNombre(l.honoraires), 0)),
+  { id: 'hon', lbl: 'Honoraires (€)', cls: 'g', small: true, fmt: sjMontantTexte,
+    fn: (db = window.DB) => Math.round(_tbListes(db).lit.reduce((s, l) => s + sjMontantLu(l.honoraires), 0)),
     sub: () => 'Engagés' },
 ];
 
@@ -60,7 +61,7 @@ function tbPopIndicateur(id, db, t) {
   const b = _tbListes(db);
   const rv = (n, haut, bas) => (n > 0 ? haut : bas);
   const L = (l, v, c) => ({ l, v: String(v), c: c || '' });
-  const risque = liste => liste.reduce((s, l) => s + tbNombre(l.risque), 0);
+  const risque = liste => liste.reduce((s, l) => s + sjMontantLu(l.risque), 0);
   const courants = b.ctr.filter(tbCourant);
   const ouverts = b.lit.filter(tbOuvertL);
   switch (id) {
@@ -87,7 +88,7 @@ function tbPopIndicateur(id, db, t) {
         L('Niveau élevé', el, rv(el, 'c-warn', 'c-green')), L('Niveau moyen', niv('Modere')),
         L('Niveau faible', niv('Faible'), 'c-green'), L('Gagnés', gagnes, 'c-green'),
         L('Taux de succès', b.lit.length ? Math.round(gagnes / b.lit.length * 100) + '%' : '—', 'c-gold'),
-        L('Risque financier', tbEuros(r), rv(r, 'c-red', 'c-green')),
+        L('Risque financier', sjMontantTexte(r), rv(r, 'c-red', 'c-green')),
       ], actions: [{ label: 'Tous les litiges', fn: "goPage('litiges')" }] };
     }
     case 'e30': {
@@ -106,8 +107,8 @@ function tbPopIndicateur(id, db, t) {
       const par = v => risque(b.lit.filter(l => l.niv === v));
       const [cr, el, mo] = [par('Critique'), par('Eleve'), par('Modere')];
       return { icone: 'euro', titre: 'Risque financier', lignes: [
-        L('Risque total', tbEuros(r), 'c-red'), L('dont Critique', tbEuros(cr), rv(cr, 'c-red', 'c-green')),
-        L('dont Élevé', tbEuros(el), rv(el, 'c-warn', 'c-green')), L('dont Moyen', tbEuros(mo)),
+        L('Risque total', sjMontantTexte(r), 'c-red'), L('dont Critique', sjMontantTexte(cr), rv(cr, 'c-red', 'c-green')),
+        L('dont Élevé', sjMontantTexte(el), rv(el, 'c-warn', 'c-green')), L('dont Moyen', sjMontantTexte(mo)),
         L('Litiges actifs', ouverts.length, 'c-blue'),
         L('Risque moyen/litige', ouverts.length ? tbEurosArrondis(r / ouverts.length) : '—', 'c-gold'),
       ], actions: [{ label: 'Litiges', fn: "goPage('litiges')" }, { label: 'Statistiques', icone: 'graphique', fn: "goPage('stats')" }] };
@@ -122,7 +123,7 @@ function tbPopIndicateur(id, db, t) {
       const r = risque(crit);
       return { titre: 'Litiges critiques', lignes: [
         L('Litiges critiques actifs', crit.length, rv(crit.length, 'c-red', 'c-green')),
-        L('Risque cumulé', tbEuros(r), rv(crit.length, 'c-red', 'c-green')),
+        L('Risque cumulé', sjMontantTexte(r), rv(crit.length, 'c-red', 'c-green')),
       ], actions: [{ label: 'Voir litiges', fn: "goPage('litiges')" }] };
     }
     case 'cons': {
@@ -131,9 +132,9 @@ function tbPopIndicateur(id, db, t) {
         actions: [{ label: 'Voir consultations', fn: "goPage('consultations')" }] };
     }
     case 'hon': {
-      const h = b.lit.reduce((s, l) => s + tbNombre(l.honoraires), 0);
+      const h = b.lit.reduce((s, l) => s + sjMontantLu(l.honoraires), 0);
       return { titre: 'Honoraires engagés', lignes: [
-        L('Total honoraires', tbEuros(h), 'c-gold'),
+        L('Total honoraires', sjMontantTexte(h), 'c-gold'),
         L('Moyenne/litige', tbEurosArrondis(b.lit.length ? h / b.lit.length : 0)), L('Litiges', b.lit.length),
       ], actions: [{ label: 'Voir litiges', fn: "goPage('litiges')" }, { label: 'Voir statistiques', fn: "goPage('stats')" }] };
     }

@@ -4,9 +4,10 @@
 // tbPopColonne, TB_KANBAN_PAS.
 // Interne : _tbChangerStatut.
 // Attend : DB, fmPopShow, openTimeline, persist, showDetailModal, sjApresTheme, sjAuDemarrage, sjC,
-// sjSuivi, tbCompter, tbCouper, tbDansFenetre, tbEcart, tbEuros, tbNombre, tbOuvertL, toast.
+// sjMontantLu, sjMontantTexte, sjNivLabel, sjSuivi, tbCompter, tbCouper, tbDansFenetre, tbEcart, tbOuvertL,
+// toast.
 'use strict';
-const { _tbNiveau, _tbListes } = sjSuivi;
+const { _tbListes } = sjSuivi;
 
 const KANBAN_COLS = [
   { stat: 'Actif', label: 'Actif', color: '#fc8181' },
@@ -18,7 +19,6 @@ const KANBAN_COLS = [
 let kanbanFilter = 'all';
 const TB_COULEUR_NIVEAU_CARTE = { Critique: '#fc8181', Eleve: '#f6ad55', Modere: '#63b3ed', Faible: '#48bb78' };
 
-function _tbC(c) { return sjC(c); }
 
 // Colonnes et chiffres du tableau pour un filtre donné.
 function tbKanban(db, filtre, aujourdhui) {
@@ -29,7 +29,7 @@ function tbKanban(db, filtre, aujourdhui) {
     chiffres: {
       total: lit.length, ouverts: ouverts.length, critiques: tbCompter(ouverts, l => l.niv === 'Critique'),
       audiences: tbCompter(lit, l => tbDansFenetre(l.aud, aujourdhui, 0, 30)),
-      exposition: ouverts.reduce((s, l) => s + tbNombre(l.risque), 0),
+      exposition: ouverts.reduce((s, l) => s + sjMontantLu(l.risque), 0),
     },
     colonnes: KANBAN_COLS.map(c => ({
       col: c, cartes: lit.map((l, i) => ({ l, i })).filter(x => x.l.stat === c.stat && montre(x.l)),
@@ -47,12 +47,12 @@ function tbKanbanChanger(db, ref, stat) {
 
 function tbPopColonne(db, stat) {
   const de = _tbListes(db).lit.filter(l => l.stat === stat);
-  const r = de.reduce((s, l) => s + tbNombre(l.risque), 0);
+  const r = de.reduce((s, l) => s + sjMontantLu(l.risque), 0);
   const crit = tbCompter(de, l => l.niv === 'Critique');
-  const lignes = [{ l: 'Nb litiges', v: String(de.length), c: 'c-blue' }, { l: 'Risque total', v: tbEuros(r), c: r > 0 ? 'c-red' : 'c-green' },
+  const lignes = [{ l: 'Nb litiges', v: String(de.length), c: 'c-blue' }, { l: 'Risque total', v: sjMontantTexte(r), c: r > 0 ? 'c-red' : 'c-green' },
     { l: 'Niveau critique', v: String(crit), c: crit > 0 ? 'c-red' : 'c-green' }];
   if (de.length) {
-    const max = de.reduce((m, l) => (tbNombre(l.risque) > tbNombre(m.risque) ? l : m), de[0]);
+    const max = de.reduce((m, l) => (sjMontantLu(l.risque) > sjMontantLu(m.risque) ? l : m), de[0]);
     lignes.push({ l: 'Risque max', v: tbCouper(max.obj, 24), c: 'c-warn' });
   }
   return { icone: 'graphique', titre: stat, lignes, actions: [{ label: 'Voir tous les litiges', fn: "goPage('litiges')" }] };
@@ -74,8 +74,8 @@ function _tbCarteKanban(x) {
   if (l.adv) morceaux.push(html`<div class="kanban-adv">${l.adv}</div>`);
   const couleurNiv = TB_COULEUR_NIVEAU_CARTE[l.niv] || '#a0aec0';
   if (l.risque || l.niv) {
-    morceaux.push(html`<div class="kanban-foot">${l.risque ? html`<span class="kanban-risque">${tbEuros(tbNombre(l.risque))}</span>` : ''}${
-      l.niv ? html`<span class="kanban-niv" style="background:${couleurNiv}22;color:${_tbC(couleurNiv)}">${_tbNiveau(l.niv)}</span>` : ''}</div>`);
+    morceaux.push(html`<div class="kanban-foot">${l.risque ? html`<span class="kanban-risque">${sjMontantTexte(sjMontantLu(l.risque))}</span>` : ''}${
+      l.niv ? html`<span class="kanban-niv" style="background:${couleurNiv}22;color:${sjC(couleurNiv)}">${sjNivLabel(l.niv)}</span>` : ''}</div>`);
   }
   if (l.aud) {
     const d = tbEcart(l.aud, new Date());
@@ -101,15 +101,15 @@ function renderKanban() {
   const stats = document.getElementById('kanban-stats');
   if (stats) {
     const ch = k.chiffres;
-    const fig = (lbl, v, c) => html`<div class="kanban-fig"><div class="kanban-fig-val"${c ? html` style="color:${_tbC(c)}"` : ''}>${
+    const fig = (lbl, v, c) => html`<div class="kanban-fig"><div class="kanban-fig-val"${c ? html` style="color:${sjC(c)}"` : ''}>${
       v}</div><div class="kanban-fig-lbl">${lbl}</div></div>`;
     stats.innerHTML = html`${[fig('Total litiges', ch.total), fig('En cours', ch.ouverts, '#fc8181'), fig('Critiques', ch.critiques, '#f687b3'),
-      fig('Audiences 30j', ch.audiences, '#f6ad55'), fig('Exposition (ouverts)', tbEuros(ch.exposition))]}`;
+      fig('Audiences 30j', ch.audiences, '#f6ad55'), fig('Exposition (ouverts)', sjMontantTexte(ch.exposition))]}`;
   }
   const tableau = document.getElementById('kanban-board');
   if (!tableau) return;
   tableau.innerHTML = html`${k.colonnes.map(c => html`<div class="kanban-col" data-stat="${c.col.stat}"><div class="kanban-col-head" role="button" tabindex="0"><span class="kanban-dot" style="background:${
-    _tbC(c.col.color)}"></span> ${c.col.label} <span class="kanban-count">${c.cartes.length}</span></div><div class="kanban-col-body">${
+    sjC(c.col.color)}"></span> ${c.col.label} <span class="kanban-count">${c.cartes.length}</span></div><div class="kanban-col-body">${
     _tbCartesColonne(c)}</div></div>`)}`;
   tableau.querySelectorAll('.kanban-card').forEach(carte => {
     const ref = carte.dataset.ref, i = +carte.dataset.i;

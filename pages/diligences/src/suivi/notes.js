@@ -4,7 +4,7 @@
 // par la référence écrite dans leur libellé, jamais par la position.
 // Publie : sjNoteOuvrir, sjNoteFermer, sjNoteEnregistrer, renderNotesRecentes, sjNoteCible,
 //   sjNoteOuvrirLien.
-// Attend : _goPage, DB, openTimeline, persist, showDetailModal, sjAuDemarrage, sjProfils, sjSuivi.
+// Attend : DB, goPage, openTimeline, persist, showDetailModal, sjAuDemarrage, sjProfils, sjSuivi.
 'use strict';
 const { _pfMessage } = sjProfils;
 const { _sjIconeDe } = sjSuivi;
@@ -91,7 +91,7 @@ function sjNoteOuvrirLien(i) {
   }
   sjNoteFermer();
   if (cible.type === 'lit') {
-    window._goPage('litiges');
+    goPage('litiges');
     setTimeout(function () { openTimeline(idx); }, 120);
   } else {
     showDetailModal('ctr', idx);

@@ -2,9 +2,9 @@
 // imprimable et copiable. Lit la base, n'écrit rien.
 // Publie : RX_NIVEAUX, openRapport, closeRapport, rxTexte, rxDate, rxMin, rxEuros, rxPl,
 // rxUrgence, rxNiveau, rxConsOuverte, rxCalendrier, rxProchaine, rxManques, rxBref, rxContenu.
-// Attend : DB, sjAuDemarrage, sjMontantTexte, sjNivLabel, sjSuivi, tbCompter, tbCourant, tbDansFenetre,
-// tbEcart, tbJour, tbMorceauxHtml, tbNomAffiche, tbNombre, tbOuvertL, tbTrierStable, toast, tpsFormat,
-// tpsTotaux.
+// Attend : DB, sjAuDemarrage, sjIso, sjMontantLu, sjMontantTexte, sjNivLabel, sjSuivi, tbCompter,
+// tbCourant, tbDansFenetre, tbEcart, tbMorceauxHtml, tbNomAffiche, tbOuvertL, tbTrierStable, toast,
+// tpsFormat, tpsTotaux.
 'use strict';
 const { _tbJJMMAAAA, _tbNomProfil, _tbListes } = sjSuivi;
 
@@ -85,7 +85,7 @@ function rxManques(l, t) {
   const m = [];
   if (!l.jur) m.push('juridiction');
   if (!l.rg && l.aud) m.push('n° RG');
-  if (!tbNombre(l.risque)) m.push('montant en jeu');
+  if (!sjMontantLu(l.risque)) m.push('montant en jeu');
   if (!l.avocat && (l.niv === 'Eleve' || l.niv === 'Critique')) m.push('avocat');
   if (!rxProchaine(l, t) && !(Array.isArray(l.events) && l.events.length)) m.push('étapes de la frise');
   return m;
@@ -94,7 +94,6 @@ function rxManques(l, t) {
 function _rxMinutes(l) {
   return (Array.isArray(l.temps) ? l.temps : []).reduce((s, e) => s + (Number(e && e.min) || 0), 0);
 }
-function _rxDuree(min) { return tpsFormat(min); }
 
 // Phrases « En bref », en morceaux { t, b }.
 function rxBref(horizon, db, t) {
@@ -118,7 +117,7 @@ function rxBref(horizon, db, t) {
   }
   const ouverts = b.lit.filter(tbOuvertL);
   if (ouverts.length) {
-    const risque = ouverts.reduce((s, l) => s + tbNombre(l.risque), 0);
+    const risque = ouverts.reduce((s, l) => s + sjMontantLu(l.risque), 0);
     const K = tbCompter(ouverts, l => l.niv === 'Critique');
     const ph = [{ t: rxPl(ouverts.length, 'litige en cours', 'litiges en cours') }];
     if (risque) ph.push({ t: ', pour ' }, { t: rxEuros(risque), b: true }, { t: ' en jeu' });
@@ -148,7 +147,7 @@ function rxBref(horizon, db, t) {
       if (j <= 0 && j >= -horizon) min += Number(e.min) || 0;
     }
   }
-  if (min) p.push([{ t: _rxDuree(min) + ' de temps saisi sur les ' + horizon + ' derniers jours.' }]);
+  if (min) p.push([{ t: tpsFormat(min) + ' de temps saisi sur les ' + horizon + ' derniers jours.' }]);
   const incomplets = ouverts.filter(l => rxManques(l, t).length);
   if (incomplets.length) p.push([{ t: rxPl(incomplets.length, 'dossier incomplet', 'dossiers incomplets') + ' : voir « À compléter » en fin de rapport.' }]);
   return p;
@@ -177,18 +176,19 @@ function rxContenu(horizon, db, t) {
   const ouverts = b.lit.filter(tbOuvertL);
   if (ouverts.length) {
     const rang = n => { const k = RX_NIVEAUX.indexOf(n); return k < 0 ? RX_NIVEAUX.length : k; };
-    const tri = tbTrierStable(ouverts, (x, y) => rang(x.niv) - rang(y.niv) || tbNombre(y.risque) - tbNombre(x.risque));
+    const tri = tbTrierStable(ouverts,
+      (x, y) => rang(x.niv) - rang(y.niv) || sjMontantLu(y.risque) - sjMontantLu(x.risque));
     h.push(html`<section class="rx-bloc"><h3>Litiges en cours</h3><table class="rx-table"><thead><tr><th>Dossier</th><th>Niveau</th><th class="rx-num">En jeu</th><th>Prochaine étape</th></tr></thead><tbody>${
       tri.slice(0, 15).map(l => {
         const pr = rxProchaine(l, t);
-        const r = tbNombre(l.risque);
+        const r = sjMontantLu(l.risque);
         return html`<tr><td><strong>${l.obj || l.ref}</strong><div class="rx-sous-ligne">${(l.ref || '') + (l.adv ? ' · contre ' + l.adv : '') + (l.jur ? ' · ' + l.jur : '')}</div></td><td class="rx-nowrap">${
           _rxMarque(rxNiveau(l.niv))}</td><td class="rx-num">${r ? rxEuros(r) : html`<span class="rx-gris">–</span>`}</td><td>${
           pr ? html`${pr.texte}<div class="rx-sous-ligne">${rxDate(pr.date)} · ${_rxMarque(rxUrgence(pr.j))}</div>` : html`<span class="rx-gris">Rien de prévu</span>`}</td></tr>`;
       })}</tbody></table>${tri.length > 15 ? html`<p class="rx-note">Et ${tri.length - 15} autres litiges en cours.</p>` : ''}</section>`);
     const niveaux = RX_NIVEAUX.map(n => {
       const de = ouverts.filter(l => l.niv === n);
-      return { n, k: de.length, v: de.reduce((s, l) => s + tbNombre(l.risque), 0) };
+      return { n, k: de.length, v: de.reduce((s, l) => s + sjMontantLu(l.risque), 0) };
     }).filter(x => x.v > 0);
     if (niveaux.length) {
       const max = Math.max(...niveaux.map(x => x.v));
@@ -210,19 +210,19 @@ function rxContenu(horizon, db, t) {
           (c.pri && c.pri !== 'Normale' ? ' · priorité ' + String(c.pri).toLowerCase() : '') + (c.date ? ' · ' + rxDate(c.date) : '')}</div></li>`)}</ul>`
       : html`<p class="rx-texte">Aucune.</p>`}</div></section>`);
   }
-  const tps = tbTrierStable(b.lit.filter(l => _rxMinutes(l) > 0 || tbNombre(l.honoraires) > 0),
-    (x, y) => _rxMinutes(y) - _rxMinutes(x) || tbNombre(y.honoraires) - tbNombre(x.honoraires));
+  const tps = tbTrierStable(b.lit.filter(l => _rxMinutes(l) > 0 || sjMontantLu(l.honoraires) > 0),
+    (x, y) => _rxMinutes(y) - _rxMinutes(x) || sjMontantLu(y.honoraires) - sjMontantLu(x.honoraires));
   if (tps.length) {
     const ht = l => (tpsTotaux(l) || {}).ht || 0;
     const totMin = tps.reduce((s, l) => s + _rxMinutes(l), 0), totHt = tps.reduce((s, l) => s + ht(l), 0);
-    const totHon = tps.reduce((s, l) => s + tbNombre(l.honoraires), 0);
+    const totHon = tps.reduce((s, l) => s + sjMontantLu(l.honoraires), 0);
     const avecHt = totHt > 0;
     const cellule = (v, f) => (v ? f(v) : '–');
     h.push(html`<section class="rx-bloc"><h3>Temps et honoraires</h3><table class="rx-table"><thead><tr><th>Dossier</th><th class="rx-num">Temps passé</th>${
       avecHt ? html`<th class="rx-num">Valeur HT</th>` : ''}<th class="rx-num">Honoraires prévus</th></tr></thead><tbody>${
-      tps.slice(0, 10).map(l => html`<tr><td>${l.obj || l.ref}<div class="rx-sous-ligne">${l.ref}</div></td><td class="rx-num">${cellule(_rxMinutes(l), _rxDuree)}</td>${
-        avecHt ? html`<td class="rx-num">${cellule(ht(l), rxEuros)}</td>` : ''}<td class="rx-num">${cellule(tbNombre(l.honoraires), rxEuros)}</td></tr>`)}</tbody><tfoot><tr><td>Total</td><td class="rx-num">${
-      cellule(totMin, _rxDuree)}</td>${avecHt ? html`<td class="rx-num">${cellule(totHt, rxEuros)}</td>` : ''}<td class="rx-num">${cellule(totHon, rxEuros)}</td></tr></tfoot></table>${
+      tps.slice(0, 10).map(l => html`<tr><td>${l.obj || l.ref}<div class="rx-sous-ligne">${l.ref}</div></td><td class="rx-num">${cellule(_rxMinutes(l), tpsFormat)}</td>${
+        avecHt ? html`<td class="rx-num">${cellule(ht(l), rxEuros)}</td>` : ''}<td class="rx-num">${cellule(sjMontantLu(l.honoraires), rxEuros)}</td></tr>`)}</tbody><tfoot><tr><td>Total</td><td class="rx-num">${
+      cellule(totMin, tpsFormat)}</td>${avecHt ? html`<td class="rx-num">${cellule(totHt, rxEuros)}</td>` : ''}<td class="rx-num">${cellule(totHon, rxEuros)}</td></tr></tfoot></table>${
       avecHt ? '' : html`<p class="rx-note">Réglez un taux horaire (fiche du litige, onglet « Temps et honoraires ») pour voir la valeur du temps passé.</p>`}</section>`);
   }
   const incomplets = ouverts.filter(l => rxManques(l, t).length);
@@ -240,11 +240,11 @@ function openRapport() {
   const deja = couche.style.display !== 'none' && couche.classList.contains('open');
   const nom = tbNomAffiche(_tbNomProfil());
   const date = document.getElementById('rapport-date');
-  if (date) date.textContent = (nom ? nom + ' · ' : '') + 'au ' + rxDate(tbJour(t), true) + ' · horizon : ' + _rxJours + ' jours';
+  if (date) date.textContent = (nom ? nom + ' · ' : '') + 'au ' + rxDate(sjIso(t), true) + ' · horizon : ' + _rxJours + ' jours';
   const contenu = document.getElementById('rx-contenu');
   if (contenu) contenu.innerHTML = html`${rxContenu(_rxJours, window.DB, t)}`;
   const pied = document.getElementById('rapport-footer-date');
-  if (pied) pied.textContent = 'Édité le ' + _tbJJMMAAAA(tbJour(t));
+  if (pied) pied.textContent = 'Édité le ' + _tbJJMMAAAA(sjIso(t));
   document.querySelectorAll('[data-rx-jours]').forEach(b => b.setAttribute('aria-pressed', String(+b.dataset.rxJours === _rxJours)));
   couche.style.display = 'block';
   couche.classList.add('open');

@@ -1,8 +1,9 @@
 // Page « Statistiques » : quatre anneaux, le budget juridique et le risque des litiges actifs, chaque
 // carte ouvrant sa fenêtre de détail. Rien n'est écrit.
 // Publie : renderStats, renderDonut, attachStats, tbAnneau, tbStats, tbPopStats.
-// Attend : DB, fmPopShow, sjAuDemarrage, sjNivLabel, sjSuivi, TB_COULEURS_NIVEAUX, TB_COULEURS_TYPES,
-// TB_NIVEAUX, TB_TYPES_CONTRAT, tbCompter, tbCouper, tbEuros, tbNombre, tbOuvertL, tbTrierStable.
+// Attend : DB, fmPopShow, sjAuDemarrage, sjMontantLu, sjMontantTexte, sjNivLabel, sjSuivi,
+// TB_COULEURS_NIVEAUX, TB_COULEURS_TYPES, TB_NIVEAUX, TB_TYPES_CONTRAT, tbCompter, tbCouper, tbOuvertL,
+// tbTrierStable.
 'use strict';
 const { _tbListes } = sjSuivi;
 
@@ -10,7 +11,6 @@ const TB_COULEURS_STATUTS_CTR = ['#48bb78', '#63b3ed', '#a0aec0', '#fc8181', '#f
 const TB_COULEURS_RESULTATS = ['#48bb78', '#fc8181', '#63b3ed', '#f6ad55'];
 const TB_COULEUR_NIVEAU_JAUGE = { Critique: '#f56565', Eleve: '#fc8181', Modere: '#f6ad55' };
 
-function _tbNiveau(n) { return sjNivLabel(n); }
 
 // Arcs d'un anneau de rayon 35 : chaque valeur non nulle, dans l'ordre, à partir de midi.
 function tbAnneau(valeurs, couleurs) {
@@ -54,10 +54,10 @@ function tbStats(db) {
   const gagne = tbCompter(b.lit, l => l.stat === 'Cloture - gagne');
   const perdu = tbCompter(b.lit, l => l.stat === 'Cloture - perdu');
   const transac = tbCompter(b.lit, l => l.stat === 'Transactionnel');
-  const budget = b.lit.map((l, i) => ({ l, i, v: tbNombre(l.honoraires) })).filter(x => x.v > 0);
+  const budget = b.lit.map((l, i) => ({ l, i, v: sjMontantLu(l.honoraires) })).filter(x => x.v > 0);
   const budgetTri = tbTrierStable(budget, (x, y) => y.v - x.v);
   const budgetTotal = budget.reduce((s, x) => s + x.v, 0);
-  const exposes = tbTrierStable(b.lit.map((l, i) => ({ l, i, v: tbNombre(l.risque) }))
+  const exposes = tbTrierStable(b.lit.map((l, i) => ({ l, i, v: sjMontantLu(l.risque) }))
     .filter(x => x.v > 0 && x.l.stat !== 'Cloture - gagne' && x.l.stat !== 'Cloture - perdu'), (x, y) => y.v - x.v);
   const risqueTotal = exposes.reduce((s, x) => s + x.v, 0);
   return {
@@ -72,7 +72,7 @@ function tbStats(db) {
         const pc = x.v / risqueTotal * 100;
         return { ref: x.l.ref || '', v: x.v, pc: Math.round(pc * 100) / 100, couleur: TB_COULEUR_NIVEAU_JAUGE[x.l.niv] || '#48bb78',
           texte: pc >= 8 ? (x.l.ref || '') : pc >= 4 ? '·' : '',
-          titre: (x.l.ref || '') + ' — ' + tbEuros(x.v) + ' (' + Math.round(pc) + ' %) · niveau ' + _tbNiveau(x.l.niv) };
+          titre: (x.l.ref || '') + ' — ' + sjMontantTexte(x.v) + ' (' + Math.round(pc) + ' %) · niveau ' + sjNivLabel(x.l.niv) };
       }),
       barres: exposes.slice(0, 6).map(x => ({ ref: x.l.ref || '', v: x.v, pc: Math.round(x.v / exposes[0].v * 100), couleur: TB_COULEUR_NIVEAU_JAUGE[x.l.niv] || '#48bb78' })),
     },
@@ -95,9 +95,9 @@ function tbPopStats(n, db) {
       const coul = { Critique: 'c-red', Eleve: 'c-warn', Modere: '', Faible: 'c-green' };
       const lignes = ['Critique', 'Eleve', 'Modere', 'Faible'].map(v => {
         const de = b.lit.filter(l => l.niv === v);
-        return L(v + ' (' + de.length + ')', tbEuros(de.reduce((s, l) => s + tbNombre(l.risque), 0)), de.length ? coul[v] : '');
+        return L(v + ' (' + de.length + ')', sjMontantTexte(de.reduce((s, l) => s + sjMontantLu(l.risque), 0)), de.length ? coul[v] : '');
       });
-      return { titre: 'Litiges par niveau', lignes: lignes.concat([L('Risque total', tbEuros(b.lit.reduce((s, l) => s + tbNombre(l.risque), 0)), 'c-red')]),
+      return { titre: 'Litiges par niveau', lignes: lignes.concat([L('Risque total', sjMontantTexte(b.lit.reduce((s, l) => s + sjMontantLu(l.risque), 0)), 'c-red')]),
         actions: [{ label: 'Voir litiges', fn: "goPage('litiges')" }] };
     }
     case 3: {
@@ -113,18 +113,18 @@ function tbPopStats(n, db) {
       return { titre: 'Contrats par type', lignes: lignes.concat([L('Total', b.ctr.length, 'c-gold')]), actions: [{ label: 'Voir contrats', fn: "goPage('contrats')" }] };
     }
     case 5: {
-      const av = tbTrierStable(b.lit.filter(l => tbNombre(l.honoraires) > 0),
-        (x, y) => tbNombre(y.honoraires) - tbNombre(x.honoraires));
-      const lignes = av.slice(0, 6).map(l => L(objet(l), tbEuros(tbNombre(l.honoraires)), 'c-gold'));
+      const av = tbTrierStable(b.lit.filter(l => sjMontantLu(l.honoraires) > 0),
+        (x, y) => sjMontantLu(y.honoraires) - sjMontantLu(x.honoraires));
+      const lignes = av.slice(0, 6).map(l => L(objet(l), sjMontantTexte(sjMontantLu(l.honoraires)), 'c-gold'));
       return { icone: 'euro', titre: 'Budget juridique', lignes: (lignes.length ? lignes : [L('Aucun honoraire enregistré', '—')])
-        .concat([L('Total', tbEuros(av.reduce((s, l) => s + tbNombre(l.honoraires), 0)), 'c-gold')]),
+        .concat([L('Total', sjMontantTexte(av.reduce((s, l) => s + sjMontantLu(l.honoraires), 0)), 'c-gold')]),
       actions: [{ label: 'Toutes les stats', fn: "goPage('stats')" }] };
     }
     case 6: {
-      const ouverts = tbTrierStable(b.lit.filter(tbOuvertL), (x, y) => tbNombre(y.risque) - tbNombre(x.risque));
-      const lignes = ouverts.slice(0, 4).map(l => L(objet(l), tbEuros(tbNombre(l.risque)), 'c-red'));
+      const ouverts = tbTrierStable(b.lit.filter(tbOuvertL), (x, y) => sjMontantLu(y.risque) - sjMontantLu(x.risque));
+      const lignes = ouverts.slice(0, 4).map(l => L(objet(l), sjMontantTexte(sjMontantLu(l.risque)), 'c-red'));
       return { icone: 'flamme', titre: 'Top risques', lignes: (lignes.length ? lignes : [L('Aucun litige actif', '—', 'c-green')])
-        .concat([L('Risque total', tbEuros(ouverts.reduce((s, l) => s + tbNombre(l.risque), 0)), 'c-red')]),
+        .concat([L('Risque total', sjMontantTexte(ouverts.reduce((s, l) => s + sjMontantLu(l.risque), 0)), 'c-red')]),
       actions: [{ label: 'Voir litiges', fn: "goPage('litiges')" }, { label: 'Stats complètes', fn: "goPage('stats')" }] };
     }
   }
@@ -138,14 +138,14 @@ function renderStats() {
   renderDonut('st-lit-result', s.resultats.labels, s.resultats.values, TB_COULEURS_RESULTATS);
   renderDonut('st-ctr-type', s.types.labels, s.types.values, TB_COULEURS_TYPES);
   const el = id => document.getElementById(id);
-  if (el('st-budget-total')) el('st-budget-total').textContent = tbEuros(s.budget.total);
+  if (el('st-budget-total')) el('st-budget-total').textContent = sjMontantTexte(s.budget.total);
   if (el('st-budget-list')) {
     el('st-budget-list').innerHTML = s.budget.lignes.length ? html`${s.budget.lignes.map(x => html`<div class="bar-row"><span class="bar-lbl">${
       x.ref}</span><span class="bar-track"><span class="bar-fill bar-fill-or" style="width:${x.pc}%"></span></span><span class="bar-val">${
-      tbEuros(x.v)}</span></div>`)}` : '<div class="empty">Aucun honoraire saisi</div>';
+      sjMontantTexte(x.v)}</span></div>`)}` : '<div class="empty">Aucun honoraire saisi</div>';
   }
   const r = s.risque;
-  if (el('st-risque-total')) el('st-risque-total').textContent = r.n ? tbEuros(r.total) : '—';
+  if (el('st-risque-total')) el('st-risque-total').textContent = r.n ? sjMontantTexte(r.total) : '—';
   if (el('st-risque-count')) el('st-risque-count').textContent = String(r.n);
   if (el('st-risque-max-ref')) el('st-risque-max-ref').textContent = r.max || '—';
   if (el('st-risque-gauge-track')) {
@@ -155,7 +155,7 @@ function renderStats() {
   if (el('st-risque-list')) {
     el('st-risque-list').innerHTML = r.barres.length ? html`${r.barres.map(x => html`<div class="bar-row"><span class="bar-lbl">${
       x.ref}</span><span class="bar-track"><span class="bar-fill" style="width:${x.pc}%;background:${x.couleur}"></span></span><span class="bar-val">${
-      tbEuros(x.v)}</span></div>`)}` : '<div class="empty">Aucun litige actif avec montant de risque saisi</div>';
+      sjMontantTexte(x.v)}</span></div>`)}` : '<div class="empty">Aucun litige actif avec montant de risque saisi</div>';
   }
 }
 
@@ -174,4 +174,3 @@ sjAuDemarrage(function () {
   attachStats();
 });
 
-Object.assign(sjSuivi, { _tbNiveau });

@@ -4,7 +4,7 @@
 // tbEnAttente, tbAlertesListe, tbAlertesBoite, tbAlertesJour, tbProchaines, tbDeplacerTuile, tbTexte,
 // TB_TYPES_CONTRAT, TB_COULEURS_TYPES, TB_NIVEAUX, TB_COULEURS_NIVEAUX.
 // Les textes sortent en morceaux { t, b } (b : en gras) : seul le dessin les met en balisage, échappés.
-// Attend : fmtDate, tbCompter, tbCourant, tbDansFenetre, tbDenonce, tbEcart, tbNombre, tbOuvertL,
+// Attend : fmtDate, sjMontantLu, tbCompter, tbCourant, tbDansFenetre, tbDenonce, tbEcart, tbOuvertL,
 // tbTrierStable.
 'use strict';
 const sjSuivi = {};
@@ -106,14 +106,14 @@ function tbActivite(db, aujourdhui) {
 function tbFinances(db) {
   const b = _tbListes(db);
   const ouverts = b.lit.filter(tbOuvertL);
-  const risque = ouverts.reduce((s, l) => s + tbNombre(l.risque), 0);
-  const hon = b.lit.reduce((s, l) => s + tbNombre(l.honoraires), 0);
-  const honOuverts = ouverts.reduce((s, l) => s + tbNombre(l.honoraires), 0);
+  const risque = ouverts.reduce((s, l) => s + sjMontantLu(l.risque), 0);
+  const hon = b.lit.reduce((s, l) => s + sjMontantLu(l.honoraires), 0);
+  const honOuverts = ouverts.reduce((s, l) => s + sjMontantLu(l.honoraires), 0);
   const courants = b.ctr.filter(tbCourant);
-  const valeur = courants.reduce((s, c) => s + tbNombre(c.val), 0);
+  const valeur = courants.reduce((s, c) => s + sjMontantLu(c.val), 0);
   return {
     risque, nOuverts: ouverts.length, risqueMoyen: ouverts.length ? Math.round(risque / ouverts.length) : 0,
-    honoraires: hon, factures: tbCompter(b.lit, l => tbNombre(l.honoraires) > 0),
+    honoraires: hon, factures: tbCompter(b.lit, l => sjMontantLu(l.honoraires) > 0),
     ratio: risque ? honOuverts / risque * 100 : 0,
     valeur, nCourants: courants.length, valeurMoyenne: courants.length ? Math.round(valeur / courants.length) : 0,
   };

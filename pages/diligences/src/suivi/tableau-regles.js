@@ -1,12 +1,9 @@
 // Tableau de bord — règles pures partagées par l'accueil, les alertes, le calendrier et les analyses.
-// Publie (préfixe tb) : tbJour, tbEcart, tbDansFenetre, tbNombre, tbEuros, tbEurosArrondis, tbCourant,
+// Publie (préfixe tb) : tbEcart, tbDansFenetre, tbEurosArrondis, tbCourant,
 // tbOuvertL, tbDenonce, tbCompter, tbPlusFrequent, tbCouper, tbTrierStable, tbNombreFr.
 // Rien ici ne touche le document, le stockage ni l'horloge : « aujourd'hui » est toujours un argument.
-// Attend : sjDenonciation, sjEcartJours, sjIso, sjMontantLu, sjMontantTexte, sjNombreTexte, sjOuvert.
+// Attend : sjDenonciation, sjEcartJours, sjMontantTexte, sjNombreTexte, sjOuvert.
 'use strict';
-
-// Date locale « AAAA-MM-JJ » d'un objet Date.
-function tbJour(d) { return sjIso(d); }
 
 // Jours calendaires entiers de `aujourdhui` (Date) à la date locale écrite au début de `iso` ; NaN sinon.
 function tbEcart(iso, aujourdhui) { return sjEcartJours(iso, aujourdhui); }
@@ -17,11 +14,7 @@ function tbDansFenetre(iso, aujourdhui, min, max) {
   return d >= min && d <= max;
 }
 
-// Valeur numérique d'un champ texte : le nombre décimal écrit au début du texte, 0 sinon.
-function tbNombre(v) { return sjMontantLu(v); }
-
-// Texte en euros (au plus trois décimales), arrondi ou non à l'euro.
-function tbEuros(n) { return sjMontantTexte(n || 0); }
+// Texte en euros arrondi à l'euro.
 function tbEurosArrondis(n) { return sjMontantTexte(Math.round(n || 0)); }
 
 // Nombre au format français avec au plus `decimales` décimales (sans unité).

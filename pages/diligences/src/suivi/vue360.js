@@ -1,6 +1,7 @@
 // « Vue 360° Client » : tout ce qui touche une société (contrats, litiges, consultations, risque).
 // Publie : renderV360Sel, renderV360, loadVue360, tbVue360.
-// Attend : DB, editCtr, goPage, openTimeline, sjAuDemarrage, sjNomPlat, sjSuivi, tbEuros, tbNombre.
+// Attend : DB, editCtr, goPage, openTimeline, sjAuDemarrage, sjMontantLu, sjMontantTexte, sjNomPlat,
+// sjSuivi.
 'use strict';
 const { _tbListes } = sjSuivi;
 
@@ -27,7 +28,7 @@ function tbVue360(db, i) {
   const nom = String(s.nom || '').toLowerCase();
   const cons = [];
   b.cons.forEach((c, k) => { if (nom && String(c.dem || '').toLowerCase().includes(nom)) cons.push({ x: c, i: k }); });
-  return { s, ctr, lit, cons, risque: lit.reduce((t, l) => t + tbNombre(l.x.risque), 0) };
+  return { s, ctr, lit, cons, risque: lit.reduce((t, l) => t + sjMontantLu(l.x.risque), 0) };
 }
 
 function renderV360Sel() {
@@ -52,7 +53,7 @@ function renderV360(index) {
   const fig = (lbl, val, c) => html`<div class="v360-fig"><div class="v360-val" style="color:${c}">${val}</div><div class="v360-lbl">${lbl}</div></div>`;
   const section = (titre, n, corps, vide) => html`<section class="v360-section"><h3>${titre} (${n})</h3>${n ? corps : html`<p class="empty">${vide}</p>`}</section>`;
   zone.innerHTML = html`<div class="v360-figs">${fig('Contrats', v.ctr.length, 'var(--info,#63b3ed)')}${fig('Litiges', v.lit.length, 'var(--danger,#fc8181)')}${
-    fig('Consultations', v.cons.length, 'var(--warning,#f6ad55)')}${fig('Risque total', tbEuros(v.risque), 'var(--gold,#5034dc)')}</div>${
+    fig('Consultations', v.cons.length, 'var(--warning,#f6ad55)')}${fig('Risque total', sjMontantTexte(v.risque), 'var(--gold,#5034dc)')}</div>${
     section('Contrats', v.ctr.length, v.ctr.map(c => html`<div class="v360-row"><span><code>${c.x.ref}</code> ${c.x.titre}</span><span>${
       c.x.stat} <button type="button" class="btn btn-sm v360-voir" data-i="${c.i}">Voir</button></span></div>`), 'Aucun contrat lié à cette société.')}${
     section('Litiges', v.lit.length, v.lit.map(l => html`<div class="v360-row"><span><code>${l.x.ref}</code> ${l.x.obj}</span><span>${
