@@ -93,7 +93,61 @@ function chargerDiligences(options = {}) {
   return ctx;
 }
 
+// ---- Fragments loaded alone ----
+// A test that needs only some fragments loads them, wrapped as the served scripts wrap them, in the
+// manifest's order, with stand-ins (`fournis`) for every other name their "Attend" lists give. A name
+// declared by a loaded fragment but neither loaded nor given stops the load: the headers are the map.
+const fs = require('fs');
+const vm = require('vm');
+const { envelopper, listeDeNoms, nomsDuCadre, nomsDeLaPage, MANIFESTE } = require('../../tools/gen-diligences.js');
+const SRC = path.join(RACINE, 'pages', 'diligences', 'src');
+const ORDRE = Object.values(MANIFESTE).flat();
+const _compiles = new Map();
+
+function _entete(texte) {
+  const lignes = [];
+  for (const l of texte.split('\n')) {
+    if (/^\s*\/\//.test(l)) lignes.push(l.replace(/^\s*\/\/\s?/, ''));
+    else if (l.trim() !== '') break;
+  }
+  return lignes.join('\n');
+}
+
+// One fragment: its compiled wrapped text (compiled once per test process) and its header's lists.
+function _fragment(nom) {
+  if (!_compiles.has(nom)) {
+    const texte = fs.readFileSync(path.join(SRC, nom), 'utf8');
+    const options = { cadre: nomsDuCadre(path.join(RACINE, 'pages')), dePage: nomsDeLaPage(SRC) };
+    const tete = _entete(texte);
+    const publies = ['Publie', 'Interne'].flatMap((mot) => listeDeNoms(tete, mot, nom)).map((n) => n.replace(/^window\./, ''));
+    _compiles.set(nom, {
+      script: new vm.Script(envelopper(nom, texte, options), { filename: path.join(SRC, nom) }),
+      attend: listeDeNoms(tete, 'Attend', nom), publies,
+    });
+  }
+  return _compiles.get(nom);
+}
+
+// fragments: paths under src/ (any order); fournis: { nom: valeur } for the names they wait for;
+// options: { stockage, elements, globals }. Returns the context (the page's window).
+function chargerFragments(fragments, fournis = {}, options = {}) {
+  const inconnus = fragments.filter((f) => !ORDRE.includes(f));
+  assert.deepEqual(inconnus, [], 'fragments absents du manifeste');
+  const choisis = ORDRE.filter((f) => fragments.includes(f)).map((f) => [f, _fragment(f)]);
+  const charges = new Set(choisis.flatMap(([, f]) => f.publies));
+  const manquants = [...new Set(choisis.flatMap(([nom, f]) => f.attend.filter((n) => !charges.has(n) && !(n in fournis)).map((n) => `${n} (${nom})`)))];
+  assert.deepEqual(manquants, [], 'noms attendus ni chargés ni fournis');
+  const ctx = charger([], {
+    stockage: options.stockage,
+    globals: { addEventListener() {}, removeEventListener() {}, crypto: require('crypto').webcrypto, atob, btoa, ...fournis, ...options.globals },
+  });
+  vm.runInContext("Object.defineProperty(window, 'sjInterne', { value: {}, enumerable: true });", ctx);
+  for (const [, f] of choisis) f.script.runInContext(ctx);
+  ctx.document = documentFactice(options);
+  return ctx;
+}
+
 // Values from the page's vm context compared by content; undefined reads as null.
 const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a === undefined ? null : a)), b, m);
 
-module.exports = { chargerDiligences, egal, documentFactice, elementFactice, FICHIERS, RACINE };
+module.exports = { chargerDiligences, chargerFragments, egal, documentFactice, elementFactice, FICHIERS, RACINE };

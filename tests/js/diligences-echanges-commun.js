@@ -2,7 +2,7 @@
 // (used only when the page does not define them yet), a profile's base and counters, and a record
 // of the messages shown.
 'use strict';
-const { chargerDiligences } = require('./diligences-charger');
+const { chargerDiligences, chargerFragments } = require('./diligences-charger');
 
 const cleComparaison = (v) => String(v === null || v === undefined ? '' : v).normalize('NFD')
   .replace(/[\u0300-\u036f]/g, '').replace(/[-\u2013\u2014]/g, ' ').replace(/\s+/g, ' ').trim().toLowerCase();
@@ -88,6 +88,35 @@ function chargerEchanges(etat = {}, options = {}) {
   return { ctx, messages };
 }
 
+// The import doors alone (formats, state, references, prescription rules, import types, JSON and CSV
+// imports), for tests that load them for many files: what they wait for from other areas is a
+// stand-in, and one that the doors should not reach fails loudly. Same return as chargerEchanges.
+const PORTES = ['formats/formats.js', 'cadre/etat.js', 'registres/references.js', 'litige/prescription.js',
+  'echanges/types.js', 'echanges/json.js', 'echanges/import-csv.js'];
+function chargerPortes(etat = {}, options = {}) {
+  const messages = [];
+  const absent = (nom) => () => { throw new Error(nom + ' : hors des portes chargées ici'); };
+  let ctx = null;
+  ctx = chargerFragments(PORTES, {
+    toast: (m, t) => messages.push([m, t || 'ok']),
+    persist: options.persist || (() => {
+      ctx.localStorage.setItem('sjp-p1-cnt', JSON.stringify(ctx.CNT));
+      ctx.localStorage.setItem('sjp-p1-data', JSON.stringify(ctx.DB));
+      return true;
+    }),
+    goPage: () => {},
+    pfDataKey: (n) => ({ sj1: 'sjp-p1-data', 'sj1-cnt': 'sjp-p1-cnt', 'sj1-pins': 'sjp-p1-pins' }[n] || 'sjp-p1-' + n),
+    sjCadre: { _sjRedessinerRegistres() {} },
+    SJ_PROMPTS: {},
+    pjStash: absent('pjStash'), PJStore: new Proxy({}, { get: (o, k) => absent('PJStore.' + String(k)) }), sjChiffrerAvec: absent('sjChiffrerAvec'),
+    sjDbWithPj: absent('sjDbWithPj'), sjTelecharger: absent('sjTelecharger'),
+  }, { stockage: options.stockage, elements: options.elements });
+  ctx.DB = JSON.parse(JSON.stringify(etat.db || { soc: [], ctr: [], lit: [], cons: [] }));
+  ctx.CNT = JSON.parse(JSON.stringify(etat.cnt || { s: 1, c: 1, l: 1, k: 1 }));
+  ctx.sjProfils._pfActive = 'p1';
+  return { ctx, messages };
+}
+
 // Local date "AAAA-MM-JJ" of today + n days.
 function dansJours(n) {
   const d = new Date();
@@ -95,4 +124,4 @@ function dansJours(n) {
   return [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((x) => String(x).padStart(2, '0')).join('-');
 }
 
-module.exports = { chargerEchanges, cleComparaison, dansJours };
+module.exports = { chargerEchanges, chargerPortes, cleComparaison, dansJours };

@@ -4,7 +4,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { chargerEchanges } = require('./diligences-echanges-commun');
+const { chargerPortes } = require('./diligences-echanges-commun');
 const { chargerDiligences, egal } = require('./diligences-charger');
 
 const PIEGES = ['<img src=x onerror=alert(1)>', '"><svg onload=alert(1)>', '2026-02-30', '2026-13-01', 'mars 2026',
@@ -64,7 +64,7 @@ test('une date fausse dans une sauvegarde ou une réponse d’IA fait refuser le
       ];
       for (const [porte, valeur] of portes) {
         const avant = { soc: [{ ref: 'SOC-1', nom: 'Gardée' }], ctr: [], lit: [], cons: [] };
-        const { ctx, messages } = chargerEchanges({ db: avant });
+        const { ctx, messages } = chargerPortes({ db: avant });
         assert.equal(ctx.sjInterne._processImportPayload(valeur, 'f.json'), false, `${porte} ${chemin.join('.')} ${JSON.stringify(piege)}`);
         assert.equal(ctx.sjInterne._pendingImport, null);
         egal(messages, [['JSON invalide : ' + message(ou), 'err']], `${porte} ${chemin.join('.')}`);
@@ -75,7 +75,7 @@ test('une date fausse dans une sauvegarde ou une réponse d’IA fait refuser le
 });
 
 test('une heure d’audience fausse fait refuser le fichier', () => {
-  const { ctx } = chargerEchanges();
+  const { ctx } = chargerPortes();
   for (const h of ['25:00', '<img src=x onerror=alert(1)>', '9h30']) {
     assert.throws(() => ctx.sjDeciderImport({ lit: [{ obj: 'L', aud: '2026-05-12', aud_heure: h }] }),
       { message: 'heure non valide (litige n° 1, champ « aud_heure ») : une heure HH:MM est attendue' }, h);
@@ -84,7 +84,7 @@ test('une heure d’audience fausse fait refuser le fichier', () => {
 });
 
 test('les dates réelles et vides passent ; un horodatage faux est effacé, le reste gardé', () => {
-  const { ctx } = chargerEchanges();
+  const { ctx } = chargerPortes();
   const lit = {
     obj: 'L', date: '2026-01-10', date_dec: '', aud: null, aud_heure: '',
     events: [{ date: '', type: 'Audience' }, { date: '2026-02-01T10:00', type: 'Jugement',
@@ -120,7 +120,7 @@ test('import CSV : une date fausse refuse tout le fichier, une date JJ/MM/AAAA e
   ];
   for (const [texte, ou] of cas) {
     let sauvegardes = 0;
-    const { ctx } = chargerEchanges({ db: { soc: [], ctr: [{ ref: 'CTR-0001', titre: 'Gardé', fin: '2030-01-01' }], lit: [], cons: [] } },
+    const { ctx } = chargerPortes({ db: { soc: [], ctr: [{ ref: 'CTR-0001', titre: 'Gardé', fin: '2030-01-01' }], lit: [], cons: [] } },
       { elements: { 'csv-result': {} }, persist: () => { sauvegardes++; return true; } });
     const avant = JSON.stringify(ctx.DB);
     assert.equal(await ctx.handleCSV(fichier(texte)), false, texte);
@@ -128,7 +128,7 @@ test('import CSV : une date fausse refuse tout le fichier, une date JJ/MM/AAAA e
     assert.equal(JSON.stringify(ctx.DB), avant);
     assert.equal(sauvegardes, 0);
   }
-  const { ctx } = chargerEchanges({}, { elements: { 'csv-result': {} } });
+  const { ctx } = chargerPortes({}, { elements: { 'csv-result': {} } });
   assert.equal(await ctx.handleCSV(fichier('titre;debut;fin\nA;5/3/2026;2027-01-31')), true);
   egal([ctx.DB.ctr[0].debut, ctx.DB.ctr[0].fin], ['2026-03-05', '2027-01-31']);
 });

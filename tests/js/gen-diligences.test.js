@@ -143,3 +143,15 @@ test('le balisage ne nomme aucune fonction : ni gestionnaire en ligne, ni window
   assert.doesNotThrow(() => verifierBalisage('html/10-x.html', '<button data-action="retour" title="onclick = clic">r</button> once=1'));
   assert.doesNotThrow(() => envelopper('d/f.js', "// Publie : a, window.A.\n'use strict';\nfunction a() { return 'on=1 <b>onze</b>'; }\nwindow.A = a;\n"));
 });
+
+test('un fragment se charge seul, avec ce que son en-tête attend ; un nom attendu qui manque arrête le chargement', () => {
+  const { chargerFragments } = require('./diligences-charger');
+  // La prescription attend sjIso et sjEcartJours, que publient les formats.
+  const ctx = chargerFragments(['litige/prescription.js', 'formats/formats.js']);
+  // Cinq ans depuis le 1er mars 2020 : fin le 1er mars 2025, dépassée de 315 jours le 10 janvier 2026.
+  const r = ctx.calcPresc({ date: '2020-03-01' }, new Date(2026, 0, 10));
+  assert.deepStrictEqual([r.type, ctx.sjIso(r.presc), r.rem], ['Civil', '2025-03-01', -315]);
+  assert.strictEqual(typeof ctx.renderCtr, 'undefined');
+  assert.throws(() => chargerFragments(['litige/prescription.js']), /sjEcartJours \(litige\/prescription\.js\)/);
+  assert.doesNotThrow(() => chargerFragments(['litige/prescription.js'], { sjIso: () => '', sjEcartJours: () => 0 }));
+});
