@@ -5,10 +5,10 @@
 'use strict';
 const sjRegistres = {};
 
-
 // Le dernier jour pour donner préavis, "AAAA-MM-JJ", ou null : sans date de fin ou sans préavis
-// (lu comme un entier) au-dessus de 0, rien. Un jour impossible déborde sur le mois suivant
-// (31 mai moins 3 mois → 3 mars), comme le fait le calendrier.
+// (lu comme un entier) au-dessus de 0, rien. En mois, un jour qui n'existe pas est ramené au dernier
+// jour du mois (31 mai moins 3 mois → 28 février, 29 une année bissextile), jamais reporté au mois
+// suivant.
 function sjDenonciation(c) {
   if (!c || !c.fin) return null;
   const p = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(c.fin));
