@@ -54,26 +54,29 @@ for (const [stocke, largeur, choix, ech, police] of CAS) {
   });
 }
 
-test('ordalisTaille enregistre, applique, et un redimensionnement réapplique après 120 ms', async () => {
+test('ordalisTaille enregistre, applique, et un redimensionnement réapplique après 120 ms', (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
   const { ctx, racine, ecouteurs } = ouvrir('1', 1200);
   assert.equal(ctx.ordalisTaille('1.3'), 1.3);
   assert.equal(ctx.localStorage.getItem('ordalis_taille'), '1.3');
   assert.equal(racine.props.get('--ech'), '1.3');
   ctx.innerWidth = 2300;
   ecouteurs.resize();
+  t.mock.timers.tick(119);
   assert.equal(racine.props.get('--ech'), '1.3', 'pas avant 120 ms');
-  await new Promise(r => setTimeout(r, 160));
+  t.mock.timers.tick(1);
   assert.equal(racine.props.get('--ech'), '1.456');
   ctx.ordalisTaille(1);
   assert.equal(racine.props.get('--ech'), '1.12');
   assert.equal(ctx.localStorage.getItem('ordalis_taille'), '1');
 });
 
-test('le facteur propre de la page survit au redimensionnement', async () => {
+test('le facteur propre de la page survit au redimensionnement', (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
   const { ctx, racine, ecouteurs } = ouvrir('1.15', 1800);
   ctx.ORDALIS_ECH_PAGE = 0.9;
   ecouteurs.resize();
-  await new Promise(r => setTimeout(r, 160));
+  t.mock.timers.tick(120);
   assert.equal(racine.props.get('--ech'), String(Math.round(1.15 * 1.06 * 0.9 * 1000) / 1000));
 });
 

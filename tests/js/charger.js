@@ -47,4 +47,18 @@ function charger(fichiers, options = {}) {
   return contexte;
 }
 
-module.exports = { charger, StockageMemoire, RACINE };
+// Waits until condition() gives a true value (or a promise of one) and returns it; fails, naming what
+// was awaited, after `delai` ms. A test waits for what it stands for, never for a fixed time. The
+// real timer is kept from load time: a test may mock the global one.
+const plusTard = setTimeout;
+async function attendreQue(condition, quoi, delai = 10000) {
+  const fin = Date.now() + delai;
+  for (;;) {
+    const v = await condition();
+    if (v) return v;
+    if (Date.now() > fin) throw new Error(`toujours pas au bout de ${delai} ms : ${quoi}`);
+    await new Promise((r) => plusTard(r, 2));
+  }
+}
+
+module.exports = { charger, attendreQue, StockageMemoire, RACINE };

@@ -4,6 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { chargerDiligences } = require('./diligences-charger');
+const { attendreQue } = require('./charger');
 
 // Une horloge arrêtée au jour donné (heure locale), le reste de Date inchangé.
 function dateFixe(annee, mois, jour, heure = 10) {
@@ -77,7 +78,7 @@ test('animCount : zéro tout de suite, grand nombre en espaces insécables, pas 
   const vus = [];
   const suivi = { set textContent(v) { vus.push(v); }, get textContent() { return vus[vus.length - 1]; } };
   w.animCount(suivi, 1234567, 80, '');
-  for (let i = 0; i < 100 && suivi.textContent !== '1\u00a0234\u00a0567'; i++) await new Promise(r => setTimeout(r, 20));
+  await attendreQue(() => suivi.textContent === '1\u00a0234\u00a0567', 'le compte au bout');
   assert.equal(suivi.textContent, '1\u00a0234\u00a0567');
   assert.ok(vus.length >= 2 && vus.length <= 6, vus.join(' | '));
   assert.ok(vus.every(v => !/\u202f/.test(v)));
@@ -87,7 +88,7 @@ test('animCount : zéro tout de suite, grand nombre en espaces insécables, pas 
 
   const court = { textContent: '' };
   w.animCount(court, 42, 0, ' j');       // durée nulle : une seule étape
-  for (let i = 0; i < 100 && court.textContent !== '42 j'; i++) await new Promise(r => setTimeout(r, 20));
+  await attendreQue(() => court.textContent === '42 j', 'le compte en une étape');
   assert.equal(court.textContent, '42 j');
 });
 

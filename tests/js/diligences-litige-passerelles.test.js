@@ -3,6 +3,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { chargerDiligences } = require('./diligences-charger');
+const { attendreQue } = require('./charger');
 
 const simple = (x) => JSON.parse(JSON.stringify(x));
 const sjKey = (v) => String(v == null ? '' : v).normalize('NFD').replace(/[\u0300-\u036f]/g, '')
@@ -83,7 +84,7 @@ test('boîte de Dodevozez : versée dans le profil ouvert, sans doublons', async
   assert.equal(lit[0].hist[0].type, 'add');
   assert.deepEqual(simple(JSON.parse(P.localStorage.getItem('sj-boite-quantieme'))), [boite[1]]);
   assert.equal(journal.enregistrements, 1);
-  await new Promise((r) => setTimeout(r, 450));
+  await attendreQue(() => journal.messages.length >= 2, 'les deux messages');
   assert.deepEqual(journal.messages, ['!Litige LIT-0009 introuvable : échéances de Dodevozez ignorées', '2 échéance(s) de Dodevozez versée(s) dans LIT-0001']);
 
   // Le même envoi une seconde fois : rien n'est ajouté, l'historique est tout de même complété.
@@ -93,7 +94,7 @@ test('boîte de Dodevozez : versée dans le profil ouvert, sans doublons', async
   assert.equal(lit[0].events.length, 3);
   assert.equal(lit[0].hist.length, 2);
   assert.equal(journal.enregistrements, 1);
-  await new Promise((r) => setTimeout(r, 450));
+  await attendreQue(() => journal.messages.length, 'le message');
   assert.deepEqual(journal.messages, ['Ces échéances figuraient déjà dans LIT-0001']);
   assert.equal(P.localStorage.getItem('sj-boite-quantieme'), '[]');
 });

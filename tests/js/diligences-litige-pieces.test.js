@@ -3,6 +3,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { chargerDiligences } = require('./diligences-charger');
+const { attendreQue } = require('./charger');
 
 const simple = (x) => JSON.parse(JSON.stringify(x));
 const PDF = 'data:application/pdf;base64,' + Buffer.from('%PDF-1.4 essai').toString('base64');
@@ -228,12 +229,15 @@ test('ajout au litige : retiré si l’enregistrement échoue', async () => {
   P.DB.lit[0].events = [{ type: 'Audience', attachments: [{ id: 'pj-9-z', name: 'e.pdf' }] }];
   db.m.set('pj-9-z', PDF);
   assert.equal(P.deleteLitAttachment(0, 'pj-1-a'), true);
-  await new Promise((r) => setTimeout(r, 10));
-  assert.ok(!db.m.has('pj-1-a'));
+  await attendreQue(() => !db.m.has('pj-1-a'), 'le contenu de a.pdf effacé');
   assert.equal(journal.messages.at(-1), 'Pièce jointe supprimée : a.pdf');
   assert.equal(P.deleteLitAttachment(0, 'pj-9-z', 0), true);
-  await new Promise((r) => setTimeout(r, 10));
-  assert.ok(db.m.has('pj-9-z'));
   assert.deepEqual(simple(P.DB.lit[0].events[0].attachments), []);
   assert.equal(journal.messages.at(-1), 'Pièce jointe supprimée');
+  // Repère : une pièce du litige supprimée ensuite ; quand son contenu est parti, celui de la pièce
+  // d'événement serait parti avant lui.
+  assert.ok(db.m.has('pj-2-b'));
+  assert.equal(P.deleteLitAttachment(0, 'pj-2-b'), true);
+  await attendreQue(() => !db.m.has('pj-2-b'), 'le contenu de b.pdf effacé');
+  assert.ok(db.m.has('pj-9-z'));
 });

@@ -5,7 +5,11 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { chargerDiligences } = require('./diligences-charger');
 
-const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
+// Les minuteries simulées d'un essai : la machine chargée ne change ni l'ordre ni la fin des délais.
+function horlogeDe(t) {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  return t.mock.timers;
+}
 // Avance les minuteries simulées par pas de 10 ms, en laissant passer les promesses entre deux pas.
 async function avancer(horloge, ms) {
   for (let t = 0; t < ms; t += 10) {
@@ -43,8 +47,8 @@ const PAGES = ['dashboard', 'societes', 'contrats', 'litiges', 'consultations', 
 const MENU = ['dashboard', 'contrats', 'litiges', 'consultations', 'societes', 'stats', 'donnees', 'ai', 'graphe', 'journal'];
 
 // La page chargée avec ses sections, son menu et des espions à la place des fonctions des autres.
-// `horloge` : les minuteries simulées de l'essai, pour que la machine chargée ne change pas l'ordre des délais.
-async function pageChargee(globals = {}, horloge = null) {
+// `horloge` : les minuteries simulées de l'essai (horlogeDe).
+async function pageChargee(globals, horloge) {
   const sections = PAGES.map((p) => el('page-' + p));
   sections[0].classList.add('active');
   const menu = MENU.map((p) => { const n = el('', { 'data-page': p }); n.classList.add('nav-item'); return n; });
@@ -64,7 +68,7 @@ async function pageChargee(globals = {}, horloge = null) {
   const espion = (nom) => (...args) => appels.push([nom, ...args]);
   const ctx = chargerDiligences({ globals: { document, scrollTo() {}, ...globals }, demarrer: true });
   // les enveloppes posées juste après le chargement d'abord, les espions ensuite
-  if (horloge) await avancer(horloge, 20); else await attendre(20);
+  await avancer(horloge, 20);
   for (const nom of ['openTimeline', 'renderLit', 'renderStats', 'renderGraph', 'skeletonTable', 'loadVue360', 'openRapport', 'showDetailModal']) {
     ctx[nom] = espion(nom);
   }
@@ -89,21 +93,22 @@ test('sjExecuter : appels immédiats, différés, arguments et noms refusés', a
     ['', [], []],
   ];
   for (const [texte, tout, ensuite] of cas) {
-    await t.test(texte || '(vide)', async () => {
-      const { ctx, appels } = await pageChargee();
+    await t.test(texte || '(vide)', async (st) => {
+      const h = horlogeDe(st);
+      const { ctx, appels } = await pageChargee({}, h);
       ctx.goPage = (...a) => appels.push(['goPage', ...a]);
       ctx.open = () => appels.push(['open']);
       ctx.aiCallAPI = () => appels.push(['aiCallAPI']);
       ctx.sjExecuter(texte);
       assert.deepEqual(appels, tout);
-      await attendre(300);
+      await avancer(h, 300);
       assert.deepEqual(appels.slice(tout.length), ensuite);
     });
   }
 });
 
-test('sjExecuter : rien n\'est évalué, une erreur de la fonction remonte', async () => {
-  const { ctx, appels } = await pageChargee();
+test('sjExecuter : rien n\'est évalué, une erreur de la fonction remonte', async (t) => {
+  const { ctx, appels } = await pageChargee({}, horlogeDe(t));
   ctx.goPage = (p) => { appels.push(['goPage', p]); if (p === 'boum') throw new Error('boum'); };
   ctx.sjExecuter("goPage('a'+alert(1))");
   assert.deepEqual(appels, [['console', 'Action inconnue : alert']]);
@@ -112,8 +117,7 @@ test('sjExecuter : rien n\'est évalué, une erreur de la fonction remonte', asy
 });
 
 test('goPage : section, menu du groupe, onglets, lignes d\'attente et redessin', async (t) => {
-  t.mock.timers.enable({ apis: ['setTimeout'] });
-  const h = t.mock.timers;
+  const h = horlogeDe(t);
   const { ctx, sections, menu, appels, actif } = await pageChargee({}, h);
   ctx.goPage('litiges');
   assert.deepEqual(actif(), ['page-litiges']);
@@ -144,8 +148,7 @@ test('goPage : section, menu du groupe, onglets, lignes d\'attente et redessin',
 });
 
 test('goPage : nom inconnu, même page, dessin absent ou qui échoue', async (t) => {
-  t.mock.timers.enable({ apis: ['setTimeout'] });
-  const h = t.mock.timers;
+  const h = horlogeDe(t);
   const erreurs = [];
   const { ctx, actif, appels } = await pageChargee({}, h);
   ctx.console = { ...console, error: (...m) => erreurs.push(m[0]), warn() {} };
@@ -163,8 +166,8 @@ test('goPage : nom inconnu, même page, dessin absent ou qui échoue', async (t)
   assert.match(erreurs[0], /litiges/);
 });
 
-test('menu : une entrée de page marque l\'entrée seule, le rapport ne change rien d\'autre', async () => {
-  const { ctx, menu, appels, actif } = await pageChargee();
+test('menu : une entrée de page marque l\'entrée seule, le rapport ne change rien d\'autre', async (t) => {
+  const { ctx, menu, appels, actif } = await pageChargee({}, horlogeDe(t));
   const journal = menu.find((n) => n.getAttribute('data-page') === 'journal');
   assert.equal(journal.getAttribute('role'), 'button');
   assert.equal(journal.getAttribute('tabindex'), '0');

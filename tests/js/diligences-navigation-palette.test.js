@@ -4,12 +4,12 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { chargerDiligences } = require('./diligences-charger');
+const { attendreQue } = require('./charger');
 
 // Les tableaux du contexte de la page n'ont pas le prototype de ceux de l'essai ; un fragment de
 // l'étiquette html`…` se compare par son texte.
 const plat = (x) => JSON.parse(JSON.stringify(x, (k, v) => (v && v.constructor && v.constructor.name === 'Fragment' ? String(v) : v)));
 
-const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
 const ESC = (v) => String(v ?? '').replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
 
 const litiges = Array.from({ length: 12 }, (_, i) => ({
@@ -102,7 +102,7 @@ test('actions : page, litige 120 ms plus tard, contrat, ajouts placés en sens i
   ctx.buildCmdItems('LIT-0004')[0].action();
   ctx.buildCmdItems('bail')[0].action();
   assert.deepEqual(appels, [['goPage', 'kanban'], ['goPage', 'litiges'], ['goPage', 'contrats'], ['editCtr', 0]]);
-  await attendre(250);
+  await attendreQue(() => appels.length > 4, 'le litige ouvert');
   assert.deepEqual(appels.slice(4), [['openTimeline', 3]]);
   // « é » : pages dont le titre ou le détail le contient, puis les ajouts qui le contiennent, à partir
   // de la sixième place, le dernier ajouté en premier.

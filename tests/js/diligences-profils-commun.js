@@ -57,6 +57,5 @@ function profils(...noms) {
 
 // Une valeur de la page en objet de ce contexte-ci (deepEqual compare aussi les prototypes).
 const simple = (v) => JSON.parse(JSON.stringify(v));
-const attendre = (ms) => new Promise((r) => setTimeout(r, ms));
 
-module.exports = { figerHorloge, ouvrirPage, profils, attendre, simple, StockageCapricieux };
+module.exports = { figerHorloge, ouvrirPage, profils, simple, StockageCapricieux };

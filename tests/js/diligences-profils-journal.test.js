@@ -3,6 +3,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { ouvrirPage, profils, simple, figerHorloge } = require('./diligences-profils-commun');
+const { attendreQue } = require('./charger');
 
 const HEURE = 3600 * 1000;
 
@@ -184,7 +185,7 @@ test('notes : le lien suit la référence après un tri ; une note d’avant ret
   assert.equal(w.sjNoteOuvrirLien(2), false);
   assert.equal(w.sjNoteOuvrirLien(3), false);
   assert.equal(w.sjNoteOuvrirLien(4), true);
-  await new Promise((r) => setTimeout(r, 200));
+  await attendreQue(() => ouverts.length >= 3, 'les trois fiches ouvertes');
   assert.deepEqual(ouverts, [['ctr', 0], ['lit', 0], ['lit', 0]]);
   assert.deepEqual(releves.filter((m) => m[1] === 'err'), [['Fiche introuvable : LIT-0001', 'err']]);
   w.renderNotesRecentes();

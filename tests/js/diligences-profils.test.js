@@ -3,7 +3,8 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { ouvrirPage, profils, attendre, simple } = require('./diligences-profils-commun');
+const { ouvrirPage, profils, simple } = require('./diligences-profils-commun');
+const { attendreQue } = require('./charger');
 
 const VIDE = '{"soc":[],"ctr":[],"lit":[],"cons":[]}';
 
@@ -265,11 +266,11 @@ test('ouverture : les étapes suivantes sont faites 50 ms après, une panne n\'a
   });
   w.pfInit();
   assert.deepEqual(appels, []);
-  await attendre(80);
+  await attendreQue(() => appels.includes('ancre'), 'la dernière étape');
   assert.deepEqual(appels, ['dash', 'lit', 'notifs', 'boite', 'ancre']);
   assert.match(stockage.getItem('sjp-p1000-alertes-vues'), /^\d{4}-\d{2}-\d{2}$/);
   w.pfActivate('p1000');
-  await attendre(80);
+  await attendreQue(() => appels.filter((a) => a === 'ancre').length === 2, 'la dernière étape, une seconde fois');
   assert.equal(appels.filter((a) => a === 'notifs').length, 1, 'une vérification par jour');
 });
 

@@ -286,12 +286,14 @@ test('requête synchrone refusée par le moteur : message à la place, puis touj
   assert.equal(ls.length, 0);
 });
 
-test('départ annulé (beforeunload sans suite) : les requêtes synchrones reprennent', async () => {
+test('départ annulé (beforeunload sans suite) : les requêtes synchrones reprennent', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
   const { ls, magasin, emettre } = monter();
   emettre('beforeunload');
   ls.setItem('pendant', '1');
   assert.equal(magasin.messages.length, 1);
-  await new Promise((r) => setTimeout(r, 5));
+  await tour();  // le message est reçu
+  t.mock.timers.tick(1);  // le tour suivant
   ls.setItem('apres', '2');
   assert.equal(magasin.messages.length, 1);
   assert.equal(magasin.requetes.at(-1), 'POST set?k=apres');

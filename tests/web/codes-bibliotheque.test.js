@@ -30,8 +30,8 @@ test('vérification hebdomadaire : sans relevé, à 6 jours, à 7 jours, forcée
   const jamais = await ouvrirCodes(nav, '#codes', { stockage: {}, depot: { 'catalogue.json': { status: 503, body: 'non' } } });
   await montee(jamais.page);
   await jamais.page.waitForFunction(() => !document.querySelector('#biblioVerifier')?.disabled);
-  await jamais.page.waitForTimeout(300);
-  assert.equal(await jamais.page.locator('#biblioMaj').innerText(), 'Mises à jour des codes : jamais vérifié. Vérifier maintenant');
+  const jamaisVerifie = 'Mises à jour des codes : jamais vérifié. Vérifier maintenant';
+  await jamais.page.waitForFunction((t) => document.getElementById('biblioMaj').innerText === t, jamaisVerifie);
   await jamais.page.context().close();
   // « Vérifier maintenant » hors connexion : l'avis et la date du relevé restent.
   const avant = verif(2 * JOUR);

@@ -37,7 +37,7 @@ test('thème : le système décide sans rien écrire, le premier clic enregistre
   const page = await ouvrir({ systeme: 'light' });
   assert.deepEqual(await etat(page), { clair: true, titre: 'Passer au thème sombre', cles: {}, gold: '', navy: '' });
   await page.click('#theme-btn');
-  await page.waitForTimeout(20);
+  await page.waitForFunction(() => localStorage.getItem('sj-theme') !== null);
   assert.deepEqual(await etat(page), { clair: false, titre: 'Revenir au thème clair', cles: { droit_sombre: '1', 'sj-theme': 'dark' }, gold: '', navy: '' });
   await page.context().close();
 });

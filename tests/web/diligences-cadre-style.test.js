@@ -66,7 +66,9 @@ test('largeurs : menu de 240 px, réduit à 62 px, tiroir des écrans étroits',
   ];
   for (const [l, reduit, menu, marge, bouton, reduire, dehors] of cas) {
     const page = await ouvrir(l, reduit ? () => localStorage.setItem('sj-sb-collapsed', '1') : undefined);
-    await page.waitForTimeout(350); // fin des transitions
+    // Deux images passées, les transitions du chargement ont commencé ; on attend leur fin.
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await page.waitForFunction(() => document.getAnimations().every((a) => !(a instanceof CSSTransition) || a.playState === 'finished'));
     const r = await page.evaluate(() => {
       const sb = document.getElementById('sidebar').getBoundingClientRect();
       return {

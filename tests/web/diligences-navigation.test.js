@@ -128,8 +128,7 @@ test('raccourcis : chiffres, lettres, champs, modificateurs, pavé de code', asy
   await page.evaluate(() => { document.activeElement.blur(); goPage('litiges'); });
   await page.keyboard.press('n');
   assert.deepEqual(await actives(page), ['page-contrats']);
-  await page.waitForTimeout(300);
-  assert.ok(await page.evaluate(() => window.__clics.ctr) >= 1);
+  await page.waitForFunction(() => window.__clics.ctr >= 1);
   assert.equal(await page.evaluate(() => window.__clics.lit), 0);
   await page.keyboard.press('l');
   assert.deepEqual(await actives(page), ['page-litiges']);
@@ -191,8 +190,7 @@ test('l’aide dit ce que font les touches, s’ouvre d’un clic ; Ctrl+K dans 
   assert.equal(await ouverte(page, 'kb-help-overlay'), true);
   await page.keyboard.press('Escape');
   await page.evaluate(() => goPage('settings'));
-  await page.waitForTimeout(250);
-  await page.locator('#set-aide-clavier').click();
+  await page.locator('#page-settings.active #set-aide-clavier').click();
   assert.equal(await ouverte(page, 'kb-help-overlay'), true);
   await page.keyboard.press('Escape');
   // Un formulaire ouvert : Ctrl+K n'ouvre pas la palette derrière lui, le texte reste où il est tapé.

@@ -47,7 +47,9 @@ async function ouvrir(db) {
 
 // Nothing ran, and no element carries a handler from the data.
 async function rienNAEteExecute(page, ou) {
-  await page.waitForTimeout(100);
+  // Chaque image a fini de charger ou d'échouer, et le tour d'après a passé : ses onerror ont joué.
+  await page.waitForFunction(() => [...document.images].every((i) => i.complete));
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
   const etat = await page.evaluate(() => ({
     pwned: window.__pwned || null,
     actifs: [...document.querySelectorAll('*')].filter((e) => [...e.attributes].some((a) => /^on/i.test(a.name) &&
@@ -191,8 +193,7 @@ test('des données piégées s’affichent en texte sur chaque écran, sans rien
 
     // Le texte des données est montré tel quel.
     await page.evaluate(() => { closeCmd(); goPage('societes'); });
-    await page.waitForTimeout(120);
-    assert.ok((await page.textContent('#page-societes')).includes(piege), piege);
+    await page.waitForFunction((p) => document.getElementById('page-societes').textContent.includes(p), piege);
     await page.context().close();
   }
 });

@@ -360,8 +360,7 @@ test('litiges : bloc « Plus de détails », enregistrement, retour au dossier o
   });
   await page.fill('#l-obj', 'Zèbre');
   await page.click('#btn-lit-save');
-  await page.waitForTimeout(100);
-  const ouverts = await page.evaluate(() => window._ouverts);
+  const ouverts = await page.waitForFunction(() => window._ouverts.length && window._ouverts).then((h) => h.jsonValue());
   assert.ok(ouverts.length >= 1 && ouverts.every((r) => r === 'LIT-0002'), ouverts.join());
   assert.deepEqual(await page.evaluate(() => DB.lit.map((l) => l.ref)), ['LIT-0001', 'LIT-0003', 'LIT-0004', 'LIT-0002']);
   db = await stocke(page);
@@ -400,8 +399,7 @@ test('recherche : seuil, huit lignes et reste, touches, raccourci F', async () =
   await page.fill('#search-ctr', '');
   await page.evaluate(() => document.activeElement.blur());
   await page.keyboard.press('F');
-  await page.waitForTimeout(400);
-  assert.equal(await page.evaluate(() => document.querySelector('.page.active').id), 'page-recherche');
+  await page.waitForFunction(() => document.querySelector('.page.active').id === 'page-recherche');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'search-global');
 
   await page.keyboard.type('b');

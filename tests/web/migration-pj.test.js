@@ -56,7 +56,8 @@ test('pièces reprises, la pièce déjà présente gardée, l’ancienne base su
     const a = ordalisOuvrirPJ(), b = ordalisOuvrirPJ();
     const db = await a;
     const pieces = await lire(db);
-    await new Promise((ok) => setTimeout(ok, 200));  // la suppression n'est pas attendue
+    // La suppression de l'ancienne base n'est pas attendue par la page : l'essai l'attend.
+    while ((await bases()).includes('lorvane-pj')) await new Promise((ok) => setTimeout(ok, 10));
     return { meme: a === b, pieces, bases: await bases() };
   })()`);
   assert.deepEqual(r, { meme: true, pieces: { p1: 'Z', p2: 'B' }, bases: ['ordalis-pj'] });

@@ -105,8 +105,7 @@ test('« Modifier la date » ouvre le calendrier, en vue, depuis la carte et dep
       await page.evaluate(() => { Quantieme.app.vue.ouverte = 'depart'; Quantieme.app.vue.faitesOuvert = true; Quantieme.rafraichir(); });
     }
     await page.locator(sel).first().click();
-    await page.waitForTimeout(100);
-    assert.equal(await page.locator('#calendrier').isVisible(), true, sel);
+    await page.locator('#calendrier').waitFor({ state: 'visible' });
     const r = await page.evaluate(() => { const b = document.getElementById('calendrier').getBoundingClientRect(); return [b.top, b.bottom]; });
     const barre = await page.evaluate(() => document.getElementById('barre').getBoundingClientRect().bottom);
     assert.ok(r[0] >= barre && r[1] <= 560, sel + ' ' + JSON.stringify([barre, r]));

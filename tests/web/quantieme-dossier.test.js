@@ -65,17 +65,19 @@ test('la marque « enregistré » vient du texte écrit, pas de l’état à la 
   await page.click('#bt-menu');
   await Promise.all([page.waitForEvent('download'), page.click('#menu-export [data-fn="enregistrerDossier"]')]);
   await epingler(page, 'opp', '2026-04-10');  // changé pendant l'enregistrement
-  await page.waitForTimeout(1000);  // la copie de secours est posée
+  await page.waitForFunction(() => /2026-04-10/.test(localStorage.getItem('quantieme_secours') || ''));
   await page.evaluate(() => window.finirSortie(true));
   await page.waitForFunction(() => document.getElementById('bulle').textContent.startsWith('Dossier enregistré'));
   assert.equal(await page.evaluate(() => Quantieme.aDesModifications()), true);
   assert.equal(await page.locator('#marque-modif').innerText(), '⬤ modifications non enregistrées');
   assert.match(await page.evaluate(() => localStorage.getItem('quantieme_secours')), /2026-04-10/);
   // Un enregistrement annulé ne change rien.
+  // Repère : un tour après l'issue de l'enregistrement, la page y a répondu.
   await page.evaluate(() => { window.ordalisSortie = Promise.resolve(false); });
+  await page.evaluate(() => { window.__repondu = window.ordalisSortie.then(() => new Promise((r) => setTimeout(r, 0))); });
   await page.click('#bt-menu');
   await Promise.all([page.waitForEvent('download'), page.click('#menu-export [data-fn="enregistrerDossier"]')]);
-  await page.waitForTimeout(100);
+  await page.evaluate(() => window.__repondu);
   assert.equal(await page.evaluate(() => Quantieme.aDesModifications()), true);
   await page.context().close();
 });

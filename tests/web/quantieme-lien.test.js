@@ -67,8 +67,7 @@ test('liens reçus : « #z= » exact d’un dossier frais, abîmé, trop long, p
     await page.goto('about:blank');  // sinon seul le fragment change, sans nouveau chargement
     await page.goto(nav.base + 'quantieme.html' + hash);
     await page.waitForFunction(() => !!window.Quantieme && typeof Quantieme.app === 'object');
-    await page.waitForTimeout(100);
-    assert.ok(await page.locator('#accueil').isVisible(), hash.slice(0, 12));
+    await page.locator('#accueil').waitFor({ state: 'visible' });
     assert.equal(await bulle(page), '');
   }
   const inconnue = await page.evaluate(() => Quantieme.texteVersBase64(JSON.stringify({ v: 1, procedure: 'inconnue', depart: '2026-03-02' })));
@@ -163,7 +162,9 @@ test('un dossier reçu piégé reste du texte : libellé, pièces, nom, copie de
   await page.goto(nav.base + 'quantieme.html');
   await page.waitForSelector('#bandeau-secours:not([hidden])');
   assert.ok((await page.locator('#bandeau-secours').innerText()).includes(piege));
-  await page.waitForTimeout(200);
+  // Chaque image a fini de charger ou d'échouer, et le tour d'après a passé : ses onerror ont joué.
+  await page.waitForFunction(() => [...document.images].every((i) => i.complete));
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
   assert.equal(await page.evaluate(() => window.pirate), undefined);
   await page.context().close();
 });

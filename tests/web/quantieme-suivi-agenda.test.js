@@ -43,12 +43,11 @@ test('agenda mémorisé : rouvert par ?agenda=1, intact après une visite par un
   const hash = '#d=' + Buffer.from(JSON.stringify(etat('ipayer', 'Lien', '2026-05-20'))).toString('base64url');
   const lien = await ouvrirQuantieme(nav, hash, { quand: QUAND, stockage: stockage() });
   await lien.waitForSelector('#resultat:not([hidden])');
+  // Les écouteurs de ces évènements écrivent avant que dispatchEvent ne rende la main.
   await lien.evaluate(() => { document.dispatchEvent(new Event('visibilitychange')); window.dispatchEvent(new Event('pagehide')); });
-  await lien.waitForTimeout(900);
   assert.deepEqual(JSON.parse(await lire(lien, 'quantieme_agenda')).dossiers.map((d) => d.dossier), ['Alpha', 'Beta']);
   // Le dossier reçu, ajouté à « Mes affaires » : mémorisé avec les anciens, rien de perdu.
   await lien.evaluate(() => { Quantieme.basculerAgenda(); document.dispatchEvent(new Event('visibilitychange')); window.dispatchEvent(new Event('pagehide')); });
-  await lien.waitForTimeout(900);
   assert.deepEqual(JSON.parse(await lire(lien, 'quantieme_agenda')).dossiers.map((d) => d.dossier), ['Alpha', 'Beta', 'Lien']);
   assert.deepEqual([...new Set(JSON.parse(await lire(lien, 'quantieme_echeances')).echeances.map((l) => l.dossier))].sort(), ['Alpha', 'Beta', 'Lien']);
   assert.deepEqual(lien.erreurs || [], []);
