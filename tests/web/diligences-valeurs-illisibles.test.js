@@ -95,3 +95,25 @@ test('une valeur stockée illisible n’empêche pas d’ouvrir la fiche : mise 
   assert.deepEqual(page.erreurs || [], []);
   await page.context().close();
 });
+
+// La frise d'un litige aux deux événements de décembre : l'année posée contre le bord gauche se lit
+// en entier, et les boutons du zoom sont des caractères que toute police courante dessine.
+test('frise : l’année contre le bord se lit en entier ; zoom en caractères ordinaires', async () => {
+  const db = { soc: [], ctr: [], cons: [], lit: [{ ref: 'LIT-0008', obj: 'Impayé', stat: 'Actif', tags: [],
+    events: [{ date: '2026-12-03', type: 'Audience', desc: 'a' }, { date: '2026-12-17', type: 'Jugement', desc: 'b' }] }] };
+  const page = await ouvrir(db);
+  assert.equal(await ouvrirFiche(page), 'ouverte');
+  await page.evaluate(() => sjFicheOnglet('chrono'));
+  await page.waitForSelector('.tl-an');
+  const r = await page.evaluate(() => {
+    const an = document.querySelector('.tl-an'), cadre = document.querySelector('.tl-defile').getBoundingClientRect();
+    const b = an.getBoundingClientRect();
+    return { texte: an.textContent, l: b.left, r: b.right, cl: cadre.left, cr: cadre.right,
+      zoom: [...document.querySelectorAll('[data-tl="moins"], [data-tl="plus"]')].map((x) => x.textContent.codePointAt(0)) };
+  });
+  assert.equal(r.texte, '2026');
+  assert.ok(r.l >= r.cl && r.r <= r.cr, 'l’année tient dans le cadre de la frise : ' + JSON.stringify(r));
+  // Ni les formes pleine chasse (U+FF0D, U+FF0B) ni d'autres hors des blocs latins et mathématiques courants.
+  for (const c of r.zoom) assert.ok(c < 0x2300, 'caractère du zoom U+' + c.toString(16));
+  await page.context().close();
+});

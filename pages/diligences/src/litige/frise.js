@@ -217,7 +217,7 @@ function renderTL() {
     return;
   }
   const n = premier.cartes.length;
-  hote.innerHTML = html`<div class="tl-tuile"><div class="tl-ctrl no-print"><button type="button" class="btn btn-sm" title="Zoom -" data-tl="moins">－</button><button type="button" class="btn btn-sm" title="Zoom +" data-tl="plus">＋</button><button type="button" class="btn btn-sm" title="Reset" data-tl="reset">↺</button><span class="tl-compte">${
+  hote.innerHTML = html`<div class="tl-tuile"><div class="tl-ctrl no-print"><button type="button" class="btn btn-sm" title="Zoom -" data-tl="moins">−</button><button type="button" class="btn btn-sm" title="Zoom +" data-tl="plus">+</button><button type="button" class="btn btn-sm" title="Reset" data-tl="reset">↺</button><span class="tl-compte">${
     n} evt${n > 1 ? 's' : ''} · glisser pour scroller</span></div><div class="tl-defile"><div class="tl-bande" id="tl-bande"></div></div><div class="tl-legende"></div></div>`;
   const defile = hote.querySelector('.tl-defile');
   const bande = hote.querySelector('.tl-bande');
@@ -246,7 +246,12 @@ function renderTL() {
     });
     bande.innerHTML = html`<div class="tl-axe"></div>${annees}${noeuds}`;
     bande.querySelectorAll('.tl-an-trait').forEach((t, k) => { t.style.left = p.annees[k].x + 'px'; });
-    bande.querySelectorAll('.tl-an').forEach((t, k) => { t.style.left = p.annees[k].x + 'px'; });
+    // Une année posée contre un bord s'écrit vers l'intérieur : centrée, elle serait coupée (« 26 »).
+    bande.querySelectorAll('.tl-an').forEach((t, k) => {
+      const x = p.annees[k].x;
+      t.style.left = x + 'px';
+      t.style.transform = x < 24 ? 'none' : x > p.largeur - 24 ? 'translateX(-100%)' : '';
+    });
     bande.querySelectorAll('.tl-noeud').forEach((noeud, k) => {
       const ev = p.cartes[k].ev;
       const couleur = _tlCouleur(ev.type);
