@@ -84,6 +84,7 @@ test('une valeur stockée illisible n’empêche pas d’ouvrir la fiche : mise 
   assert.deepEqual(l._ecartes.map((e) => e.champ), ['obj', 'aud', 'événement n° 1, date', 'événement n° 2, type', 'événement n° 3',
     'événement n° 4, desc', 'tâche n° 1, txt', 'historique n° 1, date', 'historique n° 1, txt', 'temps']);
   assert.equal(l._ecartes[0].valeur, '{"toString":1}', 'la valeur écartée est gardée en texte');
+  await page.waitForFunction(() => (window.__messages || []).some((x) => /^Valeur\(s\) illisible/.test(x)), null, { timeout: 5000 });
   const m = await messages(page);
   assert.ok(m.some((x) => /^Valeur\(s\) illisible\(s\) mise\(s\) de côté/.test(x) && /LIT-0008/.test(x)), JSON.stringify(m));
   // Enregistré : au rechargement, plus rien à écarter, et la fiche s'ouvre toujours.
