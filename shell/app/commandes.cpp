@@ -39,7 +39,6 @@ Statut brancher_commandes(pont::TableCommandes& table, const ServicesCommandes& 
       {"copies_lister", [copies](const Appel& a) { return donnees::copies_lister(*copies, a); }},
       {"copie_lire", [copies](const Appel& a) { return donnees::copie_lire(*copies, a); }},
       {"copies_montrer", [copies](const Appel& a) { return donnees::copies_montrer(*copies, a); }},
-      {"copies_claires_retirer", [copies](const Appel& a) { return donnees::copies_claires_retirer(*copies, a); }},
       {"dossier_externe", [copies](const Appel& a) { return donnees::dossier_externe(*copies, a); }},
       {"dossier_externe_choisir", [copies](const Appel& a) { return donnees::dossier_externe_choisir(*copies, a); }},
       {"dossier_externe_oublier", [copies](const Appel& a) { return donnees::dossier_externe_oublier(*copies, a); }},

@@ -19,6 +19,13 @@ constexpr const char* kPasUtf8 = "stream did not contain valid UTF-8";
 constexpr const char* kMorceauInvalide = "morceau de copie invalide";
 constexpr const char* kMorceauInattendu = "morceau de copie inattendu";
 constexpr const char* kCopieIncomplete = "copie incomplète";
+constexpr const char* kLieuInvalide = "lieu de copie invalide";
+constexpr const char* kAucunDossierExterne = "aucun dossier externe choisi";
+constexpr const char* kCopieIntrouvable = "copie introuvable : elle n’est pas réécrite";
+
+// Où va une écriture : une copie neuve (Sauvegardes, élagage, seconde copie), ou la réécriture d'une
+// copie qui existe déjà, dans l'un des deux dossiers seulement, sans rien élaguer.
+enum class Lieu { copie, interne, externe };
 
 // Deux écritures du même nom partagent le même temporaire : une seule écriture à la fois.
 std::mutex s_verrou_copies;  // garde toute l'écriture d'une copie, interne et externe, et s_envoi
@@ -82,8 +89,21 @@ pont::Reponse copie_faite(const EnvironnementCopies& env, const Chemin& dossier,
 }
 
 // Un morceau d'un envoi (voir copies.h), sous le verrou des copies.
+Resultat<Chemin> dossier_du_lieu(const EnvironnementCopies& env, Lieu lieu) {
+  if (lieu != Lieu::externe) return dossier_copies(env);
+  std::optional<Chemin> externe = dossier_externe_choisi(env);
+  if (!externe) return Statut::erreur(kAucunDossierExterne);
+  return *externe;
+}
+
+// Une réécriture ne fait jamais revenir une copie que l'élagage a retirée entre-temps.
+Statut reecriture_permise(const EnvironnementCopies& env, Lieu lieu, const Chemin& cible) {
+  if (lieu == Lieu::copie || env.fichiers.existe(cible)) return Statut::ok();
+  return Statut::erreur(kCopieIntrouvable);
+}
+
 pont::Reponse ecrire_morceau(const EnvironnementCopies& env, const std::string& nom, const pont::Appel& appel,
-                             const std::string& id) {
+                             const std::string& id, Lieu lieu) {
   std::optional<std::string> position_texte = pont::lire_entete(appel, "x-position");
   std::optional<std::string> total_texte = pont::lire_entete(appel, "x-total");
   std::uint64_t position = 0, total = 0;
@@ -98,13 +118,15 @@ pont::Reponse ecrire_morceau(const EnvironnementCopies& env, const std::string& 
 
   const bool meme_envoi = s_envoi && s_envoi->id == id && s_envoi->nom == nom;
   if (position != 0 && !meme_envoi) return Statut::erreur(kMorceauInattendu);
-  Resultat<Chemin> dossier = dossier_copies(env);
+  Resultat<Chemin> dossier = dossier_du_lieu(env, lieu);
   if (!dossier.est_ok()) {
     if (meme_envoi) abandonner(fichiers);
     return dossier.statut();
   }
   const Chemin cible = dossier.valeur() / nom;
+  if (meme_envoi && s_envoi->temporaire != temporaire_de_copie(cible)) return Statut::erreur(kMorceauInattendu);
   if (position == 0) {
+    if (Statut s = reecriture_permise(env, lieu, cible); !s.est_ok()) return s;
     // Un envoi commence par son premier morceau, seul en route ; il remplace celui qui était en
     // cours, jamais fini.
     if (s_envoi && s_envoi->temporaire != temporaire_de_copie(cible)) abandonner(fichiers);
@@ -153,6 +175,7 @@ pont::Reponse ecrire_morceau(const EnvironnementCopies& env, const std::string& 
     signaler_echec(nom, dossier.valeur(), s);
     return s;
   }
+  if (lieu != Lieu::copie) return JsonOrdonne(true);
   std::string relus;
   return copie_faite(env, dossier.valeur(), nom, [&]() -> Resultat<std::string_view> {
     Resultat<std::string> lu = fichiers.lire(cible);
@@ -177,51 +200,44 @@ pont::Reponse copie_ecrire(const EnvironnementCopies& env, const pont::Appel& ap
   std::optional<std::string> nom = pont::lire_entete(appel, "x-nom");
   if (!nom || !entete_visible(*nom) || !nom_de_copie_valide(*nom)) return Statut::erreur(kNomInvalide);
   std::optional<std::string> id = pont::lire_entete(appel, "x-copie");
+  std::optional<std::string> lieu_texte = pont::lire_entete(appel, "x-lieu");
+  Lieu lieu = Lieu::copie;
+  if (lieu_texte) {
+    if (*lieu_texte == "interne") lieu = Lieu::interne;
+    else if (*lieu_texte == "externe") lieu = Lieu::externe;
+    else return Statut::erreur(kLieuInvalide);
+  }
   std::lock_guard<std::mutex> garde(s_verrou_copies);
-  if (id) return ecrire_morceau(env, *nom, appel, *id);
+  if (id) return ecrire_morceau(env, *nom, appel, *id, lieu);
   if (!appel.corps) return Statut::erreur("contenu manquant");
-  Resultat<Chemin> dossier = dossier_copies(env);
+  Resultat<Chemin> dossier = dossier_du_lieu(env, lieu);
   if (!dossier.est_ok()) return dossier.statut();
+  const Chemin cible = dossier.valeur() / *nom;
+  if (Statut s = reecriture_permise(env, lieu, cible); !s.est_ok()) return s;
   // Le temporaire du même nom va être réécrit : l'envoi qui s'en servait ne peut plus finir.
-  if (s_envoi && s_envoi->nom == *nom) s_envoi.reset();
-  Statut s = ecrire_copie(env.fichiers, dossier.valeur() / *nom, *appel.corps);
+  if (s_envoi && s_envoi->temporaire == temporaire_de_copie(cible)) s_envoi.reset();
+  Statut s = ecrire_copie(env.fichiers, cible, *appel.corps);
   if (!s.est_ok()) {
     signaler_echec(*nom, dossier.valeur(), s);
     return s;
   }
+  if (lieu != Lieu::copie) return JsonOrdonne(true);
   return copie_faite(env, dossier.valeur(), *nom, [&]() -> Resultat<std::string_view> { return std::string_view(*appel.corps); });
 }
 
-bool copie_chiffree(Fichiers& fichiers, const Chemin& fichier) {
-  static constexpr std::string_view kEntete = "{\"format\":\"ordalis-sauvegarde-chiffree\"";
-  Resultat<std::string> debut = fichiers.lire_debut(fichier, kEntete.size());
-  return debut.est_ok() && debut.valeur() == kEntete;
+// Vrai quand l'appel vise le dossier externe (argument « externe ») ; rien, ou une erreur d'argument.
+Resultat<bool> vise_l_externe(const pont::Appel& appel) {
+  if (!appel.arguments || !appel.arguments->is_object()) return false;
+  Resultat<std::optional<bool>> externe = pont::lire_booleen_optionnel(appel, "externe");
+  if (!externe.est_ok()) return externe.statut();
+  return externe.valeur().value_or(false);
 }
 
-pont::Reponse copies_claires_retirer(const EnvironnementCopies& env, const pont::Appel& appel) {
-  Resultat<std::string> garder = pont::lire_texte(appel, "garder");
-  if (!garder.est_ok()) return garder.statut();
-  if (!nom_de_copie_valide(garder.valeur())) return Statut::erreur(kNomInvalide);
-  std::lock_guard<std::mutex> garde(s_verrou_copies);
-  Resultat<Chemin> interne = dossier_copies(env);
-  if (!interne.est_ok()) return interne.statut();
-  const auto retirer = [&](const Chemin& dossier) {
-    int retirees = 0;
-    for (const std::string& nom : lister_copies(env.fichiers, dossier)) {
-      if (nom == garder.valeur() || copie_chiffree(env.fichiers, dossier / nom)) continue;
-      if (env.fichiers.supprimer(dossier / nom).est_ok()) ++retirees;
-    }
-    return retirees;
-  };
-  JsonOrdonne resultat = JsonOrdonne::object();
-  resultat["interne"] = retirer(interne.valeur());
-  std::optional<Chemin> externe = dossier_externe_choisi(env);
-  resultat["externe"] = externe ? retirer(*externe) : 0;
-  return resultat;
-}
-
-pont::Reponse copies_lister(const EnvironnementCopies& env, const pont::Appel&) {
-  Resultat<Chemin> dossier = dossier_copies(env);
+pont::Reponse copies_lister(const EnvironnementCopies& env, const pont::Appel& appel) {
+  Resultat<bool> externe = vise_l_externe(appel);
+  if (!externe.est_ok()) return externe.statut();
+  if (externe.valeur() && !dossier_externe_choisi(env)) return JsonOrdonne::array();
+  Resultat<Chemin> dossier = dossier_du_lieu(env, externe.valeur() ? Lieu::externe : Lieu::copie);
   if (!dossier.est_ok()) return dossier.statut();
   JsonOrdonne liste = JsonOrdonne::array();
   for (const std::string& nom : lister_copies(env.fichiers, dossier.valeur())) {
@@ -240,7 +256,9 @@ pont::Reponse copie_lire(const EnvironnementCopies& env, const pont::Appel& appe
   if (!nom.est_ok()) return nom.statut();
   // Le nom est jugé avant de toucher au dossier : un mauvais nom ne crée pas Sauvegardes.
   if (!nom_de_copie_valide(nom.valeur())) return Statut::erreur(kNomInvalide);
-  Resultat<Chemin> dossier = dossier_copies(env);
+  Resultat<bool> externe = vise_l_externe(appel);
+  if (!externe.est_ok()) return externe.statut();
+  Resultat<Chemin> dossier = dossier_du_lieu(env, externe.valeur() ? Lieu::externe : Lieu::copie);
   if (!dossier.est_ok()) return dossier.statut();
   Resultat<std::string> texte = env.fichiers.lire(dossier.valeur() / nom.valeur());
   if (!texte.est_ok()) return texte.statut();

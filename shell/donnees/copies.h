@@ -52,6 +52,12 @@ std::string copie_externe(const EnvironnementCopies& env, std::string_view nom,
 // copie d'avant que quand tout est là. La réponse du morceau qui achève la copie est celle d'une
 // copie entière ; les autres répondent null. Un morceau en double, chevauchant ou de trop, une taille
 // qui ne tombe pas juste ou une écriture ratée abandonnent l'envoi et suppriment son temporaire.
+//
+// Avec l'en-tête x-lieu (« interne » ou « externe »), copie_ecrire réécrit une copie qui existe déjà,
+// dans Sauvegardes ou dans le dossier externe seulement (même passage par un temporaire), sans
+// élagage ni seconde copie, et répond true ; une copie absente n'est pas recréée. copies_lister et
+// copie_lire prennent de même l'argument booléen « externe » (sans dossier choisi : liste vide).
+// C'est ce qui protège les copies d'avant quand une protection est posée, sans en supprimer aucune.
 pont::Reponse copie_ecrire(const EnvironnementCopies& env, const pont::Appel& appel);
 pont::Reponse copies_lister(const EnvironnementCopies& env, const pont::Appel& appel);
 pont::Reponse copie_lire(const EnvironnementCopies& env, const pont::Appel& appel);
@@ -59,15 +65,6 @@ pont::Reponse copies_montrer(const EnvironnementCopies& env, const pont::Appel& 
 pont::Reponse dossier_externe(const EnvironnementCopies& env, const pont::Appel& appel);
 pont::Reponse dossier_externe_choisir(const EnvironnementCopies& env, const pont::Appel& appel);
 pont::Reponse dossier_externe_oublier(const EnvironnementCopies& env, const pont::Appel& appel);
-
-// Quand une protection est posée (mot de passe des copies, code d'un profil) : supprime, dans
-// Sauvegardes et dans le dossier externe, chaque copie qui n'est pas une enveloppe chiffrée, sauf
-// celle nommée `garder` (la copie protégée que la page vient de faire). Réponse :
-// {"interne": n, "externe": n} ; un dossier externe absent ou illisible compte 0.
-pont::Reponse copies_claires_retirer(const EnvironnementCopies& env, const pont::Appel& appel);
-
-// Vrai quand le fichier commence par l'en-tête d'une enveloppe chiffrée.
-bool copie_chiffree(Fichiers& fichiers, const Chemin& fichier);
 
 // Le dossier externe choisi, absolu ; rien quand aucun n'est choisi ou que le choix est inutilisable.
 std::optional<Chemin> dossier_externe_choisi(const EnvironnementCopies& env);

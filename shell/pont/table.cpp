@@ -26,14 +26,13 @@ constexpr Ligne kTable[] = {
     {"imprimer", Sorte::rapide},
     // Un morceau de copie (4 Mio et l'en-tête de l'enveloppe).
     {"copie_ecrire", Sorte::tache, kCorpsCopieMax},
-    {"copies_lister", Sorte::rapide},
-    {"copie_lire", Sorte::rapide},
+    // Peuvent lire le dossier externe, peut-être sur un disque lent ou un partage.
+    {"copies_lister", Sorte::tache},
+    {"copie_lire", Sorte::tache},
     {"copies_montrer", Sorte::rapide},
     {"dossier_externe", Sorte::rapide},
     {"dossier_externe_choisir", Sorte::tache},
     {"dossier_externe_oublier", Sorte::rapide},
-    // Lit le début de chaque copie, ici et dans le dossier externe (peut-être un disque lent).
-    {"copies_claires_retirer", Sorte::tache},
     // Le trousseau peut attendre une invite de déverrouillage ou le délai de D-Bus : jamais sur la
     // boucle de la fenêtre. La page attend la promesse de toute façon.
     {"secret_lire", Sorte::tache},

@@ -208,3 +208,56 @@ test('une copie chiffrée faite hors du programme, comme avant les morceaux, est
     await p.arreter();
   }
 });
+
+// Le mot de passe des copies posé après coup : chaque copie d'avant en clair, dans Sauvegardes et
+// dans le dossier externe (qui en garde trente), est réécrite chiffrée à sa place ; aucune n'est
+// supprimée, les fichiers de l'utilisateur restent.
+test('protéger les copies d’avant les réécrit chiffrées dans les deux dossiers, sans en supprimer', async () => {
+  const racine = nouveauDossier();
+  const app = path.join(racine, 'data', 'com.ordalis.ordalis');
+  const externe = path.join(racine, 'cle-usb');
+  fs.mkdirSync(path.join(app, 'Sauvegardes'), { recursive: true });
+  fs.mkdirSync(externe);
+  fs.writeFileSync(path.join(app, 'dossier-copies.txt'), externe);
+  const clair = (j) => JSON.stringify({ format: 'ordalis-sauvegarde', version: 1, date: `2025-01-${j}T08:00:00.000Z`,
+    localStorage: { droit_codes: `["secret-${j}"]` }, pieces: {} });
+  const jours = Array.from({ length: 20 }, (_, i) => String(i + 1).padStart(2, '0'));
+  for (const j of jours) fs.writeFileSync(path.join(externe, `ordalis-auto-2025-01-${j}.json`), clair(j));
+  for (const j of jours.slice(-3)) fs.writeFileSync(path.join(app, 'Sauvegardes', `ordalis-auto-2025-01-${j}.json`), clair(j));
+  fs.writeFileSync(path.join(externe, 'notes.txt'), 'à moi');
+  const o = await demarrer({ dossier: racine });
+  try {
+    const bilan = await promesse(o, `return window.ordalisDonnees.protection.activer(arguments[0]);`, MDP);
+    assert.equal(bilan.rechiffrees, 23, JSON.stringify(bilan));
+    assert.deepEqual(fs.readdirSync(externe).sort(), ['notes.txt', ...jours.map((j) => `ordalis-auto-2025-01-${j}.json`)]);
+    assert.equal(fs.readdirSync(path.join(app, 'Sauvegardes')).length, 3);
+    assert.deepEqual([...fichiersContenant(externe, '"secret-'), ...fichiersContenant(path.join(app, 'Sauvegardes'), '"secret-')], []);
+    // Chaque copie s'ouvre avec le mot de passe et rend son contenu d'avant.
+    const texte = fs.readFileSync(path.join(externe, 'ordalis-auto-2025-01-01.json'), 'utf8');
+    const ouvert = await promesse(o, `return window.ordalisCoffre.dechiffrer(JSON.parse(arguments[0]), arguments[1]);`, texte, MDP);
+    assert.deepEqual(ouvert, JSON.parse(clair('01')));
+  } finally {
+    await o.arreter();
+    fs.rmSync(racine, { recursive: true, force: true });
+  }
+});
+
+// Sans trousseau (pas de session D-Bus) : sans mot de passe jamais choisi, la copie s'écrit en clair
+// comme sans mot de passe ; s'il en a été choisi un, rien ne s'écrit et la page le dit.
+test('trousseau absent : copie en clair sans mot de passe choisi ; aucune, et un avis, s’il en a été choisi un', async () => {
+  const o = await demarrer({ env: { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/ordalis-essai' } });
+  try {
+    const r = await promesse(o, `localStorage.setItem('droit_codes', '["clair"]'); return window.ordalisDonnees.copierMaintenant();`);
+    assert.deepEqual(r, { interne: true, externe: 'aucun' });
+    const fichier = path.join(o.dossierApp, 'Sauvegardes', `ordalis-auto-${jourLocal()}.json`);
+    assert.equal(JSON.parse(fs.readFileSync(fichier, 'utf8')).format, 'ordalis-sauvegarde');
+    fs.unlinkSync(fichier);
+    const refus = await promesse(o, `localStorage.setItem('ordalis_copies_protegees', '1'); return window.ordalisDonnees.copierMaintenant();`);
+    assert.match(refus, /^ERREUR Le trousseau du système est inaccessible/);
+    assert.ok(!fs.existsSync(fichier));
+    const avis = await o.executer(`const a = document.getElementById('ordalis-alerte-trousseau'); return a && a.textContent;`);
+    assert.match(avis, /^Copie de sécurité non faite : le trousseau du système est inaccessible/);
+  } finally {
+    await o.arreter();
+  }
+});

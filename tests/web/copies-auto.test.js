@@ -122,14 +122,37 @@ test('a store without any main store is never copied', async () => {
   await finir(page);
 });
 
-test('a failing keyring skips the copy instead of writing it in clear', async () => {
-  const page = await ouvrir({ reponses: { secret_lire: { erreur: "Couldn't access platform secure storage: x" } } });
+// The keyring unreachable: with no copies password ever chosen (no marker in the store) the copy is
+// written plain, as when no password is stored; once one was chosen, nothing is written in clear and
+// the page says so once per run in a notice the user can close.
+test('a failing keyring: plain copy when no password was chosen, none and a notice when one was', async () => {
+  const panne = { secret_lire: { erreur: "Couldn't access platform secure storage: x" } };
+  const libre = await ouvrir({ reponses: panne });
+  const faite = await libre.evaluate(() => window.ordalisDonnees.copierMaintenant());
+  assert.deepEqual(faite, { interne: true, externe: 'aucun' });
+  const [copie] = await appels(libre, 'copie_ecrire');
+  assert.equal(JSON.parse(copie.args).format, 'ordalis-sauvegarde');
+  assert.equal(await libre.evaluate(() => document.getElementById('ordalis-alerte-trousseau')), null);
+  await finir(libre);
+
+  const page = await ouvrir({ reponses: panne, stockage: { droit_codes: '[]', ordalis_copies_protegees: '1' } });
   const erreur = await page.evaluate(() => window.ordalisDonnees.copierMaintenant().then(() => null, e => e.message));
   assert.match(erreur, /trousseau/);
+  const avis = await page.evaluate(() => {
+    const a = document.getElementById('ordalis-alerte-trousseau');
+    return a && [a.getAttribute('role'), a.textContent, getComputedStyle(a).position];
+  });
+  assert.deepEqual(avis, ['alert', 'Copie de sécurité non faite : le trousseau du système est inaccessible, et vos ' +
+    'copies sont protégées par un mot de passe. Aucune copie en clair n’a été écrite. Vérifiez que le trousseau ' +
+    'de votre session est ouvert, puis relancez Ordalis.Fermer', 'fixed']);
+  await page.click('#ordalis-alerte-trousseau button');
+  assert.equal(await page.evaluate(() => document.getElementById('ordalis-alerte-trousseau')), null);
   await page.clock.runFor(20000);
   assert.ok(await attendre(page, () => page.console.some(l => l.startsWith('[Ordalis] copie de sécurité :'))));
   assert.equal((await appels(page, 'copie_ecrire')).length, 0);
   assert.equal(await page.evaluate(() => localStorage.getItem('ordalis_auto_derniere')), null);
+  // Once per run: the automatic attempt did not bring the closed notice back.
+  assert.equal(await page.evaluate(() => document.getElementById('ordalis-alerte-trousseau')), null);
   // The Home page's read of the password still treats the failure as none.
   assert.equal(await page.evaluate(() => window.ordalisCoffre.protection.motDePasse()), null);
   await finir(page);
@@ -153,42 +176,59 @@ test('with a copies password the copy is an envelope that opens with it', async 
   await finir(page);
 });
 
-// Copies made before the password still hold the data in clear: once it is set they are written
-// again as envelopes under their own names (so in the external folder too), a protected copy of
-// the day is made, and whatever is still in clear is removed by the shell; the user is told.
-test('setting the copies password protects the earlier copies', async () => {
-  const clair = '{"format":"ordalis-sauvegarde","version":1,"date":"2025-03-10T08:00:00.000Z","localStorage":{"droit_codes":"[1]"},"pieces":{}}';
-  const page = await ouvrir({ reponses: {
-    copies_lister: [{ nom: 'ordalis-auto-2025-03-14.json', taille: 1 }, { nom: 'ordalis-auto-2025-03-12.json', taille: 1 },
-      { nom: 'ordalis-auto-2025-03-11.json', taille: 1 }, { nom: 'ordalis-auto-2025-03-10.json', taille: 1 }],
-    copies_claires_retirer: { interne: 1, externe: 3 },
-  } });
-  // A function does not cross addInitScript: the reader is set in the page.
-  await page.evaluate(c => {
-    window.__reponses.copie_lire = a => a.nom === 'ordalis-auto-2025-03-10.json' ? c
-      : a.nom === 'ordalis-auto-2025-03-11.json' ? '{"format":"ordalis-sauvegarde-chiffree","version":1}' : 'pas du JSON';
-  }, clair);
+// Copies made before a protection still hold the data in clear. None is removed: each plain copy,
+// in Sauvegardes and in the external folder, is written again in its place (x-lieu) as an envelope;
+// an unreadable one is kept and named. The marker that a password is chosen follows activer/retirer.
+const CLAIR = '{"format":"ordalis-sauvegarde","version":1,"date":"2025-03-10T08:00:00.000Z","localStorage":{"droit_codes":"[1]"},"pieces":{}}';
+function deuxDossiers(c) {
+  const internes = ['ordalis-auto-2025-03-14.json', 'ordalis-auto-2025-03-11.json', 'ordalis-auto-2025-03-10.json'];
+  const externes = [...internes, 'ordalis-auto-2025-02-01.json', 'ordalis-auto-2025-01-31.json'];
+  window.__reponses.copies_lister = a => (a.externe ? externes : internes).map(nom => ({ nom, taille: 1 }));
+  window.__reponses.copie_lire = a => a.nom === 'ordalis-auto-2025-03-11.json' ? '{"format":"ordalis-sauvegarde-chiffree","version":1}'
+    : a.nom === 'ordalis-auto-2025-02-01.json' && a.externe ? 'pas du JSON' : c;
+}
+test('setting the copies password rewrites every earlier plain copy in both folders, deleting none', async () => {
+  const page = await ouvrir();
+  await page.evaluate(deuxDossiers, CLAIR);
   const bilan = await page.evaluate(() => window.ordalisDonnees.protection.activer('clé des copies'));
+  assert.equal(await page.evaluate(() => localStorage.getItem('ordalis_copies_protegees')), '1');
   const ecrites = await appels(page, 'copie_ecrire');
-  assert.deepEqual(ecrites.map(a => a.entetes['x-nom']), ['ordalis-auto-2025-03-10.json', 'ordalis-auto-2025-03-14.json']);
-  const relue = await page.evaluate(e => window.ordalisCoffre.dechiffrer(e, 'clé des copies'), JSON.parse(ecrites[0].args));
-  assert.equal(JSON.stringify(relue), clair);
-  assert.equal(JSON.parse(ecrites[1].args).format, 'ordalis-sauvegarde-chiffree');
-  // The day's copy is written before anything is removed, and it is the one kept.
-  const ordre = await page.evaluate(() => window.__appels.map(a => a.commande).filter(c => c === 'copie_ecrire' || c === 'copies_claires_retirer'));
-  assert.deepEqual(ordre, ['copie_ecrire', 'copie_ecrire', 'copies_claires_retirer']);
-  assert.deepEqual((await appels(page, 'copies_claires_retirer'))[0].args, { garder: 'ordalis-auto-2025-03-14.json' });
-  assert.deepEqual(bilan, { rechiffrees: 1, retirees: 4, message: '1 copie de sécurité antérieure a été chiffrée. ' +
-    '4 copies de sécurité antérieures contenaient des données en clair : une copie protégée vient d’être faite, puis elles ont été supprimées.' });
+  assert.deepEqual(ecrites.map(a => [a.entetes['x-nom'], a.entetes['x-lieu']]), [
+    ['ordalis-auto-2025-03-14.json', 'interne'], ['ordalis-auto-2025-03-10.json', 'interne'],
+    ['ordalis-auto-2025-03-14.json', 'externe'], ['ordalis-auto-2025-03-10.json', 'externe'],
+    ['ordalis-auto-2025-01-31.json', 'externe']]);
+  for (const e of ecrites) {
+    assert.equal(JSON.stringify(await page.evaluate(x => window.ordalisCoffre.dechiffrer(x, 'clé des copies'), JSON.parse(e.args))), CLAIR);
+  }
+  assert.deepEqual(bilan, { rechiffrees: 5, gardees: ['dossier externe : ordalis-auto-2025-02-01.json'],
+    message: '5 copies de sécurité antérieures ont été réécrites protégées. Cette copie n’a pas pu être réécrite et reste ' +
+      'telle quelle : dossier externe : ordalis-auto-2025-02-01.json.' });
+  await page.evaluate(() => window.ordalisDonnees.protection.retirer());
+  assert.equal(await page.evaluate(() => localStorage.getItem('ordalis_copies_protegees')), null);
   await finir(page);
 });
 
-test('without any data, setting protection removes no copy: they are the only way back', async () => {
-  const page = await ouvrir({ stockage: {}, reponses: { copies_lister: [{ nom: 'ordalis-auto-2025-03-10.json', taille: 1 }],
-    copie_lire: '{"format":"ordalis-sauvegarde","localStorage":{}}' } });
-  const bilan = await page.evaluate(() => window.ordalisDonnees.protegerCopiesAnciennes());
-  assert.equal((await appels(page, 'copies_claires_retirer')).length, 0);
-  assert.equal(bilan.retirees, 0);
+// Only a profile code, no copies password: the page that set the code gives the rewrite of a package;
+// the copies it changes are written back plain, in their place; without it nothing is written.
+test('a first profile code rewrites the earlier copies through the given transformation, deleting none', async () => {
+  const page = await ouvrir();
+  await page.evaluate(deuxDossiers, CLAIR);
+  const sans = await page.evaluate(() => window.ordalisDonnees.protegerCopiesAnciennes());
+  assert.equal((await appels(page, 'copie_ecrire')).length, 0);
+  assert.deepEqual(sans.gardees, ['dossier externe : ordalis-auto-2025-02-01.json']);
+  const bilan = await page.evaluate(() => window.ordalisDonnees.protegerCopiesAnciennes(async p => {
+    p.localStorage.droit_codes = 'chiffré';
+    return true;
+  }));
+  const ecrites = await appels(page, 'copie_ecrire');
+  assert.equal(ecrites.length, 5);
+  assert.deepEqual(JSON.parse(ecrites[0].args), { ...JSON.parse(CLAIR), localStorage: { droit_codes: 'chiffré' } });
+  assert.equal(bilan.rechiffrees, 5);
+  // A rewrite the shell refuses: the copy stays and is named.
+  await page.evaluate(() => { window.__reponses.copie_ecrire = { erreur: 'copie introuvable : elle n’est pas réécrite' }; });
+  const refus = await page.evaluate(() => window.ordalisDonnees.protegerCopiesAnciennes(async () => true));
+  assert.equal(refus.rechiffrees, 0);
+  assert.equal(refus.gardees.length, 6);
   await finir(page);
 });
 

@@ -1,6 +1,6 @@
 // Les copies de sécurité (application seulement) : le paquet de sauvegarde, proteger et ouvrir du
 // coffre, la reprise d'un magasin perdu, les copies automatiques, window.ordalisDonnees.
-const EXCLUES = new Set(['sj_ai_keys', 'ordalis_derniere_sauvegarde', 'ordalis_auto_derniere', 'ordalis_maj_verifiee']);
+const EXCLUES = new Set(['sj_ai_keys', 'ordalis_derniere_sauvegarde', 'ordalis_auto_derniere', 'ordalis_maj_verifiee', REPERE_MDP]);
 const PRINCIPAUX = ['droit_flashcards', 'droit_fiches_arret', 'droit_codes', 'attendu-cubes-v1', 'sj-profiles', 'quantieme_agenda'];
 const PERIODE_COPIE = 6 * 3600 * 1000;
 const AVANCE_TOLEREE = 5 * 60 * 1000;
@@ -296,13 +296,14 @@ const pret = magasinNeuf && !aDesDonnees(cles(ls)) && repriseFaite === null
 // fois, le shell remettant dans l'ordre ceux qui le dépassent. La réponse de la copie est celle du
 // morceau qui l'achève.
 const EN_ROUTE = 2;
-async function envoyer(nom, { total, morceaux }) {
+async function envoyer(nom, { total, morceaux }, lieu) {
   const id = Array.from(crypto.getRandomValues(new Uint8Array(16)), o => o.toString(16).padStart(2, '0')).join('');
   let position = 0, resultat = null, envoyes = 0;
   const enRoute = [];
   const attendreUn = async () => { resultat = (await enRoute.shift()) ?? resultat; };
   for await (const m of morceaux) {
     const entetes = { 'x-nom': nom, 'x-copie': id, 'x-position': String(position) };
+    if (lieu) entetes['x-lieu'] = lieu;  // réécriture d'une copie qui existe, là seulement
     position += m.length;
     if (position === total) entetes['x-total'] = String(total);
     while (enRoute.length && (envoyes === 1 || enRoute.length >= EN_ROUTE)) await attendreUn();
@@ -316,8 +317,8 @@ async function envoyer(nom, { total, morceaux }) {
 }
 // Un envoi à la fois : celui qui commence abandonnerait, chez le shell, celui qui est en cours.
 let envois = Promise.resolve();
-function envoyerCopie(nom, corps) {
-  const envoi = envois.then(() => envoyer(nom, corps));
+function envoyerCopie(nom, corps, lieu) {
+  const envoi = envois.then(() => envoyer(nom, corps, lieu));
   envois = envoi.catch(() => undefined);
   return envoi;
 }
@@ -350,50 +351,57 @@ for (const m of [setTimeout(copieAuto, PREMIERE_COPIE), setInterval(copieAuto, I
 }
 
 // ---- Après la pose d'une protection (mot de passe des copies, code d'un profil) ----
-// Les copies d'avant gardent les données en clair, ici et dans le dossier externe. Avec un mot de
-// passe des copies, celles de Sauvegardes sont réécrites chiffrées (sous leur nom, donc aussi dans
-// le dossier externe) ; puis une copie protégée du jour est faite, et toute copie encore en clair
-// est supprimée des deux dossiers. Promesse de { rechiffrees, retirees, message }, le message à
-// montrer à l'utilisateur.
-async function protegerCopiesAnciennes() {
+// Les copies d'avant gardent les données en clair, ici et dans le dossier externe. Aucune n'est
+// supprimée (ce sont les points de reprise de l'utilisateur) : chacune est réécrite à sa place, sous
+// son nom, par un temporaire. Avec un mot de passe des copies, toute copie en clair devient son
+// enveloppe chiffrée ; sinon `transformer(paquet)` (donné par la page qui vient de poser le code d'un
+// profil) y chiffre les données de ce profil et rend vrai s'il a changé quelque chose. Une copie
+// illisible ou qui ne se réécrit pas est gardée telle quelle, et nommée dans le message.
+// Promesse de { rechiffrees, gardees, message }, le message à montrer à l'utilisateur.
+async function protegerCopiesAnciennes(transformer) {
   await pret;
   const mdp = await motDePassePourCopie();
-  const nomDuJour = 'ordalis-auto-' + jour(new Date()) + '.json';
   let rechiffrees = 0;
-  if (mdp) {
-    const liste = await appeler('copies_lister', {});
+  const gardees = [];
+  for (const externe of [false, true]) {
+    const liste = await appeler('copies_lister', externe ? { externe: true } : {});
     for (const { nom } of Array.isArray(liste) ? liste : []) {
-      if (nom === nomDuJour) continue;
-      const texte = await appeler('copie_lire', { nom });
-      let objet = null;
-      try { objet = JSON.parse(texte); } catch (e) { continue; }  // illisible : retirée plus bas
-      if (estChiffre(objet)) continue;
-      const f = await fabricant(mdp);
       try {
-        await f.ecrire(texte);
-        await envoyerCopie(nom, await f.fermer());
-      } finally {
-        f.fin();
+        const texte = await appeler('copie_lire', externe ? { nom, externe: true } : { nom });
+        const objet = JSON.parse(texte);
+        if (estChiffre(objet)) continue;
+        let corps;
+        if (mdp) {
+          const f = await fabricant(mdp);
+          try {
+            await f.ecrire(texte);
+            corps = await f.fermer();
+          } catch (e) { f.fin(); throw e; }
+          try { await envoyerCopie(nom, corps, externe ? 'externe' : 'interne'); } finally { f.fin(); }
+        } else {
+          if (typeof transformer !== 'function' || !(await transformer(objet))) continue;
+          const f = fabricantLocal(null);
+          await octets(objet, f);
+          await envoyerCopie(nom, await f.fermer(), externe ? 'externe' : 'interne');
+        }
+        rechiffrees++;
+      } catch (e) {
+        console.warn('[Ordalis] copie non protégée :', nom, (e && e.message) || e);
+        gardees.push((externe ? 'dossier externe : ' : '') + nom);
       }
-      rechiffrees++;
     }
   }
-  // Sans données, aucune copie neuve : les anciennes restent la seule reprise possible.
-  const faite = await copierMaintenant();
-  if (faite && faite.ignoree) return { rechiffrees, retirees: 0, message: texteCopiesProtegees(rechiffrees, 0) };
-  const r = await appeler('copies_claires_retirer', { garder: nomDuJour });
-  const retirees = (Number(r && r.interne) || 0) + (Number(r && r.externe) || 0);
-  return { rechiffrees, retirees, message: texteCopiesProtegees(rechiffrees, retirees) };
+  return { rechiffrees, gardees, message: texteCopiesProtegees(rechiffrees, gardees) };
 }
-function texteCopiesProtegees(rechiffrees, retirees) {
+function texteCopiesProtegees(rechiffrees, gardees) {
   const phrases = [];
   if (rechiffrees) {
-    phrases.push(rechiffrees === 1 ? '1 copie de sécurité antérieure a été chiffrée.'
-      : `${rechiffrees} copies de sécurité antérieures ont été chiffrées.`);
+    phrases.push(rechiffrees === 1 ? '1 copie de sécurité antérieure a été réécrite protégée.'
+      : `${rechiffrees} copies de sécurité antérieures ont été réécrites protégées.`);
   }
-  if (retirees) {
-    phrases.push((retirees === 1 ? '1 copie de sécurité antérieure contenait' : `${retirees} copies de sécurité antérieures contenaient`) +
-      ' des données en clair : une copie protégée vient d’être faite, puis ' + (retirees === 1 ? 'elle a été supprimée.' : 'elles ont été supprimées.'));
+  if (gardees.length) {
+    phrases.push((gardees.length === 1 ? 'Cette copie n’a pas pu être réécrite et reste telle quelle : '
+      : 'Ces copies n’ont pas pu être réécrites et restent telles quelles : ') + gardees.join(', ') + '.');
   }
   return phrases.length ? phrases.join(' ') : 'Aucune copie de sécurité antérieure ne contenait de données en clair.';
 }
@@ -418,9 +426,13 @@ global.ordalisDonnees = {
     activer: async mdp => {
       await appeler('secret_ecrire', { compte: 'mdp-copies', valeur: mdp });
       if ((await appeler('secret_lire', { compte: 'mdp-copies' })) !== mdp) throw new Error(TEXTE_TROUSSEAU);
+      ecrireCle(REPERE_MDP, '1');
       return protegerCopiesAnciennes();
     },
-    retirer: () => appeler('secret_ecrire', { compte: 'mdp-copies', valeur: '' }),
+    retirer: async () => {
+      await appeler('secret_ecrire', { compte: 'mdp-copies', valeur: '' });
+      try { ls.removeItem(REPERE_MDP); } catch (e) { /* le repère reste : aucune copie en clair sans trousseau */ }
+    },
   },
 };
 

@@ -406,34 +406,47 @@ TEST_F(DossierExterne, CheminRogneEtCopieIdentique) {
   EXPECT_FALSE(fs::exists(ext() / "ordalis-auto-2025-03-01.tmp"));
 }
 
-// Une protection posée après coup : les copies d'avant, en clair, ne doivent pas rester dans les
-// deux dossiers ; celles déjà chiffrées, la copie du jour et les fichiers de l'utilisateur restent.
-TEST_F(DossierExterne, CopiesClairesRetireesApresProtection) {
-  const std::string enveloppe = R"({"format":"ordalis-sauvegarde-chiffree","version":1,"donnees":"AA=="})";
-  const std::string clair = R"({"format":"ordalis-sauvegarde","version":1,"localStorage":{"sjp-p1-data":"secret"}})";
+// Une protection posée après coup : la page réécrit chaque copie d'avant là où elle est (x-lieu),
+// dans Sauvegardes ou dans le dossier externe seul, sans élaguer ni rien supprimer ; une copie
+// absente n'est pas recréée ; les fichiers de l'utilisateur ne sont pas touchés.
+TEST_F(DossierExterne, ReecritureEnPlaceDesCopiesDAvant) {
   fs::create_directories(ext());
   choisir_texte(ext().string());
-  ASSERT_EQ(ecrire_copie(jour(1), clair), R"({"interne":true,"externe":"ok"})");
-  ASSERT_EQ(ecrire_copie(jour(2), enveloppe), R"({"interne":true,"externe":"ok"})");
-  ASSERT_EQ(ecrire_copie(jour(3), clair), R"({"interne":true,"externe":"ok"})");
-  ASSERT_EQ(ecrire_copie(jour(4), clair), R"({"interne":true,"externe":"ok"})");
-  ecrire(ext() / "ordalis-auto-2025-02-01.json", clair);  // plus vieille que les sept gardées ici
-  ecrire(ext() / "notes.txt", clair);
-  ecrire(ext() / "ordalis-auto-2025-02-02.json", " " + enveloppe);  // pas l'en-tête exact : en clair
-
-  EXPECT_EQ(texte(copies_claires_retirer(env_, avec("copies_claires_retirer", {{"garder", jour(4)}}))),
-            R"({"interne":2,"externe":4})");
-  EXPECT_EQ(noms(sauvegardes()), (std::vector<std::string>{jour(2), jour(4)}));
-  EXPECT_EQ(noms(ext()), (std::vector<std::string>{"notes.txt", jour(2), jour(4)}));
-  EXPECT_EQ(lire(sauvegardes() / jour(2)), enveloppe);
-
-  // Sans dossier externe, seul Sauvegardes est vu ; un mauvais nom à garder ne touche à rien.
+  for (int j = 1; j <= 9; ++j) ASSERT_EQ(ecrire_copie(jour(j), "clair"), R"({"interne":true,"externe":"ok"})");
+  ecrire(ext() / "notes.txt", "n");
+  const auto reecrire = [&](const std::string& nom, const char* lieu, const std::string& corps,
+                            std::optional<std::string> id = std::nullopt) {
+    Appel a;
+    a.commande = "copie_ecrire";
+    a.corps = corps;
+    a.entetes = {{"x-nom", nom}, {"x-lieu", lieu}};
+    if (id) a.entetes.insert({{"x-copie", *id}, {"x-position", "0"}, {"x-total", std::to_string(corps.size())}});
+    return texte(copie_ecrire(env_, a));
+  };
+  // Le dossier externe garde les neuf jours, Sauvegardes les sept derniers.
+  EXPECT_EQ(texte(copies_lister(env_, avec("copies_lister", {{"externe", true}}))).find(jour(1)) != std::string::npos, true);
+  EXPECT_EQ(texte(copie_lire(env_, avec("copie_lire", {{"nom", jour(1)}, {"externe", true}}))), R"("clair")");
+  EXPECT_EQ(reecrire(jour(1), "externe", "chiffre"), "true");
+  EXPECT_EQ(reecrire(jour(2), "externe", "chiffre", "m1"), "true");  // en un morceau
+  EXPECT_EQ(reecrire(jour(5), "interne", "chiffre"), "true");
+  EXPECT_EQ(lire(ext() / jour(1)), "chiffre");
+  EXPECT_EQ(lire(ext() / jour(2)), "chiffre");
+  EXPECT_EQ(lire(ext() / jour(5)), "clair");            // l'interne seule réécrite
+  EXPECT_EQ(lire(sauvegardes() / jour(5)), "chiffre");
+  EXPECT_EQ(noms(sauvegardes()).size(), 7u);
+  EXPECT_EQ(lister_copies(fichiers_, ext()).size(), 9u);  // rien d'élagué ni de retiré
+  EXPECT_TRUE(fs::exists(ext() / "notes.txt"));
+  // Absente : jamais recréée (l'élagage l'a retirée entre-temps) ; lieu inconnu : refusé.
+  EXPECT_EQ(reecrire(jour(1), "interne", "chiffre"), "ERREUR: copie introuvable : elle n’est pas réécrite");
+  EXPECT_FALSE(fs::exists(sauvegardes() / jour(1)));
+  EXPECT_EQ(reecrire(jour(3), "ailleurs", "x"), "ERREUR: lieu de copie invalide");
+  EXPECT_EQ(texte(copies_lister(env_, avec("copies_lister", {{"externe", "oui"}}))).rfind("ERREUR", 0), 0u);
+  // Sans dossier externe : liste vide, lecture et réécriture refusées.
   ::unlink((app() / "dossier-copies.txt").c_str());
-  EXPECT_EQ(texte(copies_claires_retirer(env_, avec("copies_claires_retirer", {{"garder", "../x"}}))),
-            "ERREUR: nom de copie invalide");
-  EXPECT_EQ(texte(copies_claires_retirer(env_, avec("copies_claires_retirer", {{"garder", jour(9)}}))),
-            R"({"interne":1,"externe":0})");
-  EXPECT_EQ(noms(sauvegardes()), std::vector<std::string>{jour(2)});
+  EXPECT_EQ(texte(copies_lister(env_, avec("copies_lister", {{"externe", true}}))), "[]");
+  EXPECT_EQ(texte(copie_lire(env_, avec("copie_lire", {{"nom", jour(1)}, {"externe", true}}))),
+            "ERREUR: aucun dossier externe choisi");
+  EXPECT_EQ(reecrire(jour(4), "externe", "x"), "ERREUR: aucun dossier externe choisi");
 }
 
 TEST_F(DossierExterne, CopieEnMorceauxIdentique) {
@@ -467,13 +480,6 @@ TEST_F(DossierExterne, DisquePleinOuFichiersProteges) {
   EXPECT_EQ(ecrire_copie(jour(1), "x"),
             R"({"interne":true,"externe":"dossier de copies inaccessible (No space left on device (os error 28)) : choisissez-le de nouveau"})");
   EXPECT_TRUE(fs::is_empty(ext()));
-  fichiers_.reparer();
-  // Une copie en clair qui ne se supprime pas n'est pas comptée comme retirée.
-  ASSERT_EQ(ecrire_copie(jour(2), "clair"), R"({"interne":true,"externe":"ok"})");
-  fichiers_.faire_echouer("supprimer", "/ext/", EACCES);
-  EXPECT_EQ(texte(copies_claires_retirer(env_, avec("copies_claires_retirer", {{"garder", jour(3)}}))),
-            R"({"interne":2,"externe":0})");
-  EXPECT_EQ(noms(ext()), std::vector<std::string>{jour(2)});
 }
 
 TEST_F(DossierExterne, TrenteEtUnJours) {

@@ -36,16 +36,18 @@ Appel appel(std::string commande, Json arguments = Json::object()) {
 
 TEST(TableCommandes, NomsEtLeurSorte) {
   const auto& noms = noms_des_commandes();
-  ASSERT_EQ(noms.size(), 21u);
+  ASSERT_EQ(noms.size(), 20u);
   int rapides = 0;
   for (auto n : noms) rapides += sorte_de(n) == Sorte::rapide;
-  EXPECT_EQ(rapides, 9);  // codes_index_etat et les deux commandes du trousseau quittent la boucle principale
+  // codes_index_etat, les deux commandes du trousseau, et la liste et la lecture des copies (qui
+  // peuvent viser le dossier externe) quittent la boucle principale.
+  EXPECT_EQ(rapides, 7);
   struct Cas { const char* nom; std::optional<Sorte> sorte; };
   const Cas cas[] = {
       {"enregistrer", Sorte::tache},          {"imprimer", Sorte::rapide},
       {"codes_index_etat", Sorte::tache},     {"codes_chercher", Sorte::tache},
       {"dossier_externe_choisir", Sorte::tache}, {"secret_lire", Sorte::tache},
-      {"copies_claires_retirer", Sorte::tache},
+      {"copies_lister", Sorte::tache},        {"copies_montrer", Sorte::rapide},
       {"Imprimer", std::nullopt},             {"imprimer ", std::nullopt},
       {"", std::nullopt},
   };

@@ -1,7 +1,8 @@
 // Chiffrement d'un profil protégé par un code : dérivation de la clé, enveloppes, file des écritures
 // chiffrées, pose, changement et retrait du code, reconnaissance des codes des anciennes versions.
 // Publie : SJ_ITER, sjCle, sjEcriture, sjCryptoDispo, sjDeriver, sjChiffrerAvec, sjDechiffrerAvec,
-// sjEstChiffre, sjProfilChiffre, sjEcrireChiffre, sjVerifierPin, sjAppliquerPin, pfHash, sjCodeJuste.
+// sjEstChiffre, sjProfilChiffre, sjEcrireChiffre, sjVerifierPin, sjAppliquerPin, pfHash, sjCodeJuste,
+// sjProtegerDansCopie.
 // La clé ne vit qu'en mémoire ; ni le code ni la clé ne sont jamais écrits.
 // Attend : allPj, DB, pfAll, pfSave, PJStore, sjAlerteNonEnregistre, sjAuDemarrage, sjProfils.
 'use strict';
@@ -326,6 +327,43 @@ async function _sjPreparerPieces(clair, cleAvant, cleApres) {
     pieces.push({ id: ids[i], ancien: ancien, nouveau: nouveau });
   }
   return pieces;
+}
+
+// sjProtegerDansCopie(pid, cle, chiffre) : de quoi réécrire une copie de sécurité d'avant le premier
+// code de ce profil : sa base et les pièces de ses litiges, en clair dans la copie, y sont chiffrées
+// sous la nouvelle clé, et son entrée dans la liste des profils reçoit le même témoin que maintenant,
+// pour que la copie reprise s'ouvre avec le code. Le reste de la copie ne change pas. La fonction
+// rendue prend le paquet (modifié sur place) et promet vrai quand elle y a changé quelque chose.
+function sjProtegerDansCopie(pid, cle, chiffre) {
+  return async function (paquet) {
+    const ls = paquet && paquet.localStorage;
+    if (!ls || typeof ls !== 'object') return false;
+    const cleData = 'sjp-' + pid + '-data';
+    const texte = ls[cleData];
+    if (typeof texte !== 'string' || texte === '') return false;
+    let base = null;
+    try { base = JSON.parse(texte); } catch (e) { base = null; }
+    if (sjEstChiffre(base)) return false;
+    ls[cleData] = JSON.stringify(await sjChiffrerAvec(cle, texte));
+    const pieces = paquet.pieces && typeof paquet.pieces === 'object' ? paquet.pieces : {};
+    const vues = {};
+    for (const l of base && Array.isArray(base.lit) ? base.lit : []) {
+      for (const pj of allPj(l) || []) {
+        if (!pj || !pj.id || vues[pj.id]) continue;
+        vues[pj.id] = true;
+        const v = pieces[pj.id];
+        if (v !== undefined && v !== null && !sjEstChiffre(v)) pieces[pj.id] = await sjChiffrerAvec(cle, v);
+      }
+    }
+    let liste = null;
+    try { liste = JSON.parse(ls['sj-profiles']); } catch (e) { liste = null; }
+    if (Array.isArray(liste)) {
+      ls['sj-profiles'] = JSON.stringify(liste.map(function (p) {
+        return p && p.id === pid ? Object.assign({}, p, { pin: 'aes', chiffre: chiffre }) : p;
+      }));
+    }
+    return true;
+  };
 }
 
 // Quitter la page pendant qu'une écriture chiffrée attend la perdrait : on demande confirmation.

@@ -7,7 +7,8 @@
 // sjAlerteNonEnregistre, sjAuChangementDeProfil.
 // Attend : checkNotifs, CNT, DB, pinOpen, renderCons, renderCtr, renderDash, renderLit, renderSoc,
 // sjAppliquerPin, sjAuDemarrage, sjCle, sjCryptoDispo, sjEchanges, sjEcrireChiffre, sjEstChiffre, sjIso,
-// sjMigratePj, sjNormalize, sjOuvrirAncre, sjProfils, sjRead, sjRecevoirQuantieme, sjSyncCounters, toast.
+// sjMigratePj, sjNormalize, sjOuvrirAncre, sjProfils, sjProtegerDansCopie, sjRead, sjRecevoirQuantieme,
+// sjSyncCounters, toast.
 'use strict';
 const { _sjBaseComplete, _sjCompteurs, _PRELOAD_DB, _PRELOAD_CNT } = sjProfils;
 
@@ -559,7 +560,7 @@ function pfModalSave() {
   // Un premier code : les copies de sécurité d'avant gardent la base de ce profil en clair.
   const premierCode = demande === 'code' && !p.chiffre;
   return sjAppliquerPin(pid, demande === 'code' ? code : null, sjCle && sjCle.pid === pid ? sjCle.key : null, pid === _pfActive ? DB : null)
-    .then(function () {
+    .then(function (cleNeuve) {
       if (ok) { ok.disabled = false; ok.textContent = libelle; }
       pfModalClose();
       pfRenderScreen();
@@ -568,7 +569,9 @@ function pfModalSave() {
       _pfMessage(texte);
       const services = window.ordalisDonnees;
       if (!premierCode || !services || typeof services.protegerCopiesAnciennes !== 'function') return;
-      return services.protegerCopiesAnciennes().then(function (bilan) {
+      const entree = pfAll().find(function (x) { return x.id === pid; });
+      const transformer = sjProtegerDansCopie(pid, cleNeuve, entree && entree.chiffre);
+      return services.protegerCopiesAnciennes(transformer).then(function (bilan) {
         _pfMessage(texte + '. ' + bilan.message);
       }, function (e) {
         console.warn('[SJ] copies de sécurité antérieures :', e);
