@@ -87,12 +87,12 @@ TEST(Aiguiller, RapideSurPlaceTacheSurUnFil) {
     ++executions;
     return JsonOrdonne(a.commande);
   };
-  ASSERT_TRUE(table.enregistrer("copies_lister", corps).est_ok());
+  ASSERT_TRUE(table.enregistrer("copies_montrer", corps).est_ok());
   ASSERT_TRUE(table.enregistrer("copie_ecrire", corps).est_ok());
   ExecuteurEnAttente executeur;
 
   Suivi rapide;
-  EXPECT_TRUE(aiguiller_commande(table, executeur, appel("copies_lister"), rapide.repondre()));
+  EXPECT_TRUE(aiguiller_commande(table, executeur, appel("copies_montrer"), rapide.repondre()));
   EXPECT_EQ(rapide.reponses, 1);
   EXPECT_TRUE(executeur.travaux.empty());
 
@@ -125,7 +125,7 @@ TEST(Aiguiller, HorsTableRienNeSExecute) {
 TEST(Aiguiller, UneReponseMemeQuandToutEchoue) {
   TableCommandes table;
   ASSERT_TRUE(table.enregistrer("codes_chercher", [](const Appel&) -> Reponse { throw std::runtime_error("disque plein"); }).est_ok());
-  ASSERT_TRUE(table.enregistrer("copie_lire", [](const Appel&) -> Reponse { throw 42; }).est_ok());
+  ASSERT_TRUE(table.enregistrer("copies_montrer", [](const Appel&) -> Reponse { throw 42; }).est_ok());
   ExecuteurEnAttente executeur;
 
   Suivi tache;
@@ -135,7 +135,7 @@ TEST(Aiguiller, UneReponseMemeQuandToutEchoue) {
   EXPECT_EQ(tache.derniere->texte(), "commande « codes_chercher » : disque plein");
 
   Suivi rapide;
-  aiguiller_commande(table, executeur, appel("copie_lire"), rapide.repondre());
+  aiguiller_commande(table, executeur, appel("copies_montrer"), rapide.repondre());
   ASSERT_EQ(rapide.reponses, 1);
   EXPECT_FALSE(rapide.derniere->est_ok());
 
