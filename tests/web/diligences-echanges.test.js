@@ -157,7 +157,7 @@ test('CSV : octets de l’export des litiges, import d’un fichier Windows-1252
   assert.equal(f.nom, `litiges-${aujourdhui()}.csv`);
   assert.deepEqual([...f.octets.subarray(0, 3)], [0xEF, 0xBB, 0xBF]);
   assert.equal(f.octets.subarray(3).toString('utf8').split('\n')[1],
-    '"LIT-0001";"Impayé";"ACME";"TJ Lyon";"";"12000";"Faible";"2026-01-15";"Actif";"";"BTP";"1";"";"";"";""');
+    '"LIT-0001";"Impayé";"ACME";"TJ Lyon";"";"12000";"Faible";"2026-01-15";"Actif";"";"BTP";"1";"";"";"";"";"";""');
   const latin = Buffer.from('Référence;Objet;Adversaire;Société\nLIT-0001;Impayé 2026;ACME;\nLTG-002;Été;Dupont;\n', 'latin1');
   await page.setInputFiles('#csv-file', { name: 'litiges.csv', mimeType: 'text/csv', buffer: latin });
   await page.waitForFunction(() => /ajouté/.test(document.getElementById('csv-result').textContent));
