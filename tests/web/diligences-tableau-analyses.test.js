@@ -238,8 +238,12 @@ test('graphe : placé une fois par état des données, dès l’onglet montré ;
     // Chaque placement s'annonce dans les chiffres (« Placement des 250 nœuds… »).
     window.__placements = 0;
     let avant = false;
+    // Le premier texte écrit : une machine chargée peut laisser le placement finir avant les 40 ms.
+    window.__premierTexte = null;
     new MutationObserver(() => {
-      const place = /^Placement/.test(document.getElementById('graph-stats').textContent);
+      const texte = document.getElementById('graph-stats').textContent;
+      if (window.__premierTexte === null) window.__premierTexte = texte;
+      const place = /^Placement/.test(texte);
       if (place && !avant) window.__placements++;
       avant = place;
     })
@@ -251,7 +255,7 @@ test('graphe : placé une fois par état des données, dès l’onglet montré ;
     goPage('graphe');
     // Le placement part dès l'onglet montré, avant le dessin de la page (80 ms au moins après).
     await new Promise((r) => setTimeout(r, 40));
-    return document.getElementById('graph-stats').textContent;
+    return window.__premierTexte ?? document.getElementById('graph-stats').textContent;
   }, baseGraphe());
   assert.match(tot, /^Placement des 250 nœuds/);
   await grapheMontre(page, '250 nœuds · 380 liens');
