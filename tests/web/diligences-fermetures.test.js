@@ -4,7 +4,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { ouvrirNavigateur, demarrageFini } = require('./navigateur.js');
+const { ouvrirNavigateur, demarrageFini, semerProfil } = require('./navigateur.js');
 
 const PID = 'p1767225600000';
 let nav;
@@ -20,14 +20,7 @@ const BASE = {
 
 async function ouvrir() {
   const page = await nav.nouvellePage({ viewport: { width: 1280, height: 860 } });
-  await page.addInitScript(([pid, db]) => {
-    if (sessionStorage.getItem('essai')) return;
-    sessionStorage.setItem('essai', '1');
-    localStorage.clear();
-    localStorage.setItem('sj-profiles', JSON.stringify([{ id: pid, name: 'Camille Roux', role: 'Juriste', color: '#2E5090', pin: '' }]));
-    localStorage.setItem('sj-last-pf', pid);
-    localStorage.setItem('sjp-' + pid + '-data', JSON.stringify(db));
-  }, [PID, BASE]);
+  await semerProfil(page, PID, BASE);
   await page.goto(nav.base + 'diligences.html');
   await demarrageFini(page);
   await page.evaluate(() => document.getElementById('notif-close-btn')?.click());

@@ -9,7 +9,7 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { ouvrirNavigateur, demarrageFini } = require('./navigateur.js');
+const { ouvrirNavigateur, demarrageFini, semerProfil } = require('./navigateur.js');
 
 const CAPTURES = path.join(os.tmpdir(), 'ordalis-ecrans-largeurs');
 const PID = 'p1767225600000';
@@ -44,16 +44,9 @@ function base() {
 
 async function ouvrir(l, h, clair, db = base()) {
   const page = await nav.nouvellePage({ viewport: { width: l, height: h } });
-  await page.addInitScript(([pid, db, clair]) => {
-    if (sessionStorage.getItem('essai')) return;
-    sessionStorage.setItem('essai', '1');
-    localStorage.clear();
-    localStorage.setItem('sj-profiles', JSON.stringify([{ id: pid, name: 'Camille Roux', role: 'Juriste', color: '#2E5090', pin: '' }]));
-    localStorage.setItem('sj-last-pf', pid);
-    localStorage.setItem('sjp-' + pid + '-data', JSON.stringify(db));
-    localStorage.setItem('sjp-' + pid + '-alertes-vues', new Date().toISOString().slice(0, 10));
-    localStorage.setItem('droit_sombre', clair ? '0' : '1');
-  }, [PID, db, clair]);
+  await semerProfil(page, PID, db, {
+    ['sjp-' + PID + '-alertes-vues']: new Date().toISOString().slice(0, 10), droit_sombre: clair ? '0' : '1',
+  });
   await page.goto(nav.base + 'diligences.html');
   await demarrageFini(page);
   await page.evaluate(() => document.getElementById('notif-close-btn')?.click());

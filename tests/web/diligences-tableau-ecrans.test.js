@@ -8,7 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { ouvrirNavigateur } = require('./navigateur.js');
+const { ouvrirNavigateur, semerProfil } = require('./navigateur.js');
 
 const CAPTURES = path.join(os.tmpdir(), 'ordalis-ecrans-suivi');
 const PID = 'p1767225600000';
@@ -41,15 +41,7 @@ function base() {
 async function ouvrir(l, h, clair) {
   const page = await nav.nouvellePage({ viewport: { width: l, height: h } });
   await page.clock.install({ time: new Date('2026-12-16T10:00:00') });
-  await page.addInitScript(([pid, db, clair]) => {
-    if (sessionStorage.getItem('essai')) return;
-    sessionStorage.setItem('essai', '1');
-    localStorage.clear();
-    localStorage.setItem('sj-profiles', JSON.stringify([{ id: pid, name: 'Camille Roux', role: 'Juriste', color: '#2E5090', pin: '' }]));
-    localStorage.setItem('sj-last-pf', pid);
-    localStorage.setItem('sjp-' + pid + '-data', JSON.stringify(db));
-    localStorage.setItem('droit_sombre', clair ? '0' : '1');
-  }, [PID, base(), clair]);
+  await semerProfil(page, PID, base(), { droit_sombre: clair ? '0' : '1' });
   await page.goto(nav.base + 'diligences.html');
   await page.waitForLoadState('load');
   await page.clock.runFor(800);

@@ -4,7 +4,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { ouvrirNavigateur, demarrageFini } = require('./navigateur.js');
+const { ouvrirNavigateur, demarrageFini, semerProfil } = require('./navigateur.js');
 
 const PID = 'p1767225600000';
 let nav;
@@ -17,15 +17,7 @@ const PIEGE = { toString: 1 };
 async function ouvrir(db, boite) {
   const page = await nav.nouvellePage({ viewport: { width: 1280, height: 860 } });
   page.messages = [];
-  await page.addInitScript(([pid, db, boite]) => {
-    if (sessionStorage.getItem('essai')) return;
-    sessionStorage.setItem('essai', '1');
-    localStorage.clear();
-    localStorage.setItem('sj-profiles', JSON.stringify([{ id: pid, name: 'Camille Roux', role: 'Juriste', color: '#2E5090', pin: '' }]));
-    localStorage.setItem('sj-last-pf', pid);
-    localStorage.setItem('sjp-' + pid + '-data', JSON.stringify(db));
-    if (boite) localStorage.setItem('sj-boite-quantieme', JSON.stringify(boite));
-  }, [PID, db, boite]);
+  await semerProfil(page, PID, db, boite ? { 'sj-boite-quantieme': JSON.stringify(boite) } : {});
   await page.addInitScript(() => {
     // Chaque message bref montré, pour le lire après coup.
     new MutationObserver(() => {

@@ -64,4 +64,18 @@ async function demarrageFini(page) {
   }, null, { timeout: 10000 });
 }
 
-module.exports = { ouvrirNavigateur, servir, RACINE_PAGES, demarrageFini };
+// Before Zezevovovo's first load only (a reload keeps what the page wrote): an empty store holding one
+// unprotected profile, its data, and the other keys given (name → text).
+function semerProfil(page, pid, db, cles = {}) {
+  return page.addInitScript(([pid, db, cles]) => {
+    if (sessionStorage.getItem('essai')) return;
+    sessionStorage.setItem('essai', '1');
+    localStorage.clear();
+    localStorage.setItem('sj-profiles', JSON.stringify([{ id: pid, name: 'Camille Roux', role: 'Juriste', color: '#2E5090', pin: '' }]));
+    localStorage.setItem('sj-last-pf', pid);
+    localStorage.setItem('sjp-' + pid + '-data', JSON.stringify(db));
+    for (const [cle, valeur] of Object.entries(cles)) localStorage.setItem(cle, valeur);
+  }, [pid, db, cles]);
+}
+
+module.exports = { ouvrirNavigateur, servir, RACINE_PAGES, demarrageFini, semerProfil };
