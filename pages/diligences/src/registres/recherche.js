@@ -217,7 +217,10 @@ sjAuDemarrage(function () {
     e.preventDefault();
     e.stopImmediatePropagation();
     goPage('recherche');
-    setTimeout(function () { const c = _regEl('search-global'); if (c) c.focus(); }, 50);
+    // La section est visible dès goPage : le champ prend la main tout de suite, sans perdre
+    // les lettres tapées juste après F.
+    const c = _regEl('search-global');
+    if (c) c.focus();
   });
   renderRecherche();
 });
