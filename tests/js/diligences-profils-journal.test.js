@@ -117,6 +117,36 @@ test('page du journal : récentes d\'abord, 50 au plus, recherche et filtre, bal
   assert.ok(el('journal-list').innerHTML.includes('Aucune activité enregistrée'));
 });
 
+// Ce qu'une autre version ou une main a pu laisser dans le journal et les notes : chaque ligne lisible
+// se montre, le reste est mis de côté (dans la ligne, ou dans le _ecartes de la base), rien n'est perdu.
+test('journal et notes stockés de travers : les lignes lisibles montrées, le reste mis de côté et gardé', () => {
+  const cas = [
+    // [journal stocké, titres montrés, écarts de la base, écarts des lignes]
+    [[{ type: 'edit', title: 'Modification', desc: 'Contrat mis à jour', time: '2026-12-16T09:00:00.000Z' },
+      { type: 'create', title: { toString: 1 }, desc: 'LIT-0002', time: '2026-12-16T10:00:00.000Z' },
+      'texte', null, [1],
+      { type: { toString: 1 }, titre: 'Litige créé', desc: 'LIT-0001', date: '2026-12-15T00:00:00.000Z' }],
+    ['Note ajoutée', 'Création', 'Modification'],
+    ['ligne du journal n° 3', 'ligne du journal n° 4', 'ligne du journal n° 5'],
+    [['title'], ['type']]],
+    ['rien', [], ['_journal'], []],
+  ];
+  for (const [journal, titres, base, lignes] of cas) {
+    const db = { soc: [], ctr: [], lit: [], cons: [], _journal: journal, _notes: [{ text: 'Appeler le greffe', time: '2026-12-16T09:00:00.000Z' }, 7] };
+    const { w, el, stockage } = pageOuverte({ 'sjp-p1000-data': JSON.stringify(db) });
+    w.renderJournal();
+    const h = el('journal-list').innerHTML;
+    assert.deepEqual([...h.matchAll(/class="je-title">([^<]*)</g)].map((m) => m[1]), titres, JSON.stringify(journal));
+    if (!titres.length) assert.ok(h.includes('Aucune activité enregistrée'));
+    const stockee = JSON.parse(stockage.getItem('sjp-p1000-data'));
+    assert.deepEqual(stockee._ecartes.map((e) => e.champ), ['note n° 2', ...base]);
+    assert.equal(stockee._ecartes.find((e) => e.champ === base[0]).valeur, JSON.stringify(Array.isArray(journal) ? journal[2] : journal));
+    assert.deepEqual(stockee._journal.filter((e) => e._ecartes).map((e) => e._ecartes.map((x) => x.champ)), lignes);
+    w.renderNotesRecentes();
+    assert.deepEqual(simple(w.DB._notes).map((n) => n.text), ['Appeler le greffe']);
+  }
+});
+
 test('notes : liens refaits à chaque ouverture, note liée au deuxième litige, une ligne de journal, un enregistrement', () => {
   const base = {
     soc: [], cons: [],

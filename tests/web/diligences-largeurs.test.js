@@ -56,6 +56,8 @@ async function ouvrir(l, h, clair, db = base()) {
 async function montrer(page, nom, avant) {
   await page.evaluate(([nom, avant]) => { window.goPage(nom); if (avant) document.querySelector(avant)?.click(); scrollTo(0, 0); }, [nom, avant]);
   await page.waitForTimeout(150);
+  // Le journal se dessine après le fondu (190 ms) : sa ligne, ou son état vide, doit être là.
+  if (nom === 'journal') await page.waitForFunction(() => document.getElementById('journal-list').children.length > 0);
 }
 
 const capture = (page, nom) => page.screenshot({ path: path.join(CAPTURES, nom + '.png') });

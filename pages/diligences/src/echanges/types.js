@@ -242,6 +242,32 @@ function _echMettreDeCote(db) {
       lignes.push(_echOu(r, rec, i) + ' : ' + ecartes.map((e) => e.champ).join(' ; '));
     });
   });
+  // Notes rapides et journal : une ligne qui n'est pas un objet (ou une liste qui n'en est pas une)
+  // quitte la liste pour le _ecartes de la base ; un champ illisible, celui de sa ligne.
+  [['_notes', 'note', 'note'], ['_journal', 'journal', 'ligne du journal']].forEach(([cle, forme, nom]) => {
+    if (!db || db[cle] === undefined || db[cle] === null) return;
+    const aPart = [];
+    if (!Array.isArray(db[cle])) {
+      aPart.push({ champ: cle, valeur: _echTexteDe(db[cle]) });
+      db[cle] = [];
+    }
+    const gardees = db[cle].filter((x, i) => {
+      const ici = nom + ' n° ' + (i + 1);
+      if (x === null || typeof x !== 'object' || Array.isArray(x)) { aPart.push({ champ: ici, valeur: _echTexteDe(x) }); return false; }
+      const ecartes = [];
+      _echAssainir(forme, x, '', ecartes);
+      if (!ecartes.length) return true;
+      if (!Array.isArray(x._ecartes)) x._ecartes = [];
+      x._ecartes.push(...ecartes);
+      lignes.push(ici + ' : ' + ecartes.map((e) => e.champ).join(' ; '));
+      return true;
+    });
+    if (gardees.length !== db[cle].length) db[cle] = gardees;
+    if (!aPart.length) return;
+    if (!Array.isArray(db._ecartes)) db._ecartes = [];
+    db._ecartes.push(...aPart);
+    lignes.push(aPart.map((e) => e.champ).join(' ; ') + ' (champ « _ecartes » de la base)');
+  });
   return lignes;
 }
 

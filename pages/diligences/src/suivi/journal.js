@@ -97,8 +97,9 @@ function renderJournal() {
   }
   liste.innerHTML = html`${lignes.map(function (e) {
     const type = _sjClasseType(e.type);
+    // Une ligne sans titre (venue d'une autre version, ou dont le titre a été mis de côté) prend celui de son type.
     return html`<div class="journal-entry"><div class="je-icon ${type}">${_sjIconeDe(type)}</div><div class="je-corps"><div class="je-title">${
-      e.title}</div>${e.desc ? html`<div class="je-desc">${e.desc}</div>` : ''}<div class="je-time">${_sjHeureJournal(e.time)}</div></div></div>`;
+      e.title || _SJ_TITRES[type]}</div>${e.desc ? html`<div class="je-desc">${e.desc}</div>` : ''}<div class="je-time">${_sjHeureJournal(e.time)}</div></div></div>`;
   })}`;
 }
 
