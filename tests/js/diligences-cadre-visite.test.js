@@ -58,3 +58,40 @@ test('la visite dit ce que fait la page', () => {
   assert.doesNotMatch(paragraphe('Sociétés et consultations'), /réponse|temps passé|échéance/);
   assert.match(paragraphe('Sauvegarde et exports'), /exports CSV des contrats et des litiges/);
 });
+
+// Les listes que la visite énumère sont celles du code : modèles de courriers et de checklist,
+// fenêtres du prévisionnel, fichiers où l'alerte de conflit cherche l'adversaire, services de l'assistant.
+test('la visite énumère ce que le code contient', () => {
+  const html = fs.readFileSync(path.join(PAGES, 'decouvrir-diligences.html'), 'utf8');
+  const src = (f) => fs.readFileSync(path.join(PAGES, 'diligences', 'src', f), 'utf8');
+  const paragraphe = (titre) => {
+    const m = new RegExp('<h3>' + titre + '</h3><p>([\\s\\S]*?)</p>').exec(html);
+    assert.ok(m, titre);
+    return m[1];
+  };
+  const enumeres = (texte) => /\(([^)]+)\)/.exec(texte)[1].split(', ');
+  const noms = (code) => [...code.matchAll(/\bnom: '((?:[^'\\]|\\.)+)'/g)].map((m) => m[1].replace(/\\'/g, "'").toLowerCase());
+  const courriers = /const SJ_MODELES = \[[\s\S]*?\n\];/.exec(src('litige/courriers.js'))[0];
+  assert.deepEqual(enumeres(paragraphe('Courriers préremplis')), noms(courriers));
+  assert.match(paragraphe('Courriers préremplis'), new RegExp('^' + ['Zéro', 'Un', 'Deux', 'Trois', 'Quatre', 'Cinq', 'Six', 'Sept'][noms(courriers).length] + ' modèles'));
+  const checklist = /const CHK_TPLS = \[[\s\S]*?\n\];/.exec(src('litige/checklist.js'))[0];
+  assert.deepEqual(enumeres(paragraphe('Checklist de procédure')), noms(checklist));
+  // Cocher une tâche n'écrit rien dans l'historique du litige : la visite ne le dit pas.
+  assert.doesNotMatch(src('litige/checklist.js'), /addHist/);
+  assert.doesNotMatch(paragraphe('Checklist de procédure'), /historique/);
+  const fenetres = [...src('html/44-page-previsionnel.html').matchAll(/data-r="(\d+)"/g)].map((m) => m[1]);
+  assert.match(paragraphe('Prévisionnel'), new RegExp(fenetres.slice(0, -1).join(', ') + ' ou ' + fenetres.at(-1) + ' mois'));
+  assert.doesNotMatch(paragraphe('Prévisionnel'), /montant/, 'le prévisionnel compte des échéances, sans montants');
+  // L'alerte cherche l'adversaire dans ces fichiers, et dans eux seuls.
+  const conflits = /function sjConflits[\s\S]*?\n}/.exec(src('litige/conflits-quantieme.js'))[0];
+  const fichiers = new Set([...conflits.matchAll(/of DB\.(\w+)/g)].map((m) => m[1]));
+  const dits = { soc: /sociétés clientes/, ctr: /client d'un contrat/, lit: /autre (dossier|litige)|partie/, cons: /consultation/ };
+  for (const [f, re] of Object.entries(dits)) assert.equal(re.test(paragraphe('Alerte de conflit d\'intérêts')), fichiers.has(f), 'alerte de conflit : ' + f);
+  assert.match(src('litige/conflits-quantieme.js'), /confirm\('Conflit d\\'intérêts possible/);
+  const services = [...src('assistant/assistant.js').matchAll(/^ {2}\w+: \{ name: '([^']+)'/gm)].map((m) => m[1]);
+  const cites = /interroge (.+) avec votre propre clé/.exec(paragraphe('Assistant IA'))[1].split(/, | ou /);
+  assert.deepEqual(cites.slice().sort(), services.slice().sort());
+  // Ce qui part chez le service : les derniers messages de la conversation, questions et réponses.
+  assert.match(src('assistant/assistant.js'), /aiCallAPI\(aiConversationHistory\.slice\(-10\)\)/);
+  assert.match(html, /Seuls les messages de la conversation \(vos questions et les réponses déjà reçues\) partent/);
+});
