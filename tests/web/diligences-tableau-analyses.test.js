@@ -112,8 +112,40 @@ test('Kanban : changer d’étape par la liste, glisser sur sa propre colonne, o
     corps.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: dt }));
   });
   assert.equal(await page.evaluate(() => window.__enregistre), 1, 'même colonne : rien');
+  // Glissée sur une autre colonne, après un nouveau dessin du tableau : l'étape change, la carte tirée
+  // est marquée le temps du geste.
+  const glisse = await page.evaluate(() => {
+    window.renderKanban();
+    const carte = document.querySelector('.kanban-card[data-ref="LIT-0001"]');
+    const dt = new DataTransfer();
+    carte.dispatchEvent(new DragEvent('dragstart', { bubbles: true, dataTransfer: dt }));
+    const tiree = carte.classList.contains('dragging');
+    const corps = document.querySelector('.kanban-col[data-stat="Transactionnel"] .kanban-col-body');
+    const accepte = !corps.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: dt }));
+    const teinte = corps.classList.contains('drag-over');
+    corps.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: dt }));
+    carte.dispatchEvent(new DragEvent('dragend', { bubbles: true, dataTransfer: dt }));
+    return [tiree, accepte, teinte, window.DB.lit[0].stat, window.__enregistre, document.querySelectorAll('.drag-over, .dragging').length,
+      document.querySelector('.kanban-col[data-stat="Transactionnel"] .kanban-card[data-ref="LIT-0001"]') !== null];
+  });
+  assert.deepEqual(glisse, [true, true, true, 'Transactionnel', 2, 0, true]);
+  // Sans carte tirée, une colonne ne prend rien.
+  assert.equal(await page.evaluate(() => document.querySelector('.kanban-col[data-stat="Actif"] .kanban-col-body')
+    .dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true }))), true);
   await page.evaluate(() => document.querySelector('.kanban-card[data-ref="LIT-0001"] .kanban-open').click());
   await page.evaluate(() => document.querySelector('.kanban-card[data-ref="LIT-0001"] .kanban-adv').click());
+  // La liste des étapes se manie sans ouvrir la carte, et ses touches ne montent pas à la page.
+  const touche = await page.evaluate(() => {
+    const choix = document.querySelector('.kanban-card[data-ref="LIT-0001"] select');
+    choix.click();
+    let vue = false;
+    const guet = () => { vue = true; };
+    document.addEventListener('keydown', guet);
+    choix.dispatchEvent(new KeyboardEvent('keydown', { key: 'f', bubbles: true }));
+    document.removeEventListener('keydown', guet);
+    return vue;
+  });
+  assert.equal(touche, false);
   assert.deepEqual(await page.evaluate(() => window.__fiches), [['timeline', 0], ['lit', 0]]);
   await page.context().close();
 });

@@ -111,39 +111,6 @@ function renderKanban() {
   tableau.innerHTML = html`${k.colonnes.map(c => html`<div class="kanban-col" data-stat="${c.col.stat}"><div class="kanban-col-head" role="button" tabindex="0"><span class="kanban-dot" style="background:${
     sjC(c.col.color)}"></span> ${c.col.label} <span class="kanban-count">${c.cartes.length}</span></div><div class="kanban-col-body">${
     _tbCartesColonne(c)}</div></div>`)}`;
-  tableau.querySelectorAll('.kanban-card').forEach(carte => {
-    const ref = carte.dataset.ref, i = +carte.dataset.i;
-    const choix = carte.querySelector('select');
-    ['click', 'mousedown', 'pointerdown', 'keydown', 'touchstart'].forEach(t => choix.addEventListener(t, ev => ev.stopPropagation()));
-    choix.addEventListener('change', () => _tbChangerStatut(ref, choix.value));
-    carte.querySelector('.kanban-open').addEventListener('click', ev => {
-      ev.stopPropagation();
-      openTimeline(i);
-    });
-    carte.addEventListener('click', () => { showDetailModal('lit', i); });
-    carte.addEventListener('dragstart', ev => {
-      _tbRefTiree = ref;
-      carte.classList.add('dragging');
-      try { ev.dataTransfer.setData('text/plain', ref); ev.dataTransfer.effectAllowed = 'move'; } catch (e) { /* sans données */ }
-    });
-    carte.addEventListener('dragend', () => {
-      _tbRefTiree = null;
-      carte.classList.remove('dragging');
-      tableau.querySelectorAll('.drag-over').forEach(x => x.classList.remove('drag-over'));
-    });
-  });
-  tableau.querySelectorAll('.kanban-col-body').forEach(corps => {
-    const stat = corps.parentElement.dataset.stat;
-    corps.addEventListener('dragover', ev => { if (_tbRefTiree) { ev.preventDefault(); corps.classList.add('drag-over'); } });
-    corps.addEventListener('dragleave', () => corps.classList.remove('drag-over'));
-    corps.addEventListener('drop', ev => {
-      ev.preventDefault();
-      corps.classList.remove('drag-over');
-      const ref = _tbRefTiree;
-      _tbRefTiree = null;
-      if (ref != null) _tbChangerStatut(ref, stat);
-    });
-  });
 }
 
 function _tbCartesColonne(c) {
@@ -154,12 +121,57 @@ function _tbCartesColonne(c) {
     : ''}`;
 }
 
-// Un seul écouteur sur le tableau pour les en-têtes de colonne et la suite des colonnes.
+// Les écouteurs du tableau, posés une fois sur lui et non sur chaque carte à chaque dessin : en-têtes
+// de colonne, suite des colonnes, ouverture d'une carte, liste des étapes, glisser-déposer.
 function attachKanbanColHeaders() {
   const tableau = document.getElementById('kanban-board');
   if (!tableau || tableau.dataset.tbCable) return;
   tableau.dataset.tbCable = '1';
+  const carteDe = ev => (ev.target && ev.target.closest ? ev.target.closest('.kanban-card') : null);
+  const choixDe = ev => (ev.target && ev.target.closest ? ev.target.closest('.kanban-move') : null);
+  // La liste des étapes garde ses gestes pour elle : ni la carte ni la page ne les voient.
+  ['mousedown', 'pointerdown', 'keydown', 'touchstart'].forEach(t => tableau.addEventListener(t, ev => { if (choixDe(ev)) ev.stopPropagation(); }));
+  tableau.addEventListener('change', ev => {
+    const choix = choixDe(ev), carte = carteDe(ev);
+    if (choix && carte) _tbChangerStatut(carte.dataset.ref, choix.value);
+  });
+  tableau.addEventListener('dragstart', ev => {
+    const carte = carteDe(ev);
+    if (!carte) return;
+    _tbRefTiree = carte.dataset.ref;
+    carte.classList.add('dragging');
+    try { ev.dataTransfer.setData('text/plain', carte.dataset.ref); ev.dataTransfer.effectAllowed = 'move'; } catch (e) { /* sans données */ }
+  });
+  tableau.addEventListener('dragend', ev => {
+    _tbRefTiree = null;
+    const carte = carteDe(ev);
+    if (carte) carte.classList.remove('dragging');
+    tableau.querySelectorAll('.drag-over').forEach(x => x.classList.remove('drag-over'));
+  });
+  const corpsDe = ev => (ev.target && ev.target.closest ? ev.target.closest('.kanban-col-body') : null);
+  tableau.addEventListener('dragover', ev => { const corps = corpsDe(ev); if (corps && _tbRefTiree) { ev.preventDefault(); corps.classList.add('drag-over'); } });
+  tableau.addEventListener('dragleave', ev => { const corps = corpsDe(ev); if (corps) corps.classList.remove('drag-over'); });
+  tableau.addEventListener('drop', ev => {
+    const corps = corpsDe(ev);
+    if (!corps) return;
+    ev.preventDefault();
+    corps.classList.remove('drag-over');
+    const ref = _tbRefTiree;
+    _tbRefTiree = null;
+    if (ref != null) _tbChangerStatut(ref, corps.parentElement.dataset.stat);
+  });
   tableau.addEventListener('click', ev => {
+    if (choixDe(ev)) { ev.stopPropagation(); return; }
+    const carte = carteDe(ev);
+    if (carte) {
+      if (ev.target.closest('.kanban-open')) {
+        ev.stopPropagation();
+        openTimeline(+carte.dataset.i);
+      } else {
+        showDetailModal('lit', +carte.dataset.i);
+      }
+      return;
+    }
     const plus = ev.target.closest('[data-kanban-plus]');
     if (plus) {
       const stat = plus.getAttribute('data-kanban-plus');
