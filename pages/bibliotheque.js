@@ -443,6 +443,7 @@
   }
 
   // --- L'index plein texte du programme de bureau ------------------------------------------------------
+  const INDEX_RECONSTRUIT = '#reconstruit';
   const index = {
     etat: {},
     enCours: null,
@@ -458,13 +459,18 @@
       if (!natif) return null;
       if (index.enCours) return index.enCours;
       index.enCours = (async () => {
+        // Le programme a dû reprendre vide un index illisible : il le dit une fois, la ligne d'état aussi.
+        let reconstruit = false;
         try {
           try { index.etat = (await invoke('codes_index_etat')) || {}; } catch (e) { index.etat = {}; return; }
+          reconstruit = index.etat[INDEX_RECONSTRUIT] === true;
+          delete index.etat[INDEX_RECONSTRUIT];
           const liste = catalogue().filter(c => disponible(c) && index.etat[c.slug] !== versionLocale(c));
           const m = liste.length;
           for (let n = 1; n <= m; n++) {
             const c = liste[n - 1];
-            statutIndex('Préparation de la recherche : ' + n + ' code' + (n > 1 ? 's' : '') + ' sur ' + m + '…');
+            statutIndex((reconstruit ? 'Index de recherche illisible, reconstruction : ' : 'Préparation de la recherche : ') +
+              n + ' code' + (n > 1 ? 's' : '') + ' sur ' + m + '…');
             try {
               if (copieEnVigueur(c)) {
                 const copie = await idb.lire(c.slug);
@@ -480,7 +486,7 @@
             } catch (e) { console.warn('indexation', c.slug, e); }
           }
         } finally {
-          statutIndex('');
+          statutIndex(reconstruit ? 'Index de recherche reconstruit : l\'ancien fichier était illisible.' : '');
           index.fini = true;
         }
       })();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codes/classement.h"
+#include "codes/indexation.h"
 #include "codes/instruction.h"
 #include "codes/utf8.h"
 
@@ -34,22 +35,84 @@ constexpr const char* kSchema =
     "slug UNINDEXED, i UNINDEXED, num, texte, titres, content = 'contenu', content_rowid = 'id',\n"
     "tokenize = 'unicode61 remove_diacritics 2');";
 
-// Une base d'avant (le texte gardé en clair dans `art` même) : ses tables partent, et la page
-// réindexe ses codes puisque plus aucune version n'est notée. L'index n'est qu'un reflet des codes.
-constexpr const char* kAncienneForme =
-    "DROP TABLE IF EXISTS art;\n"
-    "DROP TABLE IF EXISTS nums;\n"
-    "DROP TABLE IF EXISTS codes;";
-
-// 0 pour une base neuve, 1 pour une base de l'ancienne forme, 2 pour une base à jour.
-int forme_base(sqlite3* db) {
+// Les colonnes, dans l'ordre, d'un objet de la base ; vide s'il n'existe pas.
+std::string colonnes(sqlite3* db, const char* nom) {
   Instruction requete;
-  if (requete.preparer(db, "SELECT (SELECT user_version FROM pragma_user_version), "
-                           "EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'art')") != SQLITE_OK ||
+  std::string liste;
+  if (requete.preparer(db,
+                       "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info(?1) ORDER BY cid)") !=
+          SQLITE_OK ||
+      lier_texte(requete.get(), 1, nom) != SQLITE_OK || sqlite3_step(requete.get()) != SQLITE_ROW)
+    return liste;
+  return colonne_texte(requete.get(), 0).value_or("");
+}
+
+bool existe(sqlite3* db, const char* nom) {
+  Instruction requete;
+  return requete.preparer(db, "SELECT 1 FROM sqlite_master WHERE name = ?1") == SQLITE_OK &&
+         lier_texte(requete.get(), 1, nom) == SQLITE_OK && sqlite3_step(requete.get()) == SQLITE_ROW;
+}
+
+enum class Forme {
+  neuve,    // aucune de nos tables
+  claire,   // la table plein texte garde elle-même le texte et les titres, sans version de schéma
+  a_jour,   // la forme de ce programme (user_version 2)
+  inconnue  // des tables de nos noms, d'une autre forme : rien à en tirer
+};
+
+Forme forme_base(sqlite3* db) {
+  Instruction requete;
+  if (requete.preparer(db, "SELECT user_version FROM pragma_user_version") != SQLITE_OK ||
       sqlite3_step(requete.get()) != SQLITE_ROW)
-    return 0;
-  if (sqlite3_column_int(requete.get(), 0) >= 2) return 2;
-  return sqlite3_column_int(requete.get(), 1) ? 1 : 0;
+    return Forme::inconnue;
+  if (sqlite3_column_int(requete.get(), 0) >= 2) return Forme::a_jour;
+  bool aucune = true;
+  for (const char* nom : {"art", "codes", "nums", "textes", "titres", "contenu"}) aucune = aucune && !existe(db, nom);
+  if (aucune) return Forme::neuve;
+  // `codes` et `nums` absentes sont recréées vides ; présentes, elles doivent avoir leurs colonnes.
+  const std::string c = colonnes(db, "codes"), n = colonnes(db, "nums");
+  if (colonnes(db, "art") == "slug,i,num,texte,titres" && existe(db, "art_content") && !existe(db, "textes") &&
+      !existe(db, "titres") && !existe(db, "contenu") && (c.empty() || c == "slug,version") &&
+      (n.empty() || n == "slug,i,num"))
+    return Forme::claire;
+  return Forme::inconnue;
+}
+
+// Une base de la forme claire garde ses versions : ses lignes passent dans les tables de ce
+// programme, la table plein texte d'avant part ensuite. La page n'a rien à réindexer.
+Statut reprendre_forme_claire(sqlite3* db) {
+  int r = sqlite3_exec(db, "ALTER TABLE art RENAME TO art_claire;", nullptr, nullptr, nullptr);
+  if (r == SQLITE_OK) r = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+  Statut s = reprendre_lignes_claires(db, "art_claire");
+  if (!s.est_ok()) return s;
+  r = sqlite3_exec(db, "DROP TABLE art_claire;", nullptr, nullptr, nullptr);
+  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+  return Statut::ok();
+}
+
+// Une base de nos noms dont rien ne peut être lu : ses objets partent, et plus aucune version n'est
+// notée, si bien que la page réindexe ses codes (et le dit). L'index n'est qu'un reflet des codes.
+Statut oter_forme_inconnue(sqlite3* db) {
+  for (const char* nom : {"contenu", "art", "textes", "titres", "nums", "codes", "nums_num"}) {
+    std::string type;
+    {
+      Instruction requete;
+      int r = requete.preparer(db, "SELECT type FROM sqlite_master WHERE name = ?1");
+      if (r == SQLITE_OK) r = lier_texte(requete.get(), 1, nom);
+      if (r == SQLITE_OK) r = sqlite3_step(requete.get());
+      if (r == SQLITE_DONE) continue;
+      if (r != SQLITE_ROW) return Statut::erreur(erreur_texte(db, r));
+      type = colonne_texte(requete.get(), 0).value_or("");
+    }
+    const std::string sql = std::string(type == "view"    ? "DROP VIEW \""
+                                        : type == "index" ? "DROP INDEX \""
+                                                          : "DROP TABLE \"") +
+                            nom + "\"";
+    const int r = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+  }
+  return Statut::ok();
 }
 
 }  // namespace
@@ -102,27 +165,38 @@ BaseCodes::~BaseCodes() {
   }
 }
 
-Statut creer_schema(sqlite3* db) {
+Statut creer_schema(sqlite3* db, bool* reconstruite) {
+  if (reconstruite) *reconstruite = false;
   Statut fonctions = installer_fonctions(db);
   if (!fonctions.est_ok()) return fonctions;
   int r = sqlite3_exec(db, kJournal, nullptr, nullptr, nullptr);
-  int forme = r == SQLITE_OK ? forme_base(db) : 2;
-  if (r == SQLITE_OK && forme != 2) {
-    // Création ou passage à la forme nouvelle : une seule connexion à la fois, l'état relu sous
-    // le verrou d'écriture (deux premières ouvertures simultanées ne se gênent pas).
-    r = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (r == SQLITE_OK) forme = forme_base(db);
-    if (r == SQLITE_OK && forme == 1) r = sqlite3_exec(db, kAncienneForme, nullptr, nullptr, nullptr);
-    if (r == SQLITE_OK) r = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    if (r == SQLITE_OK) r = sqlite3_exec(db, "PRAGMA user_version = 2; COMMIT", nullptr, nullptr, nullptr);
-    if (r == SQLITE_OK && forme == 1) r = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
-  } else if (r == SQLITE_OK) {
+  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+  if (forme_base(db) == Forme::a_jour) {
     r = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    return r == SQLITE_OK ? Statut::ok() : Statut::erreur(erreur_texte(db, r));
   }
-  if (r == SQLITE_OK) return Statut::ok();
-  Statut erreur = Statut::erreur(erreur_texte(db, r));
-  if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  return erreur;
+  // Création ou reprise : une seule connexion à la fois, la forme relue sous le verrou d'écriture
+  // (deux premières ouvertures simultanées ne se gênent pas), tout ou rien.
+  r = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+  const Forme forme = forme_base(db);
+  Statut s = Statut::ok();
+  if (forme == Forme::claire) s = reprendre_forme_claire(db);
+  if (forme == Forme::inconnue) s = oter_forme_inconnue(db);
+  if (s.est_ok()) {
+    r = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (r == SQLITE_OK) r = sqlite3_exec(db, "PRAGMA user_version = 2; COMMIT", nullptr, nullptr, nullptr);
+    if (r != SQLITE_OK) s = Statut::erreur(erreur_texte(db, r));
+  }
+  if (!s.est_ok()) {
+    if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return s;
+  }
+  // Le texte en clair d'avant rend sa place au fichier ; faute de place pour le faire, la base
+  // reprise sert telle quelle.
+  if (forme != Forme::neuve && forme != Forme::a_jour) sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+  if (reconstruite) *reconstruite = forme == Forme::inconnue;
+  return Statut::ok();
 }
 
 Resultat<BaseCodes::Verrou*> BaseCodes::ouvrir() {
@@ -145,11 +219,13 @@ Resultat<BaseCodes::Verrou*> BaseCodes::ouvrir() {
     return Statut::erreur(texte);
   }
   sqlite3_busy_timeout(db, 5000);
-  Statut schema = creer_schema(db);
+  bool reconstruite = false;
+  Statut schema = creer_schema(db, &reconstruite);
   if (!schema.est_ok()) {
     sqlite3_close_v2(db);
     return schema;
   }
+  if (reconstruite) reconstruite_ = true;
   auto nouveau = std::make_unique<Verrou>();
   nouveau->db = db;
   Verrou* attendu = nullptr;

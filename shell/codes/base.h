@@ -19,8 +19,10 @@ struct sqlite3;
 namespace ordalis::codes {
 
 // Pose les fonctions de l'index sur une connexion ouverte et crée les tables qui manquent (WAL sur
-// une base fichier) ; une base de l'ancienne forme y est reprise vide (la page réindexe ses codes).
-Statut creer_schema(sqlite3* db);
+// une base fichier). Une base dont la table plein texte garde elle-même ses colonnes passe dans la
+// forme de ce programme, versions comprises ; des tables de nos noms d'une autre forme, illisibles,
+// partent : la base est alors reprise vide (`*reconstruite` vrai) et la page réindexe ses codes.
+Statut creer_schema(sqlite3* db, bool* reconstruite = nullptr);
 
 // Le texte d'une erreur SQLite : le message de la connexion ; à défaut, « Error code N: <description> ».
 std::string erreur_texte(sqlite3* db, int code);
@@ -49,6 +51,10 @@ class BaseCodes {
   void noter_versions(std::map<std::string, std::string> versions);
   void noter_version(const std::string& slug, const std::string& version);
 
+  // Vrai une fois, la première fois qu'on le demande après qu'une ouverture a dû reprendre vide une
+  // base illisible (voir creer_schema) ; faux ensuite.
+  bool prendre_reconstruction() { return reconstruite_.exchange(false); }
+
  private:
   struct Verrou {
     sqlite3* db = nullptr;
@@ -62,6 +68,7 @@ class BaseCodes {
   Statut executer(Verrou& v, const std::function<Statut(sqlite3*)>& travail);
 
   std::atomic<Verrou*> emplacement_{nullptr};  // rempli une fois, par la première ouverture réussie
+  std::atomic<bool> reconstruite_{false};
   mutable std::mutex mutex_versions_;
   std::optional<std::map<std::string, std::string>> versions_;  // gardé par mutex_versions_
 };

@@ -24,6 +24,9 @@ Reponse codes_index_etat(ServicesCodes& services, const Appel&) {
   if (!versions.est_ok()) return versions.statut();
   JsonOrdonne objet = JsonOrdonne::object();
   for (const auto& [slug, version] : versions.valeur()) objet[slug] = version;
+  // Une seule fois après qu'une base illisible a été reprise vide : la page le dit en réindexant.
+  // Aucun slug ne commence par « # ».
+  if (services.base.prendre_reconstruction()) objet[kIndexReconstruit] = true;
   return objet;
 }
 

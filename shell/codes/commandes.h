@@ -20,7 +20,9 @@ struct ServicesCodes {
 
 // {slug} → le JSON du pack, en une chaîne JSON.
 pont::Reponse codes_lire_pack(ServicesCodes& services, const pont::Appel& appel);
-// {} → {slug: version} des codes indexés. Attend si une indexation tient le verrou.
+// {} → {slug: version} des codes indexés. Attend si une indexation tient le verrou. La clé
+// kIndexReconstruit (vrai) s'y ajoute à la première réponse après qu'une base illisible a été reprise vide.
+inline constexpr const char* kIndexReconstruit = "#reconstruit";
 pont::Reponse codes_index_etat(ServicesCodes& services, const pont::Appel& appel);
 // corps brut (UTF-8 du Code), ou chaîne JSON, ou valeur JSON réécrite → le nombre d'entrées.
 pont::Reponse codes_indexer(ServicesCodes& services, const pont::Appel& appel);

@@ -117,6 +117,78 @@ std::vector<Prepare> preparer_articles(const CodeLu& code) {
   return prepares;
 }
 
+// Les trois écritures d'un article : `nums` d'abord, dont le rowid devient celui de `textes` et de
+// `art` (la recherche par numéro va ainsi de l'une à l'autre sans parcourir toute la table plein
+// texte), et une ligne de `titres` par chaîne de titres nouvelle pour ce code.
+class EcritureArticles {
+ public:
+  explicit EcritureArticles(sqlite3* db) : db_(db) {}
+
+  int preparer() {
+    int r = art_.preparer(db_, "INSERT INTO art (rowid, slug, i, num, texte, titres) VALUES (?6, ?1, ?2, ?3, ?4, ?5)");
+    if (r == SQLITE_OK) r = nums_.preparer(db_, "INSERT INTO nums (slug, i, num) VALUES (?1, ?2, ?3)");
+    if (r == SQLITE_OK)
+      r = textes_.preparer(db_, "INSERT INTO textes (id, slug, i, num, texte, titres) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    if (r == SQLITE_OK) r = titres_.preparer(db_, "INSERT INTO titres (slug, texte) VALUES (?1, ?2)");
+    return r;
+  }
+
+  // SQLITE_DONE, ou le code de l'erreur (le message est alors sur la connexion).
+  int ecrire(std::string_view slug, std::int64_t i, std::string_view numero, std::string_view texte,
+             const Prepare& prepare) {
+    if (slug != slug_titres_) {
+      titres_ecrits_.clear();
+      slug_titres_ = std::string(slug);
+    }
+    int r = SQLITE_DONE;
+    auto [titre, nouveau] = titres_ecrits_.try_emplace(prepare.chaine, 0);
+    if (nouveau) {
+      r = lier_texte(titres_.get(), 1, slug);
+      if (r == SQLITE_OK) r = lier_texte(titres_.get(), 2, prepare.chaine);
+      if (r == SQLITE_OK) r = sqlite3_step(titres_.get());
+      sqlite3_reset(titres_.get());
+      if (r != SQLITE_DONE) {
+        titres_ecrits_.erase(titre);
+        return r;
+      }
+      titre->second = sqlite3_last_insert_rowid(db_);
+    }
+    sqlite3_stmt* a = art_.get();
+    sqlite3_stmt* n = nums_.get();
+    sqlite3_stmt* t = textes_.get();
+    r = lier_texte(n, 1, slug);
+    if (r == SQLITE_OK) r = sqlite3_bind_int64(n, 2, i);
+    if (r == SQLITE_OK) r = lier_texte(n, 3, prepare.normal);
+    if (r == SQLITE_OK) r = sqlite3_step(n);
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
+    if (r == SQLITE_DONE) r = sqlite3_bind_int64(t, 1, id);
+    if (r == SQLITE_OK) r = lier_texte(t, 2, slug);
+    if (r == SQLITE_OK) r = sqlite3_bind_int64(t, 3, i);
+    if (r == SQLITE_OK) r = lier_texte(t, 4, numero);
+    if (r == SQLITE_OK)
+      r = sqlite3_bind_blob(t, 5, prepare.garde.data(), static_cast<int>(prepare.garde.size()), SQLITE_STATIC);
+    if (r == SQLITE_OK) r = sqlite3_bind_int64(t, 6, titre->second);
+    if (r == SQLITE_OK) r = sqlite3_step(t);
+    if (r == SQLITE_DONE) r = lier_texte(a, 1, slug);
+    if (r == SQLITE_OK) r = sqlite3_bind_int64(a, 2, i);
+    if (r == SQLITE_OK) r = lier_texte(a, 3, numero);
+    if (r == SQLITE_OK) r = lier_texte(a, 4, texte);
+    if (r == SQLITE_OK) r = lier_texte(a, 5, prepare.chaine);
+    if (r == SQLITE_OK) r = sqlite3_bind_int64(a, 6, id);
+    if (r == SQLITE_OK) r = sqlite3_step(a);
+    sqlite3_reset(a);
+    sqlite3_reset(n);
+    sqlite3_reset(t);
+    return r;
+  }
+
+ private:
+  sqlite3* db_;
+  Instruction art_, nums_, textes_, titres_;
+  std::string slug_titres_;
+  std::map<std::string, sqlite3_int64> titres_ecrits_;
+};
+
 // Toutes les lignes du code remplacées et sa version notée, en une transaction.
 Resultat<std::int64_t> ecrire_code(sqlite3* db, const CodeLu& code) {
   const std::vector<Prepare> prepares = preparer_articles(code);
@@ -136,56 +208,14 @@ Resultat<std::int64_t> ecrire_code(sqlite3* db, const CodeLu& code) {
   }
   if (!s.est_ok()) return s;
   {
-    // Chaque ligne de `art` (et de `textes`) prend le rowid de sa ligne de `nums` : la recherche
-    // par numéro va ainsi de l'une à l'autre sans parcourir toute la table plein texte.
-    Instruction art, nums, textes, titres;
-    r = art.preparer(db, "INSERT INTO art (rowid, slug, i, num, texte, titres) VALUES (?6, ?1, ?2, ?3, ?4, ?5)");
-    if (r == SQLITE_OK) r = nums.preparer(db, "INSERT INTO nums (slug, i, num) VALUES (?1, ?2, ?3)");
-    if (r == SQLITE_OK)
-      r = textes.preparer(db, "INSERT INTO textes (id, slug, i, num, texte, titres) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    if (r == SQLITE_OK) r = titres.preparer(db, "INSERT INTO titres (slug, texte) VALUES (?1, ?2)");
+    EcritureArticles ecriture(db);
+    r = ecriture.preparer();
     if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
-    std::map<std::string, sqlite3_int64> titres_ecrits;
     std::int64_t i = 0;
     for (const Json& entree : code.articles) {
-      std::string_view numero = element_texte(entree, 0);
-      std::string_view texte = element_texte(entree, 1);
-      const auto& [chaine, normal, garde] = prepares[static_cast<std::size_t>(i)];
-      auto [titre, nouveau] = titres_ecrits.try_emplace(chaine, 0);
-      if (nouveau) {
-        r = lier_texte(titres.get(), 1, code.slug);
-        if (r == SQLITE_OK) r = lier_texte(titres.get(), 2, chaine);
-        if (r == SQLITE_OK) r = sqlite3_step(titres.get());
-        if (r != SQLITE_DONE) return Statut::erreur(erreur_texte(db, r));
-        sqlite3_reset(titres.get());
-        titre->second = sqlite3_last_insert_rowid(db);
-      }
-      sqlite3_stmt* a = art.get();
-      sqlite3_stmt* n = nums.get();
-      sqlite3_stmt* t = textes.get();
-      r = lier_texte(n, 1, code.slug);
-      if (r == SQLITE_OK) r = sqlite3_bind_int64(n, 2, i);
-      if (r == SQLITE_OK) r = lier_texte(n, 3, normal);
-      if (r == SQLITE_OK) r = sqlite3_step(n);
-      const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
-      if (r == SQLITE_DONE) r = sqlite3_bind_int64(t, 1, id);
-      if (r == SQLITE_OK) r = lier_texte(t, 2, code.slug);
-      if (r == SQLITE_OK) r = sqlite3_bind_int64(t, 3, i);
-      if (r == SQLITE_OK) r = lier_texte(t, 4, numero);
-      if (r == SQLITE_OK) r = sqlite3_bind_blob(t, 5, garde.data(), static_cast<int>(garde.size()), SQLITE_STATIC);
-      if (r == SQLITE_OK) r = sqlite3_bind_int64(t, 6, titre->second);
-      if (r == SQLITE_OK) r = sqlite3_step(t);
-      if (r == SQLITE_DONE) r = lier_texte(a, 1, code.slug);
-      if (r == SQLITE_OK) r = sqlite3_bind_int64(a, 2, i);
-      if (r == SQLITE_OK) r = lier_texte(a, 3, numero);
-      if (r == SQLITE_OK) r = lier_texte(a, 4, texte);
-      if (r == SQLITE_OK) r = lier_texte(a, 5, chaine);
-      if (r == SQLITE_OK) r = sqlite3_bind_int64(a, 6, id);
-      if (r == SQLITE_OK) r = sqlite3_step(a);
+      r = ecriture.ecrire(code.slug, i, element_texte(entree, 0), element_texte(entree, 1),
+                          prepares[static_cast<std::size_t>(i)]);
       if (r != SQLITE_DONE) return Statut::erreur(erreur_texte(db, r));
-      sqlite3_reset(a);
-      sqlite3_reset(n);
-      sqlite3_reset(t);
       ++i;
     }
   }
@@ -197,6 +227,31 @@ Resultat<std::int64_t> ecrire_code(sqlite3* db, const CodeLu& code) {
 }
 
 }  // namespace
+
+Statut reprendre_lignes_claires(sqlite3* db, const std::string& table) {
+  int r = sqlite3_exec(db, "DELETE FROM nums", nullptr, nullptr, nullptr);
+  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+  EcritureArticles ecriture(db);
+  Instruction lecture;
+  r = ecriture.preparer();
+  // Dans l'ordre des rowid d'avant : à rang égal, les réponses gardent l'ordre qu'elles avaient.
+  if (r == SQLITE_OK)
+    r = lecture.preparer(db, "SELECT slug, i, num, texte, titres FROM \"" + table + "\" ORDER BY rowid");
+  if (r != SQLITE_OK) return Statut::erreur(erreur_texte(db, r));
+  sqlite3_stmt* st = lecture.get();
+  while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+    // Une ligne sans code ou sans position n'était trouvable par aucune recherche : elle ne suit pas.
+    auto slug = colonne_texte(st, 0);
+    if (!slug || sqlite3_column_type(st, 1) != SQLITE_INTEGER) continue;
+    const std::string numero = colonne_texte(st, 2).value_or("");
+    const std::string texte = colonne_texte(st, 3).value_or("");
+    Prepare prepare{colonne_texte(st, 4).value_or(""), normaliser_num(numero), compresser_texte(texte)};
+    r = ecriture.ecrire(*slug, sqlite3_column_int64(st, 1), numero, texte, prepare);
+    if (r != SQLITE_DONE) return Statut::erreur(erreur_texte(db, r));
+  }
+  if (r != SQLITE_DONE) return Statut::erreur(erreur_texte(db, r));
+  return Statut::ok();
+}
 
 Resultat<std::int64_t> indexer_code(sqlite3* db, std::string_view texte, std::optional<std::string_view> slug_attendu) {
   auto code = lire_code(texte, slug_attendu);

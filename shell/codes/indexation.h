@@ -24,6 +24,11 @@ std::string titres_section(const std::vector<SectionDeCode>& sections, std::int6
 Resultat<std::int64_t> indexer_code(sqlite3* db, std::string_view texte,
                                     std::optional<std::string_view> slug_attendu = std::nullopt);
 
+// Recopie dans `nums`, `textes`, `titres` et `art` les lignes d'une table plein texte qui gardait
+// elle-même ses colonnes (slug, i, num, texte, titres) : `nums` est réécrite d'après elles. L'appelant
+// tient la transaction et ôte ensuite l'ancienne table.
+Statut reprendre_lignes_claires(sqlite3* db, const std::string& table);
+
 // indexer_code sous la discipline de l'index (ouverture, verrou, « base occupée »).
 Resultat<std::int64_t> tache_indexer(BaseCodes& base, std::string_view texte,
                                      std::optional<std::string_view> slug_attendu = std::nullopt);

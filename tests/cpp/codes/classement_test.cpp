@@ -1,6 +1,6 @@
 // Le classement de l'index : ordalis_rang rend au bit près le bm25 de FTS5, même quand la base
-// change sous lui ; le texte gardé compressé se relit tel quel ; une base de l'ancienne forme est
-// reprise vide.
+// change sous lui ; le texte gardé compressé se relit tel quel ; une base dont la table plein texte
+// garde ses colonnes est reprise en place, une base illisible reprise vide.
 #include "codes/classement.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@ namespace ordalis::codes {
 namespace {
 
 using essai::DossierTemporaire;
+namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Des articles de longueurs, de numéros et de titres variés, pour que chaque poids compte.
@@ -96,39 +97,119 @@ TEST(Classement, TexteGardeSeRelitTelQuel) {
   for (const std::string& blob : mauvais) EXPECT_FALSE(decompresser_texte(blob).has_value()) << blob.size();
 }
 
-// Une base écrite par une version d'avant (texte en clair dans la table plein texte) : ses tables
-// partent et plus aucune version n'est notée, si bien que la page réindexe ses codes.
-TEST(Classement, AncienneFormeRepriseVide) {
-  DossierTemporaire dossier;
+// Une base de la forme claire : la table plein texte garde elle-même slug, i, num, texte et titres,
+// sans version de schéma. Ses lignes sont celles qu'aurait écrites l'indexation de `codes`.
+void ecrire_forme_claire(const fs::path& fichier, const std::vector<std::string>& codes) {
+  DossierTemporaire source;
+  std::string lignes_art, lignes_codes;
   {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dossier.chemin() / "codes.sqlite").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "PRAGMA journal_mode = WAL;"
-                           "CREATE TABLE codes (slug TEXT PRIMARY KEY, version TEXT NOT NULL);"
-                           "CREATE TABLE nums (slug TEXT NOT NULL, i INTEGER NOT NULL, num TEXT NOT NULL);"
-                           "CREATE INDEX nums_num ON nums(num);"
-                           "CREATE VIRTUAL TABLE art USING fts5(slug UNINDEXED, i UNINDEXED, num, texte, titres,"
-                           " tokenize = 'unicode61 remove_diacritics 2');"
-                           "INSERT INTO codes VALUES ('a', '1'); INSERT INTO nums VALUES ('a', 0, '5');"
-                           "INSERT INTO art VALUES ('a', 0, '5', 'ancien texte', '');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    BaseCodes reference(plateforme::fichiers_posix(), [&]() -> Resultat<Chemin> { return source.chemin(); });
+    for (const std::string& code : codes) ASSERT_TRUE(tache_indexer(reference, code).est_ok());
+    lignes_art = essai::lignes(reference, "SELECT group_concat(format('(%Q, %d, %Q, %Q, %Q)', slug, i, num, texte, titres), ',') "
+                                          "FROM (SELECT * FROM contenu ORDER BY id)");
+    lignes_codes = essai::lignes(reference, "SELECT group_concat(format('(%Q, %Q)', slug, version), ',') FROM codes");
   }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(fichier.c_str(), &db), SQLITE_OK);
+  const std::string sql =
+      "PRAGMA journal_mode = WAL;"
+      "CREATE TABLE codes (slug TEXT PRIMARY KEY, version TEXT NOT NULL);"
+      "CREATE TABLE nums (slug TEXT NOT NULL, i INTEGER NOT NULL, num TEXT NOT NULL);"
+      "CREATE INDEX nums_num ON nums(num);"
+      "CREATE VIRTUAL TABLE art USING fts5(slug UNINDEXED, i UNINDEXED, num, texte, titres,"
+      " tokenize = 'unicode61 remove_diacritics 2');"
+      "INSERT INTO codes VALUES " + lignes_codes + ";"
+      "INSERT INTO art (slug, i, num, texte, titres) VALUES " + lignes_art + ";"
+      // Une ligne sans code, qu'aucune recherche ne pouvait rendre.
+      "INSERT INTO art (slug, i, num, texte, titres) VALUES (NULL, 0, '1', 'contrat perdu', '');"
+      // `nums` en vrac : la reprise la réécrit d'après `art`.
+      "INSERT INTO nums SELECT slug, i, 'x' || num FROM art WHERE slug IS NOT NULL ORDER BY random();";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// Une base de la forme claire garde ses versions : rien à réindexer, et chaque recherche, par mots
+// ou par numéro, rend ce qu'aurait rendu la même base indexée par ce programme, scores et
+// égalités compris. Le texte en clair ne reste pas dans le fichier.
+TEST(Classement, FormeClaireRepriseEnPlace) {
+  const std::vector<std::string> codes = {code_varie("a", "1", 3), code_varie("b", "7", 7)};
+  DossierTemporaire dossier, neuf;
+  ecrire_forme_claire(dossier.chemin() / "codes.sqlite", codes);
   BaseCodes base(plateforme::fichiers_posix(), [&]() -> Resultat<Chemin> { return dossier.chemin(); });
+  BaseCodes attendue(plateforme::fichiers_posix(), [&]() -> Resultat<Chemin> { return neuf.chemin(); });
+  for (const std::string& code : codes) ASSERT_TRUE(tache_indexer(attendue, code).est_ok());
+
   auto etat = etat_index(base);
   ASSERT_TRUE(etat.est_ok()) << etat.texte();
-  EXPECT_TRUE(etat.valeur().empty());
+  EXPECT_EQ(etat.valeur(), (std::map<std::string, std::string>{{"a", "1"}, {"b", "7"}}));
+  EXPECT_FALSE(base.prendre_reconstruction());
   EXPECT_EQ(essai::lignes(base, "SELECT user_version FROM pragma_user_version"), "2");
-  EXPECT_EQ(essai::lignes(base, "SELECT count(*) FROM nums") + "/" + essai::lignes(base, "SELECT count(*) FROM art"), "0/0");
-  EXPECT_EQ(essai::lignes(base, "SELECT count(*) FROM sqlite_master WHERE name = 'art_content'"), "0");
+  EXPECT_EQ(essai::lignes(base, "SELECT count(*) FROM sqlite_master WHERE name = 'art_content' OR name LIKE 'art_claire%'"), "0");
+  EXPECT_EQ(essai::lignes(base, "SELECT count(*) FROM nums") + "/" + essai::lignes(base, "SELECT count(*) FROM textes"),
+            "120/120");
+  for (const char* q : kRequetes) EXPECT_EQ(ecarts(base, q), "") << q;
 
-  ASSERT_TRUE(tache_indexer(base, code_varie("a", "2", 3)).est_ok());
-  auto hits = tache_chercher(base, "bail", std::nullopt, {}, 60);
-  ASSERT_TRUE(hits.est_ok()) << hits.texte();
-  EXPECT_EQ(essai::resume(hits.valeur()), essai::resume(essai::reference_fts5(base, "bail", {}, 60)));
-  EXPECT_FALSE(hits.valeur().empty());
+  auto pareil = [&](const std::string& q, const std::optional<std::string>& numero, const std::vector<std::string>& slugs) {
+    auto obtenu = tache_chercher(base, q, numero, slugs, 60);
+    auto voulu = tache_chercher(attendue, q, numero, slugs, 60);
+    ASSERT_TRUE(obtenu.est_ok() && voulu.est_ok()) << obtenu.texte();
+    EXPECT_FALSE(voulu.valeur().empty()) << q;
+    EXPECT_EQ(essai::resume(obtenu.valeur()), essai::resume(voulu.valeur())) << q;
+  };
+  pareil("bail rural", std::nullopt, {});
+  pareil("contrat", std::nullopt, {"b"});
+  pareil("chapitre", std::nullopt, {});
+  pareil("", std::string("L. 12"), {});
+  pareil("", std::string("l12"), {"a"});
+  EXPECT_EQ(essai::lignes(base, "SELECT count(*) FROM art WHERE art MATCH 'perdu'"), "0");
+
+  // La base reprise vit ensuite comme une autre : un code réindexé, les recherches suivent.
+  ASSERT_TRUE(tache_indexer(base, code_varie("b", "8", 11)).est_ok());
+  ASSERT_TRUE(tache_indexer(attendue, code_varie("b", "8", 11)).est_ok());
+  pareil("bail rural", std::nullopt, {});
+  for (const char* q : kRequetes) EXPECT_EQ(ecarts(base, q), "") << q;
+}
+
+// Des tables de nos noms dont rien ne peut être lu : la base est reprise vide, l'ouverture le note
+// une fois, et la page réindexe ses codes. Un fichier qui n'est pas une base n'est jamais effacé.
+TEST(Classement, FormeInconnueRepriseVide) {
+  const char* const cas[] = {
+      "CREATE TABLE art (slug, i, num, texte, titres); INSERT INTO art VALUES ('a', 0, '1', 'x', '');",
+      "CREATE VIRTUAL TABLE art USING fts5(slug, texte); CREATE TABLE codes (slug TEXT, version TEXT);"
+      "INSERT INTO codes VALUES ('a', '1');",
+      "CREATE VIRTUAL TABLE art USING fts5(slug UNINDEXED, i UNINDEXED, num, texte, titres);"
+      "CREATE TABLE codes (slug, version, autre); INSERT INTO codes VALUES ('a', '1', 0);",
+      "CREATE TABLE textes (id INTEGER PRIMARY KEY); CREATE VIEW contenu AS SELECT 1;"
+      "CREATE TABLE codes (slug TEXT PRIMARY KEY, version TEXT NOT NULL); INSERT INTO codes VALUES ('a', '1');",
+  };
+  for (const char* sql : cas) {
+    DossierTemporaire dossier;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dossier.chemin() / "codes.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    BaseCodes base(plateforme::fichiers_posix(), [&]() -> Resultat<Chemin> { return dossier.chemin(); });
+    auto etat = etat_index(base);
+    ASSERT_TRUE(etat.est_ok()) << sql << " : " << etat.texte();
+    EXPECT_TRUE(etat.valeur().empty()) << sql;
+    EXPECT_TRUE(base.prendre_reconstruction()) << sql;
+    EXPECT_FALSE(base.prendre_reconstruction()) << sql;
+    EXPECT_EQ(essai::lignes(base, "SELECT user_version FROM pragma_user_version"), "2") << sql;
+    ASSERT_TRUE(tache_indexer(base, code_varie("a", "2", 3)).est_ok()) << sql;
+    auto hits = tache_chercher(base, "bail", std::nullopt, {}, 60);
+    ASSERT_TRUE(hits.est_ok()) << hits.texte();
+    EXPECT_FALSE(hits.valeur().empty()) << sql;
+    EXPECT_EQ(essai::resume(hits.valeur()), essai::resume(essai::reference_fts5(base, "bail", {}, 60))) << sql;
+    EXPECT_EQ(tache_chercher(base, "", std::string("L. 5"), {}, 60).valeur().size(), 1u) << sql;
+  }
+
+  // Un fichier qui n'est pas une base : chaque ouverture échoue, il reste tel quel.
+  DossierTemporaire dossier;
+  essai::ecrire_fichier(dossier.chemin() / "codes.sqlite", std::string(5000, 'z'));
+  BaseCodes base(plateforme::fichiers_posix(), [&]() -> Resultat<Chemin> { return dossier.chemin(); });
+  EXPECT_EQ(etat_index(base).texte(), "file is not a database");
+  EXPECT_FALSE(base.prendre_reconstruction());
+  EXPECT_EQ(essai::lire_fichier(dossier.chemin() / "codes.sqlite"), std::string(5000, 'z'));
 }
 
 }  // namespace

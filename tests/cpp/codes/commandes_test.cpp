@@ -97,5 +97,23 @@ TEST_F(Commandes, PackLuEtIndexeSousSonPropreSlug) {
   EXPECT_EQ(essai::lignes(base, "SELECT DISTINCT slug FROM art"), "code-civil");
 }
 
+// Une base illisible reprise vide : la première réponse de l'état le dit, pour que la page l'annonce
+// en réindexant ; les suivantes n'en disent plus rien.
+TEST_F(Commandes, EtatDitUneFoisQueLIndexAEteReprisVide) {
+  std::filesystem::create_directories(dossier.chemin() / "donnees");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dossier.chemin() / "donnees" / "codes.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE art (texte); CREATE TABLE codes (slug, version);"
+                             "INSERT INTO codes VALUES ('code-civil', '2026-01-01');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const Appel etat = avec("codes_index_etat", Json::object());
+  EXPECT_EQ(codes_index_etat(services, etat).valeur().dump(), R"({"#reconstruit":true})");
+  EXPECT_EQ(codes_index_etat(services, etat).valeur().dump(), "{}");
+  EXPECT_EQ(codes_indexer(services, avec_corps("codes_indexer", kCode)).valeur().dump(), "1");
+  EXPECT_EQ(codes_index_etat(services, etat).valeur().dump(), R"({"code-civil":"2026-01-01"})");
+}
+
 }  // namespace
 }  // namespace ordalis::codes
