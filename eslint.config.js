@@ -67,7 +67,11 @@ const NOEUDS = ['tests/**/*.js', 'bench/**/*.js'];
 const NAVIGATEUR = ['tests/web/**/*.js', 'tests/desktop/**/*.js', 'bench/**/*.js'];
 const ESSAIS = Object.fromEntries(['diligences', 'quantieme', 'codes'].map((mot) => [`${mot}.html`,
   [`tests/web/${mot}-*.js`, `tests/desktop/${mot}-*.js`, `bench/${mot}/**/*.js`]]));
-const toutes = [...new Set(Object.values(nomsDePage).flatMap((s) => [...s]))];
+// Zezevovovo keeps its names on the namespaces of its folders; the tests, benches and screenshots that
+// drive it reach them by name, through the accessors their loaders put on window (tests/web/navigateur.js).
+const { espacesDeLaPage } = require('./tools/gen-diligences.js');
+const miroirs = { 'diligences.html': [...espacesDeLaPage(path.join(RACINE, 'pages', 'diligences', 'src')).keys()] };
+const toutes = [...new Set([...Object.values(nomsDePage).flatMap((s) => [...s]), ...Object.values(miroirs).flat()])];
 
 module.exports = [
   {
@@ -152,7 +156,7 @@ module.exports = [
   },
   ...Object.entries(ESSAIS).map(([page, fichiers]) => ({
     files: fichiers,
-    languageOptions: { globals: enLecture([...nomsDePage[page]]) },
+    languageOptions: { globals: enLecture([...nomsDePage[page], ...(miroirs[page] || [])]) },
   })),
   {
     // Loaded as it is into the page of each program that the bench compares.

@@ -5,8 +5,10 @@
 // each fragment goes into and at which place: the load order is written once, here, not in file names.
 //   src/html/*.html                 → pages/diligences.html (in name order)
 //   MANIFESTE[script]               → pages/diligences/<script>.js (in the listed order)
-// A fragment whose first line after its header comment is 'use strict'; is a module: it is wrapped in
-// a function, and only the names its header lists are reachable from outside (see envelopper).
+// A fragment whose first line after its header comment is 'use strict'; is a module: it is served as a
+// factory, a function whose parameters are the namespaces it reaches, called at once with them; only
+// the names its header lists are reachable from outside (see envelopper). A test calls the same factory
+// with the fragments it loads and stand-ins for the rest (tests/js/diligences-charger.js).
 // Usage : node tools/gen-diligences.js [dossier pages]   (also called by the embedding step)
 'use strict';
 const fs = require('fs');
@@ -52,6 +54,19 @@ const MANIFESTE = {
 };
 const SCRIPTS = Object.keys(MANIFESTE);
 
+// What the fragments of a folder publish is a member of one object, the folder's namespace: other
+// fragments write `renderCtr`, listed in their "Attend", and are served reading `sjRegistres.renderCtr`
+// (see reecrire). The names stay those of the functions and fields, only their home changes.
+const ESPACES = {
+  formats: 'sjFormats',
+};
+// window holds the namespaces (each served script is a script of its own: the global scope is all they
+// share; the tests that drive the page reach the names through them), sjInterne (the names only tests
+// reach) and, besides, a published name only where something outside the fragments needs it there:
+const FENETRE = {
+  openCmd: "navigation.js, la barre commune des pages, ouvre la palette par window.openCmd() quand celle de la suite manque",
+};
+
 // Every fragment on disk must be in the manifest, and every listed one must exist: a forgotten file
 // would silently vanish from the page.
 function verifierManifeste(src) {
@@ -74,9 +89,10 @@ function verifierManifeste(src) {
 }
 
 // ---- Fragments modules ----
-// Header: the comment lines before the first line of code. "Publie : a, b, window.c." lists the names
-// the page sees; "Interne : d, e." the names only tests reach, through window.sjInterne; "Attend : f, g."
-// every name of another fragment that this one uses (bare, or read as window.f). A list may
+// Header: the comment lines before the first line of code. "Publie : a, b, c." lists the names the
+// other fragments see (members of the folder's namespace); "Interne : d, e." the names only tests
+// reach, through window.sjInterne; "Attend : f, g." every name of another fragment that this one uses
+// (bare, or read as window.f), and the namespace objects it reads itself (sjProfils…). A list may
 // go on over the next comment lines and ends with its sentence (a period), or where a line names what
 // the fragment waits for (Attend, Appelle, Inscrit, Lit). Remarks in parentheses are ignored.
 const FIN_DE_LISTE = /\.(?:\s|$)|\b(?:Attend|Appelle|Inscrit|Interne)\b|\bLit à /;
@@ -173,6 +189,7 @@ function nomsDuCadre(pages) {
 // The names of other fragments that a fragment uses, each with the line of its first use: the free
 // identifiers of its code, and window.x reads of names that some fragment of the page publishes.
 function usages(programme, texte, { cadre = new Set(), dePage = new Set() } = {}) {
+  dePage = new Set([...dePage, ...Object.values(ESPACES)]);
   const portees = eslintScope.analyze(programme, { ecmaVersion: 2022, sourceType: 'script' });
   const propres = new Set(portees.globalScope.variables.map((v) => v.name));
   const vus = new Map();
@@ -204,6 +221,7 @@ function verifierAttentes(fragment, programme, texte, tete, options) {
   for (const nom of attendus) {
     if (!employes.has(nom)) throw new Error(`[gen-diligences] ${fragment} : ${nom}, listé dans Attend, n'est jamais employé`);
   }
+  return attendus;
 }
 
 function ligneDe(texte, position) { return texte.slice(0, position).split('\n').length; }
@@ -218,13 +236,24 @@ function verifierBalisage(fragment, texte, premiere = 1) {
   throw new Error(`[gen-diligences] ${fragment} : gestionnaire en ligne à la ligne ${ligne} (${m[0].trim().split(/\s+/).pop()}…) : data-action attendu`);
 }
 
-// A module fragment as served: its header, then its code inside a strict function whose first lines
-// publish the header's names. Any other text is returned unchanged. Throws, naming the fragment and
-// the name, when the header lists a name the fragment does not declare at its top level (a
-// `window.x` entry may instead be assigned to window by the fragment), when the fragment uses var, or
-// when its uses and its "Attend" list differ (options: { cadre, dePage }, see usages).
+// A module fragment as served: its header, then its factory called at once with the namespaces it
+// reaches. Any other text is returned unchanged. Throws, naming the fragment and the name, when the
+// header lists a name the fragment does not declare at its top level, when the fragment uses var,
+// writes a name of its own onto window, or when its uses and its "Attend" list differ (options:
+// { cadre, dePage, espaces }, see usages and reecrire).
 function envelopper(fragment, texte, options = {}) {
-  if (!estModule(texte)) return texte;
+  const f = fabrique(fragment, texte, options);
+  if (!f) return texte;
+  return f.entete + f.fonction + '(' + f.parametres.join(', ') + ');\n';
+}
+
+// The fragment as a factory: { entete, fonction, parametres, publies, attend }, or null for a fragment
+// that is not a module. `fonction` is the text of a function expression whose parameters are the
+// namespaces named in `parametres`: the fragment's own (where it publishes), sjInterne (where it has
+// internal names) and those of the names its "Attend" lists; the page calls it with window's, a test
+// with its own.
+function fabrique(fragment, texte, options = {}) {
+  if (!estModule(texte)) return null;
   const tete = entete(texte);
   let programme;
   try {
@@ -233,38 +262,107 @@ function envelopper(fragment, texte, options = {}) {
     throw new Error(`[gen-diligences] ${fragment} : ${e.message}`, { cause: e });
   }
   const genres = declarations(programme);
-  const surWindow = new Set();
+  const dePage = options.dePage || new Set();
   for (const n of noeuds(programme)) {
     if (n.type === 'VariableDeclaration' && n.kind === 'var') {
       throw new Error(`[gen-diligences] ${fragment} : var à la ligne ${texte.slice(0, n.start).split('\n').length}, const ou let attendu`);
     }
     if (n.type === 'AssignmentExpression' && n.left.type === 'MemberExpression' && !n.left.computed &&
         n.left.object.type === 'Identifier' && n.left.object.name === 'window') {
-      if (n.left.property.name.startsWith('_')) {
-        throw new Error(`[gen-diligences] ${fragment} : window.${n.left.property.name} à la ligne ${ligneDe(texte, n.start)} : le balisage agit par data-action (sjActions), sans nom global`);
+      const nom = n.left.property.name;
+      if (nom.startsWith('_')) {
+        throw new Error(`[gen-diligences] ${fragment} : window.${nom} à la ligne ${ligneDe(texte, n.start)} : le balisage agit par data-action (sjActions), sans nom global`);
       }
-      surWindow.add(n.left.property.name);
+      if (!dePage.has(nom) && !NAVIGATEUR.has(nom)) {
+        throw new Error(`[gen-diligences] ${fragment} : window.${nom} posé à la ligne ${ligneDe(texte, n.start)} : un nom de la page se publie par l'en-tête, dans l'espace de son dossier`);
+      }
     }
     const brut = n.type === 'Literal' && typeof n.value === 'string' ? n.value : n.type === 'TemplateElement' ? n.value.raw : null;
     if (brut !== null) verifierBalisage(fragment, brut, ligneDe(texte, n.start));
   }
-  const publies = [];
-  const verifier = (liste, mot) => liste.map((brut) => {
-    const nom = brut.replace(/^window\./, '');
-    if (!genres.has(nom) && !(brut !== nom && surWindow.has(nom))) {
+  const verifier = (mot) => listeDeNoms(tete, mot, fragment).map((nom) => {
+    if (nom.startsWith('window.')) {
+      throw new Error(`[gen-diligences] ${fragment} : ${nom}, listé dans ${mot} : ce que window garde est dit par FENETRE (tools/gen-diligences.js)`);
+    }
+    if (!genres.has(nom)) {
       throw new Error(`[gen-diligences] ${fragment} : ${nom}, listé dans ${mot}, n'est pas déclaré au premier niveau`);
     }
     return nom;
-  }).filter((nom) => genres.has(nom));
-  publies.push(...verifier(listeDeNoms(tete, 'Publie', fragment), 'Publie'));
-  const internes = verifier(listeDeNoms(tete, 'Interne', fragment), 'Interne');
-  verifierAttentes(fragment, programme, texte, tete, options);
+  });
+  const publies = verifier('Publie');
+  const internes = verifier('Interne');
+  const attend = verifierAttentes(fragment, programme, texte, tete, options);
+  const espace = ESPACES[fragment.split('/')[0]];
+  const espaces = options.espaces || new Map();
+  const ecrit = reecrire(fragment, programme, texte, espaces);
+  const parametres = [];
+  const prendre = (e) => { if (e && !parametres.includes(e)) parametres.push(e); };
+  if (publies.length) prendre(espace);
+  if (internes.length) prendre('sjInterne');
+  const autres = [];
+  for (const nom of attend) autres.push(Object.values(ESPACES).includes(nom) ? nom : espaces.get(nom));
+  autres.filter(Boolean).sort().forEach(prendre);
+  const fenetre = espace ? publies.filter((n) => n in FENETRE) : [];
   // The directive stays the function's first statement; the header stays above, as written.
-  const directive = /^'use strict';[ \t]*\n?/m.exec(texte);
-  const avant = texte.slice(0, directive.index);
-  const apres = texte.slice(directive.index + directive[0].length);
-  return avant + "(function () {\n'use strict';\n" + accesseurs('window', publies, genres) +
-    accesseurs('window.sjInterne', internes, genres) + apres + (apres.endsWith('\n') ? '' : '\n') + '})();\n';
+  const directive = /^'use strict';[ \t]*\n?/m.exec(ecrit);
+  const avant = ecrit.slice(0, directive.index);
+  const apres = ecrit.slice(directive.index + directive[0].length);
+  const fonction = `(function (${parametres.join(', ')}) {\n'use strict';\n` + accesseurs(espace || 'window', publies, genres) +
+    accesseurs('window', fenetre, genres) + accesseurs('sjInterne', internes, genres) +
+    apres + (apres.endsWith('\n') ? '' : '\n') + '})';
+  return { entete: avant, fonction, parametres, publies, internes, attend: [...attend] };
+}
+
+// The uses of other fragments' names rewritten to their namespace: `renderCtr` becomes
+// `sjRegistres.renderCtr`, `window.DB` becomes `sjCadre.DB`, a shorthand `{ DB }` becomes
+// `{ DB: sjCadre.DB }`. Only names that a namespace holds (espaces: name → namespace); a name of
+// another fragment written by destructuring is refused (it could not be rewritten as a member).
+function reecrire(fragment, programme, texte, espaces) {
+  if (!espaces.size) return texte;
+  const portees = eslintScope.analyze(programme, { ecmaVersion: 2022, sourceType: 'script' });
+  const propres = new Set(portees.globalScope.variables.map((v) => v.name));
+  // Shorthand properties: of an object written (rewritable), or of a destructuring pattern (null).
+  const courts = new Map();
+  for (const n of noeuds(programme)) {
+    if (n.type === 'ObjectPattern') {
+      for (const p of n.properties) if (p.shorthand && p.value && p.value.type === 'Identifier') courts.set(p.value.start, null);
+    } else if (n.type === 'Property' && n.shorthand && n.value.type === 'Identifier' && !courts.has(n.value.start)) {
+      courts.set(n.value.start, n);
+    }
+  }
+  const changements = [];
+  for (const r of portees.globalScope.through) {
+    const id = r.identifier, nom = id.name;
+    if (propres.has(nom) || !espaces.has(nom)) continue;
+    const espace = espaces.get(nom);
+    if (courts.has(id.start)) {
+      const propriete = courts.get(id.start);
+      if (!propriete) throw new Error(`[gen-diligences] ${fragment} : ${nom} déstructuré à la ligne ${ligneDe(texte, id.start)} : nom d'un autre fragment, à lire par son espace`);
+      changements.push([propriete.start, propriete.end, `${nom}: ${espace}.${nom}`]);
+    } else changements.push([id.start, id.end, `${espace}.${nom}`]);
+  }
+  for (const n of noeuds(programme)) {
+    if (n.type === 'MemberExpression' && !n.computed && n.object.type === 'Identifier' && n.object.name === 'window' &&
+        espaces.has(n.property.name) && !propres.has(n.property.name)) {
+      changements.push([n.start, n.end, `${espaces.get(n.property.name)}.${n.property.name}`]);
+    }
+  }
+  changements.sort((a, b) => b[0] - a[0]);
+  let sortie = texte;
+  for (const [debut, fin, par] of changements) sortie = sortie.slice(0, debut) + par + sortie.slice(fin);
+  return sortie;
+}
+
+// Where each name of the page lives: the namespace of the folder whose fragment publishes it.
+function espacesDeLaPage(src) {
+  const espaces = new Map();
+  for (const nom of Object.values(MANIFESTE).flat()) {
+    const espace = ESPACES[nom.split('/')[0]];
+    if (!espace) continue;
+    const tete = entete(fs.readFileSync(path.join(src, nom), 'utf8'));
+    for (const n of listeDeNoms(tete, 'Publie', nom)) espaces.set(n, espace);
+  }
+  return espaces;
 }
 
 // Every name a fragment of the page publishes (its Publie and Interne lists).
@@ -297,11 +395,15 @@ function joindre(pages = path.resolve(__dirname, '..', 'pages')) {
   if (!fs.existsSync(src)) return [];
   verifierManifeste(src);
   const ecrits = [];
-  const options = { cadre: nomsDuCadre(pages), dePage: nomsDeLaPage(src) };
+  const options = { cadre: nomsDuCadre(pages), dePage: nomsDeLaPage(src), espaces: espacesDeLaPage(src) };
   for (const script of SCRIPTS) {
     let texte = `// Fichier produit par tools/gen-diligences.js depuis pages/diligences/src/ (voir son manifeste) : ne pas modifier ici.\n`;
-    // The names only tests reach, gathered once for the whole page.
-    if (script === SCRIPTS[0]) texte += `Object.defineProperty(window, 'sjInterne', { value: {}, enumerable: true });\n`;
+    // The namespaces, and the names only tests reach, made once for the whole page by its first script.
+    if (script === SCRIPTS[0]) {
+      for (const espace of ['sjInterne', ...Object.values(ESPACES)]) {
+        texte += `Object.defineProperty(window, '${espace}', { value: {}, enumerable: true });\n`;
+      }
+    }
     for (const nom of MANIFESTE[script]) {
       const corps = envelopper(nom, fs.readFileSync(path.join(src, nom), 'utf8'), options);
       texte += `\n// ---- ${nom} ----\n` + corps + (corps.endsWith('\n') ? '' : '\n');
@@ -319,7 +421,10 @@ function joindre(pages = path.resolve(__dirname, '..', 'pages')) {
   return ecrits;
 }
 
-module.exports = { joindre, envelopper, listeDeNoms, verifierBalisage, usages, nomsDuCadre, nomsDeLaPage, SCRIPTS, MANIFESTE };
+module.exports = {
+  joindre, envelopper, fabrique, listeDeNoms, verifierBalisage, usages, nomsDuCadre, nomsDeLaPage, espacesDeLaPage,
+  SCRIPTS, MANIFESTE, ESPACES, FENETRE,
+};
 
 if (require.main === module) {
   const ecrits = joindre(process.argv[2] ? path.resolve(process.argv[2]) : undefined);

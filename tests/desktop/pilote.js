@@ -34,6 +34,13 @@ const path = require('path');
 const RACINE = path.resolve(__dirname, '..', '..');
 const BINAIRE = process.env.ORDALIS_BINAIRE || path.join(RACINE, 'build', 'shell', 'ordalis');
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+// Zezevovovo keeps its names on the namespaces of its folders (sjRegistres.renderCtr…); a script run
+// here reaches them by name, as in tests/web/navigateur.js, through accessors put on window first (an
+// element's id, which window also answers to, gives way: the page's toast is not the #toast box).
+const ESPACES = Object.values(require('../../tools/gen-diligences.js').ESPACES);
+const MIROIR = `for (const e of ${JSON.stringify(ESPACES)}) { const o = window[e]; if (!o) continue; ` +
+  'for (const n of Object.getOwnPropertyNames(o)) if (!Object.prototype.hasOwnProperty.call(window, n)) ' +
+  'Object.defineProperty(window, n, { get: () => o[n], set: (v) => { o[n] = v; }, configurable: true }); }\n';
 const pause = ms => new Promise(r => setTimeout(r, ms));
 
 // Les dates que calculent les essais sont celles du programme, qui vit à Paris.
@@ -90,8 +97,9 @@ class Ordalis {
   naviguer(adresse) { return this._requete('POST', this._s('/url'), { url: adresse }); }
   adresse() { return this._requete('GET', this._s('/url')); }
   titre() { return this._requete('GET', this._s('/title')); }
-  executer(script, ...args) { return this._requete('POST', this._s('/execute/sync'), { script, args }); }
-  executerAsync(script, ...args) { return this._requete('POST', this._s('/execute/async'), { script, args }); }
+  // Zezevovovo's names reached by name, as in tests/web/navigateur.js (MIROIR_DILIGENCES).
+  executer(script, ...args) { return this._requete('POST', this._s('/execute/sync'), { script: MIROIR + script, args }); }
+  executerAsync(script, ...args) { return this._requete('POST', this._s('/execute/async'), { script: MIROIR + script, args }); }
   async trouver(css) {
     const v = await this._requete('POST', this._s('/element'), { using: 'css selector', value: css });
     return v[ELEMENT];

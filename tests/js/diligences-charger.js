@@ -7,7 +7,7 @@
 const assert = require('node:assert/strict');
 const path = require('path');
 const { charger, RACINE } = require('./charger');
-const { joindre, SCRIPTS } = require('../../tools/gen-diligences.js');
+const { joindre, SCRIPTS, ESPACES } = require('../../tools/gen-diligences.js');
 
 // An element that accepts everything and finds nothing.
 function elementFactice(id = '') {
@@ -64,6 +64,21 @@ function documentFactice(options = {}) {
   };
 }
 
+// The page keeps its names on the namespaces of its folders (sjRegistres.renderCtr…): the tests reach
+// them by their names on the context, through accessors to those namespaces. A stand-in written there
+// replaces the page's own function, as the page's code reads it from the namespace. A global that a
+// test gave before loading under a name of the page gives way to the page's, as it did when the page
+// published its names on window.
+function miroir(ctx) {
+  for (const espace of Object.values(ESPACES)) {
+    const objet = ctx[espace];
+    for (const nom of Object.getOwnPropertyNames(objet)) {
+      Object.defineProperty(ctx, nom, { get: () => objet[nom], set: (v) => { objet[nom] = v; }, configurable: true });
+    }
+  }
+  return ctx;
+}
+
 // La page charge les écritures communes des agendas et des CSV avant ses propres scripts.
 const FICHIERS = ['pages/agenda-ics.js', 'pages/ecriture-csv.js', 'pages/telechargement.js', ...SCRIPTS.map((s) => path.join('pages', 'diligences', s + '.js'))];
 
@@ -89,65 +104,67 @@ function chargerDiligences(options = {}) {
     },
   });
   ctx.document = document || documentFactice(options);
+  miroir(ctx);
   if (options.demarrer) ctx.sjInterne.sjDemarrer();
   return ctx;
 }
 
 // ---- Fragments loaded alone ----
-// A test that needs only some fragments loads them, wrapped as the served scripts wrap them, in the
-// manifest's order, with stand-ins (`fournis`) for every other name their "Attend" lists give. A name
-// declared by a loaded fragment but neither loaded nor given stops the load: the headers are the map.
+// A test that needs only some fragments loads them in the manifest's order: each is the factory the
+// generator serves (fabrique), called with the namespaces, which hold what the loaded fragments publish
+// and stand-ins (`fournis`) for every other name their "Attend" lists give. A name declared by a loaded
+// fragment but neither loaded nor given stops the load: the headers are the map.
 const fs = require('fs');
 const vm = require('vm');
-const { envelopper, listeDeNoms, nomsDuCadre, nomsDeLaPage, MANIFESTE } = require('../../tools/gen-diligences.js');
+const { fabrique, nomsDuCadre, nomsDeLaPage, espacesDeLaPage, MANIFESTE } = require('../../tools/gen-diligences.js');
 const SRC = path.join(RACINE, 'pages', 'diligences', 'src');
 const ORDRE = Object.values(MANIFESTE).flat();
+const NOMS_ESPACES = Object.values(ESPACES);
 const _compiles = new Map();
-
-function _entete(texte) {
-  const lignes = [];
-  for (const l of texte.split('\n')) {
-    if (/^\s*\/\//.test(l)) lignes.push(l.replace(/^\s*\/\/\s?/, ''));
-    else if (l.trim() !== '') break;
-  }
-  return lignes.join('\n');
+let _options = null;
+function _lesOptions() {
+  if (!_options) _options = { cadre: nomsDuCadre(path.join(RACINE, 'pages')), dePage: nomsDeLaPage(SRC), espaces: espacesDeLaPage(SRC) };
+  return _options;
 }
 
-// One fragment: its compiled wrapped text (compiled once per test process) and its header's lists.
+// One fragment: its factory as served, compiled once per test process.
 function _fragment(nom) {
   if (!_compiles.has(nom)) {
-    const texte = fs.readFileSync(path.join(SRC, nom), 'utf8');
-    const options = { cadre: nomsDuCadre(path.join(RACINE, 'pages')), dePage: nomsDeLaPage(SRC) };
-    const tete = _entete(texte);
-    const publies = ['Publie', 'Interne'].flatMap((mot) => listeDeNoms(tete, mot, nom)).map((n) => n.replace(/^window\./, ''));
-    _compiles.set(nom, {
-      script: new vm.Script(envelopper(nom, texte, options), { filename: path.join(SRC, nom) }),
-      attend: listeDeNoms(tete, 'Attend', nom), publies,
-    });
+    const f = fabrique(nom, fs.readFileSync(path.join(SRC, nom), 'utf8'), _lesOptions());
+    _compiles.set(nom, { ...f, script: new vm.Script(f.fonction, { filename: path.join(SRC, nom) }) });
   }
   return _compiles.get(nom);
 }
 
-// fragments: paths under src/ (any order); fournis: { nom: valeur } for the names they wait for;
-// options: { stockage, elements, globals }. Returns the context (the page's window).
+// fragments: paths under src/ (any order); fournis: { nom: valeur } for the names they wait for (a
+// namespace's name: members added to it); options: { stockage, elements, globals }. Returns the
+// context (the page's window).
 function chargerFragments(fragments, fournis = {}, options = {}) {
   const inconnus = fragments.filter((f) => !ORDRE.includes(f));
   assert.deepEqual(inconnus, [], 'fragments absents du manifeste');
   const choisis = ORDRE.filter((f) => fragments.includes(f)).map((f) => [f, _fragment(f)]);
   const charges = new Set(choisis.flatMap(([, f]) => f.publies));
-  const manquants = [...new Set(choisis.flatMap(([nom, f]) => f.attend.filter((n) => !charges.has(n) && !(n in fournis)).map((n) => `${n} (${nom})`)))];
+  const manquants = [...new Set(choisis.flatMap(([nom, f]) => f.attend
+    .filter((n) => !charges.has(n) && !(n in fournis) && !NOMS_ESPACES.includes(n)).map((n) => `${n} (${nom})`)))];
   assert.deepEqual(manquants, [], 'noms attendus ni chargés ni fournis');
   const ctx = charger([], {
     stockage: options.stockage,
-    globals: { addEventListener() {}, removeEventListener() {}, crypto: require('crypto').webcrypto, atob, btoa, ...fournis, ...options.globals },
+    globals: { addEventListener() {}, removeEventListener() {}, crypto: require('crypto').webcrypto, atob, btoa, ...options.globals },
   });
-  vm.runInContext("Object.defineProperty(window, 'sjInterne', { value: {}, enumerable: true });", ctx);
-  for (const [, f] of choisis) f.script.runInContext(ctx);
+  // The namespaces first, as the first served script makes them; each stand-in where the page keeps it.
+  const espaces = _lesOptions().espaces;
+  for (const espace of ['sjInterne', ...NOMS_ESPACES]) ctx[espace] = {};
+  for (const [nom, valeur] of Object.entries(fournis)) {
+    if (espaces.has(nom)) ctx[espaces.get(nom)][nom] = valeur;
+    else if (NOMS_ESPACES.includes(nom)) Object.assign(ctx[nom], valeur);
+    else ctx[nom] = valeur;
+  }
+  for (const [, f] of choisis) f.script.runInContext(ctx)(...f.parametres.map((p) => ctx[p]));
   ctx.document = documentFactice(options);
-  return ctx;
+  return miroir(ctx);
 }
 
 // Values from the page's vm context compared by content; undefined reads as null.
 const egal = (a, b, m) => assert.deepEqual(JSON.parse(JSON.stringify(a === undefined ? null : a)), b, m);
 
-module.exports = { chargerDiligences, chargerFragments, egal, documentFactice, elementFactice, FICHIERS, RACINE };
+module.exports = { chargerDiligences, chargerFragments, miroir, egal, documentFactice, elementFactice, FICHIERS, RACINE };

@@ -4,7 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const vm = require('vm');
-const { envelopper, listeDeNoms, verifierBalisage } = require('../../tools/gen-diligences.js');
+const { envelopper, fabrique, listeDeNoms, verifierBalisage, FENETRE } = require('../../tools/gen-diligences.js');
 
 // Runs wrapped fragments, in order, in one fresh context that already holds sjInterne, as the first
 // served script makes it.
@@ -82,9 +82,43 @@ test('seuls les noms de l’en-tête sortent ; un let partagé garde une seule v
   assert.deepStrictEqual([v('sjInterne._prive()'), v('vu')], [-1, 1]);
 });
 
-test('un nom window.x peut être posé par le fragment lui-même', () => {
-  const c = executer(['nav.js', "// Publie : aller, window.Aller.\n'use strict';\nfunction aller() { return 1; }\nwindow.Aller = () => aller() + 1;\n"]);
-  assert.strictEqual(vm.runInContext('Aller()', c), 2);
+test('les noms d’un dossier vont sur son espace ; les emplois des autres fragments y sont réécrits', () => {
+  const espaces = new Map([['compte', 'sjFormats'], ['augmenter', 'sjFormats'], ['ouvrir', 'sjFormats']]);
+  const options = { dePage: new Set(espaces.keys()), espaces };
+  const registre = "// Publie : compte, augmenter.\n'use strict';\nlet compte = 0;\nfunction augmenter() { compte += 1; return compte; }\n";
+  const litige = [
+    '// Publie : ouvrir.',
+    '// Attend : augmenter, compte.',
+    "'use strict';",
+    // Un nom nu, un raccourci d'objet, une lecture et une écriture par window, un typeof.
+    'function ouvrir() { augmenter(); const v = { compte }; window.compte += 10;',
+    "  return [v.compte, window.compte, typeof augmenter]; }",
+  ].join('\n');
+  const palette = "// Publie : openCmd.\n'use strict';\nfunction openCmd() { return 'ouverte'; }\n";
+  const f = fabrique('formats/b.js', litige, options);
+  assert.deepStrictEqual(f.parametres, ['sjFormats']);
+  assert.match(f.fonction, /sjFormats\.augmenter\(\); const v = \{ compte: sjFormats\.compte \}; sjFormats\.compte \+= 10;/);
+  const fenetre = { sjInterne: {}, sjFormats: {}, sjCadre: {} };
+  fenetre.window = fenetre;
+  const c = vm.createContext(fenetre);
+  for (const [nom, texte] of [['formats/a.js', registre], ['formats/b.js', litige], ['cadre/p.js', palette]]) {
+    vm.runInContext(envelopper(nom, texte, options), c, { filename: nom });
+  }
+  assert.deepStrictEqual(vm.runInContext('JSON.stringify(sjFormats.ouvrir())', c), '[1,11,"function"]');
+  assert.strictEqual(vm.runInContext('sjFormats.compte', c), 11);
+  // window ne garde que ce que FENETRE nomme : openCmd, que la barre commune appelle.
+  assert.deepStrictEqual(Object.keys(c).filter((n) => !n.startsWith('sj') && n !== 'window'), ['openCmd']);
+  assert.strictEqual(vm.runInContext('openCmd()', c), 'ouverte');
+  assert.ok('openCmd' in FENETRE && !('compte' in c));
+  // Tout ce qui resterait sur window sans passer par un espace est refusé.
+  const cas = [ // fragment, texte, message
+    ['formats/b.js', "// Publie : ouvrir.\n// Attend : compte.\n'use strict';\nfunction ouvrir() { ({ compte } = {}); }\n", /compte déstructuré à la ligne 4/],
+    ['formats/b.js', "// Publie : ouvrir.\n'use strict';\nfunction ouvrir() {}\nwindow.ouvrirTout = ouvrir;\n", /window\.ouvrirTout posé à la ligne 4/],
+    ['formats/b.js', "// Publie : window.ouvrir.\n'use strict';\nfunction ouvrir() {}\n", /window\.ouvrir, listé dans Publie : ce que window garde est dit par FENETRE/],
+    // L'espace lu lui-même est un emploi comme un autre.
+    ['formats/b.js', "// Publie : ouvrir.\n'use strict';\nconst { _regEl } = sjRegistres;\nfunction ouvrir() { return _regEl; }\n", /sjRegistres, employé à la ligne 3/],
+  ];
+  for (const [nom, texte, message] of cas) assert.throws(() => envelopper(nom, texte, options), message, texte);
 });
 
 test('un nom listé mais non déclaré au premier niveau arrête la génération', () => {
@@ -92,8 +126,8 @@ test('un nom listé mais non déclaré au premier niveau arrête la génération
     ["// Publie : a, b.\n'use strict';\nfunction a() {}\n", /d\/f\.js : b, listé dans Publie, n'est pas déclaré/],
     // Déclaré dans une fonction seulement : invisible du premier niveau.
     ["// Publie : a.\n// Interne : c.\n'use strict';\nfunction a() { const c = 1; return c; }\n", /d\/f\.js : c, listé dans Interne/],
-    // Sans le préfixe window., une affectation à window ne suffit pas.
-    ["// Publie : a.\n'use strict';\nwindow.a = 1;\n", /d\/f\.js : a, listé dans Publie/],
+    // Une affectation à window ne déclare rien.
+    ["// Publie : a.\n'use strict';\nwindow.a = 1;\n", /d\/f\.js : window\.a posé à la ligne 3/],
   ];
   for (const [texte, message] of cas) assert.throws(() => envelopper('d/f.js', texte), message, texte);
 });
@@ -141,7 +175,7 @@ test('le balisage ne nomme aucune fonction : ni gestionnaire en ligne, ni window
     /html\/10-x\.html : gestionnaire en ligne à la ligne 3 \(onClick=…\)/);
   // Un data-action, un texte qui parle d'un événement, un nom window sans tiret bas passent.
   assert.doesNotThrow(() => verifierBalisage('html/10-x.html', '<button data-action="retour" title="onclick = clic">r</button> once=1'));
-  assert.doesNotThrow(() => envelopper('d/f.js', "// Publie : a, window.A.\n'use strict';\nfunction a() { return 'on=1 <b>onze</b>'; }\nwindow.A = a;\n"));
+  assert.doesNotThrow(() => envelopper('d/f.js', "// Publie : a.\n'use strict';\nfunction a() { return 'on=1 <b>onze</b>'; }\n"));
 });
 
 test('un fragment se charge seul, avec ce que son en-tête attend ; un nom attendu qui manque arrête le chargement', () => {

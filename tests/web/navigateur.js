@@ -34,6 +34,29 @@ function servir(racine = RACINE_PAGES) {
   }));
 }
 
+// Zezevovovo keeps its names on the namespaces of its folders (sjRegistres.renderCtr…); the tests, the
+// bench and the screenshots reach them by name, as before, through accessors that this script puts on
+// window once the page's scripts have run. The page itself never reads them there. A name that a test
+// put on window before the load gives way to the page's, as when the page published its names there;
+// the browser's own names stay.
+const ESPACES_DILIGENCES = Object.values(require('../../tools/gen-diligences.js').ESPACES);
+const MIROIR_DILIGENCES = `(() => {
+  const natifs = new Set();
+  for (let o = window; o; o = Object.getPrototypeOf(o)) Object.getOwnPropertyNames(o).forEach((n) => natifs.add(n));
+  const miroir = () => {
+    for (const espace of ${JSON.stringify(ESPACES_DILIGENCES)}) {
+      const objet = window[espace];
+      if (!objet) continue;
+      for (const nom of Object.getOwnPropertyNames(objet)) {
+        if (natifs.has(nom)) continue;
+        Object.defineProperty(window, nom, { get: () => objet[nom], set: (v) => { objet[nom] = v; }, configurable: true });
+      }
+    }
+  };
+  document.addEventListener('DOMContentLoaded', miroir);
+  addEventListener('load', miroir);
+})();`;
+
 async function ouvrirNavigateur(options = {}) {
   const { serveur, base } = await servir(options.racine);
   const navigateur = await chromium.launch({
@@ -43,6 +66,7 @@ async function ouvrirNavigateur(options = {}) {
   });
   async function nouvellePage(opts = {}) {
     const contexte = await navigateur.newContext({ locale: 'fr-FR', timezoneId: 'Europe/Paris', ...opts });
+    await contexte.addInitScript(MIROIR_DILIGENCES);
     const page = await contexte.newPage();
     page.on('pageerror', e => { page.erreurs = (page.erreurs || []).concat(String(e)); });
     return page;

@@ -1,7 +1,7 @@
 // Consignes (« prompts ») à donner, avec un document, à un assistant d'IA extérieur pour qu'il rende
 // des données aux formes exactes que lisent l'import JSON et l'import CSV. La page ne les envoie
 // nulle part elle-même.
-// Publie : window.SJ_PROMPTS (soc, ctr, lit, all), SJ_PROMPTS_CSV, SJ_PROMPTS_EXCEL.
+// Publie : SJ_PROMPTS (soc, ctr, lit, all), SJ_PROMPTS_CSV, SJ_PROMPTS_EXCEL.
 // Attend : sjAuDemarrage, sjEchanges.
 'use strict';
 const { _echCopierTexte } = sjEchanges;
