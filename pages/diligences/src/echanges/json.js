@@ -2,16 +2,15 @@
 // à ajouter). Le fichier importé vient de dehors : il est lu, vérifié et remis en forme AVANT de
 // toucher à DB ; un fichier refusé ne change rien et dit pourquoi.
 // sjEchanges : aides _ech… des échanges partagées entre leurs fragments.
-// Publie : sjEchanges, sjLireJSON, sjTypeDeListe, sjDeciderImport, sjValiderSauvegarde, sjAjouterLot,
+// Publie : sjLireJSON, sjTypeDeListe, sjDeciderImport, sjValiderSauvegarde, sjAjouterLot,
 //   sjRestaurerSauvegarde, sjContenuSauvegarde, sjExporterJSON, sjRefSure, sjVerifierDates.
 // Interne : sjConfirmerImport, _processImportPayload, _pendingImport.
 // Attend : CNT, DB, goPage, persist, pfDataKey, pjStash, PJStore, SJ_PROMPTS, sjAuDemarrage, sjCadre,
-// sjChiffrerAvec, sjDateReelle, sjDbWithPj, sjHeureReelle, sjIso, sjNormalize, sjProfils, sjRead,
-// sjRefSuivante, sjSyncCounters, sjTelecharger, sjTyperImport, toast.
+// sjChiffrerAvec, sjDateReelle, sjDbWithPj, sjEchanges, sjHeureReelle, sjIso, sjNormalize, sjProfils,
+// sjRead, sjRefSuivante, sjSyncCounters, sjTelecharger, sjTyperImport, toast.
 'use strict';
 const { _pfTrouver, _sjBaseConnue, _sjCleDe, _sjEnchainer } = sjProfils;
 const { _sjRedessinerRegistres } = sjCadre;
-const sjEchanges = {};
 
 let _pendingImport = null;
 
