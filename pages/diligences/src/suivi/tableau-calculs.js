@@ -1,13 +1,12 @@
 // Tableau de bord — ce que l'accueil affiche, calculé depuis une base et la date du jour.
 // sjSuivi : aides _tb… du suivi partagées entre ses fragments.
-// Publie : sjSuivi, tbNomAffiche, tbAccueil, tbFinsContrat, tbLitigesActifs, tbBarres, tbActivite, tbFinances,
+// Publie : tbNomAffiche, tbAccueil, tbFinsContrat, tbLitigesActifs, tbBarres, tbActivite, tbFinances,
 // tbEnAttente, tbAlertesListe, tbAlertesBoite, tbAlertesJour, tbProchaines, tbDeplacerTuile, tbTexte,
 // TB_TYPES_CONTRAT, TB_COULEURS_TYPES, TB_NIVEAUX, TB_COULEURS_NIVEAUX.
 // Les textes sortent en morceaux { t, b } (b : en gras) : seul le dessin les met en balisage, échappés.
-// Attend : fmtDate, sjMontantLu, tbCompter, tbCourant, tbDansFenetre, tbDenonce, tbEcart, tbOuvertL,
-// tbTrierStable.
+// Attend : fmtDate, sjMontantLu, sjSuivi, tbCompter, tbCourant, tbDansFenetre, tbDenonce, tbEcart,
+// tbOuvertL, tbTrierStable.
 'use strict';
-const sjSuivi = {};
 
 const TB_TYPES_CONTRAT = ['Fourniture', 'Prestation de services', 'Distribution', 'Bail commercial', 'NDA', 'Partenariat', 'Cession'];
 const TB_COULEURS_TYPES = ['#63b3ed', '#48bb78', '#f6ad55', '#b794f4', '#fc8181', '#c9a84c', '#4fd1c5'];
