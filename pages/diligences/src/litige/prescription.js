@@ -1,10 +1,9 @@
 // Délais de prescription d'un litige : la règle (type), la date de référence, la fin du délai.
-// Publie : sjLitige, PRESC, PRESC_NOMS, prescNom, detectType, getDateRef, calcPresc, pdDuree,
+// Publie : PRESC, PRESC_NOMS, prescNom, detectType, getDateRef, calcPresc, pdDuree,
 // pdRel (sjLitige : les aides _lit… que se partagent les fragments du litige, dont ses dates).
 // Pur : rien ici ne lit le document ni le stockage ; « aujourd'hui » peut être passé en argument.
-// Attend : sjEcartJours, sjIso.
+// Attend : sjEcartJours, sjIso, sjLitige.
 'use strict';
-const sjLitige = {};
 
 const PRESC = {
   Civil: { y: 5, l: '5 ans — art. 2224 C.civ. (droit commun)' },
