@@ -1,9 +1,8 @@
 // Registres : règles communes aux listes (dernier jour pour dénoncer, montants, recherche dans une fiche).
-// Publie : sjRegistres, sjDenonciation (sjRegistres : les outils _reg… que se partagent les pages
+// Publie : sjDenonciation (sjRegistres : les outils _reg… que se partagent les pages
 // des registres, remplis par chacun de leurs fragments).
-// Attend : sjIso.
+// Attend : sjIso, sjRegistres.
 'use strict';
-const sjRegistres = {};
 
 // Le dernier jour pour donner préavis, "AAAA-MM-JJ", ou null : sans date de fin ou sans préavis
 // (lu comme un entier) au-dessus de 0, rien. En mois, un jour qui n'existe pas est ramené au dernier
