@@ -1,12 +1,11 @@
 // État partagé de la page et lectures tolérantes du stockage.
-// sjProfils : aides des profils partagées entre leurs fragments.
-// Publie : sjProfils, DB, CNT, sortState, editIdx, editEvIdx, currentLitIdx,
+// Publie : DB, CNT, sortState, editIdx, editEvIdx, currentLitIdx,
 // ctrTagFilter, tlFilter, tags, sjRead, sjKey, sjAuDemarrage.
 // Interne : sjDemarrer.
 // Rien ici ne touche le document : DB et CNT ne sont que des valeurs d'attente jusqu'à l'ouverture
-// d'un profil (pfActivate).
+// d'un profil (pfActivate). Range _PRELOAD_DB et _PRELOAD_CNT dans sjProfils, l'espace des profils.
+// Attend : sjProfils.
 'use strict';
-const sjProfils = {};
 
 // Ce que chaque fragment branche sur la page (écouteurs, éléments cherchés, premiers dessins) est
 // inscrit ici et ne s'exécute qu'au démarrage, lancé à la fin du dernier script, dans l'ordre des
