@@ -58,8 +58,8 @@ const SCRIPTS = Object.keys(MANIFESTE);
 // fragments write `renderCtr`, listed in their "Attend", and are served reading `sjRegistres.renderCtr`
 // (see reecrire). The names stay those of the functions and fields, only their home changes.
 const ESPACES = {
-  formats: 'sjFormats', profils: 'sjProfils', registres: 'sjRegistres', litige: 'sjLitige', suivi: 'sjSuivi',
-  echanges: 'sjEchanges', assistant: 'sjAssistant',
+  formats: 'sjFormats', cadre: 'sjCadre', profils: 'sjProfils', registres: 'sjRegistres', litige: 'sjLitige',
+  suivi: 'sjSuivi', echanges: 'sjEchanges', assistant: 'sjAssistant',
 };
 // window holds the namespaces (each served script is a script of its own: the global scope is all they
 // share; the tests that drive the page reach the names through them), sjInterne (the names only tests

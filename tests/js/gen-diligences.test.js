@@ -83,7 +83,7 @@ test('seuls les noms de l’en-tête sortent ; un let partagé garde une seule v
 });
 
 test('les noms d’un dossier vont sur son espace ; les emplois des autres fragments y sont réécrits', () => {
-  const espaces = new Map([['compte', 'sjFormats'], ['augmenter', 'sjFormats'], ['ouvrir', 'sjFormats']]);
+  const espaces = new Map([['compte', 'sjRegistres'], ['augmenter', 'sjRegistres'], ['ouvrir', 'sjLitige'], ['openCmd', 'sjCadre']]);
   const options = { dePage: new Set(espaces.keys()), espaces };
   const registre = "// Publie : compte, augmenter.\n'use strict';\nlet compte = 0;\nfunction augmenter() { compte += 1; return compte; }\n";
   const litige = [
@@ -95,28 +95,28 @@ test('les noms d’un dossier vont sur son espace ; les emplois des autres fragm
     "  return [v.compte, window.compte, typeof augmenter]; }",
   ].join('\n');
   const palette = "// Publie : openCmd.\n'use strict';\nfunction openCmd() { return 'ouverte'; }\n";
-  const f = fabrique('formats/b.js', litige, options);
-  assert.deepStrictEqual(f.parametres, ['sjFormats']);
-  assert.match(f.fonction, /sjFormats\.augmenter\(\); const v = \{ compte: sjFormats\.compte \}; sjFormats\.compte \+= 10;/);
-  const fenetre = { sjInterne: {}, sjFormats: {}, sjCadre: {} };
+  const f = fabrique('litige/b.js', litige, options);
+  assert.deepStrictEqual(f.parametres, ['sjLitige', 'sjRegistres']);
+  assert.match(f.fonction, /sjRegistres\.augmenter\(\); const v = \{ compte: sjRegistres\.compte \}; sjRegistres\.compte \+= 10;/);
+  const fenetre = { sjInterne: {}, sjRegistres: {}, sjLitige: {}, sjCadre: {} };
   fenetre.window = fenetre;
   const c = vm.createContext(fenetre);
-  for (const [nom, texte] of [['formats/a.js', registre], ['formats/b.js', litige], ['cadre/p.js', palette]]) {
+  for (const [nom, texte] of [['registres/a.js', registre], ['litige/b.js', litige], ['cadre/p.js', palette]]) {
     vm.runInContext(envelopper(nom, texte, options), c, { filename: nom });
   }
-  assert.deepStrictEqual(vm.runInContext('JSON.stringify(sjFormats.ouvrir())', c), '[1,11,"function"]');
-  assert.strictEqual(vm.runInContext('sjFormats.compte', c), 11);
+  assert.deepStrictEqual(vm.runInContext('JSON.stringify(sjLitige.ouvrir())', c), '[1,11,"function"]');
+  assert.strictEqual(vm.runInContext('sjRegistres.compte', c), 11);
   // window ne garde que ce que FENETRE nomme : openCmd, que la barre commune appelle.
   assert.deepStrictEqual(Object.keys(c).filter((n) => !n.startsWith('sj') && n !== 'window'), ['openCmd']);
   assert.strictEqual(vm.runInContext('openCmd()', c), 'ouverte');
   assert.ok('openCmd' in FENETRE && !('compte' in c));
   // Tout ce qui resterait sur window sans passer par un espace est refusé.
   const cas = [ // fragment, texte, message
-    ['formats/b.js', "// Publie : ouvrir.\n// Attend : compte.\n'use strict';\nfunction ouvrir() { ({ compte } = {}); }\n", /compte déstructuré à la ligne 4/],
-    ['formats/b.js', "// Publie : ouvrir.\n'use strict';\nfunction ouvrir() {}\nwindow.ouvrirTout = ouvrir;\n", /window\.ouvrirTout posé à la ligne 4/],
-    ['formats/b.js', "// Publie : window.ouvrir.\n'use strict';\nfunction ouvrir() {}\n", /window\.ouvrir, listé dans Publie : ce que window garde est dit par FENETRE/],
+    ['litige/b.js', "// Publie : ouvrir.\n// Attend : compte.\n'use strict';\nfunction ouvrir() { ({ compte } = {}); }\n", /compte déstructuré à la ligne 4/],
+    ['litige/b.js', "// Publie : ouvrir.\n'use strict';\nfunction ouvrir() {}\nwindow.ouvrirTout = ouvrir;\n", /window\.ouvrirTout posé à la ligne 4/],
+    ['litige/b.js', "// Publie : window.ouvrir.\n'use strict';\nfunction ouvrir() {}\n", /window\.ouvrir, listé dans Publie : ce que window garde est dit par FENETRE/],
     // L'espace lu lui-même est un emploi comme un autre.
-    ['formats/b.js', "// Publie : ouvrir.\n'use strict';\nconst { _regEl } = sjRegistres;\nfunction ouvrir() { return _regEl; }\n", /sjRegistres, employé à la ligne 3/],
+    ['litige/b.js', "// Publie : ouvrir.\n'use strict';\nconst { _regEl } = sjRegistres;\nfunction ouvrir() { return _regEl; }\n", /sjRegistres, employé à la ligne 3/],
   ];
   for (const [nom, texte, message] of cas) assert.throws(() => envelopper(nom, texte, options), message, texte);
 });

@@ -1,11 +1,10 @@
 // Services d'affichage partagés par toute la page : message bref, fenêtres modales, lignes d'attente
 // des tableaux (l'échappement et les dates lisibles sont dans formats).
 // sjCadre : aides du cadre partagées entre ses fragments.
-// Publie : sjCadre, toast, sjApresMessage, openM, closeM, skeletonTable, sjActions.
+// Publie : toast, sjApresMessage, openM, closeM, skeletonTable, sjActions.
 // Range _sjFermerFenetreDuDessus, _sjRedessinerRegistres et _sjToutLiberer dans sjCadre.
-// Attend : renderCons, renderCtr, renderDash, renderLit, renderSoc, sjAuDemarrage.
+// Attend : renderCons, renderCtr, renderDash, renderLit, renderSoc, sjAuDemarrage, sjCadre.
 'use strict';
-const sjCadre = {};
 
 let _sjToastMinuterie = null;
 
