@@ -3,7 +3,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { chargerEchanges } = require('./diligences-echanges-commun');
+const { chargerPortes } = require('./diligences-echanges-commun');
 const { egal } = require('./diligences-charger');
 
 const AVANT = { soc: [{ ref: 'SOC-1', nom: 'Gardée', tags: [] }], ctr: [], lit: [{ ref: 'LIT-0001', obj: 'Gardé', events: [], tags: [] }], cons: [] };
@@ -26,7 +26,7 @@ test('un champ au mauvais type est refusé, la fiche et le champ nommés, rien n
     [{ db: { soc: [], _journal: 'rien' } }, 'sauvegarde, champ « _journal » : une liste est attendue, pas un texte ; rien n’a été importé'],
   ];
   for (const [valeur, message] of cas) {
-    const { ctx, messages } = chargerEchanges({ db: AVANT });
+    const { ctx, messages } = chargerPortes({ db: AVANT });
     assert.equal(ctx.sjInterne._processImportPayload(valeur, 'f.json'), false, message);
     assert.equal(ctx.sjInterne._pendingImport, null);
     egal(messages, [['JSON invalide : ' + message, 'err']], JSON.stringify(valeur));
@@ -35,7 +35,7 @@ test('un champ au mauvais type est refusé, la fiche et le champ nommés, rien n
 });
 
 test('ce qui ne fait pas de doute est converti : nombres en texte, oui/non, étiquettes, prescription', async () => {
-  const { ctx } = chargerEchanges({ db: AVANT, cnt: { s: 2, c: 1, l: 2, k: 1 } });
+  const { ctx } = chargerPortes({ db: AVANT, cnt: { s: 2, c: 1, l: 2, k: 1 } });
   assert.equal(ctx.sjInterne._processImportPayload({
     soc: [{ nom: 'Acme', siren: 552100554, capital: 10000, tags: 'BTP; export', stat: null }],
     ctr: [{ titre: 'Bail', tacite: 'oui', preavis: 3, tags: ['immo', 7, null] }],
@@ -60,7 +60,7 @@ test('ce qui ne fait pas de doute est converti : nombres en texte, oui/non, éti
 const fichier = (texte) => ({ arrayBuffer: async () => new TextEncoder().encode(texte).buffer });
 
 test('CSV : la date de découverte et le type de prescription sont importés ; un type inconnu ne change rien', async () => {
-  const { ctx } = chargerEchanges({ db: AVANT }, { elements: { 'csv-result': { textContent: '', className: '', hidden: true } } });
+  const { ctx } = chargerPortes({ db: AVANT }, { elements: { 'csv-result': { textContent: '', className: '', hidden: true } } });
   const zone = ctx.document.getElementById('csv-result');
   const ok = 'ref;obj;adv;jur;risque;niv;stat;date;date_dec;type_presc\n' +
     'LTG-001;Malfaçons;Bâtir SA;TJ Lyon;80000;Eleve;Actif;2025-03-01;2024-11-20;GarantieDecennale\n' +
