@@ -3,7 +3,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { chargerDiligences } = require('./diligences-charger');
+const { chargerDiligences, chargerFragments } = require('./diligences-charger');
 
 // Les minuteries simulées d'un essai : la machine chargée ne change ni l'ordre ni la fin des délais.
 function horlogeDe(t) {
@@ -76,6 +76,19 @@ async function pageChargee(globals, horloge) {
   return { ctx, sections, menu, appels, actif: () => sections.filter((s) => s.classList.contains('active')).map((s) => s.id) };
 }
 
+// L'interprète seul (cadre/navigation.js), un espion pour chaque nom que son en-tête attend.
+function interprete() {
+  const appels = [];
+  const noms = ['editCons', 'editCtr', 'editLit', 'editSoc', 'loadVue360', 'openRapport', 'openTimeline', 'renderCal',
+    'renderCons', 'renderCtr', 'renderDash', 'renderForecast', 'renderGraph', 'renderJournal', 'renderKanban', 'renderLit',
+    'renderPrescription', 'renderSettings', 'renderSoc', 'renderStats', 'renderV360Sel', 'showDetailModal', 'skeletonTable'];
+  const espions = Object.fromEntries(noms.map((n) => [n, (...a) => appels.push([n, ...a])]));
+  // Le branchement sur le document n'est pas lancé : l'interprète n'en dépend pas.
+  const ctx = chargerFragments(['cadre/navigation.js'], { ...espions, sjAuDemarrage() {} });
+  ctx.console = { ...console, warn: (...m) => appels.push(['console', m.join(' ')]) };
+  return { ctx, appels };
+}
+
 test('sjExecuter : appels immédiats, différés, arguments et noms refusés', async (t) => {
   const cas = [ // texte d'action, appels attendus tout de suite, puis après l'attente
     ["goPage('litiges')", [['goPage', 'litiges']], []],
@@ -95,7 +108,7 @@ test('sjExecuter : appels immédiats, différés, arguments et noms refusés', a
   for (const [texte, tout, ensuite] of cas) {
     await t.test(texte || '(vide)', async (st) => {
       const h = horlogeDe(st);
-      const { ctx, appels } = await pageChargee({}, h);
+      const { ctx, appels } = interprete();
       ctx.goPage = (...a) => appels.push(['goPage', ...a]);
       ctx.open = () => appels.push(['open']);
       ctx.aiCallAPI = () => appels.push(['aiCallAPI']);
