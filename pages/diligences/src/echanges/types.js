@@ -194,7 +194,9 @@ function sjTyperCSV(table) {
 // sauvegarde la garde). Rend une ligne par fiche touchée, pour le message.
 function _echValeurIllisible(forme, v) {
   if (v === undefined || v === null) return false;
-  if (forme === 'd') return typeof v !== 'string';
+  // Le cas de presque tous les champs, jugé sans appel : ce passage lit chaque champ de la base.
+  if (typeof v === 'string' && (forme === 't' || forme === 'm' || forme === 'd')) return false;
+  if (forme === 'd') return true;
   try { _echTyperValeur(forme, v, '', ''); return false; } catch (e) { return true; }
 }
 
