@@ -270,14 +270,20 @@ test('graphe : placé une fois par état des données, dès l’onglet montré ;
     // Chaque placement s'annonce dans les chiffres (« Placement des 250 nœuds… »).
     window.__placements = 0;
     let avant = false;
-    // Le premier texte écrit : une machine chargée peut laisser le placement finir avant les 40 ms.
+    // Les textes lus dans les relevés, non dans le nœud au moment du rappel : un placement fini dans
+    // la même tâche a déjà remplacé le sien, sur une machine chargée surtout.
     window.__premierTexte = null;
-    new MutationObserver(() => {
-      const texte = document.getElementById('graph-stats').textContent;
+    const noter = (texte) => {
       if (window.__premierTexte === null) window.__premierTexte = texte;
       const place = /^Placement/.test(texte);
       if (place && !avant) window.__placements++;
       avant = place;
+    };
+    new MutationObserver((releves) => {
+      for (const r of releves) {
+        if (r.type === 'characterData') noter(r.target.data);
+        for (const n of r.addedNodes) if (n.nodeType === Node.TEXT_NODE) noter(n.data);
+      }
     })
       .observe(document.getElementById('graph-stats'), { childList: true, characterData: true, subtree: true });
     // Chaque peinture de la toile commence par l'effacer.
@@ -285,9 +291,9 @@ test('graphe : placé une fois par état des données, dès l’onglet montré ;
     const ctx = document.getElementById('graph-toile').getContext('2d'), effacer = ctx.clearRect;
     ctx.clearRect = function (...a) { window.__peintures++; return effacer.apply(this, a); };
     goPage('graphe');
-    // Le placement part dès l'onglet montré, avant le dessin de la page (80 ms au moins après).
-    await new Promise((r) => setTimeout(r, 40));
-    return window.__premierTexte ?? document.getElementById('graph-stats').textContent;
+    // Le placement part dès l'onglet montré : le premier texte écrit est le sien.
+    while (window.__premierTexte === null) await new Promise((r) => setTimeout(r, 5));
+    return window.__premierTexte;
   }, baseGraphe());
   assert.match(tot, /^Placement des 250 nœuds/);
   await grapheMontre(page, '250 nœuds · 380 liens');
