@@ -5,13 +5,17 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { spawn, execFileSync } = require('child_process');
-const { demarrer, nouveauDossier, pause } = require('./pilote.js');
+const { demarrer, nouveauDossier, attendreQue } = require('./pilote.js');
 
 test('agrandie à la fermeture : la géométrie normale d’avant est gardée, agrandie vraie', async () => {
   const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
   let o;
   try {
-    await pause(800);
+    // Le gestionnaire est en place quand la racine nomme sa fenêtre témoin, et que celle-ci existe.
+    await attendreQue(() => {
+      const id = (execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']).toString().match(/window id # (0x[0-9a-f]+)/) || [])[1];
+      return id && /Openbox/.test(execFileSync('xprop', ['-id', id, '_NET_WM_NAME']).toString());
+    }, 'openbox');
     const dossier = nouveauDossier();
     const app = path.join(dossier, 'data', 'com.ordalis.ordalis');
     fs.mkdirSync(app, { recursive: true });

@@ -129,7 +129,9 @@ test('une copie chiffrée sans mot de passe rangé n’est pas reprise, et rien 
   const o = await demarrer({ dossier: dossierAvecCopie(enveloppe) });
   try {
     assert.ok(await o.executer('return !!(window.ordalisStockage && window.ordalisStockage.actif)'), 'magasin des pages branché');
-    await new Promise(r => setTimeout(r, 2000));
+    // Une copie demandée attend la fin de la reprise : sa réponse dit que la reprise est finie, sans données.
+    assert.deepEqual(await o.executerAsync('ordalisDonnees.copierMaintenant().then(arguments[0], (e) => arguments[0](String(e)))'),
+      { ignoree: true });
     assert.equal(await alerte(o), null);
     assert.equal(await o.executer(`return localStorage.getItem('droit_codes')`), null);
   } finally {

@@ -68,7 +68,8 @@ test('une sauvegarde piégée importée puis dessinée n’appelle ni secret_lir
     await o.attendre(() => o.executer('return window.sjProfils?._pfActive'), 10000);
     await o.executer(`goPage('donnees'); window.__messages = []; const montrer = window.toast;
       window.toast = (m, t) => { window.__messages.push([String(m), t || 'ok']); return montrer(m, t); }; return true;`);
-    await pause(1500);  // les lectures du démarrage sont passées
+    // Les lectures du démarrage sont passées quand une lecture des clés, demandée après elles, a répondu.
+    await o.executerAsync('aiChargerCles().then(() => arguments[0](true))');
     secrets.vider();
 
     const deposer = (texte) => o.executer(`const dt = new DataTransfer();
@@ -99,10 +100,11 @@ test('une sauvegarde piégée importée puis dessinée n’appelle ni secret_lir
       await o.executer("goPage('timeline'); openTimeline(0); ['resume', 'chrono', 'docs', 'temps', 'histo'].forEach((x) => sjFicheOnglet(x)); return true;");
       await o.executer("document.getElementById('btn-rapport').click(); return true;");
       await o.executer("openCmd(); const c = document.getElementById('cmd-input'); c.value = 'LIT'; c.dispatchEvent(new Event('input')); closeCmd(); return true;");
-      await pause(800);
+      // Chaque image a fini de charger ou d'échouer, et le tour d'après a passé : ses onerror ont joué.
+      await o.attendre(() => o.executer('return [...document.images].every((i) => i.complete)'), 10000);
+      await o.executerAsync('setTimeout(arguments[0], 0)');
       assert.equal(await o.executer('return window.__pwned || null'), null, p);
     }
-    await pause(1000);
     assert.deepEqual(lignes(xdg.journal), [], 'ouvrir_lien');
     assert.deepEqual(secrets.appels(), [], 'secret_lire');
 

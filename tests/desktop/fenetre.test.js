@@ -43,9 +43,8 @@ test('la fenêtre « Ordalis » s’ouvre sur ordalis://localhost/Hub.html, 1280
     assert.deepEqual([f.x, f.y, f.largeur, f.hauteur], [320, 110, 1280, 860]);
     // On ne la rend pas plus petite que 860 × 560.
     execFileSync('xdotool', ['windowsize', f.id, '500', '400']);
-    await pause(300);
-    const g = fenetres(o.pid)[0];
-    assert.ok(g.largeur >= 860 && g.hauteur >= 560, JSON.stringify(g));
+    // La taille demandée est ramenée au minimum.
+    await o.attendre(() => { const g = fenetres(o.pid)[0]; return g && g.largeur === 860 && g.hauteur === 560; });
     // Fermée par SIGTERM : l'état (ici la taille minimale) est écrit, le processus sort.
     o.signal('SIGTERM');
     await o.finProgramme();
@@ -116,8 +115,8 @@ test('le cadre principal ne quitte pas les pages de l’application ; https part
       a.href = 'ordalis://localhost/icons/icon-192.png'; a.download = 'icone.png'; a.id = 'telecharger';
       a.textContent = 'télécharger'; document.body.prepend(a);`);
     await o.cliquer('#telecharger');
+    // Annulé avant toute écriture : le journal le dit quand c'est fait.
     await o.attendre(() => /ordalis: téléchargement annulé ordalis:\/\/localhost\/icons\/icon-192\.png/.test(o.journal()), 5000);
-    await pause(500);
     const tout = d => fs.readdirSync(d, { withFileTypes: true }).flatMap(e =>
       e.isDirectory() ? tout(path.join(d, e.name)) : [e.name]);
     assert.deepEqual(tout(path.join(dossier, 'home')).filter(n => /icone|icon-192/.test(n)), []);
@@ -138,7 +137,8 @@ test('fenetre.json : une fenêtre déplacée et redimensionnée revient telle qu
     execFileSync('xdotool', ['windowmove', f.id, '210', '140']);
     execFileSync('xdotool', ['windowsize', f.id, '1000', '700']);
     await o.attendre(() => { const g = fenetres(o.pid)[0]; return g && g.x === 210 && g.largeur === 1000; });
-    await pause(200);
+    // La page voit la nouvelle taille : le programme a reçu le déplacement et le redimensionnement.
+    await o.attendre(async () => (await o.executer('return [innerWidth, innerHeight].join()')) === '1000,700');
     o = await o.redemarrer();
     assert.equal(fs.readFileSync(fichierEtat(o), 'utf8'),
       '{"x":210.0,"y":140.0,"largeur":1000.0,"hauteur":700.0,"agrandie":false}');

@@ -88,9 +88,8 @@ test('premier lancement : le stockage du moteur est repris une seule fois', asyn
       moteur.setItem('trop-tard', 'non');
       return [localStorage.getItem('ancienne'), localStorage.getItem('sj_ai_keys'), moteur.getItem('sj_ai_keys')];`);
     assert.deepEqual(apres, ['reprise', 'secret', null]);
-    await o.executer('location.reload()');
-    await pause(500);
-    await o.attendre(async () => (await o.executer('return document.readyState')) === 'complete', 10000);
+    await o.executer('window.__avantRechargement = true; location.reload()');
+    await o.attendre(() => o.executer("return !window.__avantRechargement && document.readyState === 'complete'"), 10000);
     assert.equal(await o.executer(`return localStorage.getItem('trop-tard');`), null);
     assert.ok(fs.existsSync(path.join(o.dossierApp, 'Magasin', '.migre')));
   } finally {
@@ -129,7 +128,9 @@ test('un cadre d’une autre origine ne lit ni n’écrit le magasin', async () 
       x.send();
       return x.status;`);
     assert.equal(statut, 404);
-    await pause(1000);
+    // Repère : une écriture de la page, faite après ; quand elle est sur le disque, l'autre y serait.
+    await o.executer(`localStorage.setItem('repere', 'oui'); return true;`);
+    await attendreFichier(path.join(o.dossierApp, 'Magasin', 'repere.v'), 'oui');
     assert.ok(!fs.existsSync(path.join(o.dossierApp, 'Magasin', 'pirate.v')));
   } finally {
     await o.arreter();

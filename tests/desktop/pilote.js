@@ -42,6 +42,16 @@ const MIROIR = `for (const e of ${JSON.stringify(ESPACES)}) { const o = window[e
   'for (const n of Object.getOwnPropertyNames(o)) if (!Object.prototype.hasOwnProperty.call(window, n)) ' +
   'Object.defineProperty(window, n, { get: () => o[n], set: (v) => { o[n] = v; }, configurable: true }); }\n';
 const pause = ms => new Promise(r => setTimeout(r, ms));
+// Répète condition() jusqu'à une valeur vraie, qu'il rend ; échoue en nommant ce qui était attendu.
+async function attendreQue(condition, quoi, delaiMs = 10000) {
+  const fin = Date.now() + delaiMs;
+  let derniere;
+  for (;;) {
+    try { const v = await condition(); if (v) return v; } catch (e) { derniere = e; }
+    if (Date.now() > fin) throw new Error(`attente dépassée : ${quoi}` + (derniere ? ' : ' + derniere.message : ''));
+    await pause(50);
+  }
+}
 
 // Les dates que calculent les essais sont celles du programme, qui vit à Paris.
 process.env.TZ = process.env.TZ || 'Europe/Paris';
@@ -223,4 +233,4 @@ function lancerSansPilote({ dossier, env, args = [], delaiMs = 15000 } = {}) {
   });
 }
 
-module.exports = { demarrer, lancerSansPilote, nouveauDossier, BINAIRE, pause };
+module.exports = { demarrer, lancerSansPilote, nouveauDossier, attendreQue, BINAIRE, pause };

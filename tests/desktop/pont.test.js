@@ -165,10 +165,12 @@ test('liens https et window.open vont au faux xdg-open ; un lien http: n’ouvre
     await o.attendre(() => lignes(journal).length >= 4, 10000);
     assert.deepEqual(lignes(journal), ['https://exemple.fr/a%20b?x=1', '--', 'https://exemple.fr/fenetre', '--']);
 
+    // Repère : un lien https cliqué après le lien http ; quand il est confié, l'autre l'aurait été.
     await o.cliquer('#http');
-    await new Promise(r => setTimeout(r, 1500));
+    await o.cliquer('#https');
+    await o.attendre(() => lignes(journal).length >= 6, 10000);
     assert.equal(await o.adresse(), 'ordalis://localhost/Hub.html');
-    assert.equal(lignes(journal).length, 4, 'un lien http: n’ouvre rien');
+    assert.deepEqual(lignes(journal).slice(4), ['https://exemple.fr/a%20b?x=1', '--'], 'un lien http: n’ouvre rien');
   } finally {
     await o.arreter();
   }
@@ -190,8 +192,10 @@ test('un cadre d’une autre origine qui appelle invoke est refusé, et rien ne 
       document.body.appendChild(f);`);
     assert.ok("erreur" in reponse, JSON.stringify(reponse));
     assert.notEqual(reponse.erreur, 'sans pont', 'le pont est injecté dans le cadre');
-    await new Promise(r => setTimeout(r, 1000));
-    assert.deepEqual(lignes(journal), []);
+    // Repère : le même appel fait par la page elle-même, confié après celui du cadre.
+    await o.executer(`ordalisNatif.invoke('ouvrir_lien', { url: 'https://exemple.fr/page' }); return true;`);
+    await o.attendre(() => lignes(journal).length >= 2, 10000);
+    assert.deepEqual(lignes(journal), ['https://exemple.fr/page', '--']);
   } finally {
     await o.arreter();
   }
