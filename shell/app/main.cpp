@@ -1,5 +1,5 @@
 // Point d'entrée : assemble les modules, rien d'autre. Le démarrage lui-même (reprise du profil,
-// configuration, fenêtre, fermeture, sortie) est dans plateforme/linux/application.cpp.
+// configuration, fenêtre, fermeture, sortie) est dans adaptateurs/application.cpp.
 //
 // Points de branchement, dans l'ordre d'assemblage ; chaque module ajoute ses lignes dans SA
 // section ci-dessous, sans toucher aux autres :
@@ -22,19 +22,19 @@
 // La fenêtre `main` et sa vue : plateforme::fenetre_principale(), plateforme::vue_principale().
 #include <cstdio>
 
+#include "adaptateurs/application.h"
+#include "adaptateurs/client_curl.h"
+#include "adaptateurs/coffre_libsecret.h"
+#include "adaptateurs/dialogues_gtk.h"
+#include "adaptateurs/pont_webkit.h"
+#include "adaptateurs/schema_magasin.h"
 #include "app/commandes.h"
 #include "codes/emplacements_programme.h"
 #include "config/configuration.h"
 #include "config/dossiers.h"
 #include "plateforme/chrono.h"
-#include "plateforme/linux/application.h"
-#include "plateforme/linux/client_curl.h"
-#include "plateforme/linux/coffre_libsecret.h"
-#include "plateforme/linux/dialogues_gtk.h"
 #include "plateforme/linux/environnement_posix.h"
 #include "plateforme/linux/fichiers_posix.h"
-#include "plateforme/linux/pont_webkit.h"
-#include "plateforme/linux/schema_magasin.h"
 #include "stockage/magasin.h"
 
 int main(int argc, char** argv) {

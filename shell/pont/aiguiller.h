@@ -9,7 +9,7 @@
 
 namespace ordalis::pont {
 
-// Où s'exécutent les tâches. L'implémentation réelle est un pool de fils (plateforme/linux) ;
+// Où s'exécutent les tâches. L'implémentation réelle est un pool de fils (adaptateurs/) ;
 // les tests en donnent une synchrone.
 class Executeur {
  public:

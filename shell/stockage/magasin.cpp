@@ -1,7 +1,6 @@
 #include "stockage/magasin.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -21,31 +20,14 @@ constexpr char kCorbeille[] = ".corbeille";
 // Rempli une fois, jamais vidé : lu sans verrou par le protocole.
 std::atomic<Magasin*> s_magasin{nullptr};
 
-
-// Le numéro d'erreur d'un texte « … (os error N) », ou 0.
-int numero_systeme(const std::string& texte) {
-  const std::size_t debut = texte.rfind("(os error ");
-  if (debut == std::string::npos) return 0;
-  int n = 0;
-  for (std::size_t i = debut + 10; i < texte.size() && texte[i] >= '0' && texte[i] <= '9'; ++i) n = n * 10 + (texte[i] - '0');
-  return n;
-}
-
 }  // namespace
 
 std::string motif_d_echec(const Statut& erreur) {
   if (erreur.est_ok()) return "";
-  switch (numero_systeme(erreur.texte())) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return "disque-plein";
-    case EROFS:
-    case EACCES:
-    case EPERM:
-      return "lecture-seule";
-    default:
-      return "erreur-disque";
+  switch (erreur.raison()) {
+    case Raison::disque_plein: return "disque-plein";
+    case Raison::lecture_seule: return "lecture-seule";
+    default: return "erreur-disque";
   }
 }
 

@@ -44,7 +44,7 @@ struct EchecEnregistrement {
   std::size_t cles = 0;
 };
 
-// Le motif d'une erreur du système (« … (os error N) »).
+// Le motif d'un échec, d'après sa raison.
 std::string motif_d_echec(const Statut& erreur);
 
 class Magasin {

@@ -1,7 +1,7 @@
 # Writes SORTIE, a C++ file that holds each script of SCRIPTS (a ;-list of paths) as a byte array
-# ending in NUL, looked up by file name through script_injecte() (plateforme/linux/scripts_injectes.h).
+# ending in NUL, looked up by file name through script_injecte() (adaptateurs/scripts_injectes.h).
 set(contenu "// Généré à la construction depuis shell/pont/scripts/ : ne pas modifier.\n")
-string(APPEND contenu "#include \"plateforme/linux/scripts_injectes.h\"\n\nnamespace ordalis::plateforme {\nnamespace {\n")
+string(APPEND contenu "#include \"adaptateurs/scripts_injectes.h\"\n\nnamespace ordalis::plateforme {\nnamespace {\n")
 set(table "")
 set(i 0)
 foreach(chemin IN LISTS SCRIPTS)

@@ -1,6 +1,6 @@
 // Le client HTTPS et la recherche de mise à jour contre un serveur local, avec son propre certificat
 // fait au moment du test.
-#include "plateforme/linux/client_curl.h"
+#include "adaptateurs/client_curl.h"
 
 #include <signal.h>
 #include <sys/wait.h>

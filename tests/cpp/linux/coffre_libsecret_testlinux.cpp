@@ -1,5 +1,5 @@
 // Les commandes de secrets contre un vrai Secret Service (gnome-keyring dans une session D-Bus de test).
-#include "plateforme/linux/coffre_libsecret.h"
+#include "adaptateurs/coffre_libsecret.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // Le lecteur des corps de requête, sur des flux en mémoire : les mêmes octets qu'envoyés, la borne
 // tenue, et un gros corps lu hors de la boucle principale puis rendu sur elle.
-#include "plateforme/linux/corps_requete.h"
+#include "adaptateurs/corps_requete.h"
 
 #include <gtest/gtest.h>
 

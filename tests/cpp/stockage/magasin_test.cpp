@@ -381,6 +381,15 @@ class DisqueCompteur final : public faux::FichiersRelais {
   std::atomic<int> en_cours_{0}, maximum_{0};
 };
 
+// Le motif suit la raison posée avec l'erreur, jamais un numéro relu dans le texte.
+TEST(Motif, DeLaRaisonJamaisDuTexte) {
+  EXPECT_EQ(motif_d_echec(erreur_systeme(ENOSPC)), "disque-plein");
+  EXPECT_EQ(motif_d_echec(erreur_systeme(EROFS)), "lecture-seule");
+  EXPECT_EQ(motif_d_echec(Statut::erreur("No space left on device (os error 28)")), "erreur-disque");
+  EXPECT_EQ(motif_d_echec(Statut::erreur("refusé", Raison::lecture_seule)), "lecture-seule");
+  EXPECT_EQ(motif_d_echec(Statut::ok()), "");
+}
+
 TEST(Sauvegardes, NeSeChevauchentJamais) {
   DossierTemporaire dossier;
   DisqueCompteur disque;

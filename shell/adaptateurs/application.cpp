@@ -1,4 +1,4 @@
-#include "plateforme/linux/application.h"
+#include "adaptateurs/application.h"
 
 #include <glib-unix.h>
 
@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "adaptateurs/etat_fenetre_gtk.h"
+#include "adaptateurs/schema_pages.h"
 #include "config/configuration.h"
 #include "config/dossiers.h"
 #include "config/pages_embarquees.h"
@@ -17,8 +19,6 @@
 #include "plateforme/chrono.h"
 #include "plateforme/linux/environnement_posix.h"
 #include "plateforme/linux/fichiers_posix.h"
-#include "plateforme/linux/etat_fenetre_gtk.h"
-#include "plateforme/linux/schema_pages.h"
 
 namespace ordalis::plateforme {
 

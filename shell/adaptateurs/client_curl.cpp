@@ -1,4 +1,4 @@
-#include "plateforme/linux/client_curl.h"
+#include "adaptateurs/client_curl.h"
 
 #include <curl/curl.h>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "plateforme/linux/corps_requete.h"
+#include "adaptateurs/corps_requete.h"
 
 #include <algorithm>
 #include <memory>

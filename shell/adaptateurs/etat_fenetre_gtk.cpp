@@ -1,4 +1,4 @@
-#include "plateforme/linux/etat_fenetre_gtk.h"
+#include "adaptateurs/etat_fenetre_gtk.h"
 
 #include <cmath>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "plateforme/linux/impression_webkit.h"
+#include "adaptateurs/impression_webkit.h"
 
 namespace ordalis::plateforme {
 

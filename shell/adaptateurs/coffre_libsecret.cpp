@@ -1,4 +1,4 @@
-#include "plateforme/linux/coffre_libsecret.h"
+#include "adaptateurs/coffre_libsecret.h"
 
 #include <libsecret/secret.h>
 

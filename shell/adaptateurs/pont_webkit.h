@@ -18,10 +18,10 @@
 #include <memory>
 #include <string>
 
+#include "adaptateurs/impression_webkit.h"
+#include "adaptateurs/lanceur_xdg.h"
+#include "adaptateurs/pool_taches.h"
 #include "plateforme/dialogues.h"
-#include "plateforme/linux/impression_webkit.h"
-#include "plateforme/linux/lanceur_xdg.h"
-#include "plateforme/linux/pool_taches.h"
 #include "pont/table.h"
 
 namespace ordalis::plateforme {

@@ -1,4 +1,4 @@
-#include "plateforme/linux/lanceur_xdg.h"
+#include "adaptateurs/lanceur_xdg.h"
 
 #include <glib.h>
 

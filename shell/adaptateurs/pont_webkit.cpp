@@ -1,8 +1,8 @@
-#include "plateforme/linux/pont_webkit.h"
+#include "adaptateurs/pont_webkit.h"
 
-#include "plateforme/linux/dialogues_gtk.h"
-#include "plateforme/linux/schema_ipc.h"
-#include "plateforme/linux/scripts_injectes.h"
+#include "adaptateurs/dialogues_gtk.h"
+#include "adaptateurs/schema_ipc.h"
+#include "adaptateurs/scripts_injectes.h"
 #include "pont/commandes_shell.h"
 
 namespace ordalis::plateforme {

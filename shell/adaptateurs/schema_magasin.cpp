@@ -1,10 +1,10 @@
-#include "plateforme/linux/schema_magasin.h"
+#include "adaptateurs/schema_magasin.h"
 
 #include <string>
 
-#include "plateforme/linux/application.h"
+#include "adaptateurs/application.h"
+#include "adaptateurs/corps_requete.h"
 #include "plateforme/chrono.h"
-#include "plateforme/linux/corps_requete.h"
 #include "stockage/protocole.h"
 
 namespace ordalis::plateforme {

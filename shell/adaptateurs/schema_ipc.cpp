@@ -1,11 +1,11 @@
-#include "plateforme/linux/schema_ipc.h"
+#include "adaptateurs/schema_ipc.h"
 
 #include <cctype>
 #include <memory>
 
+#include "adaptateurs/corps_requete.h"
+#include "adaptateurs/pool_taches.h"
 #include "plateforme/chrono.h"
-#include "plateforme/linux/corps_requete.h"
-#include "plateforme/linux/pool_taches.h"
 #include "pont/origine.h"
 #include "pont/requete_ipc.h"
 

@@ -1,4 +1,4 @@
-#include "plateforme/linux/schema_pages.h"
+#include "adaptateurs/schema_pages.h"
 
 #include <libsoup/soup.h>
 

@@ -1,10 +1,10 @@
-#include "plateforme/linux/dialogues_gtk.h"
+#include "adaptateurs/dialogues_gtk.h"
 
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 
-#include "plateforme/linux/pool_taches.h"
+#include "adaptateurs/pool_taches.h"
 
 namespace ordalis::plateforme {
 namespace {

@@ -1,4 +1,4 @@
-#include "plateforme/linux/pool_taches.h"
+#include "adaptateurs/pool_taches.h"
 
 #include <memory>
 
