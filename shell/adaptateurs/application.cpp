@@ -145,9 +145,7 @@ gboolean sur_decision(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
       confier_lien(adresse);
       webkit_policy_decision_ignore(decision);
       break;
-    case config::Navigation::ignorer:
-      webkit_policy_decision_ignore(decision);
-      break;
+    case config::Navigation::ignorer: webkit_policy_decision_ignore(decision); break;
   }
   return TRUE;
 }
@@ -282,8 +280,7 @@ void creer_fenetre(GtkApplication* application) {
       "enable-write-console-messages-to-stdout", s_etat.automation ? TRUE : FALSE, nullptr);
   s_etat.vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s_etat.contexte,
                                             "user-content-manager", contenus, "settings", reglages,
-                                            "is-controlled-by-automation", s_etat.automation ? TRUE : FALSE,
-                                            nullptr));
+                                            "is-controlled-by-automation", s_etat.automation ? TRUE : FALSE, nullptr));
   g_object_unref(reglages);
   g_object_unref(contenus);
   gtk_container_add(GTK_CONTAINER(fenetre), GTK_WIDGET(s_etat.vue));
@@ -291,7 +288,8 @@ void creer_fenetre(GtkApplication* application) {
   g_signal_connect(s_etat.vue, "decide-policy", G_CALLBACK(sur_decision), nullptr);
   g_signal_connect(s_etat.vue, "close", G_CALLBACK(sur_fermeture_vue), nullptr);
   g_signal_connect(s_etat.vue, "context-menu", G_CALLBACK(sur_menu_contextuel), nullptr);
-  if (s_etat.automation || chrono::actif()) g_signal_connect(s_etat.vue, "load-changed", G_CALLBACK(sur_chargement), nullptr);
+  if (s_etat.automation || chrono::actif())
+    g_signal_connect(s_etat.vue, "load-changed", G_CALLBACK(sur_chargement), nullptr);
   g_signal_connect(fenetre, "delete-event", G_CALLBACK(sur_suppression), nullptr);
   g_signal_connect(fenetre, "destroy", G_CALLBACK(sur_destruction), nullptr);
 }
@@ -318,8 +316,8 @@ void dire_deja_ouvert(const config::Chemin& dossier, bool devant, bool dialogue)
                             (devant ? ") : sa fenêtre passe devant." : ") : utilisez la fenêtre déjà ouverte.");
   std::fprintf(stderr, "%s\n", texte.c_str());
   if (!dialogue) return;
-  GtkWidget* boite = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s",
-                                            texte.c_str());
+  GtkWidget* boite =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s", texte.c_str());
   gtk_dialog_add_button(GTK_DIALOG(boite), "_Fermer", GTK_RESPONSE_CLOSE);
   gtk_window_set_title(GTK_WINDOW(boite), "Ordalis");
   gtk_dialog_run(GTK_DIALOG(boite));
@@ -369,7 +367,8 @@ void sur_activation(GtkApplication* application, gpointer) {
 // `unique` faux : une autre instance tient le nom sur un autre dossier de données ; celle-ci
 // vit à côté sans le prendre.
 GtkApplication* nouvelle_application(bool unique) {
-  return gtk_application_new(config::kIdentifiant.data(), unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
+  return gtk_application_new(config::kIdentifiant.data(),
+                             unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
 }
 
 // La connexion au bus de session (poignée de main, Hello) se fait sur un fil de GLib pendant que
@@ -397,7 +396,8 @@ bool sous_automation() { return s_etat.automation; }
 bool demander_reessai(const std::string& texte) {
   GtkWidget* boite = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE,
                                             "Enregistrement impossible : disque plein ou en lecture seule");
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(boite), "%s\n\nLibérez de la place ou rendez le "
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(boite),
+                                           "%s\n\nLibérez de la place ou rendez le "
                                            "dossier accessible en écriture, puis choisissez « Réessayer ».",
                                            texte.c_str());
   gtk_dialog_add_buttons(GTK_DIALOG(boite), "Fermer sans enregistrer", GTK_RESPONSE_CLOSE, "Réessayer",
@@ -428,8 +428,8 @@ int lancer_application(int argc, char** argv, const Branchements& branchements) 
     return 1;
   }
   if (!configuration || !configuration->est_ok()) {
-    std::fprintf(stderr, "la configuration générée a échoué pendant sa création%s%s\n",
-                 configuration ? " : " : "", configuration ? configuration->texte().c_str() : "");
+    std::fprintf(stderr, "la configuration générée a échoué pendant sa création%s%s\n", configuration ? " : " : "",
+                 configuration ? configuration->texte().c_str() : "");
     return config::kSortieConfigurationRatee;
   }
   s_etat.configuration = std::move(*configuration).valeur();

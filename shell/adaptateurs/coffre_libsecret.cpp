@@ -12,7 +12,14 @@ const SecretSchema* schema() {
       "com.ordalis.ordalis",
       SECRET_SCHEMA_DONT_MATCH_NAME,
       {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
   return &s;
 }
 
@@ -51,8 +58,11 @@ class Session {
   template <typename Lancer>
   GAsyncResult* attendre(Lancer lancer) {
     GAsyncResult* r = nullptr;
-    lancer(+[](GObject*, GAsyncResult* res, gpointer d) { *static_cast<GAsyncResult**>(d) = G_ASYNC_RESULT(g_object_ref(res)); },
-           static_cast<gpointer>(&r));
+    lancer(
+        +[](GObject*, GAsyncResult* res, gpointer d) {
+          *static_cast<GAsyncResult**>(d) = G_ASYNC_RESULT(g_object_ref(res));
+        },
+        static_cast<gpointer>(&r));
     while (!r) g_main_context_iteration(contexte_, TRUE);
     return r;
   }

@@ -15,8 +15,8 @@ using Choix = Resultat<std::optional<std::filesystem::path>>;
 struct Attente {
   std::mutex verrou;
   std::condition_variable fini_cv;
-  bool fini = false;                                  // gardé par verrou
-  std::optional<std::filesystem::path> choisi;        // gardé par verrou
+  bool fini = false;                            // gardé par verrou
+  std::optional<std::filesystem::path> choisi;  // gardé par verrou
 };
 
 void sur_reponse(GtkNativeDialog* dialogue, gint reponse, gpointer donnee) {
@@ -46,8 +46,8 @@ Choix demander(GtkFileChooserAction action, const std::string& titre, const std:
   sur_boucle_principale([&]() {
     GtkWindow* parent = proprietaire ? proprietaire() : nullptr;
     const char* accepter = action == GTK_FILE_CHOOSER_ACTION_SAVE ? "_Enregistrer" : "_Choisir";
-    GtkFileChooserNative* dialogue = gtk_file_chooser_native_new(titre.empty() ? nullptr : titre.c_str(), parent,
-                                                                 action, accepter, "_Annuler");
+    GtkFileChooserNative* dialogue =
+        gtk_file_chooser_native_new(titre.empty() ? nullptr : titre.c_str(), parent, action, accepter, "_Annuler");
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogue), parent != nullptr);
     if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
       gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialogue), TRUE);

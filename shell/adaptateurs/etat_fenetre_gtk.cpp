@@ -22,7 +22,8 @@ std::vector<config::Ecran> ecrans(GtkWindow* fenetre) {
     GdkRectangle g;
     gdk_monitor_get_geometry(m, &g);  // logique ; l'échelle de l'écran le rend physique
     const int s = gdk_monitor_get_scale_factor(m);
-    liste.push_back({g.x * s, g.y * s, std::uint32_t(std::max(0, g.width * s)), std::uint32_t(std::max(0, g.height * s))});
+    liste.push_back(
+        {g.x * s, g.y * s, std::uint32_t(std::max(0, g.width * s)), std::uint32_t(std::max(0, g.height * s))});
   }
   return liste;
 }

@@ -38,8 +38,8 @@ gboolean ImpressionWebKit::sur_impression(GSignalInvocationHint*, guint n, const
 
 Statut ImpressionWebKit::imprimer(void* vue) {
   if (!vue || !WEBKIT_IS_WEB_VIEW(vue)) return Statut::erreur("impression : aucune vue à imprimer");
-  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(vue), "window.print()", -1, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(vue), "window.print()", -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
   return Statut::ok();
 }
 

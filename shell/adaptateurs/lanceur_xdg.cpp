@@ -15,9 +15,10 @@ Statut LanceurXdg::ouvrir(const std::string& cible) {
   g_free(programme);
   gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(cible.c_str()), nullptr};
   GError* erreur = nullptr;
-  if (!g_spawn_async(nullptr, argv, nullptr,
-                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDIN_FROM_DEV_NULL),
-                     nullptr, nullptr, nullptr, &erreur)) {
+  if (!g_spawn_async(
+          nullptr, argv, nullptr,
+          static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDIN_FROM_DEV_NULL),
+          nullptr, nullptr, nullptr, &erreur)) {
     std::string texte = erreur->message;
     g_error_free(erreur);
     return Statut::erreur(texte);

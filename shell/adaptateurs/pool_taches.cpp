@@ -18,9 +18,7 @@ gboolean executer_une_fois(gpointer donnee) {
 
 }  // namespace
 
-PoolTaches::PoolTaches(int fils_max) {
-  pool_ = g_thread_pool_new(executer, nullptr, fils_max, FALSE, nullptr);
-}
+PoolTaches::PoolTaches(int fils_max) { pool_ = g_thread_pool_new(executer, nullptr, fils_max, FALSE, nullptr); }
 
 PoolTaches::~PoolTaches() {
   if (pool_) g_thread_pool_free(pool_, TRUE, FALSE);

@@ -32,8 +32,8 @@ bool vue_dans_une_fenetre(WebKitWebView* vue) {
 void terminer(WebKitURISchemeRequest* requete, pont::ReponseIpc reponse) {
   // Le texte passe au flux sans copie : GBytes le libère quand WebKit a fini de le lire.
   auto* corps = new std::string(std::move(reponse.corps));
-  GBytes* octets = g_bytes_new_with_free_func(corps->data(), corps->size(),
-                                              [](gpointer d) { delete static_cast<std::string*>(d); }, corps);
+  GBytes* octets = g_bytes_new_with_free_func(
+      corps->data(), corps->size(), [](gpointer d) { delete static_cast<std::string*>(d); }, corps);
   const gint64 taille = static_cast<gint64>(g_bytes_get_size(octets));
   GInputStream* flux = g_memory_input_stream_new_from_bytes(octets);
   g_bytes_unref(octets);
@@ -89,12 +89,11 @@ void sur_requete(WebKitURISchemeRequest* requete, gpointer donnee) {
   }
   // Chaque commande a sa borne : un corps plus gros n'est lu que jusqu'à elle, et la commande refusée.
   const std::uint64_t borne = pont::corps_max_du_chemin(lu.chemin);
-  lire_corps_requete_plus_tard(requete, borne,
-                               [ctx, requete, lu = std::move(lu)](CorpsLu corps) mutable {
-                                 lu.corps = std::move(corps.octets);
-                                 lu.corps_tronque = corps.tronque;
-                                 aiguiller(*ctx, requete, std::move(lu));
-                               });
+  lire_corps_requete_plus_tard(requete, borne, [ctx, requete, lu = std::move(lu)](CorpsLu corps) mutable {
+    lu.corps = std::move(corps.octets);
+    lu.corps_tronque = corps.tronque;
+    aiguiller(*ctx, requete, std::move(lu));
+  });
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ void servir_page(WebKitURISchemeRequest* requete, gpointer donnee) {
     return;
   }
   std::string* octets = new std::string(std::move(page->octets));
-  GBytes* bytes = g_bytes_new_with_free_func(octets->data(), octets->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, octets);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      octets->data(), octets->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, octets);
   GInputStream* flux = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* reponse = webkit_uri_scheme_response_new(flux, g_bytes_get_size(bytes));
   webkit_uri_scheme_response_set_status(reponse, 200, "OK");

@@ -17,14 +17,15 @@ Statut brancher_commandes(pont::TableCommandes& table, const ServicesCommandes& 
   auto copies = std::make_shared<donnees::EnvironnementCopies>(donnees::EnvironnementCopies{
       s.fichiers, s.dossier_donnees,
       [&lanceur = s.lanceur](const donnees::Chemin& dossier) { return lanceur.ouvrir(dossier.string()); },
-      [&dialogues = s.dialogues, texte = s.texte_du_chemin](
-          std::string_view titre) -> Resultat<std::optional<std::string>> {
+      [&dialogues = s.dialogues,
+       texte = s.texte_du_chemin](std::string_view titre) -> Resultat<std::optional<std::string>> {
         Resultat<std::optional<std::filesystem::path>> choix = dialogues.choisir_dossier(std::string(titre));
         if (!choix.est_ok()) return choix.statut();
         if (!choix.valeur()) return std::optional<std::string>();
         return std::optional<std::string>(texte(*choix.valeur()));
       }});
-  auto services_codes = std::make_shared<codes::ServicesCodes>(codes::ServicesCodes{s.emplacements, s.base_codes, s.fichiers});
+  auto services_codes =
+      std::make_shared<codes::ServicesCodes>(codes::ServicesCodes{s.emplacements, s.base_codes, s.fichiers});
   auto reglages = std::make_shared<const donnees::ReglagesMaj>();
 
   const std::pair<const char*, pont::Commande> commandes[] = {
@@ -45,12 +46,14 @@ Statut brancher_commandes(pont::TableCommandes& table, const ServicesCommandes& 
       // Le trousseau et la mise à jour.
       {"secret_lire", [&coffre = s.coffre](const Appel& a) { return donnees::secret_lire(coffre, a); }},
       {"secret_ecrire", [&coffre = s.coffre](const Appel& a) { return donnees::secret_ecrire(coffre, a); }},
-      {"maj_verifier", [&client = s.client, reglages](const Appel& a) { return donnees::maj_verifier(client, *reglages, a); }},
+      {"maj_verifier",
+       [&client = s.client, reglages](const Appel& a) { return donnees::maj_verifier(client, *reglages, a); }},
       // La bibliothèque des codes.
       {"codes_lire_pack", [services_codes](const Appel& a) { return codes::codes_lire_pack(*services_codes, a); }},
       {"codes_index_etat", [services_codes](const Appel& a) { return codes::codes_index_etat(*services_codes, a); }},
       {"codes_indexer", [services_codes](const Appel& a) { return codes::codes_indexer(*services_codes, a); }},
-      {"codes_indexer_pack", [services_codes](const Appel& a) { return codes::codes_indexer_pack(*services_codes, a); }},
+      {"codes_indexer_pack",
+       [services_codes](const Appel& a) { return codes::codes_indexer_pack(*services_codes, a); }},
       {"codes_chercher", [services_codes](const Appel& a) { return codes::codes_chercher(*services_codes, a); }},
   };
   for (const auto& [nom, corps] : commandes) {

@@ -52,14 +52,15 @@ int main(int argc, char** argv) {
   static ordalis::codes::EmplacementsProgramme emplacements_codes{ordalis::plateforme::fichiers_posix(),
                                                                   ordalis::plateforme::environnement_posix()};
   static ordalis::codes::BaseCodes base_codes(ordalis::plateforme::fichiers_posix(),
-                                                    [] { return emplacements_codes.dossier_donnees(); });
+                                              [] { return emplacements_codes.dossier_donnees(); });
   const ordalis::Statut commandes = ordalis::app::brancher_commandes(
-      pont.table(), {ordalis::plateforme::fichiers_posix(), pont.dialogues(), pont.lanceur(), pont.impression(),
-                     coffre, client, emplacements_codes, base_codes,
+      pont.table(), {ordalis::plateforme::fichiers_posix(), pont.dialogues(), pont.lanceur(), pont.impression(), coffre,
+                     client, emplacements_codes, base_codes,
                      [] {
                        return ordalis::config::dossier_donnees(ordalis::plateforme::fichiers_posix(),
                                                                ordalis::plateforme::environnement_posix());
-                     }, ordalis::plateforme::texte_du_chemin});
+                     },
+                     ordalis::plateforme::texte_du_chemin});
   if (!commandes.est_ok()) std::fprintf(stderr, "Ordalis : %s\n", commandes.texte().c_str());
 
   // --- 2. Schéma ordalis-data (magasin des pages) ----------------------------------------------

@@ -208,10 +208,10 @@ Resultat<BaseCodes::Verrou*> BaseCodes::ouvrir() {
 
   const std::string chemin = (dossier.valeur() / "codes.sqlite").string();
   sqlite3* db = nullptr;
-  int r = sqlite3_open_v2(chemin.c_str(), &db,
-                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
-                              SQLITE_OPEN_EXRESCODE,
-                          nullptr);
+  int r = sqlite3_open_v2(
+      chemin.c_str(), &db,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+      nullptr);
   if (r != SQLITE_OK) {
     std::string texte = erreur_texte(db, r);
     if ((r & 0xFF) == SQLITE_CANTOPEN) texte += ": " + chemin;

@@ -270,8 +270,14 @@ int classer(const Fts5ExtensionApi* api, Fts5Context* fts, int n_val, sqlite3_va
   std::vector<double> idf;
   for (int i = 0; i < phrases; ++i) {
     if (api->xPhraseSize(fts, i) == 0) continue;  // sans jeton : ni ligne ni score, pour FTS5 non plus
-    Visite v{longueurs, &poids, freq.empty() ? nullptr : &candidates, slugs ? &codes_voulus : nullptr,
-             slugs ? &*slugs : nullptr, 0, 0, {}};
+    Visite v{longueurs,
+             &poids,
+             freq.empty() ? nullptr : &candidates,
+             slugs ? &codes_voulus : nullptr,
+             slugs ? &*slugs : nullptr,
+             0,
+             0,
+             {}};
     rc = api->xQueryPhrase(fts, i, &v, visiter);
     if (rc != SQLITE_OK) return rc;
     const sqlite3_int64 touches = v.touches;
@@ -393,7 +399,8 @@ bool TexteGarde::ouvrir(std::string_view blob) {
   fini_ = false;
   if (!pret_ || blob.size() < 4) return false;
   std::uint32_t n = 0;
-  for (int k = 0; k < 4; ++k) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(blob[static_cast<std::size_t>(k)])) << (8 * k);
+  for (int k = 0; k < 4; ++k)
+    n |= static_cast<std::uint32_t>(static_cast<unsigned char>(blob[static_cast<std::size_t>(k)])) << (8 * k);
   // Un flux zlib ne grossit pas plus de 1032 fois : au-delà, la longueur annoncée est fausse.
   if (n / 1032 > blob.size()) return false;
   if (inflateReset(&flux_) != Z_OK) return false;

@@ -90,7 +90,8 @@ class Lecteur {
       case '{': return "invalid type: map";
       case '[': return "invalid type: sequence";
       case '"': return "invalid type: string";
-      case 't': case 'f': return "invalid type: boolean";
+      case 't':
+      case 'f': return "invalid type: boolean";
       case 'n': return "invalid type: null";
       default:
         if (t_[p_] == '-' || (t_[p_] >= '0' && t_[p_] <= '9')) return "invalid type: number";
@@ -184,8 +185,7 @@ class Lecteur {
           ajouter_utf8(s, cp);
           break;
         }
-        default:
-          faute_ici("invalid escape");
+        default: faute_ici("invalid escape");
       }
     }
   }

@@ -31,5 +31,4 @@ pont::Reponse codes_indexer_pack(ServicesCodes& services, const pont::Appel& app
 // {q, numero?, slugs, limite} → [ResultatRecherche…].
 pont::Reponse codes_chercher(ServicesCodes& services, const pont::Appel& appel);
 
-
 }  // namespace ordalis::codes

@@ -184,8 +184,8 @@ void ajouter(std::string& sortie, std::string_view morceau) {
   sortie.append(morceau.data(), strnlen(morceau.data(), morceau.size()));
 }
 
-int extraire(const Fts5ExtensionApi* api, Fts5Context* fts, Extrait& e, int colonne, int n,
-             std::string_view ouverture, std::string_view fermeture, std::string_view ellipse) {
+int extraire(const Fts5ExtensionApi* api, Fts5Context* fts, Extrait& e, int colonne, int n, std::string_view ouverture,
+             std::string_view fermeture, std::string_view ellipse) {
   e.jetons.clear();
   e.phrases_au.clear();
   e.tout_decoupe = false;
@@ -334,7 +334,8 @@ void extrait(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx
 
 int installer_extrait(fts5_api* api) {
   auto* e = new Extrait;
-  const int r = api->xCreateFunction(api, "ordalis_extrait", e, extrait, [](void* p) { delete static_cast<Extrait*>(p); });
+  const int r =
+      api->xCreateFunction(api, "ordalis_extrait", e, extrait, [](void* p) { delete static_cast<Extrait*>(p); });
   if (r != SQLITE_OK) delete e;
   return r;
 }

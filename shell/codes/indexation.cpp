@@ -28,7 +28,8 @@ std::int64_t element_section(const Json& entree) {
   const Json& v = entree[4];
   if (v.is_number_unsigned()) {
     auto u = v.get<std::uint64_t>();
-    return u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(u) : -1;
+    return u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(u)
+                                                                                     : -1;
   }
   if (v.is_number_integer()) return v.get<std::int64_t>();
   return -1;

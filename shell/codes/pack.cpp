@@ -42,7 +42,8 @@ Resultat<std::string> decompresser_gzip(std::string_view octets, std::size_t max
   std::string message = flux.msg ? flux.msg : "";
   inflateEnd(&flux);
   if (r != Z_STREAM_END) {
-    return Statut::erreur("gzip : " + (message.empty() ? std::string("flux invalide (") + std::to_string(r) + ")" : message));
+    return Statut::erreur("gzip : " +
+                          (message.empty() ? std::string("flux invalide (") + std::to_string(r) + ")" : message));
   }
   return sortie;
 }

@@ -86,8 +86,9 @@ Resultat<std::vector<ResultatRecherche>> chercher_mots(sqlite3* db, const std::s
     auto extrait = colonne_texte(st, 4);
     if (!slug || !num || !titres || !extrait) continue;
     const double bm25 = sqlite3_column_double(st, 5);
-    trouves.push_back({bm25, {std::move(*slug), sqlite3_column_int64(st, 1), std::move(*num), std::move(*titres),
-                              std::move(*extrait), -bm25}});
+    trouves.push_back({bm25,
+                       {std::move(*slug), sqlite3_column_int64(st, 1), std::move(*num), std::move(*titres),
+                        std::move(*extrait), -bm25}});
   }
   // Les lignes viennent par rowid croissant : à rang égal, elles gardent cet ordre, comme le tri
   // par rang de FTS5.
@@ -122,8 +123,7 @@ Resultat<std::vector<ResultatRecherche>> chercher_articles(sqlite3* db, std::str
 
 Resultat<std::vector<ResultatRecherche>> tache_chercher(BaseCodes& base, std::string_view q,
                                                         const std::optional<std::string>& numero,
-                                                        const std::vector<std::string>& slugs,
-                                                        std::uint64_t limite) {
+                                                        const std::vector<std::string>& slugs, std::uint64_t limite) {
   limite = std::clamp<std::uint64_t>(limite, 1, 200);
   std::optional<Resultat<std::vector<ResultatRecherche>>> resultat;
   Statut s = base.utiliser([&](sqlite3* db) {

@@ -30,14 +30,12 @@ constexpr double kScoreNumero = 1000.0;
 // `limite` est déjà ramenée dans 1..200. Une erreur de pas arrête la lecture sans erreur.
 Resultat<std::vector<ResultatRecherche>> chercher_articles(sqlite3* db, std::string_view q,
                                                            const std::optional<std::string>& numero,
-                                                           const std::vector<std::string>& slugs,
-                                                           std::uint64_t limite);
+                                                           const std::vector<std::string>& slugs, std::uint64_t limite);
 
 // chercher_articles sous la discipline de l'index, `limite` ramenée dans 1..200.
 Resultat<std::vector<ResultatRecherche>> tache_chercher(BaseCodes& base, std::string_view q,
                                                         const std::optional<std::string>& numero,
-                                                        const std::vector<std::string>& slugs,
-                                                        std::uint64_t limite);
+                                                        const std::vector<std::string>& slugs, std::uint64_t limite);
 
 // Le texte SQL de la recherche par numéro (pour qui veut la rejouer à nu, le banc d'essai par
 // exemple) : ?1 la forme normale, ?2 le tableau JSON des slugs ou NULL.

@@ -28,7 +28,7 @@ std::vector<std::string> termes_recherche(std::string_view q) {
 }
 
 bool mot_vide(std::string_view terme) {
-  static const char* const kMotsVides[] = {"le", "la", "de", "du", "un", "et", "ou", "au",
+  static const char* const kMotsVides[] = {"le", "la",  "de",  "du",  "un",  "et",  "ou",     "au",
                                            "en", "les", "des", "une", "aux", "art", "article"};
   std::size_t caracteres = 0;
   for (char c : terme) {

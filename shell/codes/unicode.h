@@ -10,7 +10,7 @@ namespace ordalis::codes {
 std::u32string vers_u32(std::string_view utf8);
 std::string vers_utf8(std::u32string_view texte);
 
-bool est_blanc(char32_t c);         // propriété White_Space
+bool est_blanc(char32_t c);           // propriété White_Space
 bool est_alphanumerique(char32_t c);  // Alphabetic, ou catégorie Nd, Nl, No
 
 // Casse par défaut d'Unicode, correspondances complètes (ß → SS ; sigma final en minuscule).

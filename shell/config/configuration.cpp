@@ -62,7 +62,8 @@ Resultat<Version> lire_version(std::string_view texte) {
 }
 
 std::string politique_securite() {
-  std::string connect = "connect-src 'self' ipc: http://ipc.localhost ordalis-data: http://ordalis-data.localhost blob: ";
+  std::string connect =
+      "connect-src 'self' ipc: http://ipc.localhost ordalis-data: http://ordalis-data.localhost blob: ";
   connect += kOrigineDepot;
   for (std::string_view origine : kOriginesIA) {
     connect += ' ';

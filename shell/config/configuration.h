@@ -17,10 +17,11 @@ inline constexpr std::string_view kTexteVersion = ORDALIS_TEXTE_VERSION;  // de 
 inline constexpr std::string_view kDescription = "Ordalis — suite d'outils juridiques (etudes et pratique)";
 
 // Origines https que les pages peuvent joindre : réglages, chacun une origine nue.
-inline constexpr std::string_view kOrigineDepot = "https://depot.ordalis.page";  // catalogue, codes, flux de mise à jour
+inline constexpr std::string_view kOrigineDepot =
+    "https://depot.ordalis.page";  // catalogue, codes, flux de mise à jour
 inline constexpr std::string_view kOriginesIA[] = {
-    "https://api.anthropic.com",   "https://api.openai.com",   "https://generativelanguage.googleapis.com",
-    "https://api.mistral.ai",      "https://api.deepseek.com", "https://api.perplexity.ai",
+    "https://api.anthropic.com", "https://api.openai.com",   "https://generativelanguage.googleapis.com",
+    "https://api.mistral.ai",    "https://api.deepseek.com", "https://api.perplexity.ai",
 };
 
 struct Version {

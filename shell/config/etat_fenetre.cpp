@@ -62,8 +62,11 @@ class LecteurEtat : public nlohmann::json_sax<nlohmann::json> {
   bool valeur_simple(Type type, double nombre, bool booleen) {
     if (profondeur_ == 0) return false;  // une racine qui n'est pas un objet
     if (profondeur_ != 1) return true;
-    double* champ = cle_ == "x" ? &etat_.x : cle_ == "y" ? &etat_.y : cle_ == "largeur" ? &etat_.largeur
-                  : cle_ == "hauteur" ? &etat_.hauteur : nullptr;
+    double* champ = cle_ == "x"         ? &etat_.x
+                    : cle_ == "y"       ? &etat_.y
+                    : cle_ == "largeur" ? &etat_.largeur
+                    : cle_ == "hauteur" ? &etat_.hauteur
+                                        : nullptr;
     if (champ != nullptr) {
       if (type != Type::nombre) return false;
       *champ = nombre;
@@ -122,7 +125,7 @@ bool position_visible(std::span<const Ecran> ecrans, double x, double y, double 
 }
 
 std::optional<PlanRestauration> planifier_restauration(const EtatFenetre& etat, double echelle,
-                                                        std::span<const Ecran> ecrans) {
+                                                       std::span<const Ecran> ecrans) {
   if (etat.largeur < kLargeurMinimale || etat.hauteur < kHauteurMinimale) return std::nullopt;
   PlanRestauration plan;
   plan.largeur = etat.largeur;
@@ -144,7 +147,8 @@ EtatFenetre etat_a_sauver(const std::optional<EtatFenetre>& precedent, const Geo
   return EtatFenetre{g.x / s, g.y / s, g.largeur / s, g.hauteur / s, g.agrandie};
 }
 
-std::optional<EtatFenetre> lire_fichier_etat_fenetre(plateforme::Fichiers& fichiers, const plateforme::Chemin& dossier) {
+std::optional<EtatFenetre> lire_fichier_etat_fenetre(plateforme::Fichiers& fichiers,
+                                                     const plateforme::Chemin& dossier) {
   Resultat<std::string> texte = fichiers.lire(dossier / kFichierEtatFenetre);
   if (!texte.est_ok()) return std::nullopt;
   return lire_etat_fenetre(texte.valeur());

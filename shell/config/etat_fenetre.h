@@ -55,7 +55,7 @@ struct PlanRestauration {
   bool agrandir = false;
 };
 std::optional<PlanRestauration> planifier_restauration(const EtatFenetre& etat, double echelle,
-                                                        std::span<const Ecran> ecrans);
+                                                       std::span<const Ecran> ecrans);
 
 // La fenêtre telle qu'elle se ferme, en pixels physiques.
 struct GeometrieFenetre {

@@ -62,14 +62,22 @@ std::string_view type_par_extension(std::string_view nom) {
     std::string_view ext, type;
   };
   static constexpr Type kTypes[] = {
-      {"js", "text/javascript"},        {"mjs", "text/javascript"},
-      {"css", "text/css"},              {"less", "text/css"},
-      {"sass", "text/css"},             {"styl", "text/css"},
-      {"html", "text/html"},            {"json", "application/json"},
-      {"jsonld", "application/ld+json"}, {"svg", "image/svg+xml"},
-      {"ico", "image/vnd.microsoft.icon"}, {"csv", "text/csv"},
-      {"txt", "text/plain"},            {"rtf", "application/rtf"},
-      {"mp4", "video/mp4"},             {"bin", "application/octet-stream"},
+      {"js", "text/javascript"},
+      {"mjs", "text/javascript"},
+      {"css", "text/css"},
+      {"less", "text/css"},
+      {"sass", "text/css"},
+      {"styl", "text/css"},
+      {"html", "text/html"},
+      {"json", "application/json"},
+      {"jsonld", "application/ld+json"},
+      {"svg", "image/svg+xml"},
+      {"ico", "image/vnd.microsoft.icon"},
+      {"csv", "text/csv"},
+      {"txt", "text/plain"},
+      {"rtf", "application/rtf"},
+      {"mp4", "video/mp4"},
+      {"bin", "application/octet-stream"},
   };
   for (const Type& t : kTypes)
     if (t.ext == ext) return t.type;

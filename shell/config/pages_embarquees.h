@@ -30,10 +30,10 @@ std::optional<std::string> fichier_embarque(std::span<const FichierEmbarque> tab
 
 // Ce que le schéma des pages rend pour une adresse.
 struct PageServie {
-  std::string cle;          // « /Hub.html »
-  std::string octets;       // décompressés
-  std::string type;         // Content-Type
-  bool est_page = false;    // text/html : reçoit l'en-tête Content-Security-Policy
+  std::string cle;        // « /Hub.html »
+  std::string octets;     // décompressés
+  std::string type;       // Content-Type
+  bool est_page = false;  // text/html : reçoit l'en-tête Content-Security-Policy
 };
 
 // Chemin de l'adresse (encore encodé en pourcent, tel que le moteur le donne) → le fichier servi :

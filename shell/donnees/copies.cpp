@@ -152,7 +152,8 @@ pont::Reponse ecrire_morceau(const EnvironnementCopies& env, const std::string& 
     return JsonOrdonne(nullptr);
   }
   const auto ajouter = [&](std::string_view o) {
-    Statut s = e.recus == 0 ? fichiers.ecrire(e.temporaire, o, plateforme::Droits::prives) : fichiers.ajouter(e.temporaire, o);
+    Statut s =
+        e.recus == 0 ? fichiers.ecrire(e.temporaire, o, plateforme::Droits::prives) : fichiers.ajouter(e.temporaire, o);
     if (s.est_ok()) e.recus += o.size();
     return s;
   };
@@ -222,7 +223,8 @@ pont::Reponse copie_ecrire(const EnvironnementCopies& env, const pont::Appel& ap
     return s;
   }
   if (lieu != Lieu::copie) return JsonOrdonne(true);
-  return copie_faite(env, dossier.valeur(), *nom, [&]() -> Resultat<std::string_view> { return std::string_view(*appel.corps); });
+  return copie_faite(env, dossier.valeur(), *nom,
+                     [&]() -> Resultat<std::string_view> { return std::string_view(*appel.corps); });
 }
 
 // Vrai quand l'appel vise le dossier externe (argument « externe ») ; rien, ou une erreur d'argument.

@@ -9,14 +9,11 @@ Raison raison_systeme(int numero) {
   switch (numero) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return Raison::disque_plein;
+    case EFBIG: return Raison::disque_plein;
     case EROFS:
     case EACCES:
-    case EPERM:
-      return Raison::lecture_seule;
-    default:
-      return Raison::autre;
+    case EPERM: return Raison::lecture_seule;
+    default: return Raison::autre;
   }
 }
 

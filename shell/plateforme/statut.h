@@ -45,8 +45,8 @@ Statut erreur_systeme(int numero);
 template <typename T>
 class [[nodiscard]] Resultat {
  public:
-  Resultat(T valeur) : contenu_(std::move(valeur)) {}              // NOLINT: conversion voulue
-  Resultat(Statut erreur) : contenu_(std::move(erreur)) {}         // NOLINT: jamais un Statut ok
+  Resultat(T valeur) : contenu_(std::move(valeur)) {}       // NOLINT: conversion voulue
+  Resultat(Statut erreur) : contenu_(std::move(erreur)) {}  // NOLINT: jamais un Statut ok
   bool est_ok() const { return std::holds_alternative<T>(contenu_); }
   const T& valeur() const& { return std::get<T>(contenu_); }
   T& valeur() & { return std::get<T>(contenu_); }

@@ -15,7 +15,8 @@ Statut erreur_argument(const Appel& appel, std::string_view nom, std::string_vie
   if (!appel.arguments || !appel.arguments->is_object() || !appel.arguments->contains(std::string(nom))) {
     return Statut::erreur(debut + "argument « " + std::string(nom) + " » manquant");
   }
-  return Statut::erreur(debut + "argument « " + std::string(nom) + " » invalide (" + std::string(attendu) + " attendu)");
+  return Statut::erreur(debut + "argument « " + std::string(nom) + " » invalide (" + std::string(attendu) +
+                        " attendu)");
 }
 
 // L'argument nommé, ou nullptr quand la page n'a pas passé d'objet ou pas cette clé.

@@ -11,8 +11,6 @@ inline constexpr std::string_view kOrigineApp = "ordalis://localhost";
 
 // Vrai seulement pour l'origine exacte de l'application. WebKit n'applique pas CORS aux schémas
 // propres : sans ce contrôle, une page étrangère chargée dans la fenêtre appellerait tout.
-inline bool origine_autorisee(std::optional<std::string_view> origine) {
-  return origine && *origine == kOrigineApp;
-}
+inline bool origine_autorisee(std::optional<std::string_view> origine) { return origine && *origine == kOrigineApp; }
 
 }  // namespace ordalis::pont

@@ -30,7 +30,6 @@ ReponseIpc erreur(int statut, const std::string& texte) {
   return ReponseIpc{statut, "text/plain; charset=utf-8", texte, statut != 403};
 }
 
-
 // « 8 Gio » plutôt qu'un nombre d'octets à douze chiffres.
 std::string taille_lisible(std::uint64_t octets) {
   if (octets >= (1u << 30)) return std::to_string(octets >> 30) + " Gio";
@@ -103,8 +102,8 @@ void traiter_requete_ipc(const TableCommandes& table, Executeur& executeur, Requ
     return;
   }
   std::string nom = appel.valeur().commande;
-  bool traite = aiguiller_commande(table, executeur, std::move(appel).valeur(),
-                                   [finir](Reponse r) { finir(reponse_ipc(r)); });
+  bool traite =
+      aiguiller_commande(table, executeur, std::move(appel).valeur(), [finir](Reponse r) { finir(reponse_ipc(r)); });
   if (!traite) finir(erreur(404, erreur_commande_inconnue(nom).texte()));
 }
 

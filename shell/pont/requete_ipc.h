@@ -28,8 +28,8 @@ struct RequeteIpc {
 
 struct ReponseIpc {
   int statut = 200;
-  std::string type;   // Content-Type
-  std::string corps;  // JSON (200) ou texte d'erreur
+  std::string type;                // Content-Type
+  std::string corps;               // JSON (200) ou texte d'erreur
   bool autoriser_origine = false;  // ajouter Access-Control-Allow-Origin: ordalis://localhost
 };
 

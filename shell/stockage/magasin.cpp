@@ -31,8 +31,13 @@ std::string motif_d_echec(const Statut& erreur) {
   }
 }
 
-Magasin::Magasin(plateforme::Fichiers& disque, Chemin dossier, std::chrono::milliseconds delai, std::chrono::milliseconds reprise)
-    : disque_(disque), dossier_(std::move(dossier)), delai_(delai), reprise_(reprise), jeton_(plateforme::aleatoire_hexa(disque, 32)) {}
+Magasin::Magasin(plateforme::Fichiers& disque, Chemin dossier, std::chrono::milliseconds delai,
+                 std::chrono::milliseconds reprise)
+    : disque_(disque),
+      dossier_(std::move(dossier)),
+      delai_(delai),
+      reprise_(reprise),
+      jeton_(plateforme::aleatoire_hexa(disque, 32)) {}
 
 Magasin::~Magasin() {
   std::unique_lock<std::mutex> verrou(verrou_);
@@ -325,8 +330,11 @@ void Magasin::noter_issue(const std::optional<Statut>& erreur) {
   }
   // Dit une fois par changement d'état, pas à chaque essai.
   if (apres && (!avant || avant->texte != apres->texte)) {
-    std::fprintf(stderr, "[Ordalis] magasin : enregistrement impossible dans %s (%s) ; %zu clé(s) gardée(s) en mémoire, nouvel essai dans %lld s\n",
-                 dossier_.c_str(), apres->texte.c_str(), apres->cles, static_cast<long long>((reprise_.count() + 999) / 1000));
+    std::fprintf(stderr,
+                 "[Ordalis] magasin : enregistrement impossible dans %s (%s) ; %zu clé(s) gardée(s) en mémoire, nouvel "
+                 "essai dans %lld s\n",
+                 dossier_.c_str(), apres->texte.c_str(), apres->cles,
+                 static_cast<long long>((reprise_.count() + 999) / 1000));
   } else if (!apres && avant) {
     std::fprintf(stderr, "[Ordalis] magasin : enregistrement rétabli, tout est écrit\n");
   }

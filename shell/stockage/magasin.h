@@ -103,8 +103,9 @@ class Magasin {
   std::size_t nombre_marquees() const;
 
  private:
-  Magasin(plateforme::Fichiers& disque, Chemin dossier, std::chrono::milliseconds delai, std::chrono::milliseconds reprise);
-  void marquer(const std::string& cle);  // sous verrou_ : nouveau rang
+  Magasin(plateforme::Fichiers& disque, Chemin dossier, std::chrono::milliseconds delai,
+          std::chrono::milliseconds reprise);
+  void marquer(const std::string& cle);                        // sous verrou_ : nouveau rang
   void remarquer(const std::string& cle, std::uint64_t rang);  // rend son rang à une clé non écrite
   void planifier(std::chrono::milliseconds attente);
   void attendre_puis_sauver(std::chrono::milliseconds attente);
@@ -122,12 +123,12 @@ class Magasin {
   // Clé marquée → rang de sa dernière modification ; gardés par verrou_.
   std::unordered_map<std::string, std::uint64_t> modifiees_;
   std::uint64_t prochain_rang_ = 0;
-  bool sauvegarde_prevue_ = false;                         // gardé par verrou_
-  int fils_en_vie_ = 0;                                    // gardé par verrou_
-  bool arret_ = false;                                     // gardé par verrou_
-  bool vidage_en_cours_ = false;                           // gardé par verrou_
-  bool vidage_a_refaire_ = false;                          // gardé par verrou_
-  std::optional<EchecEnregistrement> echec_;               // gardé par verrou_
+  bool sauvegarde_prevue_ = false;            // gardé par verrou_
+  int fils_en_vie_ = 0;                       // gardé par verrou_
+  bool arret_ = false;                        // gardé par verrou_
+  bool vidage_en_cours_ = false;              // gardé par verrou_
+  bool vidage_a_refaire_ = false;             // gardé par verrou_
+  std::optional<EchecEnregistrement> echec_;  // gardé par verrou_
   std::condition_variable fils_finis_;
   std::condition_variable reveil_;  // réveille les fils endormis à la destruction
 

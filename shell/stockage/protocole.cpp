@@ -68,7 +68,6 @@ std::string_view route_de(std::string_view adresse) {
   return chemin;
 }
 
-
 // Un objet JSON dont tous les membres sont des textes Unicode valides, ou rien.
 std::optional<std::vector<std::pair<std::string, std::string>>> lire_import(const std::string& corps) {
   if (corps.starts_with("\xEF\xBB\xBF")) return std::nullopt;  // le lecteur JSON passerait cette marque
@@ -212,9 +211,7 @@ ReponseMagasin traiter_requete(const RequeteMagasin& requete, Magasin* magasin) 
   return r;
 }
 
-ReponseMagasin protocole_donnees(const RequeteMagasin& requete) {
-  return traiter_requete(requete, Magasin::ouvert());
-}
+ReponseMagasin protocole_donnees(const RequeteMagasin& requete) { return traiter_requete(requete, Magasin::ouvert()); }
 
 Statut traiter_message(const MessageMagasin& message, Magasin* magasin) {
   // Sans magasin, aucun jeton n'a pu être donné.

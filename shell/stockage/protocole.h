@@ -25,9 +25,9 @@ inline constexpr std::string_view kEnteteEnregistrement = "X-Ordalis-Enregistrem
 inline constexpr std::string_view kEnteteJeton = "X-Ordalis-Jeton";
 
 struct RequeteMagasin {
-  std::string methode;                // tel que reçu ; seuls GET, POST et OPTIONS sont reconnus
-  std::string adresse;                // chemin et requête, encore codés, sans fragment (« /get?k=a »)
-  std::string corps;                  // octets du corps ; vide sans corps
+  std::string methode;                 // tel que reçu ; seuls GET, POST et OPTIONS sont reconnus
+  std::string adresse;                 // chemin et requête, encore codés, sans fragment (« /get?k=a »)
+  std::string corps;                   // octets du corps ; vide sans corps
   std::optional<std::string> origine;  // l'en-tête Origin, s'il y en a un
 };
 
