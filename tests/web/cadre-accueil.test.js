@@ -96,12 +96,16 @@ test('rappels dans Chromium : une notification après le chargement, puis plus r
     window.Notification = class { constructor(t, o) { window.__notes.push([t, o.body]); } static get permission() { return 'granted'; } };
   });
   await avecMagasin(page, { ...BASE, ordalis_rappels: '1' });
+  // L'horloge de la page est celle de l'essai : la vérification, 2,5 s après le chargement, a joué
+  // quand runFor rend la main.
+  await page.clock.install();
   await page.goto(nav.base + 'Hub.html');
-  await page.waitForFunction(() => window.__notes.length === 1, null, { timeout: 6000 });
+  await page.clock.runFor(2500);
+  assert.equal(await page.evaluate(() => window.__notes.length), 1);
   assert.match((await page.evaluate(() => window.__notes))[0][1], /Dans 2 j : Audience : Litige Martin/);
   assert.equal(await page.evaluate(() => localStorage.getItem('ordalis_rappel_jour')), jourLocal());
   await page.reload();
-  await page.waitForTimeout(3500);
+  await page.clock.runFor(2500);
   assert.equal(await page.evaluate(() => window.__notes.length), 0);
   await page.context().close();
 });
@@ -210,7 +214,12 @@ test('le service worker s’inscrit sur le web, jamais dans l’application de b
       navigator.serviceWorker.register = (url, o) => { window.__inscrits.push(String(url)); return original(url, o); };
     }, bureau);
     await page.goto(nav.base + 'Hub.html');
-    await page.waitForTimeout(200);
+    // L'inscription se fait à load : l'événement est passé (readyState « complete » est posé dans la
+    // même tâche), et la tâche d'après aussi.
+    await page.evaluate(() => new Promise((r) => {
+      const apres = () => setTimeout(r, 0);
+      if (document.readyState === 'complete') apres(); else addEventListener('load', apres);
+    }));
     assert.deepEqual(await page.evaluate(() => window.__inscrits), attendu);
     await page.context().close();
   }

@@ -4,7 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { ouvrirNavigateur } = require('./navigateur.js');
-const { ouvrirCodes, annonce, entete } = require('./codes-commun.js');
+const { DEPOT, ouvrirCodes, annonce, entete } = require('./codes-commun.js');
 
 let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });
@@ -14,6 +14,22 @@ const JOUR = 24 * 3600 * 1000;
 const verif = (ilYa, codes = []) => ({ ordalis_codes_verification: { quand: Date.now() - ilYa, catalogue: { codes } } });
 const montee = page => page.waitForSelector('#biblioCodes .b-code');
 const verifiee = page => page.waitForFunction(() => !!localStorage.getItem('ordalis_codes_verification'));
+// Le montage a rendu la main (un relevé du dépôt serait alors demandé), puis une demande faite après
+// lui est arrivée au faux dépôt : une demande du relevé y serait déjà notée.
+const sansReleve = page => page.evaluate((depot) => OrdalisBibliotheque.monter()
+  .then(() => fetch(depot + 'repere.json')).then((r) => r.status), DEPOT);
+// Le corps de catalogue.json lu par la page, puis la tâche d'après : la suite du relevé (analyse,
+// garde ou refus) a joué, elle n'attend plus rien.
+const corpsLu = page => page.addInitScript(() => {
+  const lire = Response.prototype.text;
+  window.__catalogueLu = new Promise((fini) => {
+    Response.prototype.text = function () {
+      const t = lire.call(this);
+      if (/\/catalogue\.json$/.test(this.url)) t.then(() => setTimeout(fini, 0), () => setTimeout(fini, 0));
+      return t;
+    };
+  });
+});
 
 test('vérification hebdomadaire : sans relevé, à 6 jours, à 7 jours, forcée, en échec', async () => {
   const cas = [[null, 1], [6 * JOUR, 0], [7 * JOUR, 1], [8 * JOUR, 1]];
@@ -21,7 +37,7 @@ test('vérification hebdomadaire : sans relevé, à 6 jours, à 7 jours, forcée
     const { page, demandes } = await ouvrirCodes(nav, '#codes', { stockage: ilYa === null ? {} : verif(ilYa) });
     await montee(page);
     if (attendu) await page.waitForFunction(q => JSON.parse(localStorage.getItem('ordalis_codes_verification')).quand > q, Date.now() - JOUR);
-    else await page.waitForTimeout(500);
+    else assert.equal(await sansReleve(page), 404);
     assert.equal(demandes.filter(d => d === 'catalogue.json').length, attendu, `relevé ${ilYa}`);
     if (attendu) assert.match(await page.locator('#biblioMaj').innerText(), /^Codes à jour, vérifié le \d+(er)? \S+\. Vérifier maintenant$/);
     await page.context().close();
@@ -48,9 +64,9 @@ test('vérification hebdomadaire : sans relevé, à 6 jours, à 7 jours, forcée
 
 test('catalogue distant mal formé : jamais gardé, la colonne reste entière', async () => {
   for (const corps of ['{}', '{"codes":5}', '[1,2]', 'pas du json', JSON.stringify({ codes: [{ slug: '../../x', version: 'v', taille: 1 }] })]) {
-    const { page } = await ouvrirCodes(nav, '#codes', { depot: { 'catalogue.json': { body: corps } } });
+    const { page } = await ouvrirCodes(nav, '#codes', { depot: { 'catalogue.json': { body: corps } }, avant: corpsLu });
     await montee(page);
-    await page.waitForTimeout(300);
+    await page.evaluate(() => window.__catalogueLu);
     const garde = await page.evaluate(() => localStorage.getItem('ordalis_codes_verification'));
     if (corps.startsWith('{"codes":[')) assert.deepEqual(JSON.parse(garde).catalogue.codes, [], corps);
     else assert.equal(garde, null, corps);
