@@ -3,7 +3,7 @@
 // Requêtes de la même origine : polices et images d'abord depuis le cache ; le reste d'abord depuis le
 // réseau (revalidé), la copie servant hors ligne, et l'accueil à défaut. Les autres origines ne passent jamais par ici.
 'use strict';
-const VERSION = 'ordalis-v56';
+const VERSION = 'ordalis-v57';
 const COQUILLE = [
   './',
   'Hub.html', 'index.html', 'flashcards.html', 'fiches-arret.html', 'codes.html', 'diligences.html',
@@ -11,7 +11,7 @@ const COQUILLE = [
   'style.css', 'theme.js', 'taille.js', 'donnees.js', 'balisage.js', 'agenda-ics.js', 'ecriture-csv.js', 'telechargement.js', 'clavier.js', 'etiquettes.js', 'navigation.js', 'commun.js',
   'jurisprudence.js', 'migration.js', 'pwa.js', 'recherche.js', 'fouille.js', 'aujourdhui.js', 'palette.js',
   'liens-juridiques.js', 'textes-codes.js', 'articles-cites.js', 'exemples.js', 'cartes-exemples.js', 'sigles.js',
-  'docx.js', 'rappels.js', 'aide.js', 'cours.js', 'icones.js', 'vides.js', 'quantieme-referentiel.js',
+  'docx.js', 'rappels.js', 'aide.js', 'copies-securite.js', 'cours.js', 'icones.js', 'vides.js', 'quantieme-referentiel.js',
   'liens-legifrance.js', 'termes.js', 'diligences.css', 'bibliotheque.js', 'bibliotheque/catalogue.js',
   'diligences/1-etat-et-profils.js', 'diligences/2-interface.js', 'diligences/3-dossiers.js',
   'diligences/4-outils.js', 'diligences/5-demarrage.js', 'diligences/6-complements.js',

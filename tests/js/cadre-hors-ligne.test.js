@@ -40,9 +40,9 @@ test('l’installation met en cache les scripts des codes livrés, et eux seuls'
 });
 
 // Le nombre d'adresses suit les fichiers servis (voir plus bas) : seuls l'ordre et l'unicité sont fixés.
-test('la coquille : adresses uniques, dans l’ordre, version ordalis-v56', () => {
+test('la coquille : adresses uniques, dans l’ordre, version ordalis-v57', () => {
   const { VERSION, COQUILLE } = coquille();
-  assert.equal(VERSION, 'ordalis-v56');
+  assert.equal(VERSION, 'ordalis-v57');
   assert.equal(new Set(COQUILLE).size, COQUILLE.length);
   assert.deepEqual(COQUILLE.slice(0, 3), ['./', 'Hub.html', 'index.html']);
   assert.deepEqual(COQUILLE.slice(-4), ['icons/favicon.svg', 'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png']);

@@ -72,10 +72,14 @@ test('accueil : recherche commune, Ctrl+K et l’adresse #recherche-globale', as
   await page.context().close();
 });
 
-test('accueil : l’interrupteur des rappels (web) demande la permission ; absent sur le bureau', async () => {
+test('accueil : l’interrupteur des rappels (web) demande la permission ; absent sur le bureau ; pas de copies de sécurité sur le web', async () => {
   const accorde = await nav.nouvellePage({ permissions: ['notifications'] });
   await accorde.goto(nav.base + 'Hub.html');
   assert.equal(await accorde.isVisible('#rappels'), true);
+  // La fenêtre des copies de sécurité n'existe que dans le programme de bureau.
+  await accorde.waitForFunction(() => document.readyState === 'complete');
+  assert.deepEqual(await accorde.evaluate(() => [typeof window.ordalisDonnees, document.getElementById('copies-securite').hidden,
+    document.querySelectorAll('.cs-fond').length]), ['undefined', true, 0]);
   await accorde.check('#rappels');
   assert.equal(await accorde.evaluate(() => localStorage.getItem('ordalis_rappels')), '1');
   await accorde.uncheck('#rappels');

@@ -41,10 +41,10 @@ test('installation, activation, puis réponses hors ligne', async () => {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 90000 });
   const etat = await page.evaluate(async () => {
     const noms = await caches.keys();
-    const c = await caches.open('ordalis-v56');
+    const c = await caches.open('ordalis-v57');
     return { noms, entrees: (await c.keys()).map(r => new URL(r.url).pathname) };
   });
-  assert.deepEqual(etat.noms, ['ordalis-v56']);
+  assert.deepEqual(etat.noms, ['ordalis-v57']);
   const livres = packsLivres();
   assert.ok(livres.length > 0);
   assert.equal(etat.entrees.length, coquille().length + livres.length);
