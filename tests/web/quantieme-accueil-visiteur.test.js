@@ -69,9 +69,11 @@ test('tutoriel : pas d’ouverture quand l’écran a changé avant son délai',
     // Un dossier calculé dès la fin du démarrage, avant les 400 ms du tutoriel.
     addEventListener('load', () => { Quantieme.choisirProcedure(procedureParId('ipayer')); document.getElementById('bt-voir').click(); });
   });
+  await page.clock.install();
   await page.goto(nav.base + 'quantieme.html');
   await page.waitForSelector('#resultat:not([hidden])');
-  await page.waitForTimeout(900);
+  // Les 400 ms du tutoriel passées sous l'horloge de l'essai : son délai a joué.
+  await page.clock.runFor(400);
   assert.equal(await page.evaluate(() => document.getElementById('tutoriel').open), false);
   await page.context().close();
 });

@@ -20,7 +20,8 @@ test('?test=1 : tous les essais intégrés passent, sans tutoriel', async () => 
   assert.match(titre, /^\d+ tests passés$/);
   assert.equal(await page.locator('.essai-echec').count(), 0);
   assert.ok(console.some((t) => /^Dodevozez — \d+ tests passés\.$/.test(t)));
-  await page.waitForTimeout(500);
+  // Le tutoriel s'ouvrirait 400 ms après le démarrage : l'horloge de l'essai (posée par setFixedTime) passe ce délai.
+  await page.clock.runFor(400);
   assert.ok(await page.locator('#tutoriel').isHidden());
   assert.equal(page.erreurs, undefined);
   await page.context().close();
@@ -136,7 +137,8 @@ test('tutoriel à la première visite, puis plus jamais ; aide et retour', async
   assert.equal(await page.evaluate(() => localStorage.getItem('quantieme_vu')), '1');
   assert.ok(await page.evaluate(() => document.activeElement.id === 'recherche'));
   await page.reload();
-  await page.waitForTimeout(600);
+  // Le tutoriel s'ouvrirait 400 ms après le démarrage : l'horloge de l'essai (posée par setFixedTime) passe ce délai.
+  await page.clock.runFor(400);
   assert.ok(await page.locator('#tutoriel').isHidden());
   await page.click('#bt-aide');
   assert.ok(await page.locator('#aide').isVisible());

@@ -34,7 +34,8 @@ test('lien copié : presse-papiers, adresse de la page, dossier marqué enregist
   const autre = await ouvrirQuantieme(nav, lien.slice(lien.indexOf('#')), { stockage: {} });
   await autre.waitForSelector('#resultat:not([hidden])');
   assert.equal(await autre.evaluate(() => Quantieme.app.procedure.etapes[0].dateFixee), '2026-04-10');
-  await autre.waitForTimeout(600);
+  // Le tutoriel s'ouvrirait 400 ms après le démarrage : l'horloge de l'essai (posée par setFixedTime) passe ce délai.
+  await autre.clock.runFor(400);
   assert.ok(await autre.locator('#tutoriel').isHidden());  // pas de tutoriel avec un lien
   await autre.context().close();
   await page.context().close();
