@@ -48,10 +48,13 @@ test('menu, onglets des pages groupées, touche Entrée sur une entrée', async 
   const entree = page.locator('#nav .nav-item[data-page="dashboard"]');
   assert.equal(await entree.getAttribute('role'), 'button');
   await entree.focus();
+  await page.clock.install();
   await page.keyboard.press('Enter');
   assert.deepEqual(await actives(page), ['page-dashboard']);
-  // Le fondu de la section quittée ne laisse rien sur la section montrée.
-  await page.waitForTimeout(300);
+  // Le fondu de la section quittée ne laisse rien sur la section montrée : l'horloge de l'essai passe
+  // l'image du fondu, ses 110 ms et les 80 ms du dessin.
+  await page.clock.runFor(300);
+  assert.equal(await page.evaluate(() => document.getElementById('page-vue360').style.opacity), '0');
   assert.deepEqual(await page.evaluate(() => document.getElementById('page-dashboard').style.opacity), '');
   assert.equal(erreurs(page), undefined);
   await page.context().close();

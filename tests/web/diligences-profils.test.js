@@ -89,9 +89,11 @@ test('pavé : six chiffres vérifiés seuls, Échap ferme, le code redemandé po
   // Pose du code depuis le formulaire du profil ouvert.
   // Le champ du code choisi aussitôt l'ouverture garde le focus : celui donné au nom un peu plus
   // tard ne le lui prend pas.
+  await page.clock.install();
   await page.evaluate(() => { pfModalOpen(pfAll()[0]); document.getElementById('pf-m-pin').focus(); });
   assert.equal(await page.locator('#pf-modal-bg.open').count(), 1);
-  await page.waitForTimeout(150);
+  // Le nom serait servi 100 ms après l'ouverture : l'horloge de l'essai passe ce délai.
+  await page.clock.runFor(100);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'pf-m-pin');
   assert.equal(await page.locator('#pf-m-pin').getAttribute('placeholder'), 'Laisser vide = pas de code');
   await page.locator('#pf-m-pin').fill('123456');
