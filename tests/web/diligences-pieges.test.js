@@ -147,7 +147,9 @@ test('des données piégées s’affichent en texte sur chaque écran, sans rien
     const page = await ouvrir(basePiegee(piege));
     for (const p of PAGES) {
       await page.evaluate((x) => goPage(x), p);
-      await page.waitForTimeout(120);
+      // La section se dessine 80 ms après les 110 ms du fondu : l'horloge de l'essai (posée par
+      // setFixedTime) passe les deux.
+      await page.clock.runFor(200);
       await rienNAEteExecute(page, `page ${p} ${piege}`);
     }
     // Cartes et fenêtres de détail de chaque registre.
