@@ -110,10 +110,11 @@ test('fenêtres : le reste devient inerte, une seconde fenêtre empile, le focus
   assert.deepEqual(etat, { inertes: ['sb-overlay'], focus: 'ouvreur' });
 
   // Un champ choisi aussitôt l'ouverture garde le focus : le premier champ ne le lui prend pas.
-  const garde = await page.evaluate(async () => {
-    openM('m-a');
-    document.getElementById('a-suite').focus();
-    await new Promise((r) => setTimeout(r, 120));
+  // Le premier champ serait servi 30 ms après l'ouverture : l'horloge de l'essai passe ce délai.
+  await page.clock.install();
+  await page.evaluate(() => { openM('m-a'); document.getElementById('a-suite').focus(); });
+  await page.clock.runFor(30);
+  const garde = await page.evaluate(() => {
     const focus = document.activeElement.id;
     closeM('m-a');
     return focus;
