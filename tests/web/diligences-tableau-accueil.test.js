@@ -125,7 +125,7 @@ test('fenêtre de détail d’une tuile : lignes en texte, action par l’interp
   assert.deepEqual(await page.evaluate(() => [window.__actions, document.querySelectorAll('.fm-pop').length]), [["goPage('calendrier')"], 0]);
   // Un clic ailleurs, après 50 ms, ferme ; Échap aussi.
   await page.evaluate(() => document.querySelector('#dash-kpis .kpi[data-kpi="ca"]').click());
-  await page.waitForTimeout(80);
+  await page.clock.runFor(50);  // l'horloge de l'essai (setFixedTime) passe les 50 ms
   await page.evaluate(() => document.getElementById('acc-salut').click());
   assert.equal(await page.evaluate(() => document.querySelectorAll('.fm-pop').length), 0);
   await page.evaluate(() => document.querySelector('#dash-kpis .kpi[data-kpi="la"]').click());
