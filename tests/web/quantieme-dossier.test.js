@@ -197,8 +197,11 @@ test('copie de secours : posée après 900 ms, proposée à la visite suivante, 
   assert.ok(await page.locator('#bandeau-secours').isHidden());
   assert.equal(await page.evaluate(() => Quantieme.app.procedure.etapes[0].dateFixee), '2026-04-10');
   // Un lien dans l'adresse : pas de proposition ; sans lien, elle revient ; « L'oublier » la vide.
+  // Un vrai chargement : de quantieme.html à quantieme.html#z=… , seule l'ancre changerait.
+  await page.goto('about:blank');
   await page.goto(nav.base + 'quantieme.html#z=AAAA');
-  await page.waitForTimeout(200);
+  // Le démarrage a posé les situations : dans la même suite d'étapes, la copie aurait été proposée.
+  await page.waitForFunction(() => document.getElementById('situations').children.length > 0);
   assert.ok(await page.locator('#bandeau-secours').isHidden());
   await page.goto(nav.base + 'quantieme.html');
   await page.waitForSelector('#bandeau-secours:not([hidden])');
