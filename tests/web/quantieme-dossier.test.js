@@ -28,10 +28,11 @@ async function epingler(page, id, jour) {
   await page.locator(`.etape[data-cle="${id}"] .date-reelle`).dispatchEvent('change');
 }
 
+// Rend true quand la page a laissé le dépôt au navigateur (elle ne l'a pas pris en charge).
 const deposer = (page, fichiers) => page.evaluate((f) => {
   const dt = new DataTransfer();
   for (const [nom, texte] of f) dt.items.add(new File([texte], nom));
-  document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  return document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
 }, fichiers);
 
 test('enregistrer : nom et octets du fichier, marque, puis réouverture', async () => {
@@ -84,8 +85,8 @@ test('la marque « enregistré » vient du texte écrit, pas de l’état à la 
 
 test('dépôt de fichiers : .JSON en capitales ouvert, texte seul ignoré, agenda de trois dossiers', async () => {
   const page = await ouvrirQuantieme(nav);
-  await deposer(page, [['notes.txt', 'bonjour']]);
-  await page.waitForTimeout(100);
+  // Le dépôt est rendu sans avoir été pris : la page ne le lira pas plus tard.
+  assert.equal(await deposer(page, [['notes.txt', 'bonjour']]), true);
   assert.ok(await page.locator('#accueil').isVisible());
   await deposer(page, [['DOSSIER.JSON', FRAIS]]);
   await page.waitForFunction(() => document.getElementById('bulle').textContent === 'Dossier rouvert.');
