@@ -52,7 +52,8 @@ test('un enregistrement annulé n’annonce rien ; un fichier écrit est annonc�
       await declencher(page);
       await page.waitForFunction(() => window.fichiersProposes.length === 1);
       assert.match(await page.evaluate(() => window.fichiersProposes[0]), fichier, nom);
-      await page.waitForTimeout(150);
+      // L'issue réglée, puis une tâche : ce que la page en fait (annonce, marque) a joué.
+      await page.evaluate(() => window.ordalisSortie.then(() => new Promise((r) => setTimeout(r, 0))));
       const dit = await page.locator('#bulle').textContent();
       if (issue) assert.match(dit, message, nom);
       else {
