@@ -50,8 +50,8 @@ test('thème : la clé partagée l’emporte sur l’ancienne ; un choix relu es
     [{}, 'dark', false, {}],
   ];
   for (const [cles, systeme, clair, apres] of cas) {
+    // Les étapes du démarrage jouent quand le dernier script de la page s'exécute, avant load.
     const page = await ouvrir({ cles, systeme });
-    await page.waitForTimeout(20);
     const r = await etat(page);
     assert.equal(r.clair, clair, JSON.stringify(cles));
     assert.deepEqual(r.cles, apres, JSON.stringify(cles));
