@@ -128,7 +128,10 @@ TEST_F(ServeurHttps, DelaiDeHuitSecondes) {
   double secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
   ASSERT_FALSE(r.est_ok());
   EXPECT_FALSE(r.texte().empty());
-  EXPECT_NEAR(secondes, 8.0, 0.5);
+  // Jamais avant les huit secondes ; au-delà, la marge d'une machine chargée (une limite de dix
+  // secondes échouerait encore).
+  EXPECT_GE(secondes, 7.9);
+  EXPECT_LT(secondes, 9.5);
 }
 
 }  // namespace
