@@ -8,14 +8,13 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { ouvrirNavigateur } = require('./navigateur.js');
+const { ouvrirNavigateur, TAILLES_ECRANS: TAILLES } = require('./navigateur.js');
 
 let nav;
 test.before(async () => { nav = await ouvrirNavigateur(); });
 test.after(async () => { await nav.fermer(); });
 
 const CAPTURES = process.env.ORDALIS_CAPTURES || path.join(os.tmpdir(), 'ordalis-captures');
-const TAILLES = [[1280, 860], [860, 560], [390, 844]];
 // Page, bouton du thème.
 const PAGES = [['Hub.html', '#theme-toggle'], ['quantieme.html', '#bt-nuit'], ['codes.html', '#theme-toggle'],
   ['confidentialite.html', '#theme-toggle']];

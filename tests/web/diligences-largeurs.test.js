@@ -9,11 +9,10 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { ouvrirNavigateur, demarrageFini, semerProfil } = require('./navigateur.js');
+const { ouvrirNavigateur, demarrageFini, semerProfil, TAILLES_ECRANS: TAILLES } = require('./navigateur.js');
 
 const CAPTURES = path.join(os.tmpdir(), 'ordalis-ecrans-largeurs');
 const PID = 'p1767225600000';
-const TAILLES = [[1280, 860], [860, 560], [390, 844]];
 
 let nav;
 test.before(async () => { fs.mkdirSync(CAPTURES, { recursive: true }); nav = await ouvrirNavigateur(); });

@@ -102,4 +102,7 @@ function semerProfil(page, pid, db, cles = {}) {
   }, [pid, db, cles]);
 }
 
-module.exports = { ouvrirNavigateur, servir, RACINE_PAGES, demarrageFini, semerProfil };
+// Les trois tailles où l'on regarde chaque écran : fenêtre, fenêtre minimale du bureau, téléphone.
+const TAILLES_ECRANS = [[1280, 860], [860, 560], [390, 844]];
+
+module.exports = { ouvrirNavigateur, servir, RACINE_PAGES, demarrageFini, semerProfil, TAILLES_ECRANS };
