@@ -300,12 +300,8 @@
   ouvrirBouton.addEventListener('click', ouvrir);
   fond.addEventListener('mousedown', ev => { if (ev.target === fond) fermer(); });
 
-  // Tab et Maj+Tab tournent dans la fenêtre, Échap la ferme d'où que parte la touche, et un focus
-  // arrivé derrière le fond revient à la fenêtre.
-  function focalisables() {
-    return [...fenetre.querySelectorAll('input, button, [href], select, textarea, [tabindex]:not([tabindex="-1"])')]
-      .filter(el => !el.disabled && el.getClientRects().length);
-  }
+  // Tab et Maj+Tab tournent dans la fenêtre (tournerFocus, etiquettes.js), Échap la ferme d'où que
+  // parte la touche, et un focus arrivé derrière le fond revient à la fenêtre.
   doc.addEventListener('keydown', ev => {
     if (!ouverte()) return;
     if (ev.key === 'Escape') {
@@ -313,13 +309,7 @@
       ev.stopPropagation();
       fermer();
     } else if (ev.key === 'Tab') {
-      ev.preventDefault();
-      const liste = focalisables();
-      if (!liste.length) { fenetre.focus(); return; }
-      const i = liste.indexOf(doc.activeElement);
-      const pas = ev.shiftKey ? -1 : 1;
-      const suivant = i < 0 ? (ev.shiftKey ? liste.length - 1 : 0) : (i + pas + liste.length) % liste.length;
-      liste[suivant].focus();
+      global.tournerFocus(ev, fenetre);
     }
   }, true);
   doc.addEventListener('focusin', ev => { if (ouverte() && !fenetre.contains(ev.target)) fenetre.focus(); });

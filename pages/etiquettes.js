@@ -1,10 +1,24 @@
 // etiquettes.js — donne un nom accessible aux champs qui n'en ont pas (texte voisin de 40 caractères
 // au plus, ou première option d'une liste), relie les étiquettes à leurs champs, rend focalisables les
 // zones qui défilent ; revoit ce qui a été ajouté 300 ms après chaque changement de la page.
-// Ne publie rien. Chargé en defer. Attributs seulement, jamais innerHTML.
+// Publie tournerFocus (le Tab des fenêtres modales). Chargé en defer. Attributs seulement, jamais innerHTML.
 (function (global) {
   'use strict';
   const doc = global.document;
+
+  // Tab et Maj+Tab dans une fenêtre modale : le focus tourne parmi ce qui s'y focalise (la boîte
+  // elle-même quand rien ne s'y focalise) sans jamais passer derrière. `ev` est la touche Tab.
+  global.tournerFocus = function (ev, boite) {
+    ev.preventDefault();
+    const liste = [...boite.querySelectorAll('input, button, [href], select, textarea, [tabindex]:not([tabindex="-1"])')]
+      .filter((el) => !el.disabled && el.getClientRects().length);
+    if (!liste.length) { boite.focus(); return; }
+    const i = liste.indexOf(boite.ownerDocument.activeElement);
+    const pas = ev.shiftKey ? -1 : 1;
+    const suivant = i < 0 ? (ev.shiftKey ? liste.length - 1 : 0) : (i + pas + liste.length) % liste.length;
+    liste[suivant].focus();
+  };
+
   if (!doc || typeof global.MutationObserver !== 'function') return;
 
   const CHAMPS = 'input:not([type="hidden"]):not([type="submit"]):not([type="button"]):not([type="reset"]):not([type="image"]), select, textarea';

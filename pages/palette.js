@@ -169,13 +169,8 @@ body.sombre .opal{background:#181822;color:#EEEEF4}
     avant = null;
   }
 
-  // Fenêtre modale : Tab et Maj+Tab tournent parmi ce qui se focalise dans la boîte, Échap ferme d'où
-  // que parte la touche, et un focus arrivé derrière le fond revient au champ.
-  function focalisables() {
-    return [...boite.querySelectorAll('input, button, [href], select, textarea, [tabindex]:not([tabindex="-1"])')]
-      .filter((el) => !el.disabled && el.getClientRects().length);
-  }
-
+  // Fenêtre modale : Tab et Maj+Tab tournent dans la boîte (tournerFocus, etiquettes.js), Échap ferme
+  // d'où que parte la touche, et un focus arrivé derrière le fond revient au champ.
   function retenir(ev) {
     if (!ouverte()) return;
     if (ev.key === 'Escape') {
@@ -183,13 +178,7 @@ body.sombre .opal{background:#181822;color:#EEEEF4}
       ev.stopPropagation();  // la page derrière ne ferme pas aussi un de ses menus
       fermer();
     } else if (ev.key === 'Tab') {
-      ev.preventDefault();
-      const liste = focalisables();
-      if (!liste.length) { boite.focus(); return; }
-      const i = liste.indexOf(doc.activeElement);
-      const pas = ev.shiftKey ? -1 : 1;
-      const suivant = i < 0 ? (ev.shiftKey ? liste.length - 1 : 0) : (i + pas + liste.length) % liste.length;
-      liste[suivant].focus();
+      global.tournerFocus(ev, boite);
     }
   }
 

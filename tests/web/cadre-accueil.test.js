@@ -115,7 +115,7 @@ test('rappels dans Chromium : une notification après le chargement, puis plus r
 });
 
 const DODEVOZEZ = `<!DOCTYPE html><html lang="fr"><head><meta charset="utf-8"><script src="donnees.js"></script>
-<script src="balisage.js"></script><script src="taille.js"></script><script src="fouille.js" defer></script><script src="palette.js" defer></script>
+<script src="balisage.js"></script><script src="taille.js"></script><script src="fouille.js" defer></script><script src="etiquettes.js" defer></script><script src="palette.js" defer></script>
 <script src="aide.js" defer></script><script src="navigation.js" defer></script></head><body>
 <header class="barre"><span data-ordalis-nav></span><button id="bt-agenda" onclick="window.presse='agenda'">Mes affaires</button>
 <button id="bt-aide" onclick="window.presse='aide'">Aide</button></header></body></html>`;
