@@ -227,8 +227,15 @@ test('protéger les copies d’avant les réécrit chiffrées dans les deux doss
   for (const j of jours) fs.writeFileSync(path.join(externe, `ordalis-auto-2025-01-${j}.json`), clair(j));
   for (const j of jours.slice(-3)) fs.writeFileSync(path.join(app, 'Sauvegardes', `ordalis-auto-2025-01-${j}.json`), clair(j));
   fs.writeFileSync(path.join(externe, 'notes.txt'), 'à moi');
-  const o = await demarrer({ dossier: racine });
+  const o = await demarrer({ dossier: racine, attendreChargement: false });
   try {
+    // Premier lancement, magasin vide : la copie la plus récente est d'abord reprise, annoncée, puis la
+    // page se recharge. La protection attend la page rechargée, sinon le rechargement coupe son appel.
+    await o.attendre(async () => {
+      if (await alerte(o)) await o._requete('POST', o._s('/alert/accept'), {});
+      return o.executer(`return document.readyState === 'complete' &&
+        performance.getEntriesByType('navigation')[0].type === 'reload'`).catch(() => false);
+    }, 30000);
     const bilan = await promesse(o, `return window.ordalisDonnees.protection.activer(arguments[0]);`, MDP);
     assert.equal(bilan.rechiffrees, 23, JSON.stringify(bilan));
     assert.deepEqual(fs.readdirSync(externe).sort(), ['notes.txt', ...jours.map((j) => `ordalis-auto-2025-01-${j}.json`)]);
